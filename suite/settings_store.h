@@ -1,0 +1,46 @@
+#pragma once
+// Per-user settings store: application / section / key -> text, one INI file per application
+// under $XDG_CONFIG_HOME/kelbrin-studio/. Names match without regard to letter case.
+
+#include <QString>
+#include <optional>
+
+namespace ks {
+
+// The stored text, or the default when the application, section or key is absent.
+QString SettingsGet(const QString& application, const QString& section, const QString& key,
+                    const QString& defaultValue = QString());
+QString SettingsGet(const QString& application, const QString& section, const QString& key,
+                    const char* defaultValue);
+QString SettingsGet(const QString& application, const QString& section, const QString& key,
+                    int defaultValue);
+QString SettingsGet(const QString& application, const QString& section, const QString& key,
+                    bool defaultValue);
+
+// Creates the application, section and key as needed. Returns false when the file could
+// not be written (an unwritable folder): the caller's earlier settings stay intact.
+bool SettingsSave(const QString& application, const QString& section, const QString& key,
+                  const QString& value);
+bool SettingsSave(const QString& application, const QString& section, const QString& key, int value);
+bool SettingsSave(const QString& application, const QString& section, const QString& key,
+                  bool value);
+
+// Removes the application with all its sections and keys. False when it did not exist.
+bool SettingsDeleteApplication(const QString& application);
+
+// Conversions the readers apply. A text that does not convert yields nullopt, which the
+// typed getters below treat as an absent key.
+std::optional<int> ToWholeNumber(const QString& text);
+std::optional<bool> ToTruthValue(const QString& text);
+QString FromTruthValue(bool value); // "True" / "False"
+
+int SettingsGetInt(const QString& application, const QString& section, const QString& key,
+                   int defaultValue);
+bool SettingsGetBool(const QString& application, const QString& section, const QString& key,
+                     bool defaultValue);
+
+// Where the store lives; exposed for tests and for the cleaner's messages.
+QString SettingsFolder();
+QString SettingsFilePath(const QString& application);
+
+} // namespace ks

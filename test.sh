@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test headless.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/ensure-packages.sh
+scripts/build.sh
+cd build
+ctest --output-on-failure -j "$(nproc)" "$@"
