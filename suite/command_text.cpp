@@ -43,4 +43,17 @@ QByteArray CommandLineBytes(const QStringList& arguments)
     return bytes;
 }
 
+QByteArray CommandLineBytes(int argc, char** argv)
+{
+    QByteArray bytes;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            bytes += ' ';
+        bytes += argv[i];
+    }
+    if (bytes.isEmpty())
+        bytes = QByteArray(1, '\0');
+    return bytes;
+}
+
 } // namespace ks

@@ -24,6 +24,8 @@ CommandText ParseCommandText(const QString& text);
 // A command line as the relay carries it: the arguments joined by single spaces, UTF-8.
 // An empty command line is one zero byte, so the receiver still hears the start.
 QByteArray CommandLineBytes(const QStringList& arguments);
+// The same from a process's raw arguments (argv[1..]), byte for byte.
+QByteArray CommandLineBytes(int argc, char** argv);
 
 // True for the text an argument-less start relays (the single zero character).
 inline bool IsEmptyStartText(const QString& text)

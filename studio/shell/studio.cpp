@@ -1,0 +1,259 @@
+#include "studio.h"
+
+#include "command_interpreter.h"
+#include "command_receiver.h"
+#include "frm_exit.h"
+#include "frm_main.h"
+#include "frm_splash.h"
+#include "studio/imaging/frm_image.h"
+#include "suite/app_identity.h"
+#include "suite/command_text.h"
+#include "suite/command_trace.h"
+#include "suite/file_helpers.h"
+#include "suite/settings_keys.h"
+#include "suite/settings_store.h"
+#include "suite/single_instance.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace pixmoor {
+namespace {
+
+void letEventsRun()
+{
+    QCoreApplication::processEvents();
+}
+
+template <typename Window>
+QList<Window*> visibleWindowsOf()
+{
+    QList<Window*> found;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<Window*>(widget); window && window->isVisible())
+            found.append(window);
+    }
+    return found;
+}
+
+} // namespace
+
+Studio::Studio(StudioState& state, ks::InstanceLock* lock, QString ownCommandLine)
+    : m_state(state), m_lock(lock), m_ownCommandLine(std::move(ownCommandLine)),
+      m_interpreter(std::make_unique<CommandInterpreter>(*this))
+{
+}
+
+Studio::~Studio() = default;
+
+void Studio::StartStudio()
+{
+    // The launcher has settled the first-instance question before loading the studio; a
+    // second call comes only from "Load Program" with StudioRequested set.
+    m_state.SkinNumber = ks::SettingsGetInt(ks::app::kPixmoor, ks::keys::kSkinDesign.sectionName(),
+                                            ks::keys::kSkinDesign.keyName(), ks::keys::kSkinDefault);
+    m_state.ListReferenceColour = Qt::white;
+    loadCommandWindow();
+
+    const bool commandLineGiven = !m_ownCommandLine.isEmpty();
+    if (!m_state.StudioRequested && commandLineGiven) {
+        // Quick view. A start with only a command word has nothing to show; rather than
+        // linger invisibly holding the instance lock, the process ends.
+        if (!m_defaultImage || !m_defaultImage->isVisible())
+            endProcess();
+        return;
+    }
+
+    m_receiver->setHolding(true);
+    m_splash = new frmSplash(m_state);
+    m_splash->show();
+    letEventsRun();
+    m_state.StayWithAutoArrange = ks::SettingsGetBool(
+        ks::app::kPixmoor, ks::keys::kStayWithAI.sectionName(), ks::keys::kStayWithAI.keyName(),
+        ks::keys::kStayWithAIDefault);
+    m_state.AutoArrangeUsesSettings = ks::SettingsGetBool(
+        ks::app::kPixmoor, ks::keys::kAIUseSettings.sectionName(),
+        ks::keys::kAIUseSettings.keyName(), ks::keys::kAIUseSettingsDefault);
+    arrangeWindows();
+    letEventsRun();
+    m_state.StartupDone = true;
+    if (m_splash)
+        m_splash->hide();
+    m_receiver->setHolding(false);
+}
+
+void Studio::loadCommandWindow()
+{
+    if (m_receiver)
+        return;
+    m_receiver = std::make_unique<CommandReceiver>([this](const QString& text) { ParseCommand(text); });
+    m_receiver->load(m_lock ? m_lock->socketPath() : QString(), m_ownCommandLine);
+}
+
+void Studio::ParseCommand(const QString& text)
+{
+    ks::TraceCommand(QStringLiteral("pixmoor"), text);
+    if (text.isEmpty() || m_state.StudioRequested)
+        return;
+    if (ks::IsEmptyStartText(text)) {
+        // Someone started Pixmoor again without a file: show them the one that runs.
+        bringForward();
+        return;
+    }
+    const ks::CommandText command = ks::ParseCommandText(text);
+    if (command.isCommand && m_state.StudioLoaded && !command.word.isEmpty())
+        m_interpreter->ExecuteCommand(command.word);
+    m_state.QuickViewPath = command.path;
+    if (command.path.isEmpty())
+        return;
+    if (!m_state.StudioLoaded) {
+        openQuickView(command.path);
+        return;
+    }
+    // Image open routing decides between the current and a new image window.
+    auto* window = new frmImage(mainWindow());
+    window->OpenFile(command.path);
+    window->Tag = command.path;
+    window->setWindowTitle(ks::FileNamePart(command.path));
+    window->show();
+}
+
+void Studio::openQuickView(const QString& path)
+{
+    frmImage* window = defaultImageWindow();
+    window->OpenFile(path);
+    window->Tag = path;
+    window->setWindowTitle(ks::FileNamePart(path));
+    if (!window->isVisible()) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            QRect place(QPoint(), area.size() / 2);
+            place.moveCenter(area.center());
+            window->setGeometry(place);
+        }
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void Studio::bringForward()
+{
+    QWidget* window = m_main ? static_cast<QWidget*>(m_main) : m_defaultImage.data();
+    if (!window || !window->isVisible())
+        return;
+    if (window->isMinimized())
+        window->showNormal();
+    window->raise();
+    window->activateWindow();
+}
+
+frmImage* Studio::defaultImageWindow()
+{
+    if (!m_defaultImage) {
+        m_defaultImage = new frmImage(m_state.StudioLoaded ? mainWindow() : nullptr);
+        m_defaultImage->onUnload = [this] {
+            // In quick view the process ends with its image window.
+            if (!m_state.StudioLoaded)
+                endProcess();
+        };
+    }
+    return m_defaultImage;
+}
+
+frmMain* Studio::mainWindow()
+{
+    if (!m_main)
+        loadMainWindow();
+    return m_main;
+}
+
+void Studio::loadMainWindow()
+{
+    m_main = new frmMain(*this);
+    m_state.StudioLoaded = true;
+}
+
+void Studio::arrangeWindows()
+{
+    // The command strip across the top of the work area.
+    frmMain* main = mainWindow();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        main->setGeometry(area.x(), area.y(), area.width(), 100);
+    }
+    main->show();
+}
+
+void Studio::ShutdownStudio()
+{
+    if (m_state.ShuttingDown || m_shutdownRan)
+        return;
+    // Free the instance lock first, so a new start during our shutdown becomes a first
+    // instance instead of relaying to a process that is going away.
+    m_shutdownRan = true;
+    if (m_receiver)
+        m_receiver->unload();
+    if (m_lock)
+        m_lock->release();
+    m_state.ShuttingDown = true;
+    letEventsRun();
+    letEventsRun();
+
+    mainWindow();
+    m_exit = new frmExit([this] { exitTick(); });
+    m_exit->show();
+    letEventsRun();
+
+    CloseAllImageWindows();
+    CloseAllThumbnailWindows();
+    if (m_defaultImage)
+        m_defaultImage->close();
+    letEventsRun();
+    m_state.ShuttingDown = false;
+}
+
+void Studio::exitTick()
+{
+    if (m_state.ShuttingDown)
+        return;
+    endProcess();
+}
+
+void Studio::endProcess()
+{
+    if (m_receiver)
+        m_receiver->unload();
+    if (m_lock)
+        m_lock->release();
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget != m_main)
+            widget->hide();
+    }
+    letEventsRun();
+    // Queued, so that it also ends a process whose event loop has not started yet.
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void Studio::CloseAllImageWindows()
+{
+    m_closingAllImages = true;
+    for (;;) {
+        const QList<frmImage*> windows = visibleWindowsOf<frmImage>();
+        if (windows.isEmpty())
+            break;
+        for (frmImage* window : windows)
+            window->close();
+        letEventsRun();
+    }
+    m_closingAllImages = false;
+}
+
+void Studio::CloseAllThumbnailWindows()
+{
+    // Thumbnail windows arrive with the thumbnail view.
+}
+
+} // namespace pixmoor

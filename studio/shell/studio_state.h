@@ -1,0 +1,23 @@
+#pragma once
+// Pixmoor's program-wide values. One instance lives for the whole process; the studio
+// hands it to the windows that read or set these flags.
+
+#include <QColor>
+#include <QString>
+
+namespace pixmoor {
+
+struct StudioState {
+    // Start-up and shutdown
+    int SkinNumber = 6;
+    bool StudioLoaded = false;    // the main window has loaded; never cleared
+    bool StudioRequested = false; // "Load Program" turned a quick viewer into the studio
+    QString QuickViewPath;        // non-empty while Pixmoor runs as a quick viewer
+    bool StartupDone = false;
+    bool ShuttingDown = false;
+    bool StayWithAutoArrange = true;
+    bool AutoArrangeUsesSettings = false;
+    QColor ListReferenceColour = Qt::white;
+};
+
+} // namespace pixmoor
