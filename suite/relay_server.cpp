@@ -55,6 +55,9 @@ void RelayServer::acceptPending()
 {
     while (m_server && m_server->hasPendingConnections()) {
         QLocalSocket* socket = m_server->nextPendingConnection();
+        // Ours, not the server's: a handler may close the server (shutdown) and must still
+        // be able to answer its sender.
+        socket->setParent(this);
         if (!platform::PeerIsCurrentUser(socket->socketDescriptor())) {
             socket->abort();
             socket->deleteLater();
