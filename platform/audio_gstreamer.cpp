@@ -1,0 +1,583 @@
+#include "audio.h"
+
+#include <gst/audio/audio.h>
+#include <gst/gst.h>
+
+#include <QFileInfo>
+#include <QUrl>
+#include <atomic>
+#include <cmath>
+#include <mutex>
+
+namespace ks::platform {
+
+namespace {
+
+constexpr int kLevelIntervalMs = 50;
+
+void EnsureGstInitialised()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { gst_init(nullptr, nullptr); });
+}
+
+// The level element reports decibels below full scale; the meters want amplitude in percent.
+int DecibelToPercent(double db)
+{
+    if (!std::isfinite(db))
+        return 0;
+    const double amplitude = std::pow(10.0, db / 20.0) * 100.0;
+    return qBound(0, static_cast<int>(std::lround(amplitude)), 100);
+}
+
+enum class PlayState {
+    Idle,    // no stream
+    Ready,   // opened (prerolled at its start) or stopped
+    Playing,
+    Paused,
+    Ended,   // the stream ended or broke by itself
+};
+
+QString ErrorText(GError* error)
+{
+    if (!error || !error->message)
+        return QStringLiteral("The file could not be played.");
+    return QString::fromUtf8(error->message);
+}
+
+} // namespace
+
+struct AudioEngine::Impl {
+    explicit Impl(AudioEngine* owner) : q(owner) {}
+
+    AudioEngine* q;
+    GstElement* pipeline = nullptr;
+    GstElement* convert = nullptr; // where the decoder's audio pad is linked
+    GstElement* panorama = nullptr;
+    GstElement* volumeElement = nullptr;
+    GstElement* level = nullptr;
+    PlayState state = PlayState::Idle;
+    QString error;
+    int volume = 100;
+    int pan = 0;
+    double rate = 1.0;
+
+    // Written by the streaming threads.
+    std::atomic<int> generation{0};
+    std::atomic<bool> opening{false};
+    std::atomic<bool> streamEnded{false};
+    std::atomic<bool> audioLinked{false};
+    std::atomic<int> leftLevel{0};
+    std::atomic<int> rightLevel{0};
+    std::atomic<int> channels{0};
+    std::atomic<int> nativeRate{0};
+    std::atomic<int> sampleBits{0};
+
+    bool build(const QString& path);
+    bool waitForPreroll();
+    void release();
+    bool seekTo(gint64 positionNs);
+    gint64 queryPosition() const;
+    gint64 queryDuration() const;
+    bool hasPrerolledStream() const
+    {
+        return pipeline && (state == PlayState::Ready || state == PlayState::Playing ||
+                            state == PlayState::Paused);
+    }
+
+    void onEnd(int gen);
+    void onError(int gen, const QString& text);
+
+    static GstBusSyncReply onBusMessage(GstBus* bus, GstMessage* message, gpointer data);
+    static void onPadAdded(GstElement* decoder, GstPad* pad, gpointer data);
+    static void onNoMorePads(GstElement* decoder, gpointer data);
+};
+
+GstBusSyncReply AudioEngine::Impl::onBusMessage(GstBus*, GstMessage* message, gpointer data)
+{
+    auto* d = static_cast<Impl*>(data);
+    // Reports carry the generation they were raised in; the engine thread drops old ones.
+    const int gen = d->generation.load();
+    switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_ELEMENT: {
+        const GstStructure* s = gst_message_get_structure(message);
+        if (!s || !gst_structure_has_name(s, "level"))
+            return GST_BUS_DROP;
+        const GValue* peak = gst_structure_get_value(s, "peak");
+        if (!peak)
+            return GST_BUS_DROP;
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        auto* values = static_cast<GValueArray*>(g_value_get_boxed(peak));
+        if (values && values->n_values > 0) {
+            const int left = DecibelToPercent(g_value_get_double(g_value_array_get_nth(values, 0)));
+            const int right =
+                values->n_values > 1
+                    ? DecibelToPercent(g_value_get_double(g_value_array_get_nth(values, 1)))
+                    : left;
+            d->leftLevel.store(left);
+            d->rightLevel.store(right);
+        }
+        G_GNUC_END_IGNORE_DEPRECATIONS
+        return GST_BUS_DROP;
+    }
+    case GST_MESSAGE_EOS:
+        if (d->opening.load())
+            return GST_BUS_PASS;
+        d->streamEnded.store(true);
+        QMetaObject::invokeMethod(
+            d->q, [q = d->q, gen] { q->d->onEnd(gen); }, Qt::QueuedConnection);
+        return GST_BUS_DROP;
+    case GST_MESSAGE_ERROR: {
+        if (d->opening.load())
+            return GST_BUS_PASS;
+        GError* error = nullptr;
+        gst_message_parse_error(message, &error, nullptr);
+        const QString text = ErrorText(error);
+        g_clear_error(&error);
+        QMetaObject::invokeMethod(
+            d->q, [q = d->q, gen, text] { q->d->onError(gen, text); }, Qt::QueuedConnection);
+        return GST_BUS_DROP;
+    }
+    case GST_MESSAGE_ASYNC_DONE:
+        return d->opening.load() ? GST_BUS_PASS : GST_BUS_DROP;
+    default:
+        // Nothing else is read; dropping keeps the bus queue from growing.
+        return GST_BUS_DROP;
+    }
+}
+
+void AudioEngine::Impl::onPadAdded(GstElement*, GstPad* pad, gpointer data)
+{
+    auto* d = static_cast<Impl*>(data);
+    if (d->audioLinked.load())
+        return;
+    GstCaps* caps = gst_pad_get_current_caps(pad);
+    if (!caps)
+        caps = gst_pad_query_caps(pad, nullptr);
+    if (!caps)
+        return;
+    GstAudioInfo info;
+    const GstStructure* s = gst_caps_get_structure(caps, 0);
+    const bool isAudio = s && gst_structure_has_name(s, "audio/x-raw");
+    if (isAudio && gst_audio_info_from_caps(&info, caps)) {
+        d->channels.store(GST_AUDIO_INFO_CHANNELS(&info));
+        d->nativeRate.store(GST_AUDIO_INFO_RATE(&info));
+        d->sampleBits.store(GST_AUDIO_INFO_WIDTH(&info));
+        GstPad* sinkPad = gst_element_get_static_pad(d->convert, "sink");
+        if (sinkPad && !gst_pad_is_linked(sinkPad) && gst_pad_link(pad, sinkPad) == GST_PAD_LINK_OK)
+            d->audioLinked.store(true);
+        if (sinkPad)
+            gst_object_unref(sinkPad);
+    }
+    gst_caps_unref(caps);
+}
+
+void AudioEngine::Impl::onNoMorePads(GstElement* decoder, gpointer data)
+{
+    auto* d = static_cast<Impl*>(data);
+    if (d->audioLinked.load())
+        return;
+    // A file with no audio stream would otherwise wait for a preroll that never comes.
+    GError* error = g_error_new_literal(GST_STREAM_ERROR, GST_STREAM_ERROR_WRONG_TYPE,
+                                        "The file holds no audio stream.");
+    gst_element_post_message(decoder, gst_message_new_error(GST_OBJECT(decoder), error, nullptr));
+    g_error_free(error);
+}
+
+bool AudioEngine::Impl::build(const QString& path)
+{
+    GError* parseError = nullptr;
+    const QByteArray sinkText = AudioEngine::sinkDescription().toUtf8();
+    GstElement* sink = gst_parse_bin_from_description(sinkText.constData(), TRUE, &parseError);
+    if (!sink) {
+        error = QStringLiteral("The audio output \"%1\" could not be made: %2")
+                    .arg(QString::fromUtf8(sinkText), ErrorText(parseError));
+        g_clear_error(&parseError);
+        return false;
+    }
+    g_clear_error(&parseError);
+
+    pipeline = gst_pipeline_new("tunmoor");
+    GstElement* decoder = gst_element_factory_make("uridecodebin", nullptr);
+    convert = gst_element_factory_make("audioconvert", nullptr);
+    GstElement* resample = gst_element_factory_make("audioresample", nullptr);
+    panorama = gst_element_factory_make("audiopanorama", nullptr);
+    volumeElement = gst_element_factory_make("volume", nullptr);
+    level = gst_element_factory_make("level", nullptr);
+    GstElement* outConvert = gst_element_factory_make("audioconvert", nullptr);
+    if (!decoder || !convert || !resample || !panorama || !volumeElement || !level ||
+        !outConvert) {
+        for (GstElement* e : {decoder, convert, resample, panorama, volumeElement, level,
+                              outConvert, sink})
+            if (e)
+                gst_object_unref(e);
+        convert = panorama = volumeElement = level = nullptr;
+        error = QStringLiteral("The GStreamer elements for playing audio are missing.");
+        return false;
+    }
+    gst_bin_add_many(GST_BIN(pipeline), decoder, convert, resample, panorama, volumeElement,
+                     level, outConvert, sink, nullptr);
+    if (!gst_element_link_many(convert, resample, panorama, volumeElement, level, outConvert, sink,
+                               nullptr)) {
+        error = QStringLiteral("The audio output could not be connected.");
+        return false;
+    }
+
+    const QByteArray uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded();
+    g_object_set(decoder, "uri", uri.constData(), nullptr);
+    g_object_set(level, "interval", static_cast<guint64>(kLevelIntervalMs) * GST_MSECOND,
+                 "post-messages", TRUE, nullptr);
+    g_object_set(volumeElement, "volume", volume / 100.0, nullptr);
+    g_object_set(panorama, "panorama", static_cast<gfloat>(pan / 100.0), nullptr);
+    g_signal_connect(decoder, "pad-added", G_CALLBACK(&Impl::onPadAdded), this);
+    g_signal_connect(decoder, "no-more-pads", G_CALLBACK(&Impl::onNoMorePads), this);
+
+    GstBus* bus = gst_element_get_bus(pipeline);
+    gst_bus_set_sync_handler(bus, &Impl::onBusMessage, this, nullptr);
+    gst_object_unref(bus);
+    return true;
+}
+
+bool AudioEngine::Impl::waitForPreroll()
+{
+    opening.store(true);
+    GstBus* bus = gst_element_get_bus(pipeline);
+    bool ready = false;
+    if (gst_element_set_state(pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
+        error = QStringLiteral("The file could not be opened.");
+    const gint64 deadline = g_get_monotonic_time() + gint64(kOpenTimeoutMs) * 1000;
+    for (;;) {
+        const gint64 left = deadline - g_get_monotonic_time();
+        if (left <= 0) {
+            if (error.isEmpty())
+                error = QStringLiteral("The file took too long to open.");
+            break;
+        }
+        GstMessage* message = gst_bus_timed_pop_filtered(
+            bus, left * GST_USECOND,
+            static_cast<GstMessageType>(GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_ERROR |
+                                        GST_MESSAGE_EOS));
+        if (!message)
+            continue;
+        const GstMessageType type = GST_MESSAGE_TYPE(message);
+        if (type == GST_MESSAGE_ERROR) {
+            GError* gerror = nullptr;
+            gst_message_parse_error(message, &gerror, nullptr);
+            error = ErrorText(gerror);
+            g_clear_error(&gerror);
+        } else if (type == GST_MESSAGE_ASYNC_DONE && GST_MESSAGE_SRC(message) ==
+                                                         GST_OBJECT(pipeline)) {
+            ready = audioLinked.load();
+            if (!ready)
+                error = QStringLiteral("The file holds no audio stream.");
+        } else if (type == GST_MESSAGE_EOS) {
+            error = QStringLiteral("The file holds no audio.");
+        } else {
+            gst_message_unref(message);
+            continue;
+        }
+        gst_message_unref(message);
+        break;
+    }
+    // Anything left over belongs to the opening.
+    while (GstMessage* stale = gst_bus_pop(bus))
+        gst_message_unref(stale);
+    gst_object_unref(bus);
+    opening.store(false);
+    return ready;
+}
+
+void AudioEngine::Impl::release()
+{
+    // Bumped first: end and error reports already queued for this stream are dropped.
+    generation.fetch_add(1);
+    if (pipeline) {
+        gst_element_set_state(pipeline, GST_STATE_NULL);
+        gst_object_unref(pipeline);
+    }
+    pipeline = nullptr;
+    convert = panorama = volumeElement = level = nullptr;
+    state = PlayState::Idle;
+    streamEnded.store(false);
+    audioLinked.store(false);
+    leftLevel.store(0);
+    rightLevel.store(0);
+    channels.store(0);
+    nativeRate.store(0);
+    sampleBits.store(0);
+}
+
+bool AudioEngine::Impl::seekTo(gint64 positionNs)
+{
+    if (!pipeline)
+        return false;
+    return gst_element_seek(pipeline, rate, GST_FORMAT_TIME,
+                            static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                            GST_SEEK_TYPE_SET, qMax<gint64>(0, positionNs), GST_SEEK_TYPE_NONE,
+                            GST_CLOCK_TIME_NONE);
+}
+
+gint64 AudioEngine::Impl::queryPosition() const
+{
+    gint64 position = 0;
+    if (!pipeline || state == PlayState::Idle ||
+        !gst_element_query_position(pipeline, GST_FORMAT_TIME, &position) || position < 0)
+        return 0;
+    return position;
+}
+
+gint64 AudioEngine::Impl::queryDuration() const
+{
+    gint64 duration = 0;
+    if (!pipeline || !gst_element_query_duration(pipeline, GST_FORMAT_TIME, &duration) ||
+        duration < 0)
+        return 0;
+    return duration;
+}
+
+void AudioEngine::Impl::onEnd(int gen)
+{
+    // A stop already reported this play's end; a report from a released stream is stale.
+    if (gen != generation.load() || (state != PlayState::Playing && state != PlayState::Paused))
+        return;
+    state = PlayState::Ended;
+    leftLevel.store(0);
+    rightLevel.store(0);
+    Q_EMIT q->ended(false);
+}
+
+void AudioEngine::Impl::onError(int gen, const QString& text)
+{
+    if (gen != generation.load() || state == PlayState::Idle)
+        return;
+    const bool wasPlaying = state == PlayState::Playing || state == PlayState::Paused;
+    state = PlayState::Ended;
+    if (pipeline)
+        gst_element_set_state(pipeline, GST_STATE_READY);
+    leftLevel.store(0);
+    rightLevel.store(0);
+    if (wasPlaying)
+        Q_EMIT q->failed(text);
+}
+
+AudioEngine::AudioEngine(QObject* parent) : QObject(parent), d(std::make_unique<Impl>(this))
+{
+    EnsureGstInitialised();
+}
+
+AudioEngine::~AudioEngine()
+{
+    // Joins the streaming threads before the object they post to goes away.
+    d->release();
+}
+
+QString AudioEngine::sinkDescription()
+{
+    const QString fromEnvironment = qEnvironmentVariable("TUNMOOR_AUDIO_SINK").trimmed();
+    return fromEnvironment.isEmpty() ? QStringLiteral("autoaudiosink") : fromEnvironment;
+}
+
+bool AudioEngine::open(const QString& path)
+{
+    d->release();
+    d->error.clear();
+    d->rate = 1.0;
+    const QFileInfo file(path);
+    if (path.isEmpty() || !file.exists()) {
+        d->error = QStringLiteral("The file could not be found.");
+        return false;
+    }
+    if (!file.isFile() || !file.isReadable()) {
+        d->error = QStringLiteral("The file cannot be read.");
+        return false;
+    }
+    if (!d->build(path) || !d->waitForPreroll()) {
+        const QString why = d->error;
+        d->release();
+        d->error = why.isEmpty() ? QStringLiteral("The file could not be played.") : why;
+        return false;
+    }
+    d->state = PlayState::Ready;
+    return true;
+}
+
+QString AudioEngine::errorText() const
+{
+    return d->error;
+}
+
+bool AudioEngine::hasStream() const
+{
+    return d->pipeline != nullptr;
+}
+
+void AudioEngine::close()
+{
+    d->release();
+}
+
+void AudioEngine::start()
+{
+    if (!d->pipeline)
+        return;
+    d->generation.fetch_add(1); // an end still queued from the previous play is not this one's
+    d->streamEnded.store(false);
+    d->leftLevel.store(0);
+    d->rightLevel.store(0);
+    GstState current = GST_STATE_NULL;
+    gst_element_get_state(d->pipeline, &current, nullptr, 0);
+    if (current < GST_STATE_PAUSED) {
+        gst_element_set_state(d->pipeline, GST_STATE_PAUSED);
+        gst_element_get_state(d->pipeline, nullptr, nullptr,
+                              GstClockTime(kOpenTimeoutMs) * GST_MSECOND);
+    }
+    d->seekTo(0);
+    gst_element_set_state(d->pipeline, GST_STATE_PLAYING);
+    d->state = PlayState::Playing;
+}
+
+void AudioEngine::stop()
+{
+    if (d->state != PlayState::Playing && d->state != PlayState::Paused)
+        return;
+    gst_element_set_state(d->pipeline, GST_STATE_READY);
+    d->state = PlayState::Ready;
+    d->leftLevel.store(0);
+    d->rightLevel.store(0);
+    // Delivered like the stream's own end, as an event after this call returns.
+    const int gen = d->generation.load();
+    QMetaObject::invokeMethod(
+        this,
+        [this, gen] {
+            if (gen == d->generation.load())
+                Q_EMIT ended(true);
+        },
+        Qt::QueuedConnection);
+}
+
+void AudioEngine::pause()
+{
+    if (d->state != PlayState::Playing || d->streamEnded.load())
+        return;
+    gst_element_set_state(d->pipeline, GST_STATE_PAUSED);
+    d->state = PlayState::Paused;
+    d->leftLevel.store(0);
+    d->rightLevel.store(0);
+}
+
+void AudioEngine::resume()
+{
+    if (d->state != PlayState::Paused)
+        return;
+    gst_element_set_state(d->pipeline, GST_STATE_PLAYING);
+    d->state = PlayState::Playing;
+}
+
+bool AudioEngine::isPlaying() const
+{
+    return d->state == PlayState::Playing && !d->streamEnded.load();
+}
+
+bool AudioEngine::isMono() const
+{
+    return d->channels.load() == 1;
+}
+
+bool AudioEngine::is8Bit() const
+{
+    return d->sampleBits.load() == 8;
+}
+
+int AudioEngine::frequency() const
+{
+    const int native = d->nativeRate.load();
+    if (native <= 0)
+        return 0;
+    return static_cast<int>(std::lround(native * d->rate));
+}
+
+void AudioEngine::setFrequency(int hz)
+{
+    const int native = d->nativeRate.load();
+    if (hz <= 0 || native <= 0)
+        return;
+    const gint64 position = d->queryPosition();
+    d->rate = static_cast<double>(hz) / native;
+    // Takes effect at once while a stream is ready, playing or paused; start() uses it otherwise.
+    if (d->hasPrerolledStream())
+        d->seekTo(position);
+}
+
+int AudioEngine::volume() const
+{
+    return d->volume;
+}
+
+void AudioEngine::setVolume(int volume)
+{
+    d->volume = qBound(0, volume, 100);
+    if (d->volumeElement)
+        g_object_set(d->volumeElement, "volume", d->volume / 100.0, nullptr);
+}
+
+int AudioEngine::pan() const
+{
+    return d->pan;
+}
+
+void AudioEngine::setPan(int pan)
+{
+    d->pan = qBound(-100, pan, 100);
+    if (d->panorama)
+        g_object_set(d->panorama, "panorama", static_cast<gfloat>(d->pan / 100.0), nullptr);
+}
+
+int AudioEngine::lengthSeconds() const
+{
+    return static_cast<int>(static_cast<double>(d->queryDuration()) / d->rate / GST_SECOND);
+}
+
+int AudioEngine::positionSeconds() const
+{
+    return static_cast<int>(static_cast<double>(d->queryPosition()) / d->rate / GST_SECOND);
+}
+
+int AudioEngine::lengthUnits() const
+{
+    return static_cast<int>(d->queryDuration() / GST_MSECOND);
+}
+
+int AudioEngine::positionUnits() const
+{
+    return static_cast<int>(d->queryPosition() / GST_MSECOND);
+}
+
+void AudioEngine::setPositionUnits(int units)
+{
+    if (d->hasPrerolledStream())
+        d->seekTo(gint64(qMax(0, units)) * GST_MSECOND);
+}
+
+bool AudioEngine::isSeekable() const
+{
+    if (!d->pipeline)
+        return false;
+    GstQuery* query = gst_query_new_seeking(GST_FORMAT_TIME);
+    gboolean seekable = FALSE;
+    if (gst_element_query(d->pipeline, query))
+        gst_query_parse_seeking(query, nullptr, &seekable, nullptr, nullptr);
+    gst_query_unref(query);
+    return seekable;
+}
+
+int AudioEngine::leftLevel() const
+{
+    return isPlaying() ? d->leftLevel.load() : 0;
+}
+
+int AudioEngine::rightLevel() const
+{
+    return isPlaying() ? d->rightLevel.load() : 0;
+}
+
+} // namespace ks::platform
