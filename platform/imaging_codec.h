@@ -1,0 +1,48 @@
+#pragma once
+// Reading image files for display. Qt's reader takes the common formats (with scaled JPEG
+// decoding, so a fitted view never decodes pixels it throws away); libvips and its
+// ImageMagick loader take the rest. The declared size is checked before any pixel is
+// decoded, so a hostile header cannot exhaust memory.
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+namespace ks::platform {
+
+// The most pixels one image may have (about 480 MB at 32 bits a pixel): 50-megapixel photos
+// load, a header claiming 100 000 x 100 000 is refused before decoding.
+inline constexpr qint64 kMaxImagePixels = 120'000'000;
+inline constexpr int kMaxImageSide = 65'000;
+
+struct ImageProbe {
+    QSize size;       // as stored, before any EXIF turn
+    QString error;    // empty when the file can be read
+    bool viaQt = false;
+};
+
+struct DecodedImage {
+    QImage image;
+    QSize fullSize;   // size of the whole image, EXIF turn applied
+    bool reduced = false; // decoded smaller than fullSize
+    QString error;    // empty on success; a sentence for the user otherwise
+    QString warning;  // the image shows, but something is wrong (a file that ends early)
+    bool ok() const { return !image.isNull(); }
+};
+
+// Reads the header only.
+ImageProbe ProbeImageFile(const QString& path);
+
+// Decodes a file. With a non-empty boundingBox the result may be smaller than the image,
+// but never smaller than what fits that box keeping the aspect ratio.
+DecodedImage DecodeImageFile(const QString& path, const QSize& boundingBox = QSize());
+
+// Lower-case extensions the readers take, for open dialogs and file lists.
+QStringList ReadableImageExtensions();
+
+// Pixels and bytes an image of this size takes at 32 bits a pixel.
+qint64 ImageBytes(const QSize& size);
+bool SizeWithinLimits(const QSize& size);
+
+} // namespace ks::platform

@@ -1,0 +1,24 @@
+#pragma once
+// libvips behind the imaging library. Only the imaging sources of this folder include it.
+
+#include <vips/vips8>
+
+#include <QImage>
+#include <QString>
+
+namespace ks::platform::vipsbridge {
+
+// Starts libvips once per process; false when it cannot start.
+bool Ready();
+
+// A 32-bit QImage (premultiplied ARGB) from any vips image: any interpretation, depth or
+// band count, converted to sRGB.
+QImage ToQImage(vips::VImage image);
+
+// A four-band sRGB vips image holding a copy of the QImage's pixels.
+vips::VImage FromQImage(const QImage& image);
+
+// The message of the last vips failure, without vips' own prefixes, for logs and tests.
+QString LastError(const vips::VError& error);
+
+} // namespace ks::platform::vipsbridge
