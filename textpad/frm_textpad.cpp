@@ -1,0 +1,441 @@
+#include "frm_textpad.h"
+
+#include "suite/file_helpers.h"
+#include "suite/settings_store.h"
+#include "textpad/doc_print.h"
+#include "textpad/file_filter.h"
+#include "textpad/frm_doc_preview.h"
+#include "textpad/frm_page_setup.h"
+#include "textpad/textpad_keys.h"
+#include "textpad/textpad_state.h"
+#include "textpad/undo_recorder.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextEdit>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace ink {
+namespace {
+
+const QString kDefaultCaption = QStringLiteral("Inkmoor Studio");
+const QString kUntitled = QStringLiteral("Untitled.txt");
+
+int screenDpi()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? qRound(screen->logicalDotsPerInch()) : 96;
+}
+
+double storedTwips(const ks::keys::Key& key)
+{
+    const QString text = ks::SettingsGet(keys::Application(), key.sectionName(), key.keyName(),
+                                         keys::kPlaceDefault);
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    return ok ? value : 0.0;
+}
+
+QString selectedPlainText(const QTextEdit* editor)
+{
+    QString text = editor->textCursor().selectedText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+} // namespace
+
+QStringList TextpadSkinCaptions()
+{
+    return {QStringLiteral("None"),      QStringLiteral("DrakMount"),   QStringLiteral("NeoBlue"),
+            QStringLiteral("NeoGold"),   QStringLiteral("G1 Tech"),     QStringLiteral("NTech"),
+            QStringLiteral("Blue Glow"), QStringLiteral("Classic Wood"), QStringLiteral("Green Dj"),
+            QStringLiteral("Steel Rain"), QStringLiteral("Gothic")};
+}
+
+frmTextpad::frmTextpad(TextpadState& state, std::unique_ptr<UndoTimer> timer, QWidget* parent)
+    : QWidget(parent), m_state(state)
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setWindowTitle(kDefaultCaption);
+    resize(312, 213);
+
+    m_rtbInk = new QTextEdit(this);
+    m_rtbInk->setAcceptRichText(false);
+    // Undo is the timed history's; the editor's own stack would only hold a second copy.
+    m_rtbInk->document()->setUndoRedoEnabled(false);
+    m_rtbInk->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_rtbInk->installEventFilter(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_menuBar = new QMenuBar(this);
+    layout->setMenuBar(m_menuBar);
+    layout->addWidget(m_rtbInk);
+    buildMenus();
+
+    if (!timer)
+        timer = std::make_unique<QtUndoTimer>();
+    m_undo = new UndoRecorder(m_rtbInk, std::move(timer), this);
+    connect(m_rtbInk, &QTextEdit::textChanged, this, &frmTextpad::changeNotification);
+
+    // Load: skin object, stored place, skin menu and paint, caption, a new document.
+    m_skin = std::make_unique<ks::platform::CaptionSkin>();
+    restorePlace();
+    SkinArray();
+    RefreshFull();
+    setWindowTitle(windowTitle() + m_state.versionSuffix);
+    if (m_state.startFile.isEmpty())
+        mnuNew();
+}
+
+frmTextpad::~frmTextpad()
+{
+    if (m_skin)
+        m_skin->detach();
+}
+
+void frmTextpad::buildMenus()
+{
+    const auto add = [this](QMenu* menu, const QString& name, const QString& caption,
+                            const QKeySequence& shortcut, void (frmTextpad::*slot)()) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(name);
+        if (!shortcut.isEmpty())
+            action->setShortcut(shortcut);
+        connect(action, &QAction::triggered, this, slot);
+        m_actions.insert(name, action);
+        return action;
+    };
+    QMenu* file = m_menuBar->addMenu(QStringLiteral("&File"));
+    add(file, "mnuNew", "&New", QKeySequence(Qt::CTRL | Qt::Key_N), &frmTextpad::mnuNew);
+    file->addSeparator();
+    add(file, "mnuOpen", "&Open", QKeySequence(Qt::CTRL | Qt::Key_O), &frmTextpad::mnuOpen);
+    add(file, "mnuSave", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S), &frmTextpad::mnuSave)
+        ->setEnabled(false);
+    add(file, "mnuSaveAs", "&Save As...", {}, &frmTextpad::mnuSaveAs);
+    file->addSeparator();
+    add(file, "mnuPageSetup", "Page Setup", {}, &frmTextpad::mnuPageSetup);
+    add(file, "mnuPrintPreview", "Print Preview", {}, &frmTextpad::mnuPrintPreview);
+    add(file, "mnuPrint", "Print", QKeySequence(Qt::CTRL | Qt::Key_P), &frmTextpad::mnuPrint);
+    file->addSeparator();
+    add(file, "mnuExit", "&Exit", QKeySequence(Qt::CTRL | Qt::Key_Q), &frmTextpad::mnuExit);
+
+    QMenu* edit = m_menuBar->addMenu(QStringLiteral("&Edit"));
+    add(edit, "mnuUndo", "&Undo", QKeySequence(Qt::CTRL | Qt::Key_Z), &frmTextpad::mnuUndo);
+    add(edit, "mnuRedo", "&Redo", QKeySequence(Qt::CTRL | Qt::Key_R), &frmTextpad::mnuRedo);
+    edit->addSeparator();
+    add(edit, "mnuCut", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X), &frmTextpad::mnuCut);
+    add(edit, "mnuCopy", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C), &frmTextpad::mnuCopy);
+    add(edit, "mnuPaste", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V), &frmTextpad::mnuPaste);
+    edit->addSeparator();
+    add(edit, "mnuSelectAll", "&Select All", QKeySequence(Qt::CTRL | Qt::Key_A),
+        &frmTextpad::mnuSelectAll);
+
+    QMenu* skins = m_menuBar->addMenu(QStringLiteral("&Skin"));
+    skins->setObjectName(QStringLiteral("mnuSkin"));
+    QAction* none = skins->addAction(TextpadSkinCaptions().constFirst());
+    none->setObjectName(QStringLiteral("mnuColor(0)"));
+    connect(none, &QAction::triggered, this, [this] { mnuColor(0); });
+    m_actions.insert(none->objectName(), none);
+}
+
+void frmTextpad::SkinArray()
+{
+    QMenu* skins = m_menuBar->findChild<QMenu*>(QStringLiteral("mnuSkin"));
+    const QStringList captions = TextpadSkinCaptions();
+    for (int i = 1; i < captions.size(); ++i) {
+        const QString name = QStringLiteral("mnuColor(%1)").arg(i);
+        if (m_actions.contains(name))
+            continue;
+        QAction* item = skins->addAction(captions.at(i));
+        item->setObjectName(name);
+        connect(item, &QAction::triggered, this, [this, i] { mnuColor(i); });
+        m_actions.insert(name, item);
+    }
+}
+
+QAction* frmTextpad::action(const QString& name) const
+{
+    return m_actions.value(name);
+}
+
+void frmTextpad::RefreshFull()
+{
+    ks::PaintSkin(this, *m_skin, m_state.skinNumber, ks::SkinPainter::Sibling);
+}
+
+void frmTextpad::mnuColor(int index)
+{
+    m_state.skinNumber = index;
+    ks::SettingsSave(keys::Application(), keys::kSkinDesign.sectionName(),
+                     keys::kSkinDesign.keyName(), index);
+    ks::ApplySkinToAllWindows();
+}
+
+void frmTextpad::changeNotification()
+{
+    if (!m_tag.isEmpty())
+        m_actions.value("mnuSave")->setEnabled(true);
+    m_actions.value("mnuSaveAs")->setEnabled(true);
+    m_changed = true;
+}
+
+void frmTextpad::message(const QString& text)
+{
+    QMessageBox::information(this, QCoreApplication::applicationName(), text);
+}
+
+void frmTextpad::mnuNew()
+{
+    m_rtbInk->clear();
+    m_tag.clear();
+    m_format = TextFormat();
+    setWindowTitle(kUntitled);
+    m_changed = false;
+}
+
+bool frmTextpad::OpenText(const QString& path)
+{
+    const ReadResult read = ReadTextFile(path);
+    if (!read.ok) {
+        message(QStringLiteral("Cannot open %1\n%2").arg(path, read.error));
+        return false;
+    }
+    m_rtbInk->setPlainText(read.decoded.text);
+    m_format = read.decoded.format;
+    m_tag = path;
+    setWindowTitle(ks::FileNamePart(path));
+    if (!m_tag.isEmpty()) {
+        m_actions.value("mnuSave")->setEnabled(false);
+        m_actions.value("mnuSaveAs")->setEnabled(true);
+    }
+    m_changed = false;
+    return true;
+}
+
+bool frmTextpad::SaveText(const QString& path)
+{
+    TextFormat format = m_format;
+    const WriteResult written = WriteTextFile(path, EditorText(m_rtbInk), format);
+    if (!written.ok) {
+        message(QStringLiteral("Cannot save %1\n%2").arg(path, written.error));
+        return false;
+    }
+    if (!written.keptEncoding) {
+        message(QStringLiteral("%1 was saved as UTF-8: the text holds characters that %2 cannot "
+                               "store.")
+                    .arg(path, EncodingLabel(format)));
+        format.encoding = "UTF-8";
+    }
+    const bool reloaded = OpenText(path);
+    // The file was written the way it came; keep that even where the bytes now read as
+    // plain ASCII (which would look like UTF-8).
+    m_format = format;
+    m_actions.value("mnuSave")->setEnabled(false);
+    m_actions.value("mnuSaveAs")->setEnabled(true);
+    return reloaded;
+}
+
+void frmTextpad::mnuOpen()
+{
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open File"),
+                                                      ks::FolderPart(m_tag),
+                                                      QtFileFilter(kTextFilter));
+    if (!path.isEmpty())
+        OpenText(path);
+}
+
+void frmTextpad::mnuSave()
+{
+    if (!m_tag.isEmpty() && ks::FileExists(m_tag))
+        SaveText(m_tag);
+    else
+        mnuSaveAs();
+}
+
+void frmTextpad::mnuSaveAs()
+{
+    QString proposed = windowTitle();
+    if (!m_tag.isEmpty())
+        proposed = ks::AddSeparator(ks::FolderPart(m_tag)) + proposed;
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Open File"), proposed,
+                                                      QtFileFilter(kTextFilter));
+    if (!path.isEmpty())
+        SaveText(path);
+}
+
+void frmTextpad::mnuPageSetup()
+{
+    const QFont font = m_rtbInk->document()->defaultFont();
+    frmPageSetup setup(
+        m_state,
+        [font](const Margins& margins) {
+            PageFormatter probe(QStringLiteral("W"), font);
+            return probe.takesALine(TextRectTwips(TargetPageTwips(), margins));
+        },
+        this);
+    setup.exec();
+    printAfterCloseIfAsked();
+}
+
+void frmTextpad::mnuPrintPreview()
+{
+    frmDocPreview preview(*m_rtbInk->document(), TargetPageTwips(), m_state, this);
+    preview.exec();
+    printAfterCloseIfAsked();
+}
+
+void frmTextpad::printAfterCloseIfAsked()
+{
+    if (!m_state.printAfterClose)
+        return;
+    m_state.printAfterClose = false;
+    DocPrintProc(this, m_rtbInk, m_state);
+}
+
+void frmTextpad::mnuPrint()
+{
+    DocPrintProc(this, m_rtbInk, m_state);
+}
+
+void frmTextpad::mnuExit()
+{
+    close();
+}
+
+void frmTextpad::mnuUndo()
+{
+    m_undo->undo();
+}
+
+void frmTextpad::mnuRedo()
+{
+    m_undo->redo();
+}
+
+void frmTextpad::mnuCut()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(selectedPlainText(m_rtbInk));
+    m_rtbInk->textCursor().removeSelectedText();
+    m_rtbInk->setFocus();
+}
+
+void frmTextpad::mnuCopy()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(selectedPlainText(m_rtbInk));
+    m_rtbInk->setFocus();
+}
+
+void frmTextpad::mnuPaste()
+{
+    m_rtbInk->insertPlainText(QGuiApplication::clipboard()->text());
+    m_rtbInk->setFocus();
+}
+
+void frmTextpad::mnuSelectAll()
+{
+    m_rtbInk->selectAll();
+    m_rtbInk->setFocus();
+}
+
+bool frmTextpad::eventFilter(QObject* watched, QEvent* event)
+{
+    // The editor would take these keys for its own built-in actions; the menu's own
+    // handlers (the timed history above all) must get them.
+    if (watched == m_rtbInk && event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(key->keyCombination());
+        for (const char* name : {"mnuUndo", "mnuRedo", "mnuCut", "mnuCopy", "mnuPaste",
+                                 "mnuSelectAll"}) {
+            if (m_actions.value(QLatin1String(name))->shortcut() == pressed) {
+                event->ignore();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool frmTextpad::askAboutChanges()
+{
+    if (!m_changed)
+        return true;
+    const QString name = m_tag.isEmpty() ? windowTitle() : m_tag;
+    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
+                    QStringLiteral("Text: %1 has been modified what would you like to do?").arg(name),
+                    QMessageBox::NoButton, this);
+    QPushButton* save = box.addButton(QStringLiteral("Save"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QStringLiteral("Dont Save"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == discard)
+        return true;
+    if (box.clickedButton() == save) {
+        mnuSave();
+        return !m_changed; // a cancelled or failed save keeps the window open
+    }
+    return false;
+}
+
+frmTextpad::Place frmTextpad::placeInTwips() const
+{
+    const double dpi = screenDpi();
+    const auto twips = [dpi](int pixels) { return DotsToTwips(pixels, dpi); };
+    return {twips(pos().x()), twips(pos().y()), twips(width()), twips(height())};
+}
+
+void frmTextpad::savePlace()
+{
+    const Place place = placeInTwips();
+    const auto save = [](const ks::keys::Key& key, double value) {
+        ks::SettingsSave(keys::Application(), key.sectionName(), key.keyName(),
+                         QString::number(value, 'f', value == std::floor(value) ? 0 : 2));
+    };
+    save(keys::kMainLeft, place.left);
+    save(keys::kMainTop, place.top);
+    save(keys::kMainWidth, place.width);
+    save(keys::kMainHeight, place.height);
+}
+
+void frmTextpad::restorePlace()
+{
+    const double width = storedTwips(keys::kMainWidth);
+    if (width <= 0)
+        return;
+    const int dpi = screenDpi();
+    const auto pixels = [dpi](double twips) { return TwipsToDots(twips, dpi); };
+    move(pixels(storedTwips(keys::kMainLeft)), pixels(storedTwips(keys::kMainTop)));
+    resize(std::max(1, pixels(width)), std::max(1, pixels(storedTwips(keys::kMainHeight))));
+}
+
+void frmTextpad::closeEvent(QCloseEvent* event)
+{
+    if (!askAboutChanges()) {
+        event->ignore();
+        return;
+    }
+    savePlace();
+    m_skin->detach();
+    event->accept();
+    Q_EMIT closed();
+}
+
+} // namespace ink

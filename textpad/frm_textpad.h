@@ -1,0 +1,98 @@
+#pragma once
+// frmTextpad: Inkmoor's window. The editor fills the client area; the File, Edit and Skin
+// menus drive files, the timed undo history, the clipboard, preview, margins and printing.
+
+#include "suite/skin.h"
+#include "textpad/text_file.h"
+#include "textpad/undo_timer.h"
+
+#include <QWidget>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QTextEdit;
+
+namespace ink {
+
+struct TextpadState;
+class UndoRecorder;
+
+// The captions of the skin menu: index = skin table row. Row 10 is offered as "Gothic".
+QStringList TextpadSkinCaptions();
+
+class frmTextpad : public QWidget, public ks::SkinnedWindow {
+    Q_OBJECT
+public:
+    // `timer` drives the undo snapshots (a real 500 ms timer when null).
+    frmTextpad(TextpadState& state, std::unique_ptr<UndoTimer> timer = nullptr,
+               QWidget* parent = nullptr);
+    ~frmTextpad() override;
+
+    bool OpenText(const QString& path);
+    bool SaveText(const QString& path);
+    void SkinArray();
+    void RefreshFull() override;
+
+    // Menu actions, by their item names.
+    void mnuNew();
+    void mnuOpen();
+    void mnuSave();
+    void mnuSaveAs();
+    void mnuPageSetup();
+    void mnuPrintPreview();
+    void mnuPrint();
+    void mnuExit();
+    void mnuUndo();
+    void mnuRedo();
+    void mnuCut();
+    void mnuCopy();
+    void mnuPaste();
+    void mnuSelectAll();
+    void mnuColor(int index);
+
+    QTextEdit* editor() const { return m_rtbInk; }
+    QString tag() const { return m_tag; }
+    bool isChanged() const { return m_changed; }
+    const TextFormat& fileFormat() const { return m_format; }
+    UndoRecorder& undoRecorder() const { return *m_undo; }
+    QAction* action(const QString& name) const; // "mnuSave", "mnuColor(3)", ...
+    QMenuBar* menuBar() const { return m_menuBar; }
+    ks::platform::CaptionSkin* skinObject() const { return m_skin.get(); }
+
+    // The window's place in twips, as saved at close.
+    struct Place {
+        double left, top, width, height;
+    };
+    Place placeInTwips() const;
+
+Q_SIGNALS:
+    // The window closed for good: the program should end.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenus();
+    void changeNotification();
+    bool askAboutChanges(); // false: the user cancelled closing
+    void savePlace();
+    void restorePlace();
+    void printAfterCloseIfAsked();
+    void message(const QString& text);
+
+    TextpadState& m_state;
+    std::unique_ptr<ks::platform::CaptionSkin> m_skin;
+    QMenuBar* m_menuBar = nullptr;
+    QTextEdit* m_rtbInk = nullptr;
+    UndoRecorder* m_undo = nullptr;
+    QString m_tag;
+    TextFormat m_format;
+    bool m_changed = false;
+    QHash<QString, QAction*> m_actions;
+};
+
+} // namespace ink
