@@ -32,6 +32,11 @@ uButton::uButton(QWidget* parent) : uButton(QString::fromLatin1(kDefaultCaption)
 uButton::uButton(const QString& caption, QWidget* parent) : QWidget(parent), m_caption(caption)
 {
     setFocusPolicy(Qt::StrongFocus);
+    // A small, slightly condensed face keeps captions like "Dont Save" inside 975 twips.
+    QFont captionFont = font();
+    captionFont.setPointSizeF(8);
+    captionFont.setStretch(QFont::SemiCondensed);
+    setFont(captionFont);
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(TwipsToPixels(975, logicalDpiX()), TwipsToPixels(255, logicalDpiY()));
     relayout();

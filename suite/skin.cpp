@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHash>
+#include <QMenuBar>
 #include <QPalette>
 #include <QWidget>
 
@@ -82,6 +83,16 @@ void SetBackground(QWidget* window, const QColor& background, const QColor& text
     palette.setColor(QPalette::WindowText, text);
     window->setPalette(palette);
     window->setAutoFillBackground(true);
+    // Menu bars draw their items in the button text colour; give them the window's colours
+    // so a dark skin does not leave black menu captions on black.
+    for (QMenuBar* bar : window->findChildren<QMenuBar*>()) {
+        QPalette barPalette = bar->palette();
+        barPalette.setColor(QPalette::Window, background);
+        barPalette.setColor(QPalette::Button, background);
+        barPalette.setColor(QPalette::ButtonText, text);
+        barPalette.setColor(QPalette::WindowText, text);
+        bar->setPalette(barPalette);
+    }
 }
 
 } // namespace
