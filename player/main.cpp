@@ -1,0 +1,76 @@
+// Tunmoor's entry point. A later start hands its command line to the running instance and
+// ends without touching the display; the first instance listens for relayed texts and shows
+// the player when a file arrives (at once when started without arguments).
+
+#include "player_keys.h"
+#include "player_program.h"
+#include "player_rules.h"
+#include "suite/app_identity.h"
+#include "suite/app_paths.h"
+#include "suite/command_text.h"
+#include "suite/relay_server.h"
+#include "suite/settings_store.h"
+#include "suite/single_instance.h"
+
+#include <QApplication>
+
+namespace {
+
+tunmoor::PlayerState ReadStartState()
+{
+    namespace keys = tunmoor::keys;
+    tunmoor::PlayerState state;
+    state.VersionSuffix = tunmoor::VersionSuffix(QStringLiteral(KELBRIN_VERSION));
+    state.SkinNumber = ks::SettingsGetInt(keys::kApplication, keys::kSkinDesign.sectionName(),
+                                          keys::kSkinDesign.keyName(), keys::kSkinDefault);
+    const auto text = [](const ks::keys::Key& key) {
+        return ks::SettingsGet(keys::kApplication, key.sectionName(), key.keyName(), 0);
+    };
+    state.MainLeft = text(keys::kMainLeft);
+    state.MainTop = text(keys::kMainTop);
+    state.MainWidth = text(keys::kMainWidth);
+    state.MainHeight = ks::SettingsGetInt(keys::kApplication, keys::kMainHeight.sectionName(),
+                                          keys::kMainHeight.keyName(), 0);
+    state.ProgramFolder = ks::ProgramFolder();
+    return state;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ks::InstanceLock lock(ks::app::kTunmoorId);
+    if (!lock.tryAcquire()) {
+        const ks::RelayOutcome outcome =
+            ks::RelayToFirstInstance(lock, ks::CommandLineBytes(argc, argv));
+        if (outcome != ks::RelayOutcome::BecameFirstInstance)
+            return 0;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("tunmoor"));
+    // Started with a word and no file, Tunmoor waits with no window open.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    tunmoor::PlayerState state = ReadStartState();
+    tunmoor::PlayerProgram program(state);
+    ks::RelayServer relay;
+    relay.setPaused(true);
+    relay.listen(lock.socketPath());
+    QObject::connect(&relay, &ks::RelayServer::commandReceived, &program,
+                     &tunmoor::PlayerProgram::ParseCommand);
+    QObject::connect(&program, &tunmoor::PlayerProgram::finished, &app, [&] {
+        // A new start may become the first instance from here on.
+        relay.close();
+        lock.release();
+        QCoreApplication::exit(0);
+    });
+
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    const QString ownLine = arguments.join(QLatin1Char(' '));
+    program.ParseCommand(ownLine);
+    if (ownLine.isEmpty())
+        program.ShowPlayer();
+    relay.setPaused(false);
+    return app.exec();
+}
