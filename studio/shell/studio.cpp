@@ -233,8 +233,9 @@ void Studio::endProcess()
             widget->hide();
     }
     letEventsRun();
-    // Queued, so that it also ends a process whose event loop has not started yet.
-    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    // Queued, so that it also ends a process whose event loop has not started yet; exit()
+    // rather than quit(), which would ask the main window (it refuses) first.
+    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 void Studio::CloseAllImageWindows()
