@@ -15,6 +15,8 @@ frmSplash::frmSplash(const StudioState& state)
       m_state(state)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    // Never shown as a caption; names the window for the window system and its tools.
+    setWindowTitle(QStringLiteral("Pixmoor Studio Splash"));
     setFixedSize(kSize);
     setPalette(QPalette(Qt::black));
     setAutoFillBackground(true);

@@ -1,0 +1,99 @@
+// Pixmoor's windows as the window system sees them, under a real X server.
+#include "pixmoor_process.h"
+
+#include <QTest>
+
+using namespace testing;
+
+namespace {
+
+QStringList visibleWindowsNamed(const QString& pattern)
+{
+    QProcess search;
+    search.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern});
+    search.waitForFinished(5000);
+    return QString::fromUtf8(search.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+bool waitForWindow(const QString& pattern, bool shown, int timeoutMs = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (visibleWindowsNamed(pattern).isEmpty() == shown) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+QString makeImage(const QString& name)
+{
+    const QString path = QDir::tempPath() + QStringLiteral("/") + name;
+    QImage image(120, 80, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    image.save(path);
+    return path;
+}
+
+const QString kStudioCaption = QStringLiteral("^Pixmoor Studio v") + QStringLiteral(KELBRIN_VERSION);
+
+} // namespace
+
+class PixmoorWindowsTest : public QObject {
+    Q_OBJECT
+    QProcess m_windowManager;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // A window manager, so that a close request travels as it does on a desktop.
+        m_windowManager.start(QStringLiteral("openbox"), {});
+        QVERIFY(m_windowManager.waitForStarted());
+        QTest::qWait(500);
+    }
+    void cleanupTestCase()
+    {
+        m_windowManager.terminate();
+        m_windowManager.waitForFinished();
+    }
+
+    void quickViewShowsOneImageWindowAndNoStudio()
+    {
+        const QString first = makeImage(QStringLiteral("harbour view.png"));
+        const QString second = makeImage(QStringLiteral("ström.png"));
+        auto viewer = startPixmoor({first});
+        QVERIFY(waitForWindow(QStringLiteral("^harbour view\\.png"), true));
+        QVERIFY(visibleWindowsNamed(kStudioCaption).isEmpty());
+        QVERIFY(visibleWindowsNamed(QStringLiteral("Splash")).isEmpty());
+
+        // A later start replaces the image in the same window.
+        QCOMPARE(relay({second}), 0);
+        QVERIFY(waitForWindow(QStringLiteral("^ström\\.png"), true));
+        QVERIFY(visibleWindowsNamed(QStringLiteral("^harbour view\\.png")).isEmpty());
+        QCOMPARE(viewer->state(), QProcess::Running);
+
+        // Closing the quick viewer's window ends the process.
+        const QString window = visibleWindowsNamed(QStringLiteral("^ström\\.png")).value(0);
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+F4")});
+        QVERIFY(viewer->waitForFinished(10000));
+    }
+
+    void studioComesUpBehindTheSplashAndLeavesBehindTheExitWindow()
+    {
+        auto studio = startPixmoor({});
+        QVERIFY(waitForWindow(kStudioCaption, true));
+        // The splash goes within about a second of the studio being up.
+        QVERIFY(waitForWindow(QStringLiteral("Pixmoor Studio Splash"), false, 2500));
+
+        QCOMPARE(relay({QStringLiteral("%cmd%exit%cmd%")}), 0);
+        QVERIFY(waitForWindow(QStringLiteral("^Exit Program$"), true, 3000));
+        QVERIFY(studio->waitForFinished(10000));
+        QCOMPARE(studio->exitCode(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(PixmoorWindowsTest)
+#include "pixmoor_windows_test.moc"
