@@ -10,6 +10,7 @@
 #include "textpad/textpad_state.h"
 #include "textpad/undo_recorder.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -47,6 +48,21 @@ double storedTwips(const ks::keys::Key& key)
     return ok ? value : 0.0;
 }
 
+// The menu bar keeps the desktop's own colours whatever the skin paints around it.
+QPalette fixedPalette()
+{
+    const QPalette source = QApplication::palette();
+    QPalette palette;
+    for (int group = 0; group < QPalette::NColorGroups; ++group) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto g = static_cast<QPalette::ColorGroup>(group);
+            const auto r = static_cast<QPalette::ColorRole>(role);
+            palette.setColor(g, r, source.color(g, r));
+        }
+    }
+    return palette;
+}
+
 QString selectedPlainText(const QTextEdit* editor)
 {
     QString text = editor->textCursor().selectedText();
@@ -81,6 +97,8 @@ frmTextpad::frmTextpad(TextpadState& state, std::unique_ptr<UndoTimer> timer, QW
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_menuBar = new QMenuBar(this);
+    m_menuBar->setPalette(fixedPalette());
+    m_menuBar->setAutoFillBackground(true);
     layout->setMenuBar(m_menuBar);
     layout->addWidget(m_rtbInk);
     buildMenus();

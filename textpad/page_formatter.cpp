@@ -152,12 +152,20 @@ int PageFormatter::formatPage(QPainter* painter, const TwipsRect& textTwips, int
     painter->translate(textTwips.left * dpiX / kTwipsPerInch, textTwips.top * dpiY / kTwipsPerInch);
     painter->scale(dpiX / kLayoutDpi, dpiY / kLayoutDpi);
     painter->translate(0, -top);
-    const QRectF clip(-1, top, m_doc->textWidth() + 2, bottom - top);
-    painter->setClipRect(clip, Qt::IntersectClip);
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = clip;
-    context.palette.setColor(QPalette::Text, Qt::black);
-    m_doc->documentLayout()->draw(painter, context);
+    painter->setPen(Qt::black);
+    // Line by line, so nothing past the page's last line reaches the device (a PDF would
+    // otherwise carry clipped-away text that still shows up when copied or searched).
+    QTextBlock current = block;
+    int lineIndex = line.lineNumber();
+    for (; current.isValid() && current.position() < next; current = current.next(), lineIndex = 0) {
+        const QTextLayout* layout = current.layout();
+        for (int i = lineIndex; i < layout->lineCount(); ++i) {
+            const QTextLine each = layout->lineAt(i);
+            if (current.position() + each.textStart() >= next)
+                break;
+            each.draw(painter, layout->position());
+        }
+    }
     painter->restore();
     return next;
 }

@@ -1,0 +1,205 @@
+#include "manual_undo_timer.h"
+#include "textpad/undo_history.h"
+#include "textpad/undo_recorder.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <vector>
+
+namespace {
+
+// The history as the window describes it, slot by slot, for comparison with the compact one.
+struct SlotModel {
+    int slots;
+    std::vector<QString> text{QString()};
+    std::vector<bool> written{false};
+    int pos = 0;
+
+    explicit SlotModel(int n) : slots(n) {}
+    void record(const QString& t)
+    {
+        if (pos == slots) {
+            text.erase(text.begin() + 1);
+            written.erase(written.begin() + 1);
+            --pos;
+        }
+        ++pos;
+        if (int(text.size()) <= pos) {
+            text.push_back(t);
+            written.push_back(true);
+        } else {
+            text[pos] = t;
+            written[pos] = true;
+        }
+    }
+    bool canRedo() const { return pos < slots && pos + 1 < int(text.size()) && written[pos + 1]; }
+};
+
+QString randomEdit(const QString& text, QRandomGenerator& random)
+{
+    const int at = text.isEmpty() ? 0 : int(random.bounded(text.size() + 1));
+    switch (random.bounded(4)) {
+    case 0:
+        return text.left(at) + QStringLiteral("word%1 ").arg(random.bounded(1000)) + text.mid(at);
+    case 1:
+        return text.left(at) + text.mid(at + int(random.bounded(40)));
+    case 2: // a large paste, long enough to be kept compressed
+        return text.left(at) + QString(700, QChar(u'a' + random.bounded(26))) + text.mid(at);
+    default: // a character outside the basic plane, so spans can cut surrogate pairs
+        return text.left(at) + QStringLiteral("\U0001F600") + text.mid(at);
+    }
+}
+
+} // namespace
+
+class UndoHistoryTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Edits at the editor, pauses and the menu's Undo / Redo, against the text they leave.
+    // "pause" is 500 ms without typing; "wait:N" lets N ms pass.
+    void timedSequences_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("position");
+        const auto s = [](const char* text) { return QString::fromLatin1(text).split(u' '); };
+        QTest::newRow("undo to the first pause, then the empty document")
+            << s("pause type:one pause type:_two pause undo") << "one" << 2;
+        QTest::newRow("second undo reaches the opening snapshot")
+            << s("pause type:one pause type:_two pause undo undo") << "" << 1;
+        QTest::newRow("undo to slot 0 empties")
+            << s("pause type:one pause undo undo undo") << "" << 0;
+        QTest::newRow("undo at slot 0 does nothing")
+            << s("pause type:one pause undo undo undo undo") << "" << 0;
+        QTest::newRow("typing without a pause is one step")
+            << s("pause type:a wait:300 type:b wait:300 type:c pause undo") << "" << 1;
+        QTest::newRow("a pause just short of 500 ms takes no snapshot")
+            << s("pause type:a wait:499 type:b pause undo") << "" << 1;
+        QTest::newRow("first snapshot 500 ms after opening, whatever was typed")
+            << s("type:early pause type:late pause undo") << "early" << 1;
+        QTest::newRow("redo with nothing to redo changes nothing")
+            << s("pause type:a pause redo") << "a" << 2;
+        QTest::newRow("edits after a useless redo are still recorded")
+            << s("pause type:a pause redo type:b pause undo") << "a" << 2;
+        QTest::newRow("redo after undo")
+            << s("pause type:a pause type:b pause undo undo redo") << "a" << 2;
+        QTest::newRow("undo and redo write back without a snapshot")
+            << s("pause type:a pause undo wait:2000 redo") << "a" << 2;
+        QTest::newRow("redo from slot 0 gives the opening snapshot")
+            << s("pause type:a pause undo undo redo") << "" << 1;
+        QTest::newRow("redo reaches an older snapshot after a new edit")
+            << s("pause type:a pause type:b pause type:c pause undo undo type:X pause redo")
+            << "abc" << 4;
+        QTest::newRow("the new edit overwrote the slot after the undo")
+            << s("pause type:a pause type:b pause type:c pause undo undo type:X pause redo undo")
+            << "aX" << 3;
+        QTest::newRow("an edit not yet snapshotted is passed over by undo")
+            << s("pause type:a pause type:b pause undo type:c undo") << "" << 1;
+    }
+    void timedSequences()
+    {
+        QFETCH(QStringList, steps);
+        QTextEdit editor;
+        editor.document()->setUndoRedoEnabled(false);
+        auto owned = std::make_unique<ManualUndoTimer>();
+        ManualUndoTimer* timer = owned.get();
+        ink::UndoRecorder recorder(&editor, std::move(owned));
+        for (const QString& step : steps) {
+            if (step.startsWith(QLatin1String("type:"))) {
+                QTextCursor cursor = editor.textCursor();
+                cursor.movePosition(QTextCursor::End);
+                cursor.insertText(step.mid(5).replace(u'_', u' '));
+            } else if (step == QLatin1String("pause")) {
+                timer->advance(ink::kUndoPauseMs);
+            } else if (step.startsWith(QLatin1String("wait:"))) {
+                timer->advance(step.mid(5).toInt());
+            } else if (step == QLatin1String("undo")) {
+                recorder.undo();
+            } else if (step == QLatin1String("redo")) {
+                recorder.redo();
+            } else {
+                QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
+            }
+        }
+        QTEST(ink::EditorText(&editor), "expected");
+        QTEST(recorder.history().position(), "position");
+        QVERIFY(!recorder.busy());
+    }
+
+    // A 1001st snapshot drops the oldest; the newest 1000 stay reachable in order.
+    void keepsNewestThousand()
+    {
+        ink::UndoHistory history;
+        for (int i = 1; i <= 1005; ++i)
+            history.record(QStringLiteral("s%1").arg(i));
+        QCOMPARE(history.position(), ink::kUndoSlots);
+        QCOMPARE(history.count(), ink::kUndoSlots);
+        QCOMPARE(history.currentText(), QStringLiteral("s1005"));
+        QVERIFY(!history.canRedo());
+        QString text;
+        for (int i = 0; i < 999; ++i)
+            text = history.undo();
+        QCOMPARE(text, QStringLiteral("s6"));
+        QCOMPARE(history.undo(), QString()); // slot 0: the empty document
+        QVERIFY(!history.canUndo());
+        QCOMPARE(history.redo(), QStringLiteral("s6"));
+    }
+
+    // Random edits, undos and redos against the plain slot model, with histories small
+    // enough to drop snapshots often and the full size.
+    void matchesSlotModel_data()
+    {
+        QTest::addColumn<int>("slots");
+        QTest::addColumn<int>("seed");
+        QTest::newRow("8 slots") << 8 << 1;
+        QTest::newRow("8 slots, other seed") << 8 << 7;
+        QTest::newRow("1000 slots") << 1000 << 3;
+    }
+    void matchesSlotModel()
+    {
+        QFETCH(int, slots);
+        QFETCH(int, seed);
+        QRandomGenerator random(seed);
+        ink::UndoHistory history(slots);
+        SlotModel model(slots);
+        QString editor = QString(3000, u'x');
+        for (int step = 0; step < 3000; ++step) {
+            const int choice = int(random.bounded(10));
+            if (choice < 6) {
+                editor = randomEdit(editor, random);
+                history.record(editor);
+                model.record(editor);
+            } else if (choice < 8) {
+                QCOMPARE(history.canUndo(), model.pos > 0);
+                if (model.pos > 0) {
+                    --model.pos;
+                    editor = history.undo();
+                    QCOMPARE(editor, model.pos == 0 ? QString() : model.text[model.pos]);
+                }
+            } else {
+                QCOMPARE(history.canRedo(), model.canRedo());
+                if (model.canRedo()) {
+                    ++model.pos;
+                    editor = history.redo();
+                    QCOMPARE(editor, model.text[model.pos]);
+                }
+            }
+            QCOMPARE(history.position(), model.pos);
+        }
+    }
+
+    void emptyHistoryIgnoresUndoAndRedo()
+    {
+        ink::UndoHistory history;
+        QVERIFY(!history.canUndo());
+        QVERIFY(!history.canRedo());
+        QCOMPARE(history.undo(), QString());
+        QCOMPARE(history.redo(), QString());
+        QCOMPARE(history.position(), 0);
+    }
+};
+
+QTEST_MAIN(UndoHistoryTest)
+#include "undo_history_test.moc"
