@@ -55,6 +55,11 @@ QSize uButton::sizeHint() const
                  std::max(TwipsToPixels(255, logicalDpiY()), fontMetrics().height() + 6));
 }
 
+FlatButtonGeometry uButton::parts() const
+{
+    return LayoutFlatButton(size(), logicalDpiX());
+}
+
 void uButton::relayout()
 {
     m_parts = LayoutFlatButton(size(), logicalDpiX());
@@ -68,6 +73,8 @@ void uButton::resizeEvent(QResizeEvent*)
 
 void uButton::paintEvent(QPaintEvent*)
 {
+    if (m_parts.outline.size() != size())
+        relayout();
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
     painter.setPen(m_pressed ? kPressed : kRest);
@@ -87,6 +94,7 @@ void uButton::paintEvent(QPaintEvent*)
 
 void uButton::mousePressEvent(QMouseEvent* event)
 {
+    m_parts = parts();
     if (event->button() == Qt::LeftButton && m_parts.caption.contains(event->position().toPoint())) {
         m_pressed = true;
         update();

@@ -31,7 +31,7 @@ public:
 
     // The outline is red between a press and a release on the caption.
     bool isPressedLook() const { return m_pressed; }
-    FlatButtonGeometry parts() const { return m_parts; }
+    FlatButtonGeometry parts() const;
 
     QSize sizeHint() const override;
 

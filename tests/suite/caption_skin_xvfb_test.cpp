@@ -1,0 +1,130 @@
+// Under a real X server with a window manager (openbox): a skinned window carries no
+// window-manager decoration, skin 0 gets it back, and the painted caption moves and maximises
+// the window through the window manager.
+
+#include "suite/skin.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+
+namespace {
+
+QString Run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(10000);
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+// Left, right, top, bottom frame widths the window manager reports; empty before it has.
+QList<int> FrameExtents(const QWidget& window)
+{
+    const QString out = Run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window.winId()),
+                                                      QStringLiteral("_NET_FRAME_EXTENTS")});
+    const int eq = out.indexOf(QLatin1Char('='));
+    if (eq < 0)
+        return {};
+    QList<int> values;
+    for (const QString& part : out.mid(eq + 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        values << part.trimmed().toInt();
+    return values;
+}
+
+} // namespace
+
+class CaptionSkinXvfbTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void skinnedWindowHasNoDecorationSkinNoneHas();
+    void captionDragMovesAndDoubleClickMaximises();
+
+private:
+    QProcess m_wm;
+};
+
+void CaptionSkinXvfbTest::initTestCase()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty())
+        QSKIP("openbox and xprop are needed (scripts/packages.txt)");
+    m_wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    QVERIFY(m_wm.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(Run(QStringLiteral("xprop"), {QStringLiteral("-root"),
+                                                           QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                                 .contains(QStringLiteral("window id")),
+                             10000);
+    QTest::qWait(500); // let the window manager finish starting before windows map
+}
+
+void CaptionSkinXvfbTest::cleanupTestCase()
+{
+    if (m_wm.state() != QProcess::NotRunning) {
+        m_wm.terminate();
+        m_wm.waitForFinished(5000);
+    }
+}
+
+void CaptionSkinXvfbTest::skinnedWindowHasNoDecorationSkinNoneHas()
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Skinned"));
+    window.resize(400, 300);
+    ks::platform::CaptionSkin skin;
+    int skinNumber = 6;
+    ks::PaintSkin(&window, skin, skinNumber);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window, 10000));
+    QTRY_COMPARE_WITH_TIMEOUT(FrameExtents(window), (QList<int>{0, 0, 0, 0}), 5000);
+
+    skinNumber = 0;
+    ks::PaintSkin(&window, skin, skinNumber);
+    QVERIFY(QTest::qWaitForWindowExposed(&window, 10000));
+    QTRY_VERIFY_WITH_TIMEOUT(FrameExtents(window).size() == 4 && FrameExtents(window)[2] > 0, 5000);
+
+    skinNumber = 9;
+    ks::PaintSkin(&window, skin, skinNumber);
+    QVERIFY(QTest::qWaitForWindowExposed(&window, 10000));
+    QTRY_COMPARE_WITH_TIMEOUT(FrameExtents(window), (QList<int>{0, 0, 0, 0}), 5000);
+}
+
+void CaptionSkinXvfbTest::captionDragMovesAndDoubleClickMaximises()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        QSKIP("xdotool is needed");
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Drag me"));
+    window.setGeometry(200, 200, 400, 300);
+    ks::platform::CaptionSkin skin;
+    int skinNumber = 2;
+    ks::PaintSkin(&window, skin, skinNumber);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window, 10000));
+    QTest::qWait(300);
+    const QPoint start = window.pos();
+    const QPoint grip = window.mapToGlobal(QPoint(150, 12));
+    Run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(grip.x()),
+                                    QString::number(grip.y()), QStringLiteral("mousedown"),
+                                    QStringLiteral("1")});
+    QTest::qWait(200);
+    for (int step = 1; step <= 5; ++step) {
+        Run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(grip.x() + step * 20),
+                                        QString::number(grip.y() + step * 10)});
+        QTest::qWait(50);
+    }
+    Run(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
+    QTRY_COMPARE_WITH_TIMEOUT(window.pos(), start + QPoint(100, 50), 5000);
+
+    const QPoint caption = window.mapToGlobal(QPoint(150, 12));
+    Run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(caption.x()),
+                                    QString::number(caption.y()), QStringLiteral("click"),
+                                    QStringLiteral("--repeat"), QStringLiteral("2"),
+                                    QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+    QTRY_VERIFY_WITH_TIMEOUT(window.isMaximized(), 5000);
+}
+
+QTEST_MAIN(CaptionSkinXvfbTest)
+#include "caption_skin_xvfb_test.moc"
