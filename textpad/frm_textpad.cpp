@@ -110,9 +110,11 @@ frmTextpad::frmTextpad(TextpadState& state, std::unique_ptr<UndoTimer> timer, QW
 
     // Load: skin object, stored place, skin menu and paint, caption, a new document.
     m_skin = std::make_unique<ks::platform::CaptionSkin>();
-    restorePlace();
     SkinArray();
     RefreshFull();
+    // After painting: attaching the skin grows the window by its painted frame, and the
+    // stored size is the whole window's.
+    restorePlace();
     setWindowTitle(windowTitle() + m_state.versionSuffix);
     if (m_state.startFile.isEmpty())
         mnuNew();

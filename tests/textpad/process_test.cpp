@@ -65,7 +65,7 @@ private Q_SLOTS:
         const QString version = QStringLiteral(KELBRIN_VERSION).replace(QLatin1Char('.'), QStringLiteral("\\."));
         QVERIFY(!windowsNamed(QStringLiteral("^Inkmoor Studio - v%1 \\(first note\\.txt\\)$").arg(version)).isEmpty());
 
-        // An unchanged window closes without asking and its process ends.
+        // Ended from outside, as a session logout would.
         for (QProcess* process : {&one, &two}) {
             process->terminate();
             QVERIFY(process->waitForFinished(10000));

@@ -149,10 +149,16 @@ private Q_SLOTS:
             title = dialog->windowTitle();
             proposed = dialog->selectedFiles().value(0);
             filters = dialog->nameFilters();
-            dialog->selectFile(target);
-            dialog->accept();
+            dialog->setDirectory(dir.path());
+            // selectFile leaves a focused name field alone: type the name as a user would.
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(QStringLiteral("fresh.txt"));
+            QMetaObject::invokeMethod(dialog, "accept");
         });
-        pad->action("mnuSave")->trigger();
+        // Save stays disabled without a file; its handler falls back to Save As.
+        QVERIFY(!pad.enabled("mnuSave"));
+        pad->mnuSave();
         QCOMPARE(title, QStringLiteral("Open File"));
         QVERIFY2(proposed.endsWith(QLatin1String("/Untitled.txt")), qPrintable(proposed));
         QCOMPARE(filters, QStringList({"Text Files (*.txt)", "All Files (*)"}));
