@@ -36,6 +36,8 @@ public:
                 int c, int d, int e, int f);
     bool isAttached() const { return !m_window.isNull(); }
     QWidget* window() const { return m_window.data(); }
+    // The window's own flags before attaching: which boxes its caption shows.
+    Qt::WindowFlags nativeFlags() const { return m_nativeFlags; }
 
     QColor windowColor() const { return m_windowColor; }
     void setWindowColor(const QColor& colour) { m_windowColor = colour; }

@@ -133,7 +133,12 @@ void CaptionSkin::attach(QWidget* window, const QPixmap& caption, const QPixmap&
         window->installEventFilter(this);
         m_parts = std::make_unique<CaptionSkinParts>(this, window);
     }
-    const Qt::WindowFlags frameless = m_nativeFlags | Qt::FramelessWindowHint;
+    // Qt drops the frameless hint when title or button hints ride along with it, so the
+    // frameless window keeps only its type and stacking; the caption reads the native flags.
+    const Qt::WindowFlags kept = Qt::WindowType_Mask | Qt::WindowStaysOnTopHint |
+                                 Qt::WindowStaysOnBottomHint | Qt::WindowDoesNotAcceptFocus |
+                                 Qt::WindowTransparentForInput | Qt::NoDropShadowWindowHint;
+    const Qt::WindowFlags frameless = (m_nativeFlags & kept) | Qt::FramelessWindowHint;
     if (window->windowFlags() != frameless) {
         const bool visible = window->isVisible();
         window->setWindowFlags(frameless);

@@ -104,7 +104,7 @@ QList<CaptionButton> CaptionBar::buttons() const
 {
     // The native flags tell which boxes the window has; without explicit hints a main
     // window has all three and a dialog or tool window only the close box.
-    const Qt::WindowFlags flags = m_window->windowFlags();
+    const Qt::WindowFlags flags = m_skin->nativeFlags();
     const Qt::WindowType type = Qt::WindowType(int(flags & Qt::WindowType_Mask));
     bool minimise = flags & Qt::WindowMinimizeButtonHint;
     bool maximise = flags & Qt::WindowMaximizeButtonHint;

@@ -4,6 +4,7 @@
 
 #include "suite/skin.h"
 
+#include <QDialog>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
@@ -40,6 +41,7 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void skinnedWindowHasNoDecorationSkinNoneHas();
+    void ownedDialogWithButtonHintsIsUndecorated();
     void captionDragMovesAndDoubleClickMaximises();
 
 private:
@@ -89,6 +91,24 @@ void CaptionSkinXvfbTest::skinnedWindowHasNoDecorationSkinNoneHas()
     ks::PaintSkin(&window, skin, skinNumber);
     QVERIFY(QTest::qWaitForWindowExposed(&window, 10000));
     QTRY_COMPARE_WITH_TIMEOUT(FrameExtents(window), (QList<int>{0, 0, 0, 0}), 5000);
+}
+
+void CaptionSkinXvfbTest::ownedDialogWithButtonHintsIsUndecorated()
+{
+    // Title and button hints must not bring the window manager's frame back.
+    QWidget owner;
+    owner.resize(300, 200);
+    owner.show();
+    QDialog dialog(&owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                               Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+    dialog.resize(300, 100);
+    ks::platform::CaptionSkin skin;
+    int skinNumber = 8;
+    ks::PaintSkin(&dialog, skin, skinNumber);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, 10000));
+    QTRY_COMPARE_WITH_TIMEOUT(FrameExtents(dialog), (QList<int>{0, 0, 0, 0}), 5000);
+    QVERIFY(dialog.windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
 void CaptionSkinXvfbTest::captionDragMovesAndDoubleClickMaximises()

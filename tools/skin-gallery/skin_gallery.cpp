@@ -1,6 +1,7 @@
 // Renders each of the twelve skins to OUTDIR/skin-NN.png (a main window with a menu bar, a
 // message box and a value prompt) and all of them to OUTDIR/all-skins.png.
 // Usage: skin-gallery OUTDIR   (runs headless with QT_QPA_PLATFORM=offscreen)
+//        skin-gallery --show SKIN  (opens the three windows on the screen to try them by hand)
 
 #include "suite/flat_button.h"
 #include "suite/message_box.h"
@@ -81,9 +82,26 @@ QImage Shot(QWidget* window)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/kelbrin/icons/pixmoor.png")));
     if (argc < 2) {
         QTextStream(stderr) << "usage: skin-gallery OUTDIR\n";
         return 2;
+    }
+    if (QString::fromLocal8Bit(argv[1]) == QLatin1String("--show")) {
+        static int shown = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 6;
+        ks::SetDialogSkin(&shown);
+        auto* window = new GalleryWindow(shown);
+        window->setWindowTitle(QStringLiteral("Pixmoor - %1").arg(ks::SkinMenuCaption(shown)));
+        window->move(100, 100);
+        window->show();
+        auto* box = new ks::frmMsgBox(QStringLiteral("Save the changes to \"moorland.tif\"?"),
+                                      QStringLiteral("Save,Save As,Dont Save,Cancel"), window);
+        box->move(100, 420);
+        box->show();
+        auto* prompt = new ks::frmValue(window);
+        prompt->move(700, 100);
+        prompt->show();
+        return app.exec();
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
     if (!QDir().mkpath(out)) {
