@@ -43,6 +43,7 @@ private Q_SLOTS:
     void skinnedWindowHasNoDecorationSkinNoneHas();
     void ownedDialogWithButtonHintsIsUndecorated();
     void captionDragMovesAndDoubleClickMaximises();
+    void frameCornerResizesSizableWindowsOnly();
 
 private:
     QProcess m_wm;
@@ -144,6 +145,48 @@ void CaptionSkinXvfbTest::captionDragMovesAndDoubleClickMaximises()
                                     QStringLiteral("--repeat"), QStringLiteral("2"),
                                     QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
     QTRY_VERIFY_WITH_TIMEOUT(window.isMaximized(), 5000);
+}
+
+void CaptionSkinXvfbTest::frameCornerResizesSizableWindowsOnly()
+{
+    QWidget window;
+    window.setGeometry(150, 150, 400, 300);
+    ks::platform::CaptionSkin skin;
+    int skinNumber = 5;
+    ks::PaintSkin(&window, skin, skinNumber);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window, 10000));
+    QTest::qWait(300);
+    const QSize start = window.size();
+    auto drag = [](const QPoint& from, const QPoint& by) {
+        Run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(from.x()),
+                                        QString::number(from.y()), QStringLiteral("mousedown"),
+                                        QStringLiteral("1")});
+        QTest::qWait(200);
+        for (int step = 1; step <= 4; ++step) {
+            const QPoint at = from + by * step / 4;
+            Run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
+                                            QString::number(at.y())});
+            QTest::qWait(50);
+        }
+        Run(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
+    };
+    // The bottom-right corner of the painted frame.
+    drag(window.mapToGlobal(QPoint(window.width() - 2, window.height() - 2)), QPoint(80, 60));
+    QTRY_COMPARE_WITH_TIMEOUT(window.size(), start + QSize(80, 60), 5000);
+
+    QWidget fixed;
+    fixed.setGeometry(700, 150, 300, 120);
+    fixed.setFixedSize(300, 120);
+    ks::platform::CaptionSkin fixedSkin;
+    ks::PaintSkin(&fixed, fixedSkin, skinNumber);
+    fixed.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixed, 10000));
+    QTest::qWait(300);
+    const QSize fixedSize = fixed.size();
+    drag(fixed.mapToGlobal(QPoint(fixed.width() - 2, fixed.height() - 2)), QPoint(80, 60));
+    QTest::qWait(500);
+    QCOMPARE(fixed.size(), fixedSize);
 }
 
 QTEST_MAIN(CaptionSkinXvfbTest)

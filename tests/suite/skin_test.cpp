@@ -1,5 +1,6 @@
 // The skin table, the painter's rules and the repaint of all windows, on real windows.
 
+#include "suite/app_paths.h"
 #include "suite/settings_keys.h"
 #include "suite/settings_store.h"
 #include "suite/skin.h"
@@ -7,6 +8,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QMovie>
 #include <QtTest>
 #include <stdexcept>
 
@@ -51,6 +53,7 @@ private Q_SLOTS:
     void menuShowsTwelveCaptionsWithRowTenHidden();
     void pictures_data();
     void pictures();
+    void artworkBesideThePictures();
     void plan_data();
     void plan();
     void storedTwelvePaintsNeoBlueAndStoreKeepsIt();
@@ -150,6 +153,23 @@ void SkinTest::pictures()
     QCOMPARE(ks::SkinBorderPicture(index).size(), QSize(70, 10));
     QVERIFY(ks::SkinCaptionPicture(11).isNull());
     QVERIFY(ks::SkinBorderPicture(-1).isNull());
+}
+
+void SkinTest::artworkBesideThePictures()
+{
+    for (const char* name : {"pixmoor", "tunmoor", "inkmoor", "setmoor", "purgano", "exit"}) {
+        const QImage icon(QStringLiteral(":/kelbrin/icons/%1.png").arg(QLatin1String(name)));
+        QVERIFY2(!icon.isNull(), name);
+        QCOMPARE(icon.size(), QSize(64, 64));
+    }
+    QCOMPARE(QImage(QStringLiteral(":/kelbrin/splash.png")).size(), QSize(451, 252));
+    // The busy animation is read from the program folder and played with QMovie.
+    QMovie busy(ks::ProgramFile(QStringLiteral("Skins/waiting.gif")));
+    QVERIFY2(busy.isValid(), qPrintable(busy.fileName()));
+    QVERIFY(busy.frameCount() > 1);
+    QVERIFY(busy.jumpToFrame(0));
+    QCOMPARE(busy.currentImage().size(), QSize(33, 33));
+    QVERIFY(busy.currentImage().hasAlphaChannel());
 }
 
 void SkinTest::plan_data()

@@ -320,9 +320,9 @@ void Equaliser(QPainter& p, const QRect& r, const Look& look)
     p.fillRect(QRect(0, 2, r.width(), r.height() / 2 - 2), gloss);
     p.setPen(Qt::NoPen);
     p.setBrush(Alpha(Qt::black, 45));
-    p.drawEllipse(QPointF(60, 24), 20, 20);
+    p.drawEllipse(QPointF(26, 24), 21, 21);
     p.setBrush(Alpha(Qt::white, 60));
-    p.drawEllipse(QPointF(60, 24), 5, 5);
+    p.drawEllipse(QPointF(26, 24), 4, 4);
     const int f = r.width() - 240;
     QRandomGenerator random(look.seed);
     for (int i = 0; i < 12; ++i) {
