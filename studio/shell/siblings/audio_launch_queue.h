@@ -5,11 +5,10 @@
 
 #include <QList>
 #include <QObject>
+#include <QProcess>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
-
-class QProcess;
 
 namespace pixmoor {
 
