@@ -1,14 +1,387 @@
 #include "command_interpreter.h"
 
+#include "frm_box_race.h"
+#include "frm_explorer_view.h"
+#include "frm_file_view.h"
+#include "frm_main.h"
+#include "image_windows.h"
+#include "shell_targets.h"
 #include "studio.h"
+#include "tool_windows.h"
+#include "web_addresses.h"
+#include "window_registry.h"
+#include "suite/file_helpers.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QUrl>
+#include <iterator>
 
 namespace pixmoor {
+namespace {
 
-void CommandInterpreter::ExecuteCommand(const QString& word)
+void letEventsRun()
 {
-    // The full word table arrives with the main window's menus; the start-up spine needs "exit".
-    if (word.compare(QLatin1String("exit"), Qt::CaseInsensitive) == 0)
-        m_studio.ShutdownStudio();
+    QCoreApplication::processEvents();
+}
+
+// Passes over windows that refuse to hide or show; a pass that changes nothing ends it.
+constexpr int kMaxPasses = 8;
+
+} // namespace
+
+const CommandInterpreter::WordRow CommandInterpreter::kWords[] = {
+    {"easteregg", &CommandInterpreter::easterEgg},
+    {"exit", &CommandInterpreter::exitProgram},
+    {"hideimg", &CommandInterpreter::hideImages},
+    {"showimg", &CommandInterpreter::showImages},
+    {"hidepro", &CommandInterpreter::hideProgram},
+    {"showpro", &CommandInterpreter::showProgram},
+    {"alignwin", &CommandInterpreter::alignWindows},
+    {"visites", &CommandInterpreter::visitSite},
+    {"nextaudio", &CommandInterpreter::nextAudio},
+    {"preaudio", &CommandInterpreter::previousAudio},
+    {"playaudio", &CommandInterpreter::playAudio},
+    {"mainfocus", &CommandInterpreter::mainFocus},
+    {"stopaudio", &CommandInterpreter::stopAudio},
+    {"pauseaudio", &CommandInterpreter::pauseAudio},
+    {"nextwindow", &CommandInterpreter::nextWindow},
+    {"showaudiolist", &CommandInterpreter::showAudioList},
+    {"hideaudiolist", &CommandInterpreter::hideAudioList},
+    {"selectaudiolist", &CommandInterpreter::selectAudioList},
+    {"selectimagelist", &CommandInterpreter::selectImageList},
+    {"resumeaudio", &CommandInterpreter::resumeAudio},
+    {"closeaudio", &CommandInterpreter::closeAudio},
+    {"playfor", &CommandInterpreter::playFor},
+    {"playstop", &CommandInterpreter::playStop},
+    {"rthumb", &CommandInterpreter::refreshFromThumbnails},
+    {"rfile", &CommandInterpreter::refreshFileList},
+};
+
+const CommandInterpreter::PrefixRow CommandInterpreter::kPrefixes[] = {
+    {"url:", &CommandInterpreter::openUrl, true},
+    {"caption:", &CommandInterpreter::setCaption, false},
+    {"openaudio:", &CommandInterpreter::openAudio, true},
+    {"selectdir:", &CommandInterpreter::selectDirectory, true},
+    {"selectimg:", &CommandInterpreter::selectImage, true},
+};
+
+CommandInterpreter::CommandInterpreter(Studio& studio) : m_studio(studio) {}
+
+QStringList CommandInterpreter::words()
+{
+    QStringList list;
+    for (const WordRow& row : kWords)
+        list << QString::fromLatin1(row.word);
+    return list;
+}
+
+QStringList CommandInterpreter::prefixes()
+{
+    QStringList list;
+    for (const PrefixRow& row : kPrefixes)
+        list << QString::fromLatin1(row.prefix);
+    return list;
+}
+
+CommandMatch CommandInterpreter::match(const QString& text)
+{
+    CommandMatch result;
+    if (text.isEmpty())
+        return result;
+    for (const WordRow& row : kWords) {
+        if (text.compare(QLatin1String(row.word), Qt::CaseInsensitive) == 0) {
+            result.kind = CommandMatch::Word;
+            result.name = QString::fromLatin1(row.word);
+            return result;
+        }
+    }
+    for (const PrefixRow& row : kPrefixes) {
+        const QLatin1String prefix(row.prefix);
+        if (!text.startsWith(prefix, Qt::CaseInsensitive))
+            continue;
+        const QString argument = text.mid(prefix.size());
+        result.kind = CommandMatch::Prefix;
+        result.name = prefix;
+        result.prefixes << prefix;
+        result.arguments << (row.keepsCase ? argument : argument.toLower());
+    }
+    return result;
+}
+
+void CommandInterpreter::ExecuteCommand(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    for (const WordRow& row : kWords) {
+        if (text.compare(QLatin1String(row.word), Qt::CaseInsensitive) == 0) {
+            (this->*row.handler)();
+            return;
+        }
+    }
+    // Each prefix is tested on its own against the same text.
+    for (const PrefixRow& row : kPrefixes) {
+        const QLatin1String prefix(row.prefix);
+        if (!text.startsWith(prefix, Qt::CaseInsensitive))
+            continue;
+        const QString argument = text.mid(prefix.size());
+        (this->*row.handler)(row.keepsCase ? argument : argument.toLower());
+    }
+}
+
+void CommandInterpreter::KeyToCommand(int keyCode, int shiftState)
+{
+    const QString word = WordForKey(keyCode, shiftState, m_studio.state());
+    if (!word.isEmpty())
+        ExecuteCommand(word);
+    // The buffer lives with the interpreter rather than in the main window, so typing in a
+    // quick viewer does not quietly load the studio behind it.
+    if (m_buffer.appendKey(keyCode))
+        ExecuteCommand(m_buffer.text());
+    if (TypedCommandBuffer::isClearKey(keyCode, shiftState))
+        m_buffer.clear();
+}
+
+// Words
+
+void CommandInterpreter::easterEgg()
+{
+    frmBoxRace* race = m_studio.toolWindows().boxRace();
+    race->show();
+    race->raise();
+    if (auto& message = m_studio.toolWindows().targets().ShowMessage)
+        message(QStringLiteral("Wow! You found a hidden Place"), QStringLiteral("Ok"));
+}
+
+void CommandInterpreter::exitProgram()
+{
+    hideImages();
+    letEventsRun();
+    if (m_studio.state().StudioLoaded) {
+        m_studio.mainWindow()->close(); // its close runs the shutdown
+        return;
+    }
+    // A quick viewer has no main window to unload: close its image window instead, which
+    // ends the viewer, rather than leave an invisible process holding the instance.
+    for (QWidget* window : ImageWindows(m_studio.windowRegistry(), ImageWindowFilter::All))
+        window->close();
+}
+
+void CommandInterpreter::hideImages()
+{
+    for (int pass = 0; pass < kMaxPasses; ++pass) {
+        const QList<QWidget*> visible =
+            ImageWindows(m_studio.windowRegistry(), ImageWindowFilter::Visible);
+        if (visible.isEmpty())
+            break;
+        for (QWidget* window : visible)
+            window->hide();
+    }
+    m_studio.state().ImagesHidden = true;
+}
+
+void CommandInterpreter::showImages()
+{
+    for (int pass = 0; pass < kMaxPasses; ++pass) {
+        const QList<QWidget*> hidden =
+            ImageWindows(m_studio.windowRegistry(), ImageWindowFilter::Hidden);
+        if (hidden.isEmpty())
+            break;
+        for (QWidget* window : hidden)
+            window->show();
+    }
+    m_studio.state().ImagesHidden = false;
+}
+
+void CommandInterpreter::hideProgram()
+{
+    if (m_studio.state().StudioLoaded)
+        m_studio.mainWindow()->showMinimized();
+    showImages();
+    m_studio.state().ProgramWindowsHidden = true;
+}
+
+void CommandInterpreter::showProgram()
+{
+    if (m_studio.state().StudioLoaded)
+        m_studio.mainWindow()->showNormal();
+    m_studio.state().ProgramWindowsHidden = false;
+}
+
+void CommandInterpreter::alignWindows()
+{
+    if (m_studio.state().StudioLoaded)
+        m_studio.mainWindow()->showMaximized();
+}
+
+void CommandInterpreter::visitSite()
+{
+    QDesktopServices::openUrl(QUrl::fromUserInput(WebAddresses::productPage()));
+}
+
+void CommandInterpreter::nextAudio()
+{
+    m_studio.toolWindows().fileViewer()->NextAudio();
+}
+
+void CommandInterpreter::previousAudio()
+{
+    m_studio.toolWindows().fileViewer()->PreviouseAudio();
+}
+
+static void sendToPlayer(Studio& studio, const char* word)
+{
+    if (auto& send = studio.toolWindows().targets().SendToAudioPlayer)
+        send(QString::fromLatin1(word));
+}
+
+void CommandInterpreter::playAudio()
+{
+    sendToPlayer(m_studio, "audioplay");
+}
+
+void CommandInterpreter::mainFocus()
+{
+    if (!m_studio.state().StudioLoaded)
+        return;
+    frmMain* main = m_studio.mainWindow();
+    main->activateWindow();
+    main->setFocus();
+}
+
+void CommandInterpreter::stopAudio()
+{
+    sendToPlayer(m_studio, "audiostop");
+}
+
+void CommandInterpreter::pauseAudio()
+{
+    sendToPlayer(m_studio, "audiopause");
+}
+
+void CommandInterpreter::nextWindow()
+{
+    const QList<QWidget*> windows = m_studio.windowRegistry().loaded();
+    if (windows.isEmpty())
+        return;
+    int& cursor = m_studio.state().FocusCursor;
+    const int count = static_cast<int>(windows.size());
+    if (cursor < 0 || cursor >= count)
+        cursor = 0;
+    if (QWidget* window = windows.at(cursor); window->isVisible()) {
+        window->activateWindow();
+        window->raise();
+    }
+    // On to the next visible window, round to the start after the last; a minimised window
+    // counts as visible.
+    for (int step = 1; step <= count; ++step) {
+        const int next = (cursor + step) % count;
+        if (windows.at(next)->isVisible()) {
+            cursor = next;
+            return;
+        }
+    }
+}
+
+void CommandInterpreter::showAudioList()
+{
+    m_studio.toolWindows().fileViewer()->ShowAudioList();
+}
+
+void CommandInterpreter::hideAudioList()
+{
+    m_studio.toolWindows().fileViewer()->HideAudioList();
+}
+
+void CommandInterpreter::selectAudioList()
+{
+    if (QWidget* grid = m_studio.toolWindows().fileViewer()->audioListGrid(); grid && grid->isVisible())
+        grid->setFocus();
+}
+
+void CommandInterpreter::selectImageList()
+{
+    if (QWidget* grid = m_studio.toolWindows().fileViewer()->fileListGrid(); grid && grid->isVisible())
+        grid->setFocus();
+}
+
+void CommandInterpreter::resumeAudio()
+{
+    sendToPlayer(m_studio, "audioresume");
+}
+
+void CommandInterpreter::closeAudio()
+{
+    sendToPlayer(m_studio, "exit");
+}
+
+void CommandInterpreter::playFor()
+{
+    frmFileView* viewer = m_studio.toolWindows().fileViewer();
+    viewer->show();
+    viewer->StartPlayFor();
+}
+
+void CommandInterpreter::playStop()
+{
+    m_studio.toolWindows().fileViewer()->StopPlayFor();
+}
+
+void CommandInterpreter::refreshFromThumbnails()
+{
+    const StudioState& state = m_studio.state();
+    if (state.FileViewerOpen && state.ThumbnailViewOpen)
+        m_studio.toolWindows().fileViewer()->RefreshList();
+}
+
+void CommandInterpreter::refreshFileList()
+{
+    if (m_studio.state().FileViewerOpen)
+        m_studio.toolWindows().fileViewer()->RefreshList();
+}
+
+// Prefixes
+
+void CommandInterpreter::openUrl(const QString& argument)
+{
+    if (argument.isEmpty())
+        return;
+    // A local document name opens as a file; anything else as the address it is.
+    const QUrl url = ks::FileExists(argument) || ks::FolderExists(argument)
+                         ? QUrl::fromLocalFile(argument)
+                         : QUrl::fromUserInput(argument);
+    if (url.isValid())
+        QDesktopServices::openUrl(url);
+}
+
+void CommandInterpreter::setCaption(const QString& argument)
+{
+    if (m_studio.state().StudioLoaded)
+        m_studio.mainWindow()->setWindowTitle(argument);
+}
+
+void CommandInterpreter::openAudio(const QString& argument)
+{
+    if (!ks::FileExists(argument))
+        return;
+    if (auto& send = m_studio.toolWindows().targets().SendAudioFile)
+        send(argument);
+}
+
+void CommandInterpreter::selectDirectory(const QString& argument)
+{
+    frmExplorerView* explorer = m_studio.toolWindows().explorer();
+    explorer->show();
+    if (ks::FolderExists(argument))
+        explorer->SelectFolder(argument);
+}
+
+void CommandInterpreter::selectImage(const QString& argument)
+{
+    if (!ks::FileExists(argument))
+        return;
+    if (auto& open = m_studio.toolWindows().targets().OpenImage)
+        open(argument, false);
 }
 
 } // namespace pixmoor

@@ -1,27 +1,88 @@
 #pragma once
-// The studio's command strip across the top of the screen: menus, report panel, busy
-// animation. Closing it is the same as "&Exit Program".
+// The studio's command strip across the top of the screen: menus, the problem-report panel
+// and the busy animation. Closing it is the same as "&Exit Program".
+
+#include "shell_export.h"
+#include "platform/caption_skin.h"
+#include "suite/skin.h"
 
 #include <QMainWindow>
+#include <QPointer>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMovie;
+class QScrollArea;
+
+namespace ks {
+class uButton;
+}
 
 namespace pixmoor {
 
 class Studio;
+enum class ToolKind;
 
-class frmMain : public QMainWindow {
+class PIXMOOR_EXPORT frmMain : public QMainWindow, public ks::SkinnedWindow {
     Q_OBJECT
 public:
     explicit frmMain(Studio& studio);
+    ~frmMain() override;
 
     static QString Caption(); // "Pixmoor Studio v1.0.x"
 
+    void RefreshFull() override;
+    void ColorSet();
+    void RunAni2(const QString& hint);
+    void StopAni2();
+    bool animationRunning() const;
+    void WindowsMnuList();
+    // The program-window toggles of "&Windows" / "&Program Windows".
+    void toggleToolWindow(ToolKind kind);
+    // "Report Bug" or Enter in the report text.
+    void sendReport();
+
+    QMenu* windowsMenu() const { return m_windowsMenu; }
+    QMenu* imageWindowsMenu() const { return m_imageWindowsMenu; }
+    QList<QAction*> imageWindowItems() const { return m_imageItems; }
+    QList<QAction*> skinItems() const { return m_skinItems; }
+    QLineEdit* reportText() const { return m_reportText; }
+    QLabel* picAni() const { return m_picAni; }
+    QScrollArea* pager() const { return m_pager; }
+    QWidget* reportPanel() const { return m_panel; }
+    ks::platform::CaptionSkin& skin() { return m_skin; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildMenus();
+    void buildReportPanel();
+    void chooseSkin(int index);
+    void onWindowStateChanged();
+    void layOut();
 
     Studio& m_studio;
+    ks::platform::CaptionSkin m_skin;
+    QMenu* m_windowsMenu = nullptr;
+    QMenu* m_imageWindowsMenu = nullptr;
+    QAction* m_closeAll = nullptr;
+    QList<QAction*> m_imageItems;
+    QList<QAction*> m_skinItems;
+    QWidget* m_strip = nullptr;
+    QScrollArea* m_pager = nullptr;
+    QWidget* m_panel = nullptr;
+    QLabel* m_lblTest = nullptr;
+    QLineEdit* m_reportText = nullptr;
+    ks::uButton* m_reportButton = nullptr;
+    ks::uButton* m_viewBug = nullptr;
+    QLabel* m_picAni = nullptr;
+    QMovie* m_animation = nullptr;
+    Qt::WindowStates m_handledState = Qt::WindowNoState;
 };
 
 } // namespace pixmoor

@@ -5,6 +5,9 @@
 #include "frm_exit.h"
 #include "frm_main.h"
 #include "frm_splash.h"
+#include "tool_windows.h"
+#include "window_arranger.h"
+#include "window_registry.h"
 #include "studio/imaging/frm_image.h"
 #include "suite/app_identity.h"
 #include "suite/command_text.h"
@@ -42,8 +45,12 @@ QList<Window*> visibleWindowsOf()
 
 Studio::Studio(StudioState& state, ks::InstanceLock* lock, QString ownCommandLine)
     : m_state(state), m_lock(lock), m_ownCommandLine(std::move(ownCommandLine)),
-      m_interpreter(std::make_unique<CommandInterpreter>(*this))
+      m_interpreter(std::make_unique<CommandInterpreter>(*this)),
+      m_windows(std::make_unique<WindowRegistry>()), m_tools(std::make_unique<ToolWindows>(*this)),
+      m_arranger(std::make_unique<WindowArranger>(*this))
 {
+    m_windows->setKeyHandler(
+        [this](int keyCode, int shiftState) { m_interpreter->KeyToCommand(keyCode, shiftState); });
 }
 
 Studio::~Studio() = default;
@@ -174,17 +181,12 @@ void Studio::loadMainWindow()
 {
     m_main = new frmMain(*this);
     m_state.StudioLoaded = true;
+    m_tools->RefreshTaskBar();
 }
 
 void Studio::arrangeWindows()
 {
-    // The command strip across the top of the work area.
-    frmMain* main = mainWindow();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        main->setGeometry(area.x(), area.y(), area.width(), 100);
-    }
-    main->show();
+    m_arranger->ArrangeWindows(false);
 }
 
 void Studio::ShutdownStudio()
@@ -241,6 +243,7 @@ void Studio::endProcess()
 void Studio::CloseAllImageWindows()
 {
     m_closingAllImages = true;
+    m_tools->ClearWindowList();
     for (;;) {
         const QList<frmImage*> windows = visibleWindowsOf<frmImage>();
         if (windows.isEmpty())

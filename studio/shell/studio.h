@@ -2,6 +2,7 @@
 // Pixmoor's start-up and shutdown: first instance or quick viewer, the studio's windows in
 // their order behind the splash, and the ordered way out behind the exit window.
 
+#include "shell_export.h"
 #include "studio_state.h"
 
 #include <QPointer>
@@ -20,8 +21,11 @@ class frmExit;
 class frmImage;
 class frmMain;
 class frmSplash;
+class ToolWindows;
+class WindowArranger;
+class WindowRegistry;
 
-class Studio {
+class PIXMOOR_EXPORT Studio {
 public:
     // The lock is the launcher's: the studio releases it early in its shutdown.
     Studio(StudioState& state, ks::InstanceLock* lock, QString ownCommandLine);
@@ -39,6 +43,9 @@ public:
     frmMain* mainWindow(); // loads it on first use
     frmImage* defaultImageWindow();
     CommandInterpreter& interpreter() { return *m_interpreter; }
+    WindowRegistry& windowRegistry() { return *m_windows; }
+    ToolWindows& toolWindows() { return *m_tools; }
+    WindowArranger& arranger() { return *m_arranger; }
     bool closingAllImages() const { return m_closingAllImages; }
 
 private:
@@ -55,6 +62,9 @@ private:
     QString m_ownCommandLine;
     std::unique_ptr<CommandReceiver> m_receiver;
     std::unique_ptr<CommandInterpreter> m_interpreter;
+    std::unique_ptr<WindowRegistry> m_windows;
+    std::unique_ptr<ToolWindows> m_tools;
+    std::unique_ptr<WindowArranger> m_arranger;
     QPointer<frmMain> m_main;
     QPointer<frmImage> m_defaultImage;
     QPointer<frmSplash> m_splash;

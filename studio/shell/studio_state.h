@@ -18,6 +18,23 @@ struct StudioState {
     bool StayWithAutoArrange = true;
     bool AutoArrangeUsesSettings = false;
     QColor ListReferenceColour = Qt::white;
+
+    // Command interpreter
+    bool ImagesHidden = false;         // "hideimg" hid the image windows
+    bool ProgramWindowsHidden = false; // "hidepro" set the studio aside
+    int FocusCursor = 0;               // place in the loaded windows for "nextwindow"
+
+    // Window layouts; each tool window keeps its own flag up to date too
+    bool ArrangingWindows = false;
+    bool ExplorerOpen = false;
+    bool FileViewerOpen = false;
+    bool ThumbnailViewOpen = false;
+    bool WindowListOpen = false;
+    bool TaskBarOpen = false;
+    bool ScriptingOpen = false;
+
+    // Main window
+    bool SlideShowPausedByMinimise = false;
 };
 
 } // namespace pixmoor

@@ -1,0 +1,17 @@
+#include "frm_explorer_view.h"
+
+namespace pixmoor {
+
+frmExplorerView::frmExplorerView(Studio& studio, QWidget* owner)
+    : StudioToolWindow(studio, owner, QStringLiteral("Explorer"), &StudioState::ExplorerOpen,
+                       Qt::Tool)
+{
+    setObjectName(QStringLiteral("frmExplorerView"));
+}
+
+void frmExplorerView::SelectFolder(const QString& path)
+{
+    m_folder = path;
+}
+
+} // namespace pixmoor

@@ -1,0 +1,34 @@
+#pragma once
+// The file viewer across the bottom of the studio. This is its frame and the operations the
+// command words and the main window ask of it; the lists arrive with the browsing windows.
+
+#include "tool_window.h"
+
+namespace pixmoor {
+
+class PIXMOOR_EXPORT frmFileView : public StudioToolWindow {
+    Q_OBJECT
+public:
+    frmFileView(Studio& studio, QWidget* owner);
+
+    // Audio list
+    void NextAudio();
+    void PreviouseAudio();
+    void ShowAudioList();
+    void HideAudioList();
+    // Slide show ("playfor" / "playstop", and the pause while the studio is minimised)
+    void StartPlayFor();
+    void StopPlayFor();
+    bool PlayForRunning() const { return m_playFor; }
+    void RefreshList();
+    // "Export Playlist": 0 HTML, 1 text
+    void ExportList(int style);
+    // The grids the words "selectaudiolist" / "selectimagelist" focus; null until they exist.
+    QWidget* audioListGrid() const { return nullptr; }
+    QWidget* fileListGrid() const { return nullptr; }
+
+private:
+    bool m_playFor = false;
+};
+
+} // namespace pixmoor

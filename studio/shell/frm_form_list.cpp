@@ -1,0 +1,174 @@
+#include "frm_form_list.h"
+
+#include "pixmoor_keys.h"
+#include "studio.h"
+#include "task_bar_rows.h"
+#include "tool_windows.h"
+#include "window_registry.h"
+#include "suite/app_identity.h"
+#include "suite/settings_store.h"
+
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace pixmoor {
+
+void SetTopmost(QWidget* window, bool on)
+{
+    if (!window || window->testAttribute(Qt::WA_WState_Created) == false) {
+        if (window)
+            window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+        return;
+    }
+    if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on)
+        return;
+    // Changing the flag re-creates the native window; keep it where it was.
+    const QRect place = window->geometry();
+    const bool visible = window->isVisible();
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    window->setGeometry(place);
+    if (visible)
+        window->show();
+}
+
+frmFormList::frmFormList(Studio& studio, QWidget* owner)
+    : StudioToolWindow(studio, owner, QStringLiteral("Task Bar"), &StudioState::TaskBarOpen,
+                       Qt::Tool),
+      m_grid(new QTableWidget(this))
+{
+    setObjectName(QStringLiteral("frmFormList"));
+    studio.state().TaskBarOpen = true;
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* menus = new QMenuBar(this);
+    QMenu* options = menus->addMenu(QStringLiteral("&Options"));
+    m_keepOnTop = options->addAction(QStringLiteral("&Keep on Top"));
+    m_keepOnTop->setCheckable(true);
+    QAction* refresh = options->addAction(QStringLiteral("&Refresh"));
+    layout->setMenuBar(menus);
+    layout->addWidget(m_grid);
+
+    m_grid->setObjectName(QStringLiteral("lTask"));
+    m_grid->setColumnCount(2);
+    m_grid->setHorizontalHeaderLabels({QStringLiteral("Active Window"), QStringLiteral("Id Code")});
+    m_grid->horizontalHeader()->hide();
+    m_grid->verticalHeader()->hide();
+    m_grid->setFrameShape(QFrame::NoFrame);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setShowGrid(false);
+    m_grid->setStyleSheet(QStringLiteral("QTableWidget { background: black; color: white; }"));
+    connect(m_grid, &QTableWidget::itemSelectionChanged, this, [this] {
+        const QList<QTableWidgetItem*> chosen = m_grid->selectedItems();
+        if (!chosen.isEmpty())
+            chooseRow(chosen.first()->row());
+    });
+
+    const bool onTop = ks::SettingsGetBool(ks::app::kPixmoor, keys::kTaskBarOnTop.sectionName(),
+                                           keys::kTaskBarOnTop.keyName(),
+                                           keys::kTaskBarOnTopDefault);
+    m_keepOnTop->setChecked(onTop);
+    SetTopmost(this, onTop);
+    connect(m_keepOnTop, &QAction::triggered, this, [this](bool checked) {
+        ks::SettingsSave(ks::app::kPixmoor, keys::kTaskBarOnTop.sectionName(),
+                         keys::kTaskBarOnTop.keyName(), checked);
+        SetTopmost(this, checked);
+    });
+    connect(refresh, &QAction::triggered, this, [this] {
+        m_studio.toolWindows().RefreshTaskBar();
+        refreshAndFit();
+    });
+
+    m_timer.setInterval(500);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        m_studio.toolWindows().RefreshTaskBar();
+        refreshAndFit();
+    });
+    m_timer.start();
+    m_studio.toolWindows().RefreshTaskBar();
+}
+
+bool frmFormList::keepOnTop() const
+{
+    return m_keepOnTop->isChecked();
+}
+
+void frmFormList::setKeepOnTop(bool on)
+{
+    if (m_keepOnTop->isChecked() != on)
+        m_keepOnTop->trigger();
+}
+
+void frmFormList::CheckWindows()
+{
+    if (m_studio.state().ArrangingWindows)
+        return;
+    const QList<TaskBarRow> rows = TaskBarRows(m_studio.windowRegistry().loaded());
+    m_grid->setUpdatesEnabled(false);
+    const QSignalBlocker quiet(m_grid);
+    m_grid->setRowCount(0);
+    m_grid->setRowCount(static_cast<int>(rows.size()));
+    for (int i = 0; i < rows.size(); ++i) {
+        m_grid->setItem(i, 0, new QTableWidgetItem(rows.at(i).caption));
+        m_grid->setItem(i, 1, new QTableWidgetItem(QString::number(rows.at(i).id)));
+    }
+    m_grid->setUpdatesEnabled(true);
+}
+
+void frmFormList::chooseRow(int row)
+{
+    const QTableWidgetItem* item = m_grid->item(row, 0);
+    if (!item)
+        return;
+    const QString caption = item->text();
+    for (QWidget* window : m_studio.windowRegistry().loaded()) {
+        if (window == this || window->windowTitle() != caption)
+            continue;
+        m_timer.stop();
+        QCoreApplication::processEvents();
+        if (window->isMinimized())
+            window->showNormal();
+        window->raise();
+        window->activateWindow();
+    }
+    // The task bar keeps the focus, and its list stays still while it has it.
+    activateWindow();
+    m_grid->setFocus();
+    m_timer.stop();
+}
+
+void frmFormList::changeEvent(QEvent* event)
+{
+    StudioToolWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    if (isActiveWindow())
+        m_timer.stop();
+    else
+        m_timer.start();
+}
+
+void frmFormList::refreshAndFit()
+{
+    if (isMinimized())
+        return;
+    layOut();
+}
+
+void frmFormList::layOut()
+{
+    m_grid->resizeColumnsToContents();
+}
+
+void frmFormList::onUnload()
+{
+    m_timer.stop();
+}
+
+} // namespace pixmoor

@@ -1,0 +1,44 @@
+#pragma once
+// "Task Bar": every visible studio window, refreshed twice a second while the user works
+// elsewhere; choosing a row brings that window back from minimised and forward.
+
+#include "tool_window.h"
+
+#include <QTimer>
+
+class QAction;
+class QTableWidget;
+
+namespace pixmoor {
+
+class PIXMOOR_EXPORT frmFormList : public StudioToolWindow {
+    Q_OBJECT
+public:
+    frmFormList(Studio& studio, QWidget* owner);
+
+    // Rebuilds the rows unless an arrangement is running.
+    void CheckWindows();
+    void chooseRow(int row);
+    void setKeepOnTop(bool on);
+    bool keepOnTop() const;
+
+    QTableWidget* lTask() const { return m_grid; }
+    QTimer& taskListTimer() { return m_timer; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void layOut() override;
+    void onUnload() override;
+
+private:
+    void refreshAndFit();
+
+    QTableWidget* m_grid;
+    QAction* m_keepOnTop;
+    QTimer m_timer;
+};
+
+// Places the window in the topmost band or takes it out, leaving its place and size alone.
+PIXMOOR_EXPORT void SetTopmost(QWidget* window, bool on);
+
+} // namespace pixmoor

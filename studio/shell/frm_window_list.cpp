@@ -1,0 +1,36 @@
+#include "frm_window_list.h"
+
+#include "studio.h"
+#include "tool_windows.h"
+
+#include <QListWidget>
+
+namespace pixmoor {
+
+frmWindowList::frmWindowList(Studio& studio, QWidget* owner)
+    : StudioToolWindow(studio, owner, QStringLiteral("Window List"), &StudioState::WindowListOpen,
+                       Qt::Tool),
+      m_list(new QListWidget(this))
+{
+    setObjectName(QStringLiteral("frmWindowList"));
+    m_list->setObjectName(QStringLiteral("lstWindows"));
+    m_list->setFrameShape(QFrame::NoFrame);
+    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        m_studio.toolWindows().FocusWindowListEntry(m_list->row(item));
+    });
+    showEntries(studio.toolWindows().windowListCaptions());
+    layOut();
+}
+
+void frmWindowList::showEntries(const QStringList& captions)
+{
+    m_list->clear();
+    m_list->addItems(captions);
+}
+
+void frmWindowList::layOut()
+{
+    m_list->setGeometry(contentsRect());
+}
+
+} // namespace pixmoor

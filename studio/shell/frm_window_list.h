@@ -1,0 +1,25 @@
+#pragma once
+// "Window List": the captions of the visible image windows; clicking one brings it forward.
+
+#include "tool_window.h"
+
+class QListWidget;
+
+namespace pixmoor {
+
+class PIXMOOR_EXPORT frmWindowList : public StudioToolWindow {
+    Q_OBJECT
+public:
+    frmWindowList(Studio& studio, QWidget* owner);
+
+    void showEntries(const QStringList& captions);
+    QListWidget* lstWindows() const { return m_list; }
+
+protected:
+    void layOut() override;
+
+private:
+    QListWidget* m_list;
+};
+
+} // namespace pixmoor

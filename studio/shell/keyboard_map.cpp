@@ -1,0 +1,110 @@
+#include "keyboard_map.h"
+
+#include "studio_state.h"
+
+#include <iterator>
+
+namespace pixmoor {
+namespace {
+
+constexpr KeyMapRow kRows[] = {
+    {vk::kEscape, kAnyShift, "exit", nullptr, nullptr},
+    {vk::kTab, kCtrlMask, "hideimg", "showimg", &StudioState::ImagesHidden},
+    {vk::kTab, kShiftMask, "hidepro", "showpro", &StudioState::ProgramWindowsHidden},
+    {vk::kF2, kAnyShift, "alignwin", nullptr, nullptr},
+    {vk::kSpace, kCtrlMask, "mainfocus", nullptr, nullptr},
+    {vk::kTab, kShiftMask | kCtrlMask, "nextwindow", nullptr, nullptr},
+};
+
+struct QtToVirtual {
+    int qtKey;
+    int code;
+};
+
+// Keys whose virtual code differs from Qt's; letters and digits share their codes.
+constexpr QtToVirtual kKeyCodes[] = {
+    {Qt::Key_Backspace, 8},  {Qt::Key_Tab, 9},        {Qt::Key_Backtab, 9},
+    {Qt::Key_Return, 13},    {Qt::Key_Enter, 13},     {Qt::Key_Shift, 16},
+    {Qt::Key_Control, 17},   {Qt::Key_Alt, 18},       {Qt::Key_AltGr, 18},
+    {Qt::Key_Pause, 19},     {Qt::Key_CapsLock, 20},  {Qt::Key_Escape, 27},
+    {Qt::Key_Space, 32},     {Qt::Key_PageUp, 33},    {Qt::Key_PageDown, 34},
+    {Qt::Key_End, 35},       {Qt::Key_Home, 36},      {Qt::Key_Left, 37},
+    {Qt::Key_Up, 38},        {Qt::Key_Right, 39},     {Qt::Key_Down, 40},
+    {Qt::Key_Print, 44},     {Qt::Key_Insert, 45},    {Qt::Key_Delete, 46},
+    {Qt::Key_Meta, 91},      {Qt::Key_Menu, 93},      {Qt::Key_NumLock, 144},
+    {Qt::Key_ScrollLock, 145}, {Qt::Key_Semicolon, 186}, {Qt::Key_Colon, 186},
+    {Qt::Key_Equal, 187},    {Qt::Key_Plus, 187},     {Qt::Key_Comma, 188},
+    {Qt::Key_Less, 188},     {Qt::Key_Minus, 189},    {Qt::Key_Underscore, 189},
+    {Qt::Key_Period, 190},   {Qt::Key_Greater, 190},  {Qt::Key_Slash, 191},
+    {Qt::Key_Question, 191}, {Qt::Key_QuoteLeft, 192}, {Qt::Key_AsciiTilde, 192},
+    {Qt::Key_BracketLeft, 219}, {Qt::Key_BraceLeft, 219}, {Qt::Key_Backslash, 220},
+    {Qt::Key_Bar, 220},      {Qt::Key_BracketRight, 221}, {Qt::Key_BraceRight, 221},
+    {Qt::Key_Apostrophe, 222}, {Qt::Key_QuoteDbl, 222},
+    // Shifted digits on a US layout come back as their digit keys.
+    {Qt::Key_Exclam, '1'},   {Qt::Key_At, '2'},       {Qt::Key_NumberSign, '3'},
+    {Qt::Key_Dollar, '4'},   {Qt::Key_Percent, '5'},  {Qt::Key_AsciiCircum, '6'},
+    {Qt::Key_Ampersand, '7'}, {Qt::Key_Asterisk, '8'}, {Qt::Key_ParenLeft, '9'},
+    {Qt::Key_ParenRight, '0'},
+};
+
+} // namespace
+
+const KeyMapRow* KeyMapRows(int* count)
+{
+    if (count)
+        *count = static_cast<int>(std::size(kRows));
+    return kRows;
+}
+
+QString WordForKey(int keyCode, int shiftState, const StudioState& state)
+{
+    for (const KeyMapRow& row : kRows) {
+        if (row.key != keyCode || (row.shift != kAnyShift && row.shift != shiftState))
+            continue;
+        const bool useAlternative = row.flag && state.*(row.flag);
+        return QString::fromLatin1(useAlternative ? row.wordWhenSet : row.word);
+    }
+    return QString();
+}
+
+int VirtualKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers)
+{
+    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z)
+        return qtKey; // the same codes, always the capital
+    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
+        return (modifiers & Qt::KeypadModifier) ? 96 + (qtKey - Qt::Key_0) : qtKey;
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
+        return 112 + (qtKey - Qt::Key_F1);
+    for (const QtToVirtual& entry : kKeyCodes) {
+        if (entry.qtKey == qtKey)
+            return entry.code;
+    }
+    return 0;
+}
+
+int ShiftStateFromQt(Qt::KeyboardModifiers modifiers)
+{
+    int state = 0;
+    if (modifiers & Qt::ShiftModifier)
+        state |= kShiftMask;
+    if (modifiers & Qt::ControlModifier)
+        state |= kCtrlMask;
+    if (modifiers & Qt::AltModifier)
+        state |= kAltMask;
+    return state;
+}
+
+bool TypedCommandBuffer::appendKey(int keyCode)
+{
+    if (keyCode == vk::kShift)
+        return false;
+    m_text.append(QChar(keyCode));
+    return true;
+}
+
+bool TypedCommandBuffer::isClearKey(int keyCode, int shiftState)
+{
+    return keyCode == vk::kP && shiftState == (kShiftMask | kCtrlMask | kAltMask);
+}
+
+} // namespace pixmoor

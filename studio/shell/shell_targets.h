@@ -1,0 +1,23 @@
+#pragma once
+// The one door through which the shell reaches work that lives elsewhere: the sibling
+// programs, image open routing and the message box. Each is installed by the code that
+// owns it; a target left empty makes its command word do nothing.
+
+#include <QString>
+#include <functional>
+
+namespace pixmoor {
+
+struct ShellTargets {
+    // Sibling programs
+    std::function<void(const QString& word)> SendToAudioPlayer;
+    std::function<void(const QString& path)> SendAudioFile;
+    std::function<void(const QString& path)> OpenInTextPad;
+    std::function<void()> AssociateFiles;
+    // Image open routing: an empty path with newWindow opens an empty image window.
+    std::function<void(const QString& path, bool newWindow)> OpenImage;
+    // The studio's message box; returns the index of the pressed button.
+    std::function<int(const QString& text, const QString& buttons)> ShowMessage;
+};
+
+} // namespace pixmoor
