@@ -8,29 +8,26 @@
 
 namespace pixmoor {
 
-frmExit::frmExit(std::function<void()> onTick)
+frmExit::frmExit(int& skinNumber, std::function<void()> onTick)
     // A caption without a control box: the user cannot close this window.
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowStaysOnTopHint),
-      m_onTick(std::move(onTick))
+      m_skinNumber(skinNumber), m_onTick(std::move(onTick))
 {
     setWindowTitle(QStringLiteral("Exit Program"));
     setFixedSize(kSize);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::black);
-    palette.setColor(QPalette::WindowText, Qt::white);
-    setPalette(palette);
     setAutoFillBackground(true);
 
     auto* icon = new QLabel(this);
     QPixmap picture(ks::ProgramFile(QStringLiteral("Skins/exit.png")));
     if (!picture.isNull())
         icon->setPixmap(picture.scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    auto* text = new QLabel(QStringLiteral("Closing Kelbrin Studio Program..."), this);
-    text->setObjectName(QStringLiteral("lblClosing"));
+    m_text = new QLabel(QStringLiteral("Closing Kelbrin Studio Program..."), this);
+    m_text->setObjectName(QStringLiteral("lblClosing"));
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(icon);
-    layout->addWidget(text, 1);
+    layout->addWidget(m_text, 1);
+    RefreshFull();
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect place(QPoint(), kSize);
@@ -40,6 +37,20 @@ frmExit::frmExit(std::function<void()> onTick)
     m_timer.setInterval(1000);
     connect(&m_timer, &QTimer::timeout, this, [this] { m_onTick(); });
     m_timer.start();
+}
+
+void frmExit::RefreshFull()
+{
+    ks::PaintSkin(this, m_skin, m_skinNumber);
+    // The label is white on every skin, as the window is dark behind it.
+    QPalette palette = m_text->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    m_text->setPalette(palette);
+    if (m_skinNumber == ks::kSkinNone || m_skinNumber < 0) {
+        QPalette dark = this->palette();
+        dark.setColor(QPalette::Window, Qt::black);
+        setPalette(dark);
+    }
 }
 
 } // namespace pixmoor
