@@ -1,21 +1,24 @@
 #pragma once
 // Whole-document snapshots in slots 1..kUndoSlots; slot 0 stands for the empty document.
-// Slot 1 is kept whole, every later slot as the change from the slot before it (the span
-// between the common head and tail, both ways round), so a long history of a large file
-// costs little more than the edits themselves. Stepping is always to a neighbour slot, so
-// only the current slot is ever kept spelled out.
+// Slot 1 is kept whole (compressed), every later slot as its difference from the slot
+// before it, so a long history of a large file costs little more than the edits themselves.
+// Undo and Redo always step to a neighbour slot, so only the current slot is spelled out.
 
-#include <QByteArray>
+#include "textpad/text_delta.h"
+
 #include <QString>
 #include <deque>
 
 namespace ink {
 
 inline constexpr int kUndoSlots = 1000;
+// A safety net for histories of wholesale changes (many different large files opened one
+// after another): past this the oldest snapshots go, even before all slots are used.
+inline constexpr qint64 kUndoMemoryBudget = 64LL * 1024 * 1024;
 
 class UndoHistory {
 public:
-    explicit UndoHistory(int slots = kUndoSlots);
+    explicit UndoHistory(int slots = kUndoSlots, qint64 memoryBudget = kUndoMemoryBudget);
 
     int position() const { return m_pos; }
     int count() const { return m_count; } // slots written so far (1..count)
@@ -28,7 +31,7 @@ public:
 
     bool canUndo() const { return m_pos > 0; }
     bool canRedo() const { return m_pos < m_slots && m_pos < m_count; }
-    // Move one slot and return that slot's text; call only when canUndo / canRedo.
+    // Move one slot and return that slot's text; without a slot to move to, the current text.
     QString undo();
     QString redo();
 
@@ -37,39 +40,19 @@ public:
     qint64 storedBytes() const;
 
 private:
-    // A text kept small: short ones as they are, long ones compressed.
-    class Packed {
-    public:
-        Packed() = default;
-        explicit Packed(const QString& text);
-        QString text() const;
-        qint64 bytes() const;
-
-    private:
-        QString m_plain;
-        QByteArray m_compressed;
-        bool m_isCompressed = false;
-    };
-    struct Change {
-        int head = 0; // characters shared at the start
-        int tail = 0; // characters shared at the end
-        Packed removed;
-        Packed inserted;
-    };
-
-    static Change diff(const QString& from, const QString& to);
-    static QString forward(const Change& change, const QString& from);
-    static QString backward(const Change& change, const QString& to);
-    // The change that turns slot (slot - 1) into slot; slot >= 2.
-    Change& changeInto(int slot) { return m_changes[static_cast<size_t>(slot - 2)]; }
+    // The difference that turns slot (slot - 1) into slot; slot >= 2.
+    TextDelta& deltaInto(int slot) { return m_deltas[static_cast<size_t>(slot - 2)]; }
+    void setDelta(int slot, TextDelta delta);
     void dropOldest();
 
     int m_slots;
+    qint64 m_budget;
     int m_pos = 0;
     int m_count = 0;
-    Packed m_first;                // slot 1
-    std::deque<Change> m_changes;  // into slots 2..count
-    QString m_current;             // text of slot m_pos
+    PackedText m_first;            // slot 1
+    std::deque<TextDelta> m_deltas; // into slots 2..count
+    qint64 m_deltaBytes = 0;
+    QString m_current; // text of slot m_pos
 };
 
 } // namespace ink

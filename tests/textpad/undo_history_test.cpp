@@ -190,6 +190,66 @@ private Q_SLOTS:
         }
     }
 
+    // Several edits far apart in a long text: both directions rebuild exactly, and the
+    // difference costs the edited lines, not the text between them.
+    void deltaOfScatteredEdits_data()
+    {
+        QTest::addColumn<int>("edits");
+        QTest::addColumn<int>("seed");
+        QTest::newRow("two far apart") << 2 << 1;
+        QTest::newRow("ten") << 10 << 2;
+        QTest::newRow("many, past the line-diff limit") << 400 << 3;
+    }
+    void deltaOfScatteredEdits()
+    {
+        QFETCH(int, edits);
+        QFETCH(int, seed);
+        QRandomGenerator random(seed);
+        QString before;
+        for (int i = 0; i < 4000; ++i)
+            before += QStringLiteral("line %1 with some words in it\n").arg(i);
+        QString after = before;
+        for (int e = 0; e < edits; ++e) {
+            const int at = int(random.bounded(after.size()));
+            if (e % 3 == 0)
+                after.insert(at, QStringLiteral("new\nlines\n"));
+            else if (e % 3 == 1)
+                after.remove(at, 30);
+            else
+                after[at] = QChar(u'#');
+        }
+        const ink::TextDelta delta = ink::TextDelta::between(before, after);
+        QCOMPARE(delta.forward(before), after);
+        QCOMPARE(delta.backward(after), before);
+        if (edits <= 10) {
+            QVERIFY(delta.spanCount() > 1);
+            QVERIFY2(delta.bytes() < 8 * 1024, qPrintable(QString::number(delta.bytes())));
+        }
+    }
+
+    // Wholesale changes stop at the memory budget; what is kept still undoes exactly.
+    void memoryBudgetDropsOldest()
+    {
+        QRandomGenerator random(9);
+        const auto randomText = [&] {
+            QString text;
+            for (int i = 0; i < 20000; ++i)
+                text += QChar(u'a' + random.bounded(26));
+            return text;
+        };
+        ink::UndoHistory history(ink::kUndoSlots, 200 * 1024);
+        QStringList recorded;
+        for (int i = 0; i < 40; ++i) {
+            recorded << randomText();
+            history.record(recorded.last());
+            QVERIFY(history.storedBytes() <= 200 * 1024 || history.position() <= 2);
+        }
+        QVERIFY(history.count() < 40);
+        QVERIFY(history.count() >= 2);
+        for (int back = 1; back < history.count(); ++back)
+            QCOMPARE(history.undo(), recorded.at(recorded.size() - 1 - back));
+    }
+
     void emptyHistoryIgnoresUndoAndRedo()
     {
         ink::UndoHistory history;

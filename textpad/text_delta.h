@@ -1,0 +1,51 @@
+#pragma once
+// The difference between two versions of a text, kept so either version can be rebuilt
+// from the other: the spans that changed, each with what it held before and after. Texts
+// that share a head and tail differ in one span; a few edits far apart are found line by
+// line, so they cost their own lines and not the whole text between them.
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+namespace ink {
+
+// A text kept small: short ones as they are, long ones compressed.
+class PackedText {
+public:
+    PackedText() = default;
+    explicit PackedText(const QString& text);
+    QString text() const;
+    qsizetype size() const { return m_size; }
+    qint64 bytes() const;
+
+private:
+    QString m_plain;
+    QByteArray m_compressed;
+    qsizetype m_size = 0;
+    bool m_isCompressed = false;
+};
+
+class TextDelta {
+public:
+    static TextDelta between(const QString& from, const QString& to);
+
+    QString forward(const QString& from) const; // the `to` text
+    QString backward(const QString& to) const;  // the `from` text
+    qint64 bytes() const;
+    int spanCount() const { return static_cast<int>(m_spans.size()); }
+
+private:
+    struct Span {
+        qsizetype fromPos = 0; // where it starts in the older text
+        qsizetype toPos = 0;   // and in the newer one
+        PackedText removed;
+        PackedText inserted;
+    };
+    static void addLineSpans(std::vector<Span>& spans, const QString& from, const QString& to,
+                             qsizetype head, qsizetype fromEnd, qsizetype toEnd);
+
+    std::vector<Span> m_spans;
+};
+
+} // namespace ink
