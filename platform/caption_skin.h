@@ -32,8 +32,8 @@ public:
     // Stops painting and gives the window its native frame, contents margins and flags back.
     void detach();
     // Takes over the window's caption and frame. Attaching again (another skin) only repaints.
-    void attach(QWidget* window, const QPixmap& caption, const QPixmap& border, int a, int b,
-                int c, int d, int e, int f);
+    void attach(QWidget* window, const QPixmap& caption, const QPixmap& border, int a, int b, int c,
+                int d, int e, int f);
     bool isAttached() const { return !m_window.isNull(); }
     QWidget* window() const { return m_window.data(); }
     // The window's own flags before attaching: which boxes its caption shows.
@@ -54,6 +54,10 @@ public:
     void setColor3(const QColor& colour) { m_colours[2] = colour; }
     void setColor4(const QColor& colour) { m_colours[3] = colour; }
     void setColor5(const QColor& colour) { m_colours[4] = colour; }
+    void setColor(int number, const QColor& colour)
+    {
+        m_colours[qBound(1, number, 5) - 1] = colour;
+    }
     QColor color(int number) const { return m_colours[qBound(1, number, 5) - 1]; }
     // First font: caption text of normal windows; second font: of tool windows.
     void setFirstFont(const QFont& font) { m_firstFont = font; }

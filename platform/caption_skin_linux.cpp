@@ -1,10 +1,9 @@
 #include "platform/caption_skin.h"
-
 #include "platform/caption_skin_parts.h"
 
 #include <QEvent>
-#include <cmath>
 #include <QWindow>
+#include <cmath>
 
 namespace ks::platform {
 
@@ -37,7 +36,9 @@ QColor ReadableOn(const QColor& preferred, const QColor& background, double mini
     return ContrastRatio(black, background) > ContrastRatio(white, background) ? black : white;
 }
 
-CaptionSkin::CaptionSkin(QObject* parent) : QObject(parent) {}
+CaptionSkin::CaptionSkin(QObject* parent) : QObject(parent)
+{
+}
 
 CaptionSkin::~CaptionSkin()
 {

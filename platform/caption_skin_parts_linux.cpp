@@ -1,6 +1,5 @@
-#include "platform/caption_skin_parts.h"
-
 #include "platform/caption_skin.h"
+#include "platform/caption_skin_parts.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -174,10 +173,10 @@ void CaptionBar::paintBackground(QPainter& painter)
     // The strip is drawn at the bar's height and never stretched sideways: the left cap
     // [0,C), the right cap [F,end) and, between them, the joins [C,D) and [E,F) around the
     // repeated middle [D,E).
-    const QPixmap strip = picture.height() == h
-                              ? picture
-                              : picture.scaled(picture.width(), h, Qt::IgnoreAspectRatio,
-                                               Qt::SmoothTransformation);
+    const QPixmap strip =
+        picture.height() == h
+            ? picture
+            : picture.scaled(picture.width(), h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const CaptionSkin::Layout& l = m_skin->layout();
     const int total = strip.width();
     const int c = qBound(1, l.c, total);
@@ -214,7 +213,8 @@ void CaptionBar::paintBackground(QPainter& painter)
 void CaptionBar::paintButton(QPainter& painter, CaptionButton button, const QRect& rect)
 {
     const bool hot = m_hover == button || m_pressed == button;
-    const QPixmap face = BorderTilePixmap(m_skin->borderPicture(), hot ? kButtonHotTile : kButtonTile);
+    const QPixmap face =
+        BorderTilePixmap(m_skin->borderPicture(), hot ? kButtonHotTile : kButtonTile);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
     painter.save();
@@ -233,7 +233,8 @@ void CaptionBar::paintButton(QPainter& painter, CaptionButton button, const QRec
     painter.drawPath(shape);
     painter.restore();
 
-    const QColor glyph = (button == CaptionButton::Close && hot) ? QColor(Qt::white) : m_skin->color(1);
+    const QColor glyph =
+        (button == CaptionButton::Close && hot) ? QColor(Qt::white) : m_skin->color(1);
     const qreal s = std::min(rect.width(), rect.height()) * 0.36;
     const QPointF c = QRectF(rect).center();
     painter.save();
@@ -287,7 +288,8 @@ void CaptionBar::paintEvent(QPaintEvent*)
         textLeft = iconRect.right() + (tool ? 5 : 7);
     }
     const QList<CaptionButton> list = buttons();
-    const int textRight = list.isEmpty() ? width() - 8 : buttonRect(int(list.size()) - 1).left() - 6;
+    const int textRight =
+        list.isEmpty() ? width() - 8 : buttonRect(int(list.size()) - 1).left() - 6;
     QFont font = tool ? m_skin->secondFont() : m_skin->firstFont();
     font.setBold(true);
     if (tool && font.pointSizeF() > 8.5)
@@ -349,7 +351,8 @@ void CaptionBar::mouseMoveEvent(QMouseEvent* event)
         const QPoint delta = event->globalPosition().toPoint() - m_dragStart;
         if (m_dragEdges)
             m_window->setGeometry(ResizedGeometry(m_dragGeometry, m_dragEdges, delta,
-                                                  m_window->minimumSize(), m_window->maximumSize()));
+                                                  m_window->minimumSize(),
+                                                  m_window->maximumSize()));
         else
             m_window->move(m_window->frameGeometry().topLeft() +
                            (m_dragGeometry.topLeft() + delta - m_window->geometry().topLeft()));
@@ -450,7 +453,8 @@ void FrameEdge::paintEvent(QPaintEvent*)
         const int corner = std::min(height(), width() / 2);
         painter.drawPixmap(QRect(corner, 0, width() - 2 * corner, height()),
                            BorderTilePixmap(border, kBottomTile));
-        painter.drawPixmap(QRect(0, 0, corner, height()), BorderTilePixmap(border, kBottomLeftTile));
+        painter.drawPixmap(QRect(0, 0, corner, height()),
+                           BorderTilePixmap(border, kBottomLeftTile));
         painter.drawPixmap(QRect(width() - corner, 0, corner, height()),
                            BorderTilePixmap(border, kBottomRightTile));
         break;
@@ -490,8 +494,7 @@ void FrameEdge::mouseReleaseEvent(QMouseEvent*)
 // ---- the set of parts ----
 
 CaptionSkinParts::CaptionSkinParts(CaptionSkin* skin, QWidget* window)
-    : m_caption(new CaptionBar(skin, window)),
-      m_left(new FrameEdge(skin, window, Qt::LeftEdge)),
+    : m_caption(new CaptionBar(skin, window)), m_left(new FrameEdge(skin, window, Qt::LeftEdge)),
       m_right(new FrameEdge(skin, window, Qt::RightEdge)),
       m_bottom(new FrameEdge(skin, window, Qt::BottomEdge))
 {
@@ -517,8 +520,9 @@ void CaptionSkinParts::place(const QMargins& margins)
     m_left->setGeometry(0, margins.top(), margins.left(), sideHeight);
     m_right->setGeometry(w - margins.right(), margins.top(), margins.right(), sideHeight);
     m_bottom->setGeometry(0, h - margins.bottom(), w, margins.bottom());
-    for (QWidget* part : {static_cast<QWidget*>(m_caption.data()), static_cast<QWidget*>(m_left.data()),
-                          static_cast<QWidget*>(m_right.data()), static_cast<QWidget*>(m_bottom.data())}) {
+    for (QWidget* part :
+         {static_cast<QWidget*>(m_caption.data()), static_cast<QWidget*>(m_left.data()),
+          static_cast<QWidget*>(m_right.data()), static_cast<QWidget*>(m_bottom.data())}) {
         part->raise();
         part->show();
     }
@@ -526,8 +530,9 @@ void CaptionSkinParts::place(const QMargins& margins)
 
 void CaptionSkinParts::update()
 {
-    for (QWidget* part : {static_cast<QWidget*>(m_caption.data()), static_cast<QWidget*>(m_left.data()),
-                          static_cast<QWidget*>(m_right.data()), static_cast<QWidget*>(m_bottom.data())}) {
+    for (QWidget* part :
+         {static_cast<QWidget*>(m_caption.data()), static_cast<QWidget*>(m_left.data()),
+          static_cast<QWidget*>(m_right.data()), static_cast<QWidget*>(m_bottom.data())}) {
         if (part)
             part->update();
     }

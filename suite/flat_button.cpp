@@ -27,7 +27,9 @@ FlatButtonGeometry LayoutFlatButton(const QSize& size, qreal dpi)
     return g;
 }
 
-uButton::uButton(QWidget* parent) : uButton(QString::fromLatin1(kDefaultCaption), parent) {}
+uButton::uButton(QWidget* parent) : uButton(QString::fromLatin1(kDefaultCaption), parent)
+{
+}
 
 uButton::uButton(const QString& caption, QWidget* parent) : QWidget(parent), m_caption(caption)
 {
@@ -51,8 +53,9 @@ void uButton::setCaption(const QString& caption)
 QSize uButton::sizeHint() const
 {
     const int textWidth = fontMetrics().horizontalAdvance(m_caption);
-    return QSize(std::max(TwipsToPixels(975, logicalDpiX()), textWidth + TwipsToPixels(240, logicalDpiX())),
-                 std::max(TwipsToPixels(255, logicalDpiY()), fontMetrics().height() + 6));
+    return QSize(
+        std::max(TwipsToPixels(975, logicalDpiX()), textWidth + TwipsToPixels(240, logicalDpiX())),
+        std::max(TwipsToPixels(255, logicalDpiY()), fontMetrics().height() + 6));
 }
 
 FlatButtonGeometry uButton::parts() const
@@ -95,7 +98,8 @@ void uButton::paintEvent(QPaintEvent*)
 void uButton::mousePressEvent(QMouseEvent* event)
 {
     m_parts = parts();
-    if (event->button() == Qt::LeftButton && m_parts.caption.contains(event->position().toPoint())) {
+    if (event->button() == Qt::LeftButton &&
+        m_parts.caption.contains(event->position().toPoint())) {
         m_pressed = true;
         update();
     }

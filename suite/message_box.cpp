@@ -107,7 +107,8 @@ frmMsgBox::frmMsgBox(const QString& text, const QString& buttonList, QWidget* ow
     for (int i = 0; i < captions.size(); ++i) {
         auto* button = new uButton(captions[i], this);
         button->setObjectName(QStringLiteral("cmd_%1").arg(i));
-        button->resize(TwipsToPixels(kButtonWidthTwips, dpi), TwipsToPixels(kButtonHeightTwips, dpi));
+        button->resize(TwipsToPixels(kButtonWidthTwips, dpi),
+                       TwipsToPixels(kButtonHeightTwips, dpi));
         connect(button, &uButton::Click, this, [this, i] { pressButton(i); });
         button->installEventFilter(this);
         m_cmd.append(button);
@@ -128,8 +129,9 @@ void frmMsgBox::RefreshFull()
 {
     PaintSkin(this, m_skin, detail::Dialogs().skin(), detail::Dialogs().painter);
     QPalette palette = m_lblMsg->palette();
-    palette.setColor(QPalette::WindowText,
-                     m_skin.isAttached() ? m_skin.textColor() : this->palette().color(QPalette::WindowText));
+    palette.setColor(QPalette::WindowText, m_skin.isAttached()
+                                               ? m_skin.textColor()
+                                               : this->palette().color(QPalette::WindowText));
     m_lblMsg->setPalette(palette);
     update();
     layoutBox();
@@ -189,11 +191,6 @@ bool frmMsgBox::eventFilter(QObject* watched, QEvent* event)
             return true; // the keyboard map decides what Esc does
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void frmMsgBox::closeEvent(QCloseEvent* event)
-{
-    QDialog::closeEvent(event);
 }
 
 int ShowMessage(const QString& text, const QString& buttonList)

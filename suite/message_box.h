@@ -37,10 +37,10 @@ QStringList MessageButtonCaptions(const QString& buttonList);
 
 struct MessageBoxLayout {
     int buttonTop = 0;
-    int step = 0;        // button width + 50
-    int firstLeft = 0;   // left of button 0
+    int step = 0;      // button width + 50
+    int firstLeft = 0; // left of button 0
     QList<int> buttonLefts;
-    int innerWidth = 0;  // the inner width the box needs (wider than given when widened)
+    int innerWidth = 0; // the inner width the box needs (wider than given when widened)
     bool widened = false;
 };
 MessageBoxLayout LayoutMessageBox(int innerWidth, int innerHeight, int buttonWidth,
@@ -67,7 +67,6 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void layoutBox();

@@ -14,31 +14,23 @@ constexpr Rgb kBlack{0, 0, 0};
 constexpr Rgb kWhite{255, 255, 255};
 
 // One row per skin; the menu, the painter, the gallery and the tests all read this table.
+// clang-format off
 const std::array<SkinRow, kSkinCount> kTable{{
-    {"None", {}, {}, {}, {}, {}, {}, -1, 0, 0, 0, 0, 0, 0, true},
-    {"DrakMount", kWhite, {204, 204, 204}, {204, 204, 204}, kWhite, {128, 128, 128}, kBlack, 2,
-     13, 14, 90, 142, 240, 372, true},
-    {"NeoBlue", kWhite, {51, 51, 204}, kBlack, kWhite, kBlack, {123, 189, 214}, 0, 19, 20, 90,
-     140, 240, 400, true},
-    {"NeoGold", kWhite, {51, 51, 204}, kBlack, kWhite, kBlack, {213, 188, 122}, 1, 19, 20, 90,
-     140, 240, 400, true},
-    {"G1 Tech", kWhite, {51, 51, 204}, kBlack, kWhite, kBlack, {73, 73, 73}, 3, 19, 20, 90, 140,
-     240, 400, true},
-    {"NTech", kWhite, {180, 180, 180}, kBlack, kWhite, kBlack, {106, 106, 106}, 4, 18, 18, 90,
-     140, 240, 400, true},
-    {"Blue Glow", kWhite, {180, 180, 180}, {204, 153, 0}, kWhite, kBlack, kBlack, 5, 15, 15, 90,
-     140, 240, 401, true},
-    {"Classic Wood ", {227, 177, 156}, {128, 128, 128}, kBlack, kWhite, kBlack, {173, 173, 148},
-     6, 15, 15, 90, 145, 239, 400, true},
-    {"Green Dj", kBlack, kBlack, kWhite, kBlack, kBlack, {6, 214, 154}, 7, 15, 15, 90, 140, 240,
-     401, true},
-    {"Steel Rain", {204, 153, 0}, kWhite, {177, 179, 194}, kWhite, kBlack, {27, 36, 64}, 8, 15,
-     15, 90, 140, 240, 401, true},
-    {"WebRam", {227, 177, 156}, {128, 128, 128}, {204, 153, 0}, kWhite, kBlack, kBlack, 9, 15, 15,
-     90, 140, 240, 401, false},
-    {"Gothic", {204, 153, 0}, kBlack, kBlack, kWhite, kBlack, {73, 73, 73}, 10, 15, 15, 90, 140,
-     240, 401, true},
+    // caption         colour 1         colour 2         colour 3         colour 4 colour 5         window           pic  A   B   C   D    E    F   menu
+    {"None",          {},              {},              {},              {},      {},              {},              -1,  0,  0,  0,  0,   0,   0, true},
+    {"DrakMount",     kWhite,          {204, 204, 204}, {204, 204, 204}, kWhite,  {128, 128, 128}, kBlack,           2, 13, 14, 90, 142, 240, 372, true},
+    {"NeoBlue",       kWhite,          {51, 51, 204},   kBlack,          kWhite,  kBlack,          {123, 189, 214},  0, 19, 20, 90, 140, 240, 400, true},
+    {"NeoGold",       kWhite,          {51, 51, 204},   kBlack,          kWhite,  kBlack,          {213, 188, 122},  1, 19, 20, 90, 140, 240, 400, true},
+    {"G1 Tech",       kWhite,          {51, 51, 204},   kBlack,          kWhite,  kBlack,          {73, 73, 73},     3, 19, 20, 90, 140, 240, 400, true},
+    {"NTech",         kWhite,          {180, 180, 180}, kBlack,          kWhite,  kBlack,          {106, 106, 106},  4, 18, 18, 90, 140, 240, 400, true},
+    {"Blue Glow",     kWhite,          {180, 180, 180}, {204, 153, 0},   kWhite,  kBlack,          kBlack,           5, 15, 15, 90, 140, 240, 401, true},
+    {"Classic Wood ", {227, 177, 156}, {128, 128, 128}, kBlack,          kWhite,  kBlack,          {173, 173, 148},  6, 15, 15, 90, 145, 239, 400, true},
+    {"Green Dj",      kBlack,          kBlack,          kWhite,          kBlack,  kBlack,          {6, 214, 154},    7, 15, 15, 90, 140, 240, 401, true},
+    {"Steel Rain",    {204, 153, 0},   kWhite,          {177, 179, 194}, kWhite,  kBlack,          {27, 36, 64},     8, 15, 15, 90, 140, 240, 401, true},
+    {"WebRam",        {227, 177, 156}, {128, 128, 128}, {204, 153, 0},   kWhite,  kBlack,          kBlack,           9, 15, 15, 90, 140, 240, 401, false},
+    {"Gothic",        {204, 153, 0},   kBlack,          kBlack,          kWhite,  kBlack,          {73, 73, 73},    10, 15, 15, 90, 140, 240, 401, true},
 }};
+// clang-format on
 
 QList<SkinnedWindow*>& Registry()
 {
@@ -51,8 +43,8 @@ QPixmap LoadPicture(const QString& kind, int index)
     static QHash<QString, QPixmap> cache;
     if (index < 0 || index >= kPictureCount)
         return {};
-    const QString path = QStringLiteral(":/kelbrin/skins/%1_%2.png").arg(kind).arg(index, 2, 10,
-                                                                                QLatin1Char('0'));
+    const QString path =
+        QStringLiteral(":/kelbrin/skins/%1_%2.png").arg(kind).arg(index, 2, 10, QLatin1Char('0'));
     auto found = cache.constFind(path);
     if (found != cache.constEnd())
         return *found;
@@ -149,6 +141,10 @@ void PaintSkin(QWidget* window, platform::CaptionSkin& skin, int& skinNumber, Sk
     if (plan.skin == kSkinNone) {
         skin.detach();
         const QPalette plain = QApplication::palette();
+        // The colour getters keep answering for the plain look: labels read on the button face.
+        skin.setWindowColor(plain.color(QPalette::Button));
+        for (int colour = 3; colour <= 5; ++colour)
+            skin.setColor(colour, plain.color(QPalette::WindowText));
         SetBackground(window, plain.color(QPalette::Button), plain.color(QPalette::WindowText));
         if (plan.nudgeWindows)
             NudgeVisibleWindows(window);

@@ -28,15 +28,18 @@ struct Rgb {
     int r = 0, g = 0, b = 0;
     QColor color() const { return QColor(r, g, b); }
     // The platform's 32-bit colour value &H00BBGGRR.
-    constexpr unsigned int bgr() const { return unsigned(r) | unsigned(g) << 8 | unsigned(b) << 16; }
+    constexpr unsigned int bgr() const
+    {
+        return unsigned(r) | unsigned(g) << 8 | unsigned(b) << 16;
+    }
     constexpr bool operator==(const Rgb&) const = default;
 };
 
 struct SkinRow {
     const char* caption; // menu caption, exactly as shown ("Classic Wood " ends in a space)
     Rgb colour1, colour2, colour3, colour4, colour5;
-    Rgb window;       // the window background (row 0: the platform's button face)
-    int picture;      // index of the caption and border pictures; -1 for row 0
+    Rgb window;  // the window background (row 0: the platform's button face)
+    int picture; // index of the caption and border pictures; -1 for row 0
     int a, b, c, d, e, f;
     bool menuVisible; // row 10 exists but its menu item is hidden
 };
@@ -51,8 +54,8 @@ enum class SkinPainter { Pixmoor, Sibling };
 
 // What PaintSkin does for a skin number, without a window (tests and the gallery read it).
 struct SkinPlan {
-    bool paint = false;     // false: a negative number leaves the window as it is
-    int skin = 0;           // the row painted (above 11 paints row 2)
+    bool paint = false; // false: a negative number leaves the window as it is
+    int skin = 0;       // the row painted (above 11 paints row 2)
     int captionPicture = -1;
     int borderPicture = -1;
     bool nudgeWindows = false; // skin 0 of Pixmoor widens and narrows every visible window

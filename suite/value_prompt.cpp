@@ -45,8 +45,8 @@ int& ValueResult()
 }
 
 frmValue::frmValue(QWidget* owner)
-    : QDialog(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowCloseButtonHint)
+    : QDialog(owner,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("Form1"));
     setObjectName(QStringLiteral("frmValue"));
@@ -127,11 +127,6 @@ bool frmValue::eventFilter(QObject* watched, QEvent* event)
             detail::Dialogs().keyMap(static_cast<QKeyEvent*>(event));
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void frmValue::closeEvent(QCloseEvent* event)
-{
-    QDialog::closeEvent(event);
 }
 
 frmValue* ShowValuePrompt(const QString& proposed)

@@ -22,8 +22,9 @@ QString Run(const QString& program, const QStringList& args)
 // Left, right, top, bottom frame widths the window manager reports; empty before it has.
 QList<int> FrameExtents(const QWidget& window)
 {
-    const QString out = Run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window.winId()),
-                                                      QStringLiteral("_NET_FRAME_EXTENTS")});
+    const QString out =
+        Run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window.winId()),
+                                      QStringLiteral("_NET_FRAME_EXTENTS")});
     const int eq = out.indexOf(QLatin1Char('='));
     if (eq < 0)
         return {};
@@ -56,10 +57,11 @@ void CaptionSkinXvfbTest::initTestCase()
         QSKIP("openbox and xprop are needed (scripts/packages.txt)");
     m_wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
     QVERIFY(m_wm.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(Run(QStringLiteral("xprop"), {QStringLiteral("-root"),
-                                                           QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                                 .contains(QStringLiteral("window id")),
-                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        Run(QStringLiteral("xprop"),
+            {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+            .contains(QStringLiteral("window id")),
+        10000);
     QTest::qWait(500); // let the window manager finish starting before windows map
 }
 
@@ -127,23 +129,24 @@ void CaptionSkinXvfbTest::captionDragMovesAndDoubleClickMaximises()
     QTest::qWait(300);
     const QPoint start = window.pos();
     const QPoint grip = window.mapToGlobal(QPoint(150, 12));
-    Run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(grip.x()),
-                                    QString::number(grip.y()), QStringLiteral("mousedown"),
-                                    QStringLiteral("1")});
+    Run(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QString::number(grip.x()), QString::number(grip.y()),
+         QStringLiteral("mousedown"), QStringLiteral("1")});
     QTest::qWait(200);
     for (int step = 1; step <= 5; ++step) {
-        Run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(grip.x() + step * 20),
-                                        QString::number(grip.y() + step * 10)});
+        Run(QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QString::number(grip.x() + step * 20),
+             QString::number(grip.y() + step * 10)});
         QTest::qWait(50);
     }
     Run(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
     QTRY_COMPARE_WITH_TIMEOUT(window.pos(), start + QPoint(100, 50), 5000);
 
     const QPoint caption = window.mapToGlobal(QPoint(150, 12));
-    Run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(caption.x()),
-                                    QString::number(caption.y()), QStringLiteral("click"),
-                                    QStringLiteral("--repeat"), QStringLiteral("2"),
-                                    QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+    Run(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QString::number(caption.x()), QString::number(caption.y()),
+         QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+         QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
     QTRY_VERIFY_WITH_TIMEOUT(window.isMaximized(), 5000);
 }
 
@@ -159,14 +162,14 @@ void CaptionSkinXvfbTest::frameCornerResizesSizableWindowsOnly()
     QTest::qWait(300);
     const QSize start = window.size();
     auto drag = [](const QPoint& from, const QPoint& by) {
-        Run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(from.x()),
-                                        QString::number(from.y()), QStringLiteral("mousedown"),
-                                        QStringLiteral("1")});
+        Run(QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+             QStringLiteral("mousedown"), QStringLiteral("1")});
         QTest::qWait(200);
         for (int step = 1; step <= 4; ++step) {
             const QPoint at = from + by * step / 4;
-            Run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
-                                            QString::number(at.y())});
+            Run(QStringLiteral("xdotool"),
+                {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
             QTest::qWait(50);
         }
         Run(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});

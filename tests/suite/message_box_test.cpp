@@ -125,7 +125,9 @@ void MessageBoxTest::buttonsAreBuiltInOrderAndAnswerTheirIndex()
         QCOMPARE(box->windowTitle(), QStringLiteral("Message"));
         ClickButton(box, 2);
     });
-    QCOMPARE(ks::ShowMessage(QStringLiteral("Save changes?"), QStringLiteral("Save,Save As,Dont Save,Cancel")), 2);
+    QCOMPARE(ks::ShowMessage(QStringLiteral("Save changes?"),
+                             QStringLiteral("Save,Save As,Dont Save,Cancel")),
+             2);
     QCOMPARE(seen, (QStringList{"Save", "Save As", "Dont Save", "Cancel"}));
     QCOMPARE(ks::MessageResult(), 2);
     QVERIFY(!ks::CurrentMessageBox());
@@ -235,13 +237,17 @@ void MessageBoxTest::promptKeepsOnlyWholeNumbers()
     prompt.Text1()->end(false);
     QTest::keyClick(prompt.Text1(), Qt::Key_Backspace);
     QCOMPARE(prompt.Text1()->text(), QStringLiteral("7"));
-    QCOMPARE(ks::ValueTextAfterEdit(QStringLiteral("12"), QStringLiteral("12a")), QStringLiteral("12"));
-    QCOMPARE(ks::ValueTextAfterEdit(QStringLiteral("12"), QStringLiteral("123")), QStringLiteral("123"));
+    QCOMPARE(ks::ValueTextAfterEdit(QStringLiteral("12"), QStringLiteral("12a")),
+             QStringLiteral("12"));
+    QCOMPARE(ks::ValueTextAfterEdit(QStringLiteral("12"), QStringLiteral("123")),
+             QStringLiteral("123"));
 }
 
 void MessageBoxTest::promptAcceptAndReject()
 {
-    auto click = [](ks::uButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, b->parts().caption.center()); };
+    auto click = [](ks::uButton* b) {
+        QTest::mouseClick(b, Qt::LeftButton, {}, b->parts().caption.center());
+    };
     ks::ValueResult() = 0;
     {
         ks::frmValue prompt;

@@ -75,32 +75,38 @@ void SkinTest::table_data()
     QTest::addColumn<QList<int>>("af");
     using L = QList<int>;
     const L w{255, 255, 255};
-    QTest::newRow("DrakMount") << 1 << "DrakMount"
-                               << L{255, 255, 255, 204, 204, 204, 204, 204, 204, 255, 255, 255, 128, 128, 128}
+    QTest::newRow("DrakMount") << 1 << "DrakMount" << L{255, 255, 255, 204, 204, 204, 204, 204,
+                                                        204, 255, 255, 255, 128, 128, 128}
                                << L{0, 0, 0} << 2 << L{13, 14, 90, 142, 240, 372};
-    QTest::newRow("NeoBlue") << 2 << "NeoBlue" << L{255, 255, 255, 51, 51, 204, 0, 0, 0, 255, 255, 255, 0, 0, 0}
+    QTest::newRow("NeoBlue") << 2 << "NeoBlue"
+                             << L{255, 255, 255, 51, 51, 204, 0, 0, 0, 255, 255, 255, 0, 0, 0}
                              << L{123, 189, 214} << 0 << L{19, 20, 90, 140, 240, 400};
-    QTest::newRow("NeoGold") << 3 << "NeoGold" << L{255, 255, 255, 51, 51, 204, 0, 0, 0, 255, 255, 255, 0, 0, 0}
+    QTest::newRow("NeoGold") << 3 << "NeoGold"
+                             << L{255, 255, 255, 51, 51, 204, 0, 0, 0, 255, 255, 255, 0, 0, 0}
                              << L{213, 188, 122} << 1 << L{19, 20, 90, 140, 240, 400};
-    QTest::newRow("G1 Tech") << 4 << "G1 Tech" << L{255, 255, 255, 51, 51, 204, 0, 0, 0, 255, 255, 255, 0, 0, 0}
+    QTest::newRow("G1 Tech") << 4 << "G1 Tech"
+                             << L{255, 255, 255, 51, 51, 204, 0, 0, 0, 255, 255, 255, 0, 0, 0}
                              << L{73, 73, 73} << 3 << L{19, 20, 90, 140, 240, 400};
-    QTest::newRow("NTech") << 5 << "NTech" << L{255, 255, 255, 180, 180, 180, 0, 0, 0, 255, 255, 255, 0, 0, 0}
+    QTest::newRow("NTech") << 5 << "NTech"
+                           << L{255, 255, 255, 180, 180, 180, 0, 0, 0, 255, 255, 255, 0, 0, 0}
                            << L{106, 106, 106} << 4 << L{18, 18, 90, 140, 240, 400};
-    QTest::newRow("Blue Glow") << 6 << "Blue Glow"
-                               << L{255, 255, 255, 180, 180, 180, 204, 153, 0, 255, 255, 255, 0, 0, 0}
+    QTest::newRow("Blue Glow") << 6 << "Blue Glow" << L{255, 255, 255, 180, 180, 180, 204, 153,
+                                                        0,   255, 255, 255, 0,   0,   0}
                                << L{0, 0, 0} << 5 << L{15, 15, 90, 140, 240, 401};
-    QTest::newRow("Classic Wood") << 7 << "Classic Wood "
-                                  << L{227, 177, 156, 128, 128, 128, 0, 0, 0, 255, 255, 255, 0, 0, 0}
+    QTest::newRow("Classic Wood") << 7 << "Classic Wood " << L{227, 177, 156, 128, 128, 128, 0, 0,
+                                                               0,   255, 255, 255, 0,   0,   0}
                                   << L{173, 173, 148} << 6 << L{15, 15, 90, 145, 239, 400};
-    QTest::newRow("Green Dj") << 8 << "Green Dj" << L{0, 0, 0, 0, 0, 0, 255, 255, 255, 0, 0, 0, 0, 0, 0}
+    QTest::newRow("Green Dj") << 8 << "Green Dj"
+                              << L{0, 0, 0, 0, 0, 0, 255, 255, 255, 0, 0, 0, 0, 0, 0}
                               << L{6, 214, 154} << 7 << L{15, 15, 90, 140, 240, 401};
-    QTest::newRow("Steel Rain") << 9 << "Steel Rain"
-                                << L{204, 153, 0, 255, 255, 255, 177, 179, 194, 255, 255, 255, 0, 0, 0}
+    QTest::newRow("Steel Rain") << 9 << "Steel Rain" << L{204, 153, 0,   255, 255, 255, 177, 179,
+                                                          194, 255, 255, 255, 0,   0,   0}
                                 << L{27, 36, 64} << 8 << L{15, 15, 90, 140, 240, 401};
     QTest::newRow("WebRam") << 10 << "WebRam"
                             << L{227, 177, 156, 128, 128, 128, 204, 153, 0, 255, 255, 255, 0, 0, 0}
                             << L{0, 0, 0} << 9 << L{15, 15, 90, 140, 240, 401};
-    QTest::newRow("Gothic") << 11 << "Gothic" << L{204, 153, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255, 0, 0, 0}
+    QTest::newRow("Gothic") << 11 << "Gothic"
+                            << L{204, 153, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255, 0, 0, 0}
                             << L{73, 73, 73} << 10 << L{15, 15, 90, 140, 240, 401};
     Q_UNUSED(w);
 }
@@ -263,7 +269,8 @@ void SkinTest::backgroundsAndTextColours()
     QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
     // Labels stay readable on the window colour.
     QVERIFY(ks::platform::ContrastRatio(skinObject.labelColor(), skinObject.windowColor()) >= 3.0);
-    QVERIFY(ks::platform::ContrastRatio(skinObject.secondLabelColor(), skinObject.windowColor()) >= 3.0);
+    QVERIFY(ks::platform::ContrastRatio(skinObject.secondLabelColor(), skinObject.windowColor()) >=
+            3.0);
 }
 
 void SkinTest::skinNoneGivesNativeFrameAndButtonFace()
@@ -288,6 +295,9 @@ void SkinTest::skinNoneGivesNativeFrameAndButtonFace()
     QCOMPARE(window.contentsMargins(), QMargins(2, 3, 4, 5));
     QVERIFY(window.findChildren<QWidget*>(QStringLiteral("kelbrinCaptionBar")).isEmpty());
     QCOMPARE(Background(window), QApplication::palette().color(QPalette::Button));
+    QCOMPARE(skinObject.windowColor(), QApplication::palette().color(QPalette::Button));
+    QVERIFY(ks::platform::ContrastRatio(skinObject.labelColor(), skinObject.windowColor()) >= 3.0);
+    QVERIFY(ks::platform::ContrastRatio(skinObject.textColor(), skinObject.windowColor()) >= 4.5);
 }
 
 void SkinTest::mainWindowMenuBarSitsBelowCaption()
@@ -303,7 +313,8 @@ void SkinTest::mainWindowMenuBarSitsBelowCaption()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.menuBar()->y(), skinObject.frameMargins().top());
     QCOMPARE(window.menuBar()->x(), skinObject.frameMargins().left());
-    QVERIFY(window.centralWidget()->geometry().bottom() < window.height() - skinObject.frameMargins().bottom());
+    QVERIFY(window.centralWidget()->geometry().bottom() <
+            window.height() - skinObject.frameMargins().bottom());
     // Dark skin: the menu captions take the readable text colour.
     QCOMPARE(window.menuBar()->palette().color(QPalette::ButtonText), QColor(255, 255, 255));
 }

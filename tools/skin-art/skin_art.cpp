@@ -23,22 +23,21 @@ constexpr int kCaptionHeight = 48;
 struct Look {
     const char* name;
     int width;
-    QColor top, middle, bottom;   // caption body gradient
-    QColor edgeDark, edgeLight;   // frame outer line and inner highlight
-    QColor frame;                 // frame body
-    QColor accent;                // ornaments
+    QColor top, middle, bottom; // caption body gradient
+    QColor edgeDark, edgeLight; // frame outer line and inner highlight
+    QColor frame;               // frame body
+    QColor accent;              // ornaments
     QColor buttonTop, buttonBottom;
     std::function<void(QPainter&, const QRect&, const Look&)> ornament;
-    double noise = 0.0;           // stone, steel and wood get grain
+    double noise = 0.0; // stone, steel and wood get grain
     int seed = 1;
 };
 
 QColor Mix(const QColor& a, const QColor& b, double t)
 {
-    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t,
-                            a.greenF() + (b.greenF() - a.greenF()) * t,
-                            a.blueF() + (b.blueF() - a.blueF()) * t,
-                            a.alphaF() + (b.alphaF() - a.alphaF()) * t);
+    return QColor::fromRgbF(
+        a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
+        a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
 }
 
 QColor Alpha(QColor c, int alpha)
@@ -194,7 +193,8 @@ void Stone(QPainter& p, const QRect& r, const Look& look)
             const int w = 34 + int(random.bounded(30));
             const QRect block(x, rows[row], w, 15);
             const int shade = int(random.bounded(24)) - 12;
-            p.fillRect(block.adjusted(1, 1, -1, -1), Alpha(QColor(128 + shade, 128 + shade, 132 + shade), 28));
+            p.fillRect(block.adjusted(1, 1, -1, -1),
+                       Alpha(QColor(128 + shade, 128 + shade, 132 + shade), 28));
             p.setPen(Alpha(Qt::black, 170));
             p.drawLine(block.topLeft(), block.topRight());
             p.drawLine(block.topLeft(), block.bottomLeft());
@@ -295,7 +295,8 @@ void Wood(QPainter& p, const QRect& r, const Look& look)
         grain.moveTo(0, y0);
         for (int x = 0; x <= r.width(); x += 40)
             grain.lineTo(x, y0 + std::sin(x * 0.021 + i) * 2.5 + random.bounded(1.5));
-        p.setPen(QPen(Alpha(QColor(40, 20, 8), 70 + int(random.bounded(60))), 0.8 + random.bounded(1.2)));
+        p.setPen(QPen(Alpha(QColor(40, 20, 8), 70 + int(random.bounded(60))),
+                      0.8 + random.bounded(1.2)));
         p.setBrush(Qt::NoBrush);
         p.drawPath(grain);
     }
@@ -414,9 +415,9 @@ QList<Look> Looks()
         {"NTech", 639, QColor(168, 168, 170), QColor(118, 118, 120), QColor(82, 82, 84),
          QColor(34, 34, 36), QColor(214, 214, 216), QColor(120, 120, 122), QColor(200, 200, 200),
          QColor(150, 150, 152), QColor(92, 92, 94), Brushed, 0.07, 5},
-        {"Blue Glow", 640, QColor(36, 38, 44), QColor(10, 11, 14), QColor(0, 0, 0),
-         QColor(0, 0, 0), QColor(70, 90, 120), QColor(14, 16, 20), QColor(40, 150, 255),
-         QColor(40, 46, 56), QColor(6, 8, 12), Glow},
+        {"Blue Glow", 640, QColor(36, 38, 44), QColor(10, 11, 14), QColor(0, 0, 0), QColor(0, 0, 0),
+         QColor(70, 90, 120), QColor(14, 16, 20), QColor(40, 150, 255), QColor(40, 46, 56),
+         QColor(6, 8, 12), Glow},
         {"Classic Wood", 640, QColor(132, 84, 48), QColor(100, 60, 32), QColor(70, 40, 20),
          QColor(34, 18, 8), QColor(170, 120, 80), QColor(104, 64, 36), QColor(196, 160, 80),
          QColor(140, 96, 58), QColor(84, 50, 26), Wood, 0.06, 11},
@@ -426,12 +427,12 @@ QList<Look> Looks()
         {"Steel Rain", 641, QColor(70, 84, 120), QColor(38, 48, 80), QColor(20, 26, 48),
          QColor(6, 8, 18), QColor(120, 136, 176), QColor(40, 50, 82), QColor(177, 190, 220),
          QColor(76, 90, 128), QColor(30, 38, 66), Rain, 0.03, 17},
-        {"WebRam", 640, QColor(64, 16, 20), QColor(30, 6, 8), QColor(8, 0, 0),
-         QColor(0, 0, 0), QColor(120, 50, 50), QColor(40, 10, 12), QColor(227, 120, 100),
-         QColor(80, 24, 26), QColor(24, 4, 6), Web},
-        {"Gothic", 640, QColor(78, 70, 88), QColor(48, 42, 56), QColor(24, 20, 30),
-         QColor(4, 2, 6), QColor(120, 110, 135), QColor(56, 50, 64), QColor(204, 153, 0),
-         QColor(86, 78, 98), QColor(36, 30, 44), Arches, 0.04, 19},
+        {"WebRam", 640, QColor(64, 16, 20), QColor(30, 6, 8), QColor(8, 0, 0), QColor(0, 0, 0),
+         QColor(120, 50, 50), QColor(40, 10, 12), QColor(227, 120, 100), QColor(80, 24, 26),
+         QColor(24, 4, 6), Web},
+        {"Gothic", 640, QColor(78, 70, 88), QColor(48, 42, 56), QColor(24, 20, 30), QColor(4, 2, 6),
+         QColor(120, 110, 135), QColor(56, 50, 64), QColor(204, 153, 0), QColor(86, 78, 98),
+         QColor(36, 30, 44), Arches, 0.04, 19},
     };
 }
 
@@ -472,7 +473,8 @@ void WriteIcons(const QString& dir)
         p.drawRoundedRect(QRectF(14, 17, 36, 30), 3, 3);
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::white);
-        p.drawPolygon(QPolygonF{QPointF(17, 44), QPointF(29, 28), QPointF(36, 37), QPointF(41, 32), QPointF(47, 44)});
+        p.drawPolygon(QPolygonF{QPointF(17, 44), QPointF(29, 28), QPointF(36, 37), QPointF(41, 32),
+                                QPointF(47, 44)});
         p.setBrush(QColor(255, 210, 80));
         p.drawEllipse(QPointF(41, 24), 4, 4);
     }).save(dir + "/pixmoor.png");
@@ -508,7 +510,8 @@ void WriteIcons(const QString& dir)
     Badge(QColor(255, 120, 100), QColor(160, 30, 20), [&](QPainter& p) {
         p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.setBrush(Alpha(Qt::white, 40));
-        p.drawPolygon(QPolygonF{QPointF(20, 22), QPointF(44, 22), QPointF(41, 50), QPointF(23, 50)});
+        p.drawPolygon(
+            QPolygonF{QPointF(20, 22), QPointF(44, 22), QPointF(41, 50), QPointF(23, 50)});
         p.drawLine(QPointF(16, 18), QPointF(48, 18));
         p.drawLine(QPointF(28, 13), QPointF(36, 13));
         for (int x : {28, 32, 36})
@@ -518,7 +521,8 @@ void WriteIcons(const QString& dir)
     Badge(QColor(120, 120, 130), QColor(40, 40, 48), [&](QPainter& p) {
         p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.setBrush(Qt::NoBrush);
-        p.drawPolyline(QPolygonF{QPointF(34, 16), QPointF(18, 16), QPointF(18, 48), QPointF(34, 48)});
+        p.drawPolyline(
+            QPolygonF{QPointF(34, 16), QPointF(18, 16), QPointF(18, 48), QPointF(34, 48)});
         p.drawLine(QPointF(26, 32), QPointF(48, 32));
         p.drawPolyline(QPolygonF{QPointF(41, 25), QPointF(48, 32), QPointF(41, 39)});
     }).save(dir + "/exit.png");

@@ -1,7 +1,7 @@
 // Renders each of the twelve skins to OUTDIR/skin-NN.png (a main window with a menu bar, a
 // message box and a value prompt) and all of them to OUTDIR/all-skins.png.
 // Usage: skin-gallery OUTDIR   (runs headless with QT_QPA_PLATFORM=offscreen)
-//        skin-gallery --show SKIN  (opens the three windows on the screen to try them by hand)
+//        skin-gallery --show SKIN  (opens the three windows on the screen; F2 shows the next skin)
 
 #include "suite/flat_button.h"
 #include "suite/message_box.h"
@@ -15,6 +15,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPainter>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTextStream>
 #include <QVBoxLayout>
@@ -57,8 +58,9 @@ public:
     {
         ks::PaintSkin(this, m_skin, m_skinNumber);
         QPalette palette = m_hint->palette();
-        palette.setColor(QPalette::WindowText, m_skin.isAttached() ? m_skin.labelColor()
-                                                                   : this->palette().color(QPalette::WindowText));
+        palette.setColor(QPalette::WindowText, m_skin.isAttached()
+                                                   ? m_skin.labelColor()
+                                                   : this->palette().color(QPalette::WindowText));
         m_hint->setPalette(palette);
     }
 
@@ -101,6 +103,14 @@ int main(int argc, char** argv)
         auto* prompt = new ks::frmValue(window);
         prompt->move(700, 100);
         prompt->show();
+        // F2 walks through the skins the way the skin menu does.
+        auto* next = new QShortcut(QKeySequence(Qt::Key_F2), window);
+        next->setContext(Qt::ApplicationShortcut);
+        QObject::connect(next, &QShortcut::activated, [window] {
+            shown = (shown + 1) % ks::kSkinCount;
+            window->setWindowTitle(QStringLiteral("Pixmoor - %1").arg(ks::SkinMenuCaption(shown)));
+            ks::ApplySkinToAllWindows();
+        });
         return app.exec();
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
@@ -131,7 +141,8 @@ int main(int argc, char** argv)
 
         const int gap = 12;
         const int width = std::max(main.width(), message.width()) + value.width() + 3 * gap;
-        const int height = 28 + std::max(main.height() + message.height() + gap, value.height()) + 2 * gap;
+        const int height =
+            28 + std::max(main.height() + message.height() + gap, value.height()) + 2 * gap;
         QImage sheet(width, height, QImage::Format_ARGB32_Premultiplied);
         sheet.fill(QColor(228, 230, 234));
         QPainter p(&sheet);
@@ -145,7 +156,8 @@ int main(int argc, char** argv)
         p.drawImage(gap, 28 + 2 * gap + main.height(), message);
         p.drawImage(2 * gap + std::max(main.width(), message.width()), 28 + gap, value);
         p.end();
-        const QString name = QStringLiteral("%1/skin-%2.png").arg(out).arg(skin, 2, 10, QLatin1Char('0'));
+        const QString name =
+            QStringLiteral("%1/skin-%2.png").arg(out).arg(skin, 2, 10, QLatin1Char('0'));
         if (!sheet.save(name)) {
             QTextStream(stderr) << "skin-gallery: cannot write " << name << "\n";
             return 1;
