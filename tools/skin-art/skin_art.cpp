@@ -577,22 +577,25 @@ void WriteSplash(const QString& path)
 
 void WriteBusyFrames(const QString& dir)
 {
-    // Twelve frames of a ring of dots with a bright head, on a transparent 33 x 33 field.
+    // Twelve frames of a ring of dots with a bright amber head and a tail fading to slate, on a
+    // transparent 33 x 33 field. GIF keeps no partial transparency, so the dots are drawn
+    // without smoothing and fade by colour: they read on light and dark windows alike.
     QDir().mkpath(dir);
     const int frames = 12;
+    const QColor head(255, 176, 40);
+    const QColor tail(96, 104, 124);
     for (int f = 0; f < frames; ++f) {
         QImage image(33, 33, QImage::Format_ARGB32);
         image.fill(Qt::transparent);
         QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
         for (int i = 0; i < frames; ++i) {
             const int age = (f - i + frames) % frames;
             const double a = i * 2 * M_PI / frames - M_PI / 2;
-            const int alpha = std::max(40, 255 - age * 30);
-            p.setBrush(QColor(90 + (255 - 90) * (frames - age) / frames, 190, 255, alpha));
-            const double r = age == 0 ? 3.4 : 2.6;
-            p.drawEllipse(QPointF(16.5 + 11.5 * std::cos(a), 16.5 + 11.5 * std::sin(a)), r, r);
+            p.setBrush(Mix(head, tail, std::min(1.0, age / 6.0)));
+            const int r = age == 0 ? 4 : age < 3 ? 3 : 2;
+            const QPoint c(qRound(16 + 12 * std::cos(a)), qRound(16 + 12 * std::sin(a)));
+            p.drawEllipse(c, r, r);
         }
         p.end();
         image.save(QStringLiteral("%1/frame_%2.png").arg(dir).arg(f, 2, 10, QLatin1Char('0')));
