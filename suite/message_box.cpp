@@ -201,10 +201,11 @@ int ShowMessage(const QString& text, const QString& buttonList)
         const QRect available = screen->availableGeometry();
         box->move(available.center() - QPoint(box->width() / 2, box->height() / 2));
     }
+    // The owner may be destroyed while the box waits (the studio shutting down), taking the
+    // box with it; only a box that is still there is deleted here.
+    QPointer<frmMsgBox> alive(box);
     box->exec();
-    if (gCurrentBox == box)
-        gCurrentBox = nullptr;
-    delete box;
+    delete alive.data();
     if (detail::Dialogs().messageClosed)
         detail::Dialogs().messageClosed();
     return gMessageResult;

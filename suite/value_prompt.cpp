@@ -65,10 +65,12 @@ frmValue::frmValue(QWidget* owner)
     connect(m_text1, &QLineEdit::textChanged, this, &frmValue::textChanged);
     connect(m_accept, &uButton::Click, this, [this] {
         ValueResult() = AcceptedValue(m_text1->text());
+        m_answered = true;
         close();
     });
     connect(m_reject, &uButton::Click, this, [this] {
         ValueResult() = kValueRejected;
+        m_answered = true;
         close();
     });
     for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(m_text1),
@@ -115,6 +117,15 @@ void frmValue::textChanged(const QString& text)
         m_restoring = false;
     }
     m_before = kept;
+}
+
+void frmValue::closeEvent(QCloseEvent* event)
+{
+    // Closed by its close box: answer as Reject, so whoever polls stops waiting.
+    if (!m_answered)
+        ValueResult() = kValueRejected;
+    m_answered = true;
+    QDialog::closeEvent(event);
 }
 
 bool frmValue::eventFilter(QObject* watched, QEvent* event)

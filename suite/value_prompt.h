@@ -23,8 +23,8 @@ QString ValueTextAfterEdit(const QString& before, const QString& edited);
 // What "Accept" leaves in ValueResult.
 int AcceptedValue(const QString& text);
 
-// The prompt's last answer: the number on Accept, kValueRejected on Reject or a text that
-// does not convert; callers reset it to 0 when they have picked it up.
+// The prompt's last answer: the number on Accept, kValueRejected on Reject, on a text that
+// does not convert or on the close box; callers reset it to 0 when they have picked it up.
 int& ValueResult();
 
 class frmValue : public QDialog, public SkinnedWindow {
@@ -43,6 +43,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void textChanged(const QString& text);
@@ -54,6 +55,7 @@ private:
     uButton* m_reject = nullptr;
     QString m_before;
     bool m_restoring = false;
+    bool m_answered = false;
 };
 
 // Opens a new prompt (deleted when closed) with Text1 = proposed; returns it.

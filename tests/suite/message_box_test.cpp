@@ -44,6 +44,7 @@ private Q_SLOTS:
     void layout();
     void buttonsAreBuiltInOrderAndAnswerTheirIndex();
     void enterAndCloseBoxKeepThePreviousAnswer();
+    void ownerGoingAwayWhileTheBoxWaits();
     void longListWidensTheBox();
     void textTakesTheSkinTextColour_data();
     void textTakesTheSkinTextColour();
@@ -146,6 +147,21 @@ void MessageBoxTest::enterAndCloseBoxKeepThePreviousAnswer()
     QCOMPARE(ks::ShowMessage(QStringLiteral("Which?"), QStringLiteral("A,B,C,D")), 3);
     WhenBoxOpens([](ks::frmMsgBox* box) { box->close(); });
     QCOMPARE(ks::ShowMessage(QStringLiteral("Which?"), QStringLiteral("A,B")), 3);
+}
+
+void MessageBoxTest::ownerGoingAwayWhileTheBoxWaits()
+{
+    auto* owner = new QWidget;
+    owner->show();
+    ks::SetDialogOwner(owner);
+    WhenBoxOpens([owner](ks::frmMsgBox* box) {
+        QCOMPARE(box->parentWidget(), owner);
+        delete owner; // takes the box with it
+    });
+    const int before = ks::MessageResult();
+    QCOMPARE(ks::ShowMessage(QStringLiteral("Owner closes"), QString()), before);
+    QVERIFY(!ks::CurrentMessageBox());
+    ks::SetDialogOwner(nullptr);
 }
 
 void MessageBoxTest::longListWidensTheBox()
@@ -262,6 +278,13 @@ void MessageBoxTest::promptAcceptAndReject()
         prompt.show();
         prompt.Text1()->setText(QStringLiteral("45"));
         click(prompt.Command2());
+        QCOMPARE(ks::ValueResult(), ks::kValueRejected);
+    }
+    {
+        ks::ValueResult() = 0;
+        ks::frmValue prompt;
+        prompt.show();
+        prompt.close(); // the close box answers as Reject so pollers stop waiting
         QCOMPARE(ks::ValueResult(), ks::kValueRejected);
     }
     ks::frmValue* prompt = ks::ShowValuePrompt(QStringLiteral("90"));
