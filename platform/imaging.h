@@ -148,6 +148,7 @@ protected:
 
 private:
     bool showsActualSize() const;
+    QSize viewArea() const;
     QRectF imageRectInViewport() const;
     QPointF toImage(const QPointF& viewportPoint) const;
     void ensureFull();

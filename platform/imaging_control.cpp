@@ -236,7 +236,7 @@ QSize ImagingControl::displayedSize() const
         return m_message.isEmpty() ? QSize(0, 0) : messageBoxSize();
     if (showsActualSize())
         return m_fullSize;
-    const QSize area = viewport()->size();
+    const QSize area = viewArea();
     if (m_fullSize.width() <= area.width() && m_fullSize.height() <= area.height())
         return m_fullSize;
     return m_fullSize.scaled(area, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
@@ -252,9 +252,15 @@ int ImagingControl::displayedHeight() const
     return int(std::lround(displayedSize().height() * twipsPerPixel()));
 }
 
+QSize ImagingControl::viewArea() const
+{
+    // Without scroll bars the viewport is the whole control, also before it is first shown.
+    return m_scrollBars == ScrollBarsBoth ? viewport()->size() : maximumViewportSize();
+}
+
 QRectF ImagingControl::imageRectInViewport() const
 {
-    const QSize area = viewport()->size();
+    const QSize area = viewArea();
     const QSize shown = displayedSize();
     QPointF origin;
     if (m_scrollBars == ScrollBarsBoth) {
@@ -456,7 +462,7 @@ void ImagingControl::startBand(int x, int y)
 {
     if (!hasImage())
         return;
-    m_bandStart = m_bandEnd = toImage(viewport()->mapFrom(this, QPoint(x, y)));
+    m_bandStart = m_bandEnd = toImage(QPointF(x, y)); // no frame: the viewport starts at the control's origin
     m_bandShown = true;
     viewport()->update();
 }
@@ -471,7 +477,7 @@ void ImagingControl::dragBandTo(int x, int y)
 {
     if (!m_bandShown)
         return;
-    m_bandEnd = toImage(viewport()->mapFrom(this, QPoint(x, y)));
+    m_bandEnd = toImage(QPointF(x, y)); // no frame: the viewport starts at the control's origin
     viewport()->update();
 }
 

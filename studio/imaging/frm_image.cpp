@@ -1,52 +1,646 @@
 #include "frm_image.h"
 
+#include "frm_full.h"
+#include "image_open.h"
+#include "image_window_host.h"
+#include "image_window_rules.h"
+#include "image_window_set.h"
 #include "suite/file_helpers.h"
 
+#include <QAction>
+#include <cmath>
 #include <QCloseEvent>
-#include <QImageReader>
-#include <QPainter>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QVBoxLayout>
 
 namespace pixmoor {
+namespace {
 
-frmImage::frmImage(QWidget* owner) : QWidget(owner, Qt::Window)
+using ks::platform::ImagingControl;
+
+void letEventsRun()
+{
+    QCoreApplication::processEvents();
+}
+
+QSize minimumPixels()
+{
+    const double twips = ImagingControl::twipsPerPixel();
+    return QSize(int(std::ceil(kImageMinWidthTwips / twips)),
+                 int(std::ceil(kImageMinHeightTwips / twips)));
+}
+
+QRect halfScreenCentred(const QScreen* screen)
+{
+    if (!screen)
+        return QRect(100, 100, 640, 480);
+    const QRect whole = screen->geometry();
+    QRect place(QPoint(), whole.size() / 2);
+    place.moveCenter(whole.center());
+    return place;
+}
+
+} // namespace
+
+frmImage::frmImage(ImageWindowSet& windows, int windowNumber)
+    : QWidget(nullptr, Qt::Window), m_windows(windows), m_state(windows.state()),
+      m_number(windowNumber)
 {
     setObjectName(QStringLiteral("frmImage"));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(640, 480);
+    setWindowTitle(InitialImageCaption());
+    setMinimumSize(minimumPixels());
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_menuBar = new QMenuBar(this);
+    layout->setMenuBar(m_menuBar);
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("client"));
+    m_client->installEventFilter(this);
+    layout->addWidget(m_client, 1);
+    ImagX = new ImagingControl(m_client);
+
+    Timerh.setSingleShot(true);
+    Timerh.setInterval(1);
+    tMerge.setInterval(500);
+    CheckVal.setInterval(100);
+
+    connect(ImagX, &ImagingControl::mouseDown, this, &frmImage::onMouseDown);
+    connect(ImagX, &ImagingControl::mouseMove, this, &frmImage::onMouseMove);
+    connect(ImagX, &ImagingControl::mouseUp, this, &frmImage::onMouseUp);
+    connect(ImagX, &ImagingControl::doubleClicked, this, &frmImage::onDoubleClick);
+    connect(ImagX, &ImagingControl::imageChanged, this, &frmImage::onImageChanged);
+
+    buildMenus();
+    load();
 }
 
-bool frmImage::OpenFile(const QString& path)
+frmImage::~frmImage() = default;
+
+bool frmImage::quickView() const
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    m_image = reader.read();
-    m_error = m_image.isNull()
-                  ? QStringLiteral("Cannot show \"%1\": %2").arg(ks::FileNamePart(path), reader.errorString())
-                  : QString();
-    update();
-    return !m_image.isNull();
+    return !m_state.QuickViewPath.isEmpty();
 }
 
-void frmImage::paintEvent(QPaintEvent*)
+void frmImage::load()
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), palette().window());
-    if (m_image.isNull()) {
-        painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, m_error);
+    ImageWindowHost& host = m_windows.host();
+    QRect place;
+    if (quickView()) {
+        place = halfScreenCentred(QGuiApplication::primaryScreen());
+        mnuWindows->menuAction()->setVisible(false);
+        mnuLoadProgram->menuAction()->setVisible(true);
+    } else {
+        // Owned by the main window, so it stays above it and closes with it.
+        if (QWidget* owner = host.mainWindow())
+            setParent(owner, windowFlags() | Qt::Window);
+        mnuLoadProgram->menuAction()->setVisible(false);
+        place = host.imageWindowRect();
+        if (place.isEmpty())
+            place = halfScreenCentred(QGuiApplication::primaryScreen());
+    }
+    ks::PaintSkin(this, m_skin, m_state.SkinNumber);
+    m_selecting = false;
+    ImagX->setBackgroundColor(m_skin.windowColor().isValid() ? m_skin.windowColor()
+                                                             : palette().window().color());
+    applyViewCodes();
+    setGeometry(place);
+    if (!quickView())
+        host.refreshTaskBar();
+}
+
+void frmImage::buildMenus()
+{
+    auto add = [this](QMenu* menu, const QString& caption, const QKeySequence& keys,
+                      auto handler) {
+        QAction* action = menu->addAction(caption);
+        if (!keys.isEmpty()) {
+            action->setShortcut(keys);
+            action->setShortcutContext(Qt::WindowShortcut);
+        }
+        connect(action, &QAction::triggered, this, handler);
+        // Shortcuts work wherever the window has the focus, also in full screen.
+        addAction(action);
+        return action;
+    };
+    ImageWindowHost& host = m_windows.host();
+
+    QMenu* file = m_menuBar->addMenu(QStringLiteral("&File"));
+    add(file, QStringLiteral("&Save Image"), QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
+        SaveFile(ImagX->fileName());
+        afterSave();
+    });
+    add(file, QStringLiteral("Save &Image As..."), {}, [this] {
+        SaveFile(QString());
+        afterSave();
+    });
+    add(file, QStringLiteral("&Clone Window"), QKeySequence(Qt::CTRL | Qt::Key_D),
+        [this] { cloneWindow(); });
+    add(file, QStringLiteral("&Print Image"), QKeySequence(Qt::CTRL | Qt::Key_P),
+        [this] { PrintImage(); });
+    add(file, QStringLiteral("&Close"), QKeySequence(Qt::CTRL | Qt::Key_X), [this] {
+        ImageWindowSet& windows = m_windows;
+        close();
+        windows.RefreshWindowList(0);
+    });
+
+    QMenu* edit = m_menuBar->addMenu(QStringLiteral("&Edit"));
+    add(edit, QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { ImagX->undo(); });
+    add(edit, QStringLiteral("&Copy Image"), QKeySequence(Qt::CTRL | Qt::Key_C),
+        [this] { ImagX->copyToClipboard(); });
+    add(edit, QStringLiteral("&Paste Image"), QKeySequence(Qt::CTRL | Qt::Key_V),
+        [this] { pasteImage(); });
+    QMenu* copyOptions = edit->addMenu(QStringLiteral("Co&py Options"));
+    add(copyOptions, QStringLiteral("Copy Image &Path"), {}, [this] { copyImagePath(); });
+
+    QMenu* view = m_menuBar->addMenu(QStringLiteral("&View"));
+    add(view, QStringLiteral("&Aspect Ratio"), {}, [this] { setViewMode(QStringLiteral("aspectratio")); });
+    add(view, QStringLiteral("Scroll &Bars"), {}, [this] { setViewMode(QStringLiteral("scrollbars")); });
+    add(view, QStringLiteral("&Crop Image"), {}, [this] { setViewMode(QStringLiteral("cropimage")); });
+    add(view, QStringLiteral("Size to &Image"), {}, [this] { setViewMode(QStringLiteral("sizetoimage")); });
+
+    mnuEditorMode = m_menuBar->addAction(QStringLiteral("&Editor Mode"));
+    connect(mnuEditorMode, &QAction::triggered, this, [this] {
+        mnuEditorMode->setVisible(false);
+        mnuEffects->menuAction()->setVisible(true);
+        mnuEnhancement->menuAction()->setVisible(true);
+    });
+    mnuEffects = m_menuBar->addMenu(QStringLiteral("&Effects"));
+    host.buildEffectsMenu(*this, mnuEffects);
+    mnuSelection = mnuEffects->addMenu(QStringLiteral("&Selection"));
+    add(mnuSelection, QStringLiteral("&Chop"), {}, [this] {
+        effectWord = QStringLiteral("crop");
+        m_windows.host().applyEffect(*this);
+    });
+    mnuSelection->menuAction()->setVisible(false);
+    mnuEffects->menuAction()->setVisible(false);
+    mnuEnhancement = m_menuBar->addMenu(QStringLiteral("&Enhancement"));
+    add(mnuEnhancement, QStringLiteral("&Merge Images"), QKeySequence(Qt::CTRL | Qt::Key_M),
+        [this] { m_windows.host().openMerge(*this); });
+    mnuEnhancement->menuAction()->setVisible(false);
+
+    mnuLoadProgram = m_menuBar->addMenu(QStringLiteral("&Load Program"));
+    connect(mnuLoadProgram, &QMenu::aboutToShow, this, [this] {
+        // Opening the menu is the request; the menu closes before the studio comes up.
+        QMetaObject::invokeMethod(this, &frmImage::loadStudio, Qt::QueuedConnection);
+    });
+    add(mnuLoadProgram, QStringLiteral("&Loading..."), QKeySequence(Qt::Key_F2),
+        [this] { loadStudio(); });
+
+    QMenu* options = m_menuBar->addMenu(QStringLiteral("&Options"));
+    QMenu* wallpaper = options->addMenu(QStringLiteral("&Set As Wallpaper"));
+    add(wallpaper, QStringLiteral("S&tretch"), QKeySequence(Qt::CTRL | Qt::Key_W),
+        [this] { m_windows.host().setWallpaper(*this, 0); });
+    add(wallpaper, QStringLiteral("&Center"), {}, [this] { m_windows.host().setWallpaper(*this, 1); });
+    add(wallpaper, QStringLiteral("&Tiled"), {}, [this] { m_windows.host().setWallpaper(*this, 2); });
+
+    mnuWindows = m_menuBar->addMenu(QStringLiteral("&Windows"));
+    mnuMain = mnuWindows->addAction(QStringLiteral("Use as Defualt"));
+    mnuMain->setCheckable(true);
+    mnuMain->setChecked(true);
+    connect(mnuMain, &QAction::triggered, this, [this] { toggleUseAsDefault(); });
+    m_windowsSeparator = mnuWindows->addSeparator();
+    m_closeAll = mnuWindows->addAction(QStringLiteral("&Close All"));
+    connect(m_closeAll, &QAction::triggered, this,
+            [this] { m_windows.host().closeAllImageWindows(); });
+    mnuWindows->menuAction()->setVisible(false);
+}
+
+QAction* frmImage::actionFor(const QString& caption) const
+{
+    const QList<QAction*> all = findChildren<QAction*>();
+    for (QAction* action : all) {
+        if (action->text() == caption)
+            return action;
+    }
+    for (QAction* action : m_menuBar->actions()) {
+        if (action->text() == caption)
+            return action;
+    }
+    return nullptr;
+}
+
+void frmImage::applyViewCodes()
+{
+    const ViewModeCodes codes = CodesForViewMode(m_state.ViewMode);
+    ImagX->setScrollBars(codes.scrollBars);
+    ImagX->setFitMode(codes.fitMode);
+}
+
+void frmImage::OpenFile(const QString& FileName)
+{
+    QPointer<frmImage> alive(this);
+    ImagX->setPainting(false);
+    letEventsRun();
+    if (!alive)
+        return;
+    Tag = FileName;
+    applyViewCodes();
+    ImagX->setFileName(FileName);
+    setCaption(ks::FileNamePart(ImagX->fileName()));
+    if (mnuMain->isChecked())
+        m_state.DefaultImageCaption = caption();
+    if (!quickView())
+        m_windows.RefreshWindowList(0);
+    letEventsRun();
+    if (!alive)
+        return;
+    layoutNow();
+    letEventsRun();
+    if (!alive)
+        return;
+    ImagX->setPainting(true);
+    ImagX->refresh();
+}
+
+void frmImage::RefreshFull()
+{
+    if (!fullScreenShown())
+        ks::PaintSkin(this, m_skin, m_state.SkinNumber);
+    if (m_skin.windowColor().isValid())
+        ImagX->setBackgroundColor(m_skin.windowColor());
+    layoutNow();
+}
+
+void frmImage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutNow();
+}
+
+void frmImage::layoutNow()
+{
+    static bool layingOut = false;
+    if (layingOut || !ImagX)
+        return;
+    layingOut = true;
+    if (QLayout* own = layout())
+        own->activate();
+    ImageLayoutInput input;
+    input.viewMode = m_state.ViewMode;
+    input.minimised = isMinimized();
+    input.maximised = isMaximized() || fullScreenShown();
+    input.scrollBarsOn = ImagX->scrollBars() == ImagingControl::ScrollBarsBoth;
+    input.outer = size();
+    input.client = m_client->size();
+    input.minimum = minimumPixels();
+    if (const QScreen* shownOn = screen())
+        input.largest = shownOn->availableGeometry().size();
+    if (input.viewMode == QLatin1String("sizetoimage")) {
+        const QSize shown = ImagX->displayedSize();
+        if (!shown.isEmpty())
+            ImagX->resize(shown);
+    } else if (!input.scrollBarsOn || ImagX->size() != input.client) {
+        // The fitted size depends on the room the control has.
+        ImagX->resize(input.client);
+    }
+    input.control = ImagX->size();
+    input.displayed = ImagX->displayedSize();
+    if (input.viewMode == QLatin1String("sizetoimage") && input.maximised)
+        letEventsRun();
+    const ImageLayout result = LayoutImageWindow(input);
+    if (!result.skip) {
+        if (result.windowSize && *result.windowSize != size() && !fullScreenShown() &&
+            !isMaximized()) {
+            resize(*result.windowSize);
+            if (QLayout* own = layout())
+                own->activate();
+        }
+        ImagX->setGeometry(result.control);
+    }
+    layingOut = false;
+}
+
+void frmImage::setViewMode(const QString& word)
+{
+    m_state.ViewMode = word;
+    const ViewModeCodes codes = CodesForViewMode(word);
+    if (word == QLatin1String("scrollbars")) {
+        ImagX->setScrollBars(ImagingControl::ScrollBarsBoth);
         return;
     }
-    const QSize shown = m_image.size().scaled(size(), Qt::KeepAspectRatio).boundedTo(m_image.size());
-    QRect target(QPoint(), shown);
-    target.moveCenter(rect().center());
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, m_image);
+    ImagX->setScrollBars(codes.scrollBars);
+    ImagX->setFitMode(codes.fitMode);
+    RefreshFull();
+}
+
+void frmImage::toggleUseAsDefault()
+{
+    // The action has already flipped its own check mark.
+    if (mnuMain->isChecked())
+        m_state.DefaultImageCaption = caption();
+    else if (m_state.DefaultImageCaption == caption())
+        m_state.DefaultImageCaption.clear();
+}
+
+void frmImage::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange) {
+        if (isActiveWindow())
+            Activate();
+        else
+            Deactivate();
+    }
+}
+
+void frmImage::Activate()
+{
+    if (quickView())
+        return;
+    if (!tMerge.isActive() && m_state.MergePicking) {
+        m_windows.host().mergeTakePicture(ImagX->picture());
+        return;
+    }
+    if (mnuMain->isChecked())
+        m_state.DefaultImageCaption = caption();
+    rebuildWindowsMenu();
+}
+
+void frmImage::Deactivate()
+{
+    if (!quickView())
+        mnuWindows->menuAction()->setVisible(false);
+}
+
+void frmImage::rebuildWindowsMenu()
+{
+    const QStringList entries = WindowMenuCaptions(m_windows.windowListCaptions());
+    if (entries.isEmpty()) {
+        mnuWindows->menuAction()->setVisible(false);
+        return;
+    }
+    mnuWindows->menuAction()->setVisible(true);
+    for (QAction* item : std::as_const(m_windowItems)) {
+        mnuWindows->removeAction(item);
+        item->deleteLater();
+    }
+    m_windowItems.clear();
+    for (int i = 0; i < entries.size(); ++i) {
+        auto* item = new QAction(entries.at(i), mnuWindows);
+        mnuWindows->insertAction(m_windowsSeparator, item);
+        connect(item, &QAction::triggered, this, [this, i] { selectWindowItem(i); });
+        m_windowItems.append(item);
+    }
+}
+
+void frmImage::selectWindowItem(int index)
+{
+    if (fullScreenShown())
+        ExitFull();
+    m_windows.selectWindowListEntry(index);
+}
+
+bool frmImage::SaveFile(const QString& name)
+{
+    return m_windows.host().saveFile(*this, name);
+}
+
+void frmImage::PrintImage()
+{
+    m_windows.host().printImage(*this);
+}
+
+void frmImage::afterSave()
+{
+    if (m_windows.host().thumbnailViewOpen())
+        m_windows.host().refreshThumbnails();
 }
 
 void frmImage::closeEvent(QCloseEvent* event)
 {
+    if (m_unloaded) {
+        event->accept();
+        return;
+    }
+    if (!askBeforeClose()) {
+        event->ignore();
+        return;
+    }
     event->accept();
-    if (onUnload)
-        onUnload();
+    unload();
+}
+
+bool frmImage::askBeforeClose()
+{
+    ImageWindowHost& host = m_windows.host();
+    if (host.mergeOpen() && tMerge.isActive())
+        host.unloadMerge();
+    if (m_state.SkipSavePrompts)
+        return true;
+    bool closes = true;
+    if (NeedsSavePrompt(caption(), Tag)) {
+        const bool closingAll = m_state.ShuttingDown || host.closingAllImages();
+        const int pressed = host.showMessage(SavePromptText(Tag), SavePromptButtons(closingAll));
+        switch (CloseAnswerFromIndex(pressed, closingAll)) {
+        case CloseAnswer::Save:
+        case CloseAnswer::SaveAs: {
+            const bool asked = CloseAnswerFromIndex(pressed, closingAll) == CloseAnswer::SaveAs;
+            const QString name =
+                !asked && ks::FileExists(ImagX->fileName()) ? ImagX->fileName() : QString();
+            // A save that wrote nothing (the dialog cancelled) keeps the window and its image.
+            closes = SaveFile(name);
+            if (closes && host.thumbnailViewOpen() && !m_state.ShuttingDown)
+                host.refreshThumbnails();
+            break;
+        }
+        case CloseAnswer::DontSave:
+            break;
+        case CloseAnswer::Cancel:
+            closes = false;
+            break;
+        case CloseAnswer::NoAll:
+            m_state.SkipSavePrompts = true;
+            break;
+        }
+    }
+    letEventsRun();
+    return closes;
+}
+
+void frmImage::unload()
+{
+    m_unloaded = true;
+    ImageWindowHost& host = m_windows.host();
+    if (fullScreenShown())
+        ExitFull();
+    m_skin.detach();
+    if (m_state.StudioLoaded) {
+        host.refreshTaskBar();
+        m_windows.RefreshWindowList(m_number);
+        return;
+    }
+    hide();
+    if (host.mergeOpen())
+        host.unloadMerge();
+    letEventsRun();
+    host.endQuickView();
+}
+
+void frmImage::cloneWindow()
+{
+    ImageWindowHost& host = m_windows.host();
+    const bool busy = !quickView();
+    if (busy)
+        host.runBusy(QStringLiteral("Cloing Image"));
+    ImagX->setSaveToMemory(true);
+    ImagX->setSaveType(ImagingControl::SaveMemoryCopy);
+    ImagX->save();
+    bool newWindow = true;
+    OpenImage(m_windows, QString(), newWindow, 0, 0);
+    letEventsRun();
+    if (auto* clone = qobject_cast<frmImage*>(m_state.NewestImageWindow.data());
+        clone && clone != this) {
+        clone->ImagX->loadFromMemory(ImagX->memoryHandle());
+        clone->RefreshFull();
+    }
+    ImagX->freeMemory();
+    ImagX->setSaveToMemory(false);
+    ImagX->setSaveType(ImagingControl::SaveByExtension);
+    letEventsRun();
+    if (busy)
+        host.stopBusy();
+}
+
+void frmImage::pasteImage()
+{
+    // Nothing on the clipboard: the image and its caption stay as they are.
+    if (!ImagX->pasteFromClipboard())
+        return;
+    Tag.clear();
+    setCaption(QLatin1String(kChangedMark) + UntitledCaption(m_number));
+    m_windows.RefreshWindowList(0);
+    RefreshFull();
+}
+
+void frmImage::copyImagePath()
+{
+    if (ks::FileExists(Tag))
+        m_windows.host().copyText(Tag);
+    else
+        m_windows.host().showMessage(Tag + QStringLiteral(" is not a vaild image path."), QString());
+}
+
+void frmImage::loadStudio()
+{
+    if (!quickView() && m_state.StudioRequested)
+        return;
+    if (fullScreenShown())
+        ExitFull();
+    m_state.StudioRequested = true;
+    m_state.QuickViewPath.clear();
+    mnuLoadProgram->menuAction()->setVisible(false);
+    m_windows.host().startStudio();
+}
+
+void frmImage::keyPressEvent(QKeyEvent* event)
+{
+    event->accept();
+    // At most one key command per tick of the throttle timer.
+    if (Timerh.isActive())
+        return;
+    Timerh.start();
+    m_windows.host().keyCommand(event->key(), event->modifiers());
+}
+
+void frmImage::onMouseDown(int button, int, int x, int y)
+{
+    const double twips = ImagingControl::twipsPerPixel();
+    if (button == ImagingControl::RightButton) {
+        mnuSelection->menuAction()->setVisible(false);
+        ImagX->removeBand();
+        return;
+    }
+    ImagX->removeBand();
+    mnuSelection->menuAction()->setVisible(false);
+    ImagX->startBand(TwipsToPixelsHalfEven(x, twips), TwipsToPixelsHalfEven(y, twips));
+    m_selecting = true;
+    mnuSelection->menuAction()->setVisible(true);
+}
+
+void frmImage::onMouseMove(int, int, int x, int y)
+{
+    if (!m_selecting)
+        return;
+    const double twips = ImagingControl::twipsPerPixel();
+    ImagX->dragBandTo(TwipsToPixelsHalfEven(x, twips), TwipsToPixelsHalfEven(y, twips));
+}
+
+void frmImage::onMouseUp(int, int, int, int)
+{
+    m_selecting = false;
+}
+
+void frmImage::onImageChanged()
+{
+    // The control loaded a file by itself: the window follows it.
+    const QString file = ImagX->fileName();
+    if (!file.isEmpty() && Tag != file)
+        OpenFile(file);
+}
+
+void frmImage::onDoubleClick()
+{
+    m_selecting = false;
+    if (fullScreenShown())
+        ExitFull();
+    else
+        EnterFull();
+}
+
+bool frmImage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_client && event->type() == QEvent::MouseButtonDblClick) {
+        // Outside the image a double click only leaves the full-screen view.
+        if (fullScreenShown())
+            ExitFull();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool frmImage::fullScreenShown() const
+{
+    frmFull* full = m_windows.fullScreen();
+    return full && parentWidget() == full && full->isVisible();
+}
+
+void frmImage::EnterFull()
+{
+    if (m_windows.fullScreenShowing())
+        return;
+    const QScreen* shownOn = screen();
+    m_savedRect = geometry();
+    frmFull* full = m_windows.loadFullScreen();
+    full->showOnScreen(shownOn);
+    m_skin.detach();
+    setParent(full, Qt::Widget);
+    setGeometry(QRect(QPoint(0, 0), full->size()));
+    show();
+    layoutNow();
+    setFocus();
+}
+
+void frmImage::ExitFull()
+{
+    if (!fullScreenShown())
+        return;
+    QWidget* owner = quickView() ? nullptr : m_windows.host().mainWindow();
+    setParent(owner, Qt::Window);
+    m_windows.unloadFullScreen();
+    // Leaving full screen gives the window its frame back, then its old place.
+    RefreshFull();
+    setGeometry(m_savedRect);
+    show();
+    raise();
+    activateWindow();
 }
 
 } // namespace pixmoor

@@ -1,31 +1,111 @@
 #pragma once
-// An image window. Shows one image scaled to fit; in quick view it is the only window
-// and closing it ends the process.
+// The image window: one image in an imaging control, the commands that work on it, the
+// question before a changed image is closed, and the full-screen view. In quick view it is
+// the only window and closing it ends the process.
 
-#include <QImage>
-#include <QString>
+#include "platform/caption_skin.h"
+#include "platform/imaging.h"
+#include "suite/skin.h"
+
+#include <QPointer>
+#include <QRect>
+#include <QTimer>
 #include <QWidget>
-#include <functional>
+
+class QAction;
+class QMenu;
+class QMenuBar;
 
 namespace pixmoor {
 
-class frmImage : public QWidget {
+class ImageWindowSet;
+struct StudioState;
+
+class frmImage : public QWidget, public ks::SkinnedWindow {
     Q_OBJECT
 public:
-    explicit frmImage(QWidget* owner = nullptr);
+    // Made by ImageWindowSet::create, which runs the load.
+    frmImage(ImageWindowSet& windows, int windowNumber);
+    ~frmImage() override;
 
-    bool OpenFile(const QString& path);
-    QString Tag; // the path of the image shown
-    QString loadError() const { return m_error; }
-    std::function<void()> onUnload;
+    void OpenFile(const QString& FileName);
+    void RefreshFull() override;
+    void ExitFull();
+    void EnterFull();
+    bool SaveFile(const QString& name);
+    void PrintImage();
+
+    QString caption() const { return windowTitle(); }
+    void setCaption(const QString& caption) { setWindowTitle(caption); }
+    int windowNumber() const { return m_number; }
+    bool fullScreenShown() const;
+
+    // Public parts the routing, effects, merge and thumbnails use.
+    QString Tag;
+    QString effectWord;
+    QString customValue;
+    bool UseRubberBand = false;
+    ks::platform::ImagingControl* ImagX = nullptr;
+    QAction* mnuMain = nullptr; // "Use as Defualt"
+    QTimer Timerh;
+    QTimer tMerge;
+    QTimer CheckVal;
+
+    // Menu actions, by their captions' roles.
+    QMenu* mnuEffects = nullptr;
+    QMenu* mnuSelection = nullptr;
+    QMenu* mnuEnhancement = nullptr;
+    QMenu* mnuWindows = nullptr;
+    QMenu* mnuLoadProgram = nullptr;
+    QAction* mnuEditorMode = nullptr;
+    QAction* actionFor(const QString& caption) const;
+
+    // The commands of the menus, callable directly.
+    void cloneWindow();
+    void pasteImage();
+    void copyImagePath();
+    void loadStudio();
+    void setViewMode(const QString& word);
+    void toggleUseAsDefault();
+    void selectWindowItem(int index);
+    void Activate();
+    void Deactivate();
+    void layoutNow();
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QImage m_image;
-    QString m_error;
+    void load();
+    void buildMenus();
+    void rebuildWindowsMenu();
+    bool askBeforeClose();
+    void unload();
+    void onMouseDown(int button, int shift, int x, int y);
+    void onMouseMove(int button, int shift, int x, int y);
+    void onMouseUp(int button, int shift, int x, int y);
+    void onImageChanged();
+    void onDoubleClick();
+    void afterSave();
+    void applyViewCodes();
+    bool quickView() const;
+
+    ImageWindowSet& m_windows;
+    StudioState& m_state;
+    int m_number;
+    bool m_selecting = false;
+    bool m_unloaded = false;
+    QRect m_savedRect;
+    ks::platform::CaptionSkin m_skin;
+    QMenuBar* m_menuBar = nullptr;
+    QWidget* m_client = nullptr;
+    QList<QAction*> m_windowItems;
+    QAction* m_closeAll = nullptr;
+    QAction* m_windowsSeparator = nullptr;
 };
 
 } // namespace pixmoor

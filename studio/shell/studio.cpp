@@ -9,6 +9,9 @@
 #include "window_arranger.h"
 #include "window_registry.h"
 #include "studio/imaging/frm_image.h"
+#include "studio/imaging/image_open.h"
+#include "studio/imaging/image_window_set.h"
+#include "studio/imaging/studio_image_host.h"
 #include "suite/app_identity.h"
 #include "suite/command_text.h"
 #include "suite/command_trace.h"
@@ -51,6 +54,9 @@ Studio::Studio(StudioState& state, ks::InstanceLock* lock, QString ownCommandLin
 {
     m_windows->setKeyHandler(
         [this](int keyCode, int shiftState) { m_interpreter->KeyToCommand(keyCode, shiftState); });
+    m_tools->targets().OpenImage = [this](const QString& path, bool newWindow) {
+        OpenImage(imageWindows(), path, newWindow, 0, 0);
+    };
 }
 
 Studio::~Studio() = default;
@@ -120,19 +126,18 @@ void Studio::ParseCommand(const QString& text)
         return;
     }
     // Image open routing decides between the current and a new image window.
-    auto* window = new frmImage(mainWindow());
-    window->OpenFile(command.path);
-    window->Tag = command.path;
-    window->setWindowTitle(ks::FileNamePart(command.path));
-    window->show();
+    bool newWindow = false;
+    OpenImage(imageWindows(), command.path, newWindow, 0, 0);
 }
 
 void Studio::openQuickView(const QString& path)
 {
     frmImage* window = defaultImageWindow();
+    if (!window)
+        return;
     window->OpenFile(path);
     window->Tag = path;
-    window->setWindowTitle(ks::FileNamePart(path));
+    window->setCaption(ks::FileNamePart(path));
     if (!window->isVisible()) {
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             const QRect area = screen->availableGeometry();
@@ -142,6 +147,7 @@ void Studio::openQuickView(const QString& path)
         }
     }
     window->show();
+    window->RefreshFull();
     window->raise();
     window->activateWindow();
 }
@@ -159,15 +165,19 @@ void Studio::bringForward()
 
 frmImage* Studio::defaultImageWindow()
 {
-    if (!m_defaultImage) {
-        m_defaultImage = new frmImage(m_state.StudioLoaded ? mainWindow() : nullptr);
-        m_defaultImage->onUnload = [this] {
-            // In quick view the process ends with its image window.
-            if (!m_state.StudioLoaded)
-                endProcess();
-        };
-    }
+    // In quick view the process ends with its image window (the window's own unload).
+    if (!m_defaultImage)
+        m_defaultImage = imageWindows().create();
     return m_defaultImage;
+}
+
+ImageWindowSet& Studio::imageWindows()
+{
+    if (!m_imageWindows) {
+        m_imageHost = std::make_unique<StudioImageHost>(*this);
+        m_imageWindows = std::make_unique<ImageWindowSet>(m_state, *m_imageHost);
+    }
+    return *m_imageWindows;
 }
 
 frmMain* Studio::mainWindow()
@@ -253,6 +263,7 @@ void Studio::CloseAllImageWindows()
         letEventsRun();
     }
     m_closingAllImages = false;
+    m_state.SkipSavePrompts = false;
 }
 
 void Studio::CloseAllThumbnailWindows()

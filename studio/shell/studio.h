@@ -19,6 +19,8 @@ class CommandInterpreter;
 class CommandReceiver;
 class frmExit;
 class frmImage;
+class ImageWindowSet;
+class StudioImageHost;
 class frmMain;
 class frmSplash;
 class ToolWindows;
@@ -42,6 +44,7 @@ public:
     StudioState& state() { return m_state; }
     frmMain* mainWindow(); // loads it on first use
     frmImage* defaultImageWindow();
+    ImageWindowSet& imageWindows(); // the image windows and their routing
     CommandInterpreter& interpreter() { return *m_interpreter; }
     WindowRegistry& windowRegistry() { return *m_windows; }
     ToolWindows& toolWindows() { return *m_tools; }
@@ -49,6 +52,7 @@ public:
     bool closingAllImages() const { return m_closingAllImages; }
 
 private:
+    friend class StudioImageHost;
     void loadCommandWindow();
     void loadMainWindow();
     void arrangeWindows();
@@ -67,6 +71,8 @@ private:
     std::unique_ptr<WindowArranger> m_arranger;
     QPointer<frmMain> m_main;
     QPointer<frmImage> m_defaultImage;
+    std::unique_ptr<StudioImageHost> m_imageHost;
+    std::unique_ptr<ImageWindowSet> m_imageWindows;
     QPointer<frmSplash> m_splash;
     QPointer<frmExit> m_exit;
     bool m_shutdownRan = false;

@@ -3,7 +3,9 @@
 // hands it to the windows that read or set these flags.
 
 #include <QColor>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 namespace pixmoor {
 
@@ -18,6 +20,16 @@ struct StudioState {
     bool StayWithAutoArrange = true;
     bool AutoArrangeUsesSettings = false;
     QColor ListReferenceColour = Qt::white;
+
+    // Image open routing and image windows
+    QString DefaultImageCaption;          // caption of the receiving image window; "" for none
+    QPointer<QWidget> NewestImageWindow;  // the frmImage the routing made last
+    bool OpenInNewWindow = false;         // the next path opens in a new window
+    bool SkipSavePrompts = false;         // "No All" answered; cleared when close-all ends
+    QString ViewMode;                     // view mode word shared by all image windows
+    // Image merge
+    bool MergeOpen = false;
+    bool MergePicking = false; // the merge window waits for a second image
 
     // Command interpreter
     bool ImagesHidden = false;         // "hideimg" hid the image windows

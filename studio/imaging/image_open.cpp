@@ -1,0 +1,119 @@
+#include "image_open.h"
+
+#include "frm_image.h"
+#include "image_window_host.h"
+#include "image_window_rules.h"
+#include "image_window_set.h"
+
+#include <QCoreApplication>
+
+namespace pixmoor {
+
+OpenRouteDecision DecideOpenRoute(const OpenRouteInput& in)
+{
+    OpenRouteDecision out;
+    out.openInNewWindow = in.openInNewWindow;
+    if (!in.defaultFound)
+        out.openInNewWindow = true;
+    if (in.mergePicking) {
+        out.route = OpenRoute::MergeBox;
+        return out;
+    }
+    if (in.shuttingDown) {
+        out.route = OpenRoute::Nothing;
+        return out;
+    }
+    // A window busy as a merge target is not disturbed; nor is a target that is not there.
+    if (in.targetMerging || !in.defaultFound)
+        out.openInNewWindow = true;
+    if (in.pathEmpty) {
+        out.route = OpenRoute::NewUntitled;
+        return out;
+    }
+    if (in.newWindow || out.openInNewWindow) {
+        out.openInNewWindow = false;
+        out.route = OpenRoute::NewWindow;
+        return out;
+    }
+    out.route = OpenRoute::DefaultWindow;
+    return out;
+}
+
+void OpenImage(ImageWindowSet& windows, const QString& path, bool& newWindow, int position,
+               int count)
+{
+    StudioState& state = windows.state();
+    ImageWindowHost& host = windows.host();
+    const int index = windows.FindDefaultWindow();
+    frmImage* target = windows.at(index);
+
+    OpenRouteInput input;
+    input.defaultFound = target != nullptr;
+    input.targetMerging = target && target->tMerge.isActive();
+    input.mergePicking = state.MergePicking;
+    input.shuttingDown = state.ShuttingDown;
+    input.pathEmpty = path.isEmpty();
+    input.newWindow = newWindow;
+    input.openInNewWindow = state.OpenInNewWindow;
+    const OpenRouteDecision decision = DecideOpenRoute(input);
+    state.OpenInNewWindow = decision.openInNewWindow;
+
+    switch (decision.route) {
+    case OpenRoute::MergeBox:
+        host.mergeTakeFile(path);
+        return;
+    case OpenRoute::Nothing:
+        return;
+    case OpenRoute::NewUntitled: {
+        frmImage* window = windows.create();
+        if (!window)
+            return;
+        state.NewestImageWindow = window;
+        window->show();
+        window->Tag = UntitledCaption(window->windowNumber());
+        window->setCaption(window->Tag);
+        state.DefaultImageCaption = window->caption();
+        host.refreshTaskBar();
+        windows.RefreshWindowList(0);
+        return;
+    }
+    case OpenRoute::NewWindow: {
+        QPointer<frmImage> window = windows.create();
+        if (!window)
+            return;
+        state.NewestImageWindow = window.data();
+        window->show();
+        QCoreApplication::processEvents();
+        if (!window)
+            return;
+        state.DefaultImageCaption = window->caption();
+        // The new window is the target, even should another still carry the first caption.
+        target = window;
+        break;
+    }
+    case OpenRoute::DefaultWindow:
+        break;
+    }
+    if (!target)
+        return;
+    QPointer<frmImage> guard(target);
+    if (!target->isVisible())
+        target->show();
+    target->setUpdatesEnabled(false);
+    target->Tag = path;
+    target->OpenFile(path);
+    if (!guard)
+        return;
+    target->setCaption(target->caption() + PositionSuffix(position, count));
+    if (target->mnuMain->isChecked())
+        state.DefaultImageCaption = target->caption();
+    windows.RefreshWindowList(0);
+    host.refreshTaskBar();
+    if (host.fileViewerOpen() && !host.slideShowRunning()) {
+        target->raise();
+        target->activateWindow();
+    }
+    target->setUpdatesEnabled(true);
+}
+
+} // namespace pixmoor

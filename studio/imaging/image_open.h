@@ -1,0 +1,39 @@
+#pragma once
+// Image open routing: every request to show an image file in the studio decides here
+// between the receiving window, a new window and the merge window.
+
+#include <QString>
+
+namespace pixmoor {
+
+class ImageWindowSet;
+
+enum class OpenRoute {
+    MergeBox,      // the merge window takes the path as its second image
+    Nothing,       // shutting down
+    NewUntitled,   // an empty path: a new "Untitled" window
+    NewWindow,     // a new window loads the file
+    DefaultWindow, // the receiving window loads the file
+};
+
+struct OpenRouteInput {
+    bool defaultFound = false;       // a window carries DefaultImageCaption
+    bool targetMerging = false;      // that window is the target of a running merge
+    bool mergePicking = false;
+    bool shuttingDown = false;
+    bool pathEmpty = false;
+    bool newWindow = false;
+    bool openInNewWindow = false;
+};
+struct OpenRouteDecision {
+    OpenRoute route = OpenRoute::Nothing;
+    bool openInNewWindow = false; // the flag's value after the decision
+};
+OpenRouteDecision DecideOpenRoute(const OpenRouteInput& input);
+
+// Opens path (may be empty) as the routing decides. newWindow is the caller's flag;
+// position and count (0 without a list) go into the caption as " (3 of 12)".
+void OpenImage(ImageWindowSet& windows, const QString& path, bool& newWindow, int position,
+               int count);
+
+} // namespace pixmoor

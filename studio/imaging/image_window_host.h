@@ -1,0 +1,78 @@
+#pragma once
+// What the image windows ask of the rest of the studio. The studio implements it; every
+// call has a harmless default, so the image windows run on their own (tests, a quick viewer
+// before the studio exists) and the parts that come later fill in their own calls.
+
+#include <QImage>
+#include <Qt>
+#include <QRect>
+#include <QString>
+
+class QMenu;
+class QWidget;
+
+namespace pixmoor {
+
+class frmImage;
+
+class ImageWindowHost {
+public:
+    virtual ~ImageWindowHost() = default;
+
+    // ---- studio shell ----
+    // The main window, owner of the image windows in studio mode; null in quick view.
+    virtual QWidget* mainWindow() { return nullptr; }
+    // The rectangle the window layout keeps for image windows (pixels); empty for none.
+    virtual QRect imageWindowRect() { return {}; }
+    // An image window or the full-screen surface was made.
+    virtual void windowLoaded(QWidget&) {}
+    virtual void refreshTaskBar() {}
+    // The shell's window list, rebuilt leaving out a closing window (null: none).
+    virtual void refreshWindowList(const QWidget* except) { (void)except; }
+    // A key an image window (through its throttle) or the full-screen surface let through,
+    // for the keyboard command handler.
+    virtual void keyCommand(int qtKey, Qt::KeyboardModifiers modifiers)
+    {
+        (void)qtKey, (void)modifiers;
+    }
+    // Busy animation of the main window.
+    virtual void runBusy(const QString& text) { (void)text; }
+    virtual void stopBusy() {}
+    // "&Load Program": bring up the studio around this quick viewer.
+    virtual void startStudio() {}
+    virtual void closeAllImageWindows() {}
+    virtual bool closingAllImages() { return false; }
+    // Quick view: the last step of an image window's unload ends the process.
+    virtual void endQuickView() {}
+    // The skinned message box; returns the index of the pressed button.
+    virtual int showMessage(const QString& text, const QString& buttons);
+    virtual void copyText(const QString& text);
+
+    // ---- browsing ----
+    virtual bool fileViewerOpen() { return false; }
+    virtual bool slideShowRunning() { return false; }
+    virtual bool thumbnailViewOpen() { return false; }
+    // After a save: the thumbnail view reloads its pages so that a new file shows.
+    virtual void refreshThumbnails() {}
+
+    // ---- effects, saving, printing, merge, wallpaper ----
+    // Fills the "&Effects" menu (its "&Selection" submenu is the window's own).
+    virtual void buildEffectsMenu(frmImage&, QMenu*) {}
+    // Runs the effect word stored in the window.
+    virtual void applyEffect(frmImage&) {}
+    // Saves the window's image under name, or asks for a name when it is empty. False when
+    // nothing was written (the dialog cancelled, or a failure already told to the user).
+    virtual bool saveFile(frmImage&, const QString& name) { (void)name; return false; }
+    virtual void printImage(frmImage&) {}
+    // style: 0 stretch, 1 centre, 2 tiled.
+    virtual void setWallpaper(frmImage&, int style) { (void)style; }
+    virtual void openMerge(frmImage&) {}
+    virtual bool mergeOpen() { return false; }
+    virtual void unloadMerge() {}
+    // The merge window waits for a second image: a path chosen in the studio, or the picture
+    // of an image window activated.
+    virtual void mergeTakeFile(const QString& path) { (void)path; }
+    virtual void mergeTakePicture(const QImage& picture) { (void)picture; }
+};
+
+} // namespace pixmoor

@@ -1,0 +1,114 @@
+#include "image_window_set.h"
+
+#include "frm_full.h"
+#include "frm_image.h"
+#include "image_window_host.h"
+
+namespace pixmoor {
+
+ImageWindowSet::ImageWindowSet(StudioState& state, ImageWindowHost& host)
+    : m_state(state), m_host(host)
+{
+}
+
+ImageWindowSet::~ImageWindowSet()
+{
+    delete m_full.data();
+}
+
+frmImage* ImageWindowSet::create()
+{
+    if (m_state.ShuttingDown)
+        return nullptr;
+    auto* window = new frmImage(*this, nextWindowNumber());
+    m_windows.append(window);
+    m_host.windowLoaded(*window);
+    return window;
+}
+
+QList<frmImage*> ImageWindowSet::loaded() const
+{
+    QList<frmImage*> alive;
+    for (const QPointer<frmImage>& window : m_windows) {
+        if (window)
+            alive.append(window.data());
+    }
+    return alive;
+}
+
+frmImage* ImageWindowSet::at(int index) const
+{
+    const QList<frmImage*> windows = loaded();
+    return index >= 0 && index < windows.size() ? windows.at(index) : nullptr;
+}
+
+int ImageWindowSet::FindDefaultWindow() const
+{
+    const QList<frmImage*> windows = loaded();
+    for (int i = 0; i < windows.size(); ++i) {
+        if (windows.at(i)->caption() == m_state.DefaultImageCaption)
+            return i;
+    }
+    return -1;
+}
+
+void ImageWindowSet::RefreshWindowList(int except)
+{
+    m_captions.clear();
+    m_tags.clear();
+    const QWidget* closing = nullptr;
+    for (frmImage* window : loaded()) {
+        if (window->windowNumber() == except)
+            closing = window;
+        else if (window->isVisible()) {
+            m_captions.append(window->caption());
+            m_tags.append(window->Tag);
+        }
+    }
+    m_host.refreshWindowList(closing);
+}
+
+void ImageWindowSet::selectWindowListEntry(int index)
+{
+    if (index < 0 || index >= m_captions.size())
+        return;
+    const QString entry = m_captions.at(index);
+    for (frmImage* window : loaded()) {
+        if (!window->caption().startsWith(entry))
+            continue;
+        if (window->isMinimized())
+            window->showNormal();
+        window->raise();
+        window->activateWindow();
+    }
+}
+
+frmFull* ImageWindowSet::fullScreen() const
+{
+    return m_full.data();
+}
+
+bool ImageWindowSet::fullScreenShowing() const
+{
+    return m_full && m_full->isVisible();
+}
+
+frmFull* ImageWindowSet::loadFullScreen()
+{
+    if (!m_full) {
+        m_full = new frmFull(m_host);
+        m_host.windowLoaded(*m_full);
+    }
+    return m_full;
+}
+
+void ImageWindowSet::unloadFullScreen()
+{
+    if (m_full) {
+        m_full->hide();
+        m_full->deleteLater();
+        m_full = nullptr;
+    }
+}
+
+} // namespace pixmoor

@@ -1,0 +1,575 @@
+// Image windows driven as the studio drives them: open routing over real windows, the close
+// prompt answered through the real message box, clone, paste, copy path, the full-screen
+// view, quick view, the key throttle, the mouse band and the view modes.
+
+#include "imaging_fixtures.h"
+#include "studio/imaging/frm_full.h"
+#include "studio/imaging/frm_image.h"
+#include "studio/imaging/image_open.h"
+#include "studio/imaging/image_window_host.h"
+#include "studio/imaging/image_window_rules.h"
+#include "studio/imaging/image_window_set.h"
+#include "suite/flat_button.h"
+#include "suite/message_box.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+using namespace pixmoor;
+using ks::platform::ImagingControl;
+
+namespace {
+
+// The studio's side, recorded; the message box is the real one.
+class RecordingHost : public ImageWindowHost {
+public:
+    bool closingAll = false;
+    bool saveSucceeds = false;
+    QStringList savedNames;
+    QStringList mergeFiles;
+    QList<int> keys;
+    int quickViewEnds = 0;
+    int studioStarts = 0;
+
+    bool closingAllImages() override { return closingAll; }
+    bool saveFile(frmImage& window, const QString& name) override
+    {
+        savedNames << name;
+        if (saveSucceeds)
+            window.setCaption(window.caption().mid(window.caption().startsWith(QLatin1String("S_")) ? 2 : 0));
+        return saveSucceeds;
+    }
+    void mergeTakeFile(const QString& path) override { mergeFiles << path; }
+    void keyCommand(int qtKey, Qt::KeyboardModifiers) override { keys << qtKey; }
+    void endQuickView() override { ++quickViewEnds; }
+    void startStudio() override { ++studioStarts; }
+};
+
+// Presses button `index` of the next message box and records its text.
+struct MessageAnswerer {
+    QStringList texts;
+    QList<int> buttonCounts;
+    QList<int> answers;
+
+    void answer(QList<int> indexes)
+    {
+        answers = std::move(indexes);
+        poll();
+    }
+    void poll()
+    {
+        QTimer::singleShot(20, [this] {
+            ks::frmMsgBox* box = ks::CurrentMessageBox();
+            if (!box || !box->isVisible()) {
+                if (!answers.isEmpty())
+                    poll();
+                return;
+            }
+            texts << box->lblMsg()->text();
+            buttonCounts << box->cmd().size();
+            const int index = answers.takeFirst();
+            Q_EMIT box->cmd().at(index)->Click();
+            if (!answers.isEmpty())
+                poll();
+        });
+    }
+};
+
+} // namespace
+
+class ImageWindowTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void firstFileOpensAWindowThenTheSecondReplacesIt();
+    void changedReceivingWindowIsLeftAlone();
+    void uncheckingUseAsDefaultSendsTheNextFileElsewhere();
+    void newWindowFlagAndMergeTargetMakeNewWindows();
+    void mergePickingSendsThePathToTheMergeWindow();
+    void nothingOpensDuringShutdown();
+    void emptyPathMakesNumberedUntitledWindows();
+    void unchangedWindowClosesWithoutAQuestion();
+    void closePromptAnswers_data();
+    void closePromptAnswers();
+    void noAllClosesTheRestWithoutAsking();
+    void cloneCopiesThePictureIntoAnUntitledWindow();
+    void pasteMarksTheWindowChanged();
+    void copyPathOfAPastedImageSaysItIsNotAPath();
+    void fullScreenEnterAndLeave();
+    void quickViewWindowEndsTheProcessAndLoadsTheStudio();
+    void keyThrottleTakesOneKeyPerTick();
+    void mouseBandStartsDragsAndIsRemovedByTheRightButton();
+    void sizeToImageWrapsASmallImage();
+    void windowsMenuListsTheOtherWindows();
+    void unreadableFileStillGetsItsCaption();
+
+private:
+    QString makeImage(const QString& name, QSize size = QSize(64, 40));
+    frmImage* open(const QString& path, int position = 0, int count = 0);
+
+    QTemporaryDir m_dir;
+    StudioState m_state;
+    std::unique_ptr<RecordingHost> m_host;
+    std::unique_ptr<ImageWindowSet> m_windows;
+};
+
+void ImageWindowTest::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    // The message box sits above nothing in particular here.
+    ks::SetDialogOwner(nullptr);
+}
+
+void ImageWindowTest::init()
+{
+    m_state = StudioState();
+    m_state.StudioLoaded = true;
+    m_host = std::make_unique<RecordingHost>();
+    m_windows = std::make_unique<ImageWindowSet>(m_state, *m_host);
+}
+
+void ImageWindowTest::cleanup()
+{
+    m_state.SkipSavePrompts = true; // no questions while the test tidies up
+    for (frmImage* window : m_windows->loaded())
+        delete window;
+    m_windows.reset();
+    m_host.reset();
+}
+
+QString ImageWindowTest::makeImage(const QString& name, QSize size)
+{
+    const QString path = m_dir.filePath(name);
+    if (!QFile::exists(path))
+        fixtures::TwoTone(size.width(), size.height()).save(path);
+    return path;
+}
+
+frmImage* ImageWindowTest::open(const QString& path, int position, int count)
+{
+    bool newWindow = false;
+    OpenImage(*m_windows, path, newWindow, position, count);
+    const int index = m_windows->FindDefaultWindow();
+    return index >= 0 ? m_windows->at(index) : m_windows->loaded().value(m_windows->loaded().size() - 1);
+}
+
+void ImageWindowTest::firstFileOpensAWindowThenTheSecondReplacesIt()
+{
+    frmImage* first = open(makeImage(QStringLiteral("sunset.png")), 3, 12);
+    QCOMPARE(m_windows->loaded().size(), 1);
+    QVERIFY(first->isVisible());
+    QCOMPARE(first->caption(), QStringLiteral("sunset.png (3 of 12)"));
+    QCOMPARE(m_state.DefaultImageCaption, first->caption());
+    QCOMPARE(first->Tag, makeImage(QStringLiteral("sunset.png")));
+    QCOMPARE(m_state.NewestImageWindow.data(), static_cast<QWidget*>(first));
+
+    frmImage* second = open(makeImage(QStringLiteral("b.png"), QSize(30, 30)), 4, 12);
+    QCOMPARE(second, first);
+    QCOMPARE(m_windows->loaded().size(), 1);
+    QCOMPARE(first->caption(), QStringLiteral("b.png (4 of 12)"));
+    QCOMPARE(first->ImagX->imageSize(), QSize(30, 30));
+
+    // The relay gives no list: "(0 of 0)".
+    open(makeImage(QStringLiteral("c.png")));
+    QCOMPARE(first->caption(), QStringLiteral("c.png (0 of 0)"));
+}
+
+void ImageWindowTest::changedReceivingWindowIsLeftAlone()
+{
+    frmImage* first = open(makeImage(QStringLiteral("a.png")));
+    // An effect marks the caption; the receiving window is no longer found by it.
+    first->setCaption(QStringLiteral("S_") + first->caption());
+    frmImage* second = open(makeImage(QStringLiteral("b.png")));
+    QVERIFY(second != first);
+    QCOMPARE(m_windows->loaded().size(), 2);
+    QCOMPARE(first->Tag, makeImage(QStringLiteral("a.png")));
+
+    // Activating the changed window makes it the receiving one again.
+    first->Activate();
+    QCOMPARE(m_state.DefaultImageCaption, first->caption());
+    QCOMPARE(open(makeImage(QStringLiteral("c.png"))), first);
+    QCOMPARE(m_windows->loaded().size(), 2);
+}
+
+void ImageWindowTest::uncheckingUseAsDefaultSendsTheNextFileElsewhere()
+{
+    frmImage* first = open(makeImage(QStringLiteral("a.png")));
+    first->mnuMain->trigger();
+    QVERIFY(!first->mnuMain->isChecked());
+    QVERIFY(m_state.DefaultImageCaption.isEmpty());
+    frmImage* second = open(makeImage(QStringLiteral("b.png")));
+    QVERIFY(second != first);
+    QCOMPARE(m_state.DefaultImageCaption, second->caption());
+    first->mnuMain->trigger();
+    QCOMPARE(m_state.DefaultImageCaption, first->caption());
+}
+
+void ImageWindowTest::newWindowFlagAndMergeTargetMakeNewWindows()
+{
+    frmImage* first = open(makeImage(QStringLiteral("a.png")));
+    m_state.OpenInNewWindow = true; // Shift held in the file viewer
+    frmImage* second = open(makeImage(QStringLiteral("b.png")));
+    QVERIFY(second != first);
+    QVERIFY(!m_state.OpenInNewWindow);
+
+    second->tMerge.start();
+    frmImage* third = open(makeImage(QStringLiteral("c.png")));
+    QVERIFY(third != second && third != first);
+    QCOMPARE(second->Tag, makeImage(QStringLiteral("b.png")));
+    second->tMerge.stop();
+
+    bool newWindow = true;
+    OpenImage(*m_windows, makeImage(QStringLiteral("d.png")), newWindow, 0, 0);
+    QCOMPARE(m_windows->loaded().size(), 4);
+}
+
+void ImageWindowTest::mergePickingSendsThePathToTheMergeWindow()
+{
+    frmImage* first = open(makeImage(QStringLiteral("a.png")));
+    m_state.MergePicking = true;
+    const QString caption = first->caption();
+    open(makeImage(QStringLiteral("b.png")));
+    QCOMPARE(m_host->mergeFiles, QStringList{makeImage(QStringLiteral("b.png"))});
+    QCOMPARE(m_windows->loaded().size(), 1);
+    QCOMPARE(first->caption(), caption);
+}
+
+void ImageWindowTest::nothingOpensDuringShutdown()
+{
+    m_state.ShuttingDown = true;
+    open(makeImage(QStringLiteral("a.png")));
+    bool newWindow = true;
+    OpenImage(*m_windows, QString(), newWindow, 0, 0);
+    QVERIFY(m_windows->loaded().isEmpty());
+}
+
+void ImageWindowTest::emptyPathMakesNumberedUntitledWindows()
+{
+    bool newWindow = true;
+    OpenImage(*m_windows, QString(), newWindow, 0, 0);
+    OpenImage(*m_windows, QString(), newWindow, 0, 0);
+    const QList<frmImage*> windows = m_windows->loaded();
+    QCOMPARE(windows.size(), 2);
+    QVERIFY(windows[0]->windowNumber() != windows[1]->windowNumber());
+    for (frmImage* window : windows) {
+        QCOMPARE(window->caption(), UntitledCaption(window->windowNumber()));
+        QCOMPARE(window->Tag, window->caption());
+    }
+    QCOMPARE(m_state.DefaultImageCaption, windows[1]->caption());
+    QCOMPARE(m_state.NewestImageWindow.data(), static_cast<QWidget*>(windows[1]));
+    // A closed window's number is not handed out again.
+    const int lastNumber = windows[1]->windowNumber();
+    m_state.SkipSavePrompts = true;
+    windows[1]->close();
+    m_state.SkipSavePrompts = false;
+    OpenImage(*m_windows, QString(), newWindow, 0, 0);
+    QVERIFY(m_windows->loaded().last()->windowNumber() > lastNumber);
+}
+
+void ImageWindowTest::unchangedWindowClosesWithoutAQuestion()
+{
+    QPointer<frmImage> window = open(makeImage(QStringLiteral("a.png")));
+    QVERIFY(window->close());
+    QVERIFY(ks::CurrentMessageBox() == nullptr);
+    QTRY_VERIFY(!window);
+}
+
+void ImageWindowTest::closePromptAnswers_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("saveSucceeds");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<QStringList>("savedNames");
+    QTest::newRow("Save writes the file it came from") << 0 << true << true << QStringList{QStringLiteral("FILE")};
+    QTest::newRow("Save with the dialog cancelled keeps the window") << 0 << false << false << QStringList{QStringLiteral("FILE")};
+    QTest::newRow("Save As asks for a name") << 1 << true << true << QStringList{QString()};
+    QTest::newRow("Save As cancelled keeps the window") << 1 << false << false << QStringList{QString()};
+    QTest::newRow("Dont Save") << 2 << false << true << QStringList();
+    QTest::newRow("Cancel") << 3 << false << false << QStringList();
+}
+
+void ImageWindowTest::closePromptAnswers()
+{
+    QFETCH(int, button);
+    QFETCH(bool, saveSucceeds);
+    QFETCH(bool, closes);
+    QFETCH(QStringList, savedNames);
+
+    const QString path = makeImage(QStringLiteral("changed.png"));
+    QPointer<frmImage> window = open(path);
+    window->setCaption(QStringLiteral("S_") + window->caption());
+    m_host->saveSucceeds = saveSucceeds;
+    MessageAnswerer answerer;
+    answerer.answer({button});
+    const bool closed = window->close();
+    QCOMPARE(closed, closes);
+    QCOMPARE(answerer.texts, QStringList{SavePromptText(path)});
+    QCOMPARE(answerer.buttonCounts, QList<int>{4});
+    savedNames.replaceInStrings(QStringLiteral("FILE"), path);
+    QCOMPARE(m_host->savedNames, savedNames);
+    if (closes)
+        QTRY_VERIFY(!window);
+    else
+        QVERIFY(window && window->isVisible());
+}
+
+void ImageWindowTest::noAllClosesTheRestWithoutAsking()
+{
+    for (const char* name : {"1.png", "2.png", "3.png"}) {
+        m_state.OpenInNewWindow = true;
+        frmImage* window = open(makeImage(QString::fromLatin1(name)));
+        window->setCaption(QStringLiteral("S_") + window->caption());
+    }
+    QCOMPARE(m_windows->loaded().size(), 3);
+
+    // As the studio's close-all does it: every visible image window, with "No All" offered.
+    m_host->closingAll = true;
+    MessageAnswerer answerer;
+    answerer.answer({4});
+    for (frmImage* window : m_windows->loaded())
+        window->close();
+    m_host->closingAll = false;
+    QCOMPARE(answerer.texts.size(), 1);
+    QCOMPARE(answerer.buttonCounts, QList<int>{5});
+    QVERIFY(m_state.SkipSavePrompts);
+    QTRY_VERIFY(m_windows->loaded().isEmpty());
+    m_state.SkipSavePrompts = false; // close-all clears it when it ends
+
+    // The next single close asks again.
+    frmImage* window = open(makeImage(QStringLiteral("4.png")));
+    window->setCaption(QStringLiteral("S_") + window->caption());
+    answerer.answer({3});
+    QVERIFY(!window->close());
+    QCOMPARE(answerer.texts.size(), 2);
+    QCOMPARE(answerer.buttonCounts.last(), 4);
+}
+
+void ImageWindowTest::cloneCopiesThePictureIntoAnUntitledWindow()
+{
+    frmImage* original = open(makeImage(QStringLiteral("a.png")));
+    original->cloneWindow();
+    QCOMPARE(m_windows->loaded().size(), 2);
+    auto* clone = qobject_cast<frmImage*>(m_state.NewestImageWindow.data());
+    QVERIFY(clone && clone != original);
+    QCOMPARE(clone->caption(), UntitledCaption(clone->windowNumber()));
+    QCOMPARE(clone->ImagX->picture(), original->ImagX->picture());
+    QCOMPARE(original->ImagX->memoryHandle(), qintptr(0));
+    QVERIFY(!original->ImagX->saveToMemory());
+    // An untitled clone asks before it closes.
+    MessageAnswerer answerer;
+    answerer.answer({2});
+    QVERIFY(clone->close());
+    QCOMPARE(answerer.texts.size(), 1);
+}
+
+void ImageWindowTest::pasteMarksTheWindowChanged()
+{
+    frmImage* window = open(makeImage(QStringLiteral("a.png")));
+    QApplication::clipboard()->setImage(fixtures::TwoTone(20, 10));
+    window->pasteImage();
+    QCOMPARE(window->ImagX->imageSize(), QSize(20, 10));
+    QVERIFY(window->Tag.isEmpty());
+    QCOMPARE(window->caption(), QStringLiteral("S_") + UntitledCaption(window->windowNumber()));
+    QCOMPARE(m_windows->windowListCaptions(), QStringList{window->caption()});
+    // Undo takes the paste back.
+    QVERIFY(window->ImagX->undo());
+    QCOMPARE(window->ImagX->imageSize(), QSize(64, 40));
+
+    // Nothing to paste: nothing changes.
+    frmImage* other = open(makeImage(QStringLiteral("b.png")));
+    QApplication::clipboard()->setText(QStringLiteral("words"));
+    other->pasteImage();
+    QCOMPARE(other->caption(), QStringLiteral("b.png (0 of 0)"));
+}
+
+void ImageWindowTest::copyPathOfAPastedImageSaysItIsNotAPath()
+{
+    frmImage* window = open(makeImage(QStringLiteral("a.png")));
+    window->copyImagePath();
+    QCOMPARE(QApplication::clipboard()->text(), makeImage(QStringLiteral("a.png")));
+
+    window->Tag.clear();
+    MessageAnswerer answerer;
+    answerer.answer({0});
+    window->copyImagePath();
+    QCOMPARE(answerer.texts, QStringList{QStringLiteral(" is not a vaild image path.")});
+}
+
+void ImageWindowTest::fullScreenEnterAndLeave()
+{
+    frmImage* window = open(makeImage(QStringLiteral("a.png"), QSize(40, 30)));
+    window->setGeometry(100, 120, 500, 400);
+    const QRect before = window->geometry();
+    QTest::mouseDClick(window->ImagX->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(window->fullScreenShown());
+    frmFull* full = m_windows->fullScreen();
+    QVERIFY(full && full->isVisible());
+    QCOMPARE(window->parentWidget(), static_cast<QWidget*>(full));
+    QCOMPARE(window->size(), full->size());
+    // A small image sits centred on the surface.
+    const QRect image = window->ImagX->geometry();
+    QVERIFY(qAbs(image.center().x() - window->findChild<QWidget*>(QStringLiteral("client"))->width() / 2) <= 1);
+
+    QTest::mouseDClick(window->ImagX->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(!window->fullScreenShown());
+    QVERIFY(window->isWindow());
+    QCOMPARE(window->geometry(), before);
+    QTRY_VERIFY(m_windows->fullScreen() == nullptr);
+
+    // Choosing a window from the "&Windows" menu leaves the view first.
+    m_state.OpenInNewWindow = true;
+    frmImage* other = open(makeImage(QStringLiteral("b.png")));
+    window->EnterFull();
+    QVERIFY(window->fullScreenShown());
+    window->Activate();
+    window->selectWindowItem(m_windows->windowListCaptions().indexOf(other->caption()));
+    QVERIFY(!window->fullScreenShown());
+
+    // Closing while full screen ends the view before the window goes.
+    window->EnterFull();
+    QPointer<frmImage> closing = window;
+    QVERIFY(window->close());
+    QTRY_VERIFY(!closing);
+    QTRY_VERIFY(m_windows->fullScreen() == nullptr);
+}
+
+void ImageWindowTest::quickViewWindowEndsTheProcessAndLoadsTheStudio()
+{
+    m_state.StudioLoaded = false;
+    m_state.QuickViewPath = makeImage(QStringLiteral("q.png"));
+    frmImage* window = m_windows->create();
+    window->OpenFile(m_state.QuickViewPath);
+    window->show();
+    QVERIFY(window->mnuLoadProgram->menuAction()->isVisible());
+    QVERIFY(!window->mnuWindows->menuAction()->isVisible());
+
+    window->loadStudio();
+    QCOMPARE(m_host->studioStarts, 1);
+    QVERIFY(m_state.StudioRequested);
+    QVERIFY(m_state.QuickViewPath.isEmpty());
+    QVERIFY(!window->mnuLoadProgram->menuAction()->isVisible());
+
+    // A clone made in quick view ends the process when it closes, like the first window.
+    m_state.QuickViewPath = makeImage(QStringLiteral("q.png"));
+    m_state.StudioRequested = false;
+    window->cloneWindow();
+    auto* clone = qobject_cast<frmImage*>(m_state.NewestImageWindow.data());
+    QVERIFY(clone && clone != window);
+    m_state.SkipSavePrompts = true;
+    QVERIFY(clone->close());
+    QCOMPARE(m_host->quickViewEnds, 1);
+    QVERIFY(window->close());
+    QCOMPARE(m_host->quickViewEnds, 2);
+}
+
+void ImageWindowTest::keyThrottleTakesOneKeyPerTick()
+{
+    frmImage* window = open(makeImage(QStringLiteral("a.png")));
+    QTest::keyPress(window, Qt::Key_Right);
+    QTest::keyPress(window, Qt::Key_Left);
+    QCOMPARE(m_host->keys, QList<int>{Qt::Key_Right});
+    QTRY_VERIFY(!window->Timerh.isActive());
+    QTest::keyPress(window, Qt::Key_Left);
+    QCOMPARE(m_host->keys, (QList<int>{Qt::Key_Right, Qt::Key_Left}));
+}
+
+void ImageWindowTest::mouseBandStartsDragsAndIsRemovedByTheRightButton()
+{
+    frmImage* window = open(makeImage(QStringLiteral("band.png"), QSize(300, 200)));
+    window->resize(600, 500);
+    window->layoutNow();
+    QWidget* surface = window->ImagX->viewport();
+    QVERIFY(!window->mnuSelection->menuAction()->isVisible());
+    QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseMove(surface, QPoint(60, 50));
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, QPoint(60, 50));
+    QVERIFY(window->ImagX->hasBand());
+    QCOMPARE(window->ImagX->bandRect().size(), QSize(50, 40));
+    QVERIFY(window->mnuSelection->menuAction()->isVisible());
+    // Moving without a button held after the release drags nothing.
+    QTest::mouseMove(surface, QPoint(100, 100));
+    QCOMPARE(window->ImagX->bandRect().size(), QSize(50, 40));
+
+    QTest::mousePress(surface, Qt::RightButton, {}, QPoint(30, 30));
+    QVERIFY(!window->ImagX->hasBand());
+    QVERIFY(!window->mnuSelection->menuAction()->isVisible());
+}
+
+void ImageWindowTest::sizeToImageWrapsASmallImage()
+{
+    frmImage* window = open(makeImage(QStringLiteral("tiny.png"), QSize(20, 12)));
+    window->resize(700, 500);
+    window->setViewMode(QStringLiteral("sizetoimage"));
+    QCOMPARE(m_state.ViewMode, QStringLiteral("sizetoimage"));
+    QCOMPARE(window->ImagX->fitMode(), int(ImagingControl::ActualSize));
+    QVERIFY(window->width() < 700);
+    QCOMPARE(window->size(), window->minimumSize().expandedTo(window->size()).boundedTo(window->size()));
+    const double twips = ImagingControl::twipsPerPixel();
+    QVERIFY(window->width() * twips >= kImageMinWidthTwips - twips);
+    QCOMPARE(window->ImagX->geometry().topLeft(), QPoint(0, 0));
+
+    window->setViewMode(QStringLiteral("aspectratio"));
+    window->resize(700, 500);
+    window->layoutNow();
+    const QRect control = window->ImagX->geometry();
+    QCOMPARE(control.size(), QSize(20, 12));
+    QVERIFY(control.left() > 100);
+
+    // "Scroll &Bars" keeps the control filling the client area at the next layout.
+    window->setViewMode(QStringLiteral("scrollbars"));
+    QCOMPARE(window->ImagX->scrollBars(), int(ImagingControl::ScrollBarsBoth));
+    window->resize(640, 480);
+    window->layoutNow();
+    QCOMPARE(window->ImagX->size(), window->findChild<QWidget*>(QStringLiteral("client"))->size());
+
+    // The mode word is shared: a new window takes it.
+    m_state.OpenInNewWindow = true;
+    frmImage* other = open(makeImage(QStringLiteral("other.png")));
+    QCOMPARE(other->ImagX->scrollBars(), int(ImagingControl::ScrollBarsBoth));
+    m_state.ViewMode.clear();
+}
+
+void ImageWindowTest::windowsMenuListsTheOtherWindows()
+{
+    frmImage* first = open(makeImage(QStringLiteral("a.png")));
+    first->Activate();
+    QVERIFY(!first->mnuWindows->menuAction()->isVisible());
+    m_state.OpenInNewWindow = true;
+    frmImage* second = open(makeImage(QStringLiteral("b.png")));
+    first->Activate();
+    QVERIFY(first->mnuWindows->menuAction()->isVisible());
+    QStringList items;
+    for (QAction* action : first->mnuWindows->actions()) {
+        if (!action->isSeparator())
+            items << action->text();
+    }
+    QCOMPARE(items, (QStringList{QStringLiteral("Use as Defualt"), first->caption(), second->caption(),
+                                 QStringLiteral("&Close All")}));
+    first->Deactivate();
+    QVERIFY(!first->mnuWindows->menuAction()->isVisible());
+}
+
+void ImageWindowTest::unreadableFileStillGetsItsCaption()
+{
+    const QString path = m_dir.filePath(QStringLiteral("broken.jpg"));
+    QVERIFY(fixtures::WriteBytes(path, "not a picture"));
+    frmImage* window = open(path, 2, 5);
+    QCOMPARE(window->caption(), QStringLiteral("broken.jpg (2 of 5)"));
+    QVERIFY(!window->ImagX->hasImage());
+    QVERIFY(window->ImagX->message().contains(path));
+    // The message is shown inside the window.
+    QVERIFY(window->ImagX->width() > 100);
+}
+
+QTEST_MAIN(ImageWindowTest)
+#include "image_window_test.moc"

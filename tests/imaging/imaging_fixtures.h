@@ -1,0 +1,188 @@
+#pragma once
+// Small images the imaging tests make for themselves: Qt writes what it can, ImageMagick's
+// convert the formats only it writes, and a few broken files are written byte by byte.
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+
+namespace fixtures {
+
+// 64 x 40: left half red, right half blue, so size and orientation both show.
+inline QImage TwoTone(int width = 64, int height = 40)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QPainter painter(&image);
+    painter.fillRect(width / 2, 0, width - width / 2, height, Qt::blue);
+    return image;
+}
+
+inline bool WriteWithQt(const QImage& image, const QString& path, const QByteArray& format,
+                        QImageIOHandler::Transformations turn = QImageIOHandler::TransformationNone)
+{
+    QImageWriter writer(path, format);
+    writer.setTransformation(turn);
+    return writer.write(image);
+}
+
+// Converts a PNG made by Qt with ImageMagick; extra arguments go before the output.
+inline bool WriteWithConvert(const QImage& image, const QString& path, const QStringList& extra = {},
+                             const QString& outputPrefix = QString())
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("convert")).isEmpty())
+        return false;
+    const QString source = path + QStringLiteral(".source.png");
+    if (!image.save(source, "PNG"))
+        return false;
+    QProcess convert;
+    convert.start(QStringLiteral("convert"), QStringList{source} + extra + QStringList{outputPrefix + path});
+    const bool ok = convert.waitForFinished(60000) && convert.exitStatus() == QProcess::NormalExit &&
+                    convert.exitCode() == 0 && QFile::exists(path) && QFile(path).size() > 0;
+    QFile::remove(source);
+    return ok;
+}
+
+inline bool WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+inline quint32 Crc32(const QByteArray& bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (char c : bytes) {
+        crc ^= quint8(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+inline void AppendBigEndian(QByteArray& bytes, quint32 value)
+{
+    bytes.append(char(value >> 24)).append(char(value >> 16)).append(char(value >> 8)).append(char(value));
+}
+
+// A PNG whose header claims width x height and which then ends.
+inline QByteArray PngClaiming(quint32 width, quint32 height)
+{
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    QByteArray chunk("IHDR");
+    AppendBigEndian(chunk, width);
+    AppendBigEndian(chunk, height);
+    chunk.append(char(8)).append(char(6)).append(char(0)).append(char(0)).append(char(0));
+    AppendBigEndian(png, 13);
+    png.append(chunk);
+    AppendBigEndian(png, Crc32(chunk));
+    // A scrap of pixel data and the end chunk: readers parse the header, then run dry.
+    const QByteArray data = QByteArray("IDAT") + QByteArray::fromHex("789c636000000002000001");
+    AppendBigEndian(png, quint32(data.size() - 4));
+    png.append(data);
+    AppendBigEndian(png, Crc32(data));
+    const QByteArray end("IEND");
+    AppendBigEndian(png, 0);
+    png.append(end);
+    AppendBigEndian(png, Crc32(end));
+    return png;
+}
+
+// A 24-bit BMP header claiming width x height, with a few bytes of pixels.
+inline QByteArray BmpClaiming(qint32 width, qint32 height)
+{
+    QByteArray bmp;
+    auto le32 = [&bmp](quint32 v) {
+        bmp.append(char(v)).append(char(v >> 8)).append(char(v >> 16)).append(char(v >> 24));
+    };
+    auto le16 = [&bmp](quint16 v) { bmp.append(char(v)).append(char(v >> 8)); };
+    bmp.append("BM");
+    le32(54 + 16);
+    le32(0);
+    le32(54);
+    le32(40);
+    le32(quint32(width));
+    le32(quint32(height));
+    le16(1);
+    le16(24);
+    le32(0);
+    le32(0);
+    le32(2835);
+    le32(2835);
+    le32(0);
+    le32(0);
+    bmp.append(QByteArray(16, '\x7f'));
+    return bmp;
+}
+
+// A placeable Windows metafile drawing one filled rectangle over a 64 x 40 frame.
+inline QByteArray TinyWmf()
+{
+    QByteArray wmf;
+    auto le16 = [&wmf](quint16 v) { wmf.append(char(v)).append(char(v >> 8)); };
+    auto le32 = [&le16](quint32 v) { le16(quint16(v)); le16(quint16(v >> 16)); };
+    // Placeable header: key, handle, bounding box, units per inch, reserved, checksum.
+    const int start = wmf.size();
+    le32(0x9AC6CDD7);
+    le16(0);
+    le16(0);
+    le16(0);
+    le16(64);
+    le16(40);
+    le16(96);
+    le32(0);
+    quint16 sum = 0;
+    for (int i = start; i < wmf.size(); i += 2)
+        sum ^= quint16(quint8(wmf[i]) | quint8(wmf[i + 1]) << 8);
+    le16(sum);
+    // Metafile header: type, header size, version, size in words, objects, max record, params.
+    QByteArray records;
+    auto record = [&records](quint16 function, const QList<quint16>& params) {
+        const quint32 words = 3 + params.size();
+        records.append(char(words)).append(char(words >> 8)).append(char(words >> 16)).append(char(words >> 24));
+        records.append(char(function)).append(char(function >> 8));
+        for (quint16 p : params)
+            records.append(char(p)).append(char(p >> 8));
+    };
+    record(0x020B, {0, 0});          // SetWindowOrg
+    record(0x020C, {40, 64});        // SetWindowExt (y, x)
+    record(0x02FC, {0, 0x00FF, 0x0000, 0}); // CreateBrushIndirect: solid red
+    record(0x012D, {0});             // SelectObject
+    record(0x041B, {30, 50, 10, 10}); // Rectangle (bottom, right, top, left)
+    record(0x0000, {});              // end
+    le16(1);
+    le16(9);
+    le16(0x0300);
+    le32(quint32((18 + records.size()) / 2));
+    le16(1);
+    le32(7);
+    le16(0);
+    wmf.append(records);
+    return wmf;
+}
+
+// A WordPerfect graphic holding one 8 x 4 run-length packed bitmap at 1 bit a pixel.
+inline QByteArray TinyWpg()
+{
+    QByteArray wpg("\xFF" "WPC", 4);
+    wpg.append("\x10\x00\x00\x00", 4);  // data offset 16
+    wpg.append("\x01\x16", 2);            // product type, file type WPG
+    wpg.append("\x01\x00", 2);            // level 1
+    wpg.append("\x01\x00", 2);            // version
+    wpg.append("\x00\x00\x00\x00", 4);  // not encrypted, reserved
+    wpg.append("\x0F\x06\x01\x00\x00\x00\x00\x00", 8); // start of data
+    QByteArray bitmap("\x08\x00\x04\x00\x01\x00\x48\x00\x48\x00", 10);
+    for (int row = 0; row < 4; ++row)
+        bitmap.append(char(0x81)).append(char(0xF0)); // left half white, right half black
+    wpg.append(char(0x0B)).append(char(bitmap.size())).append(bitmap);
+    wpg.append("\x10\x00", 2); // end of data
+    return wpg;
+}
+
+} // namespace fixtures
