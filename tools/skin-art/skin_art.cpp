@@ -243,21 +243,20 @@ void Circuit(QPainter& p, const QRect& r, const Look& look)
 
 void Brushed(QPainter& p, const QRect& r, const Look& look)
 {
-    // Steel plate with rivets at the caps and an inset groove.
-    p.setPen(Alpha(Qt::black, 90));
-    p.drawLine(92, 6, 92, r.height() - 6);
-    p.drawLine(r.width() - 242, 6, r.width() - 242, r.height() - 6);
-    p.setPen(Alpha(Qt::white, 70));
-    p.drawLine(93, 6, 93, r.height() - 6);
-    p.drawLine(r.width() - 241, 6, r.width() - 241, r.height() - 6);
-    for (int x : {6, 82, r.width() - 232, r.width() - 10}) {
-        for (int y : {8, r.height() - 10}) {
+    // Steel plate: rivets at the two ends only, so the title and buttons sit on clean metal,
+    // and a fine groove under the top bevel.
+    p.setPen(Alpha(Qt::black, 70));
+    p.drawLine(14, 6, r.width() - 15, 6);
+    p.setPen(Alpha(Qt::white, 60));
+    p.drawLine(14, 7, r.width() - 15, 7);
+    for (int x : {5, r.width() - 5}) {
+        for (int y : {11, r.height() - 12}) {
             QRadialGradient rivet(QPointF(x - 1, y - 1), 4);
             rivet.setColorAt(0, QColor(235, 235, 235));
             rivet.setColorAt(1, QColor(70, 70, 70));
             p.setPen(Qt::NoPen);
             p.setBrush(rivet);
-            p.drawEllipse(QPointF(x, y), 3, 3);
+            p.drawEllipse(QPointF(x, y), 2.5, 2.5);
         }
     }
     (void)look;
