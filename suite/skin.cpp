@@ -129,6 +129,16 @@ QPixmap SkinBorderPicture(int index)
     return LoadPicture(QStringLiteral("border"), index);
 }
 
+QIcon SuiteIcon(const QString& name)
+{
+    return QIcon(QStringLiteral(":/kelbrin/icons/%1.png").arg(name));
+}
+
+QPixmap SplashPicture()
+{
+    return QPixmap(QStringLiteral(":/kelbrin/splash.png"));
+}
+
 void PaintSkin(QWidget* window, platform::CaptionSkin& skin, int& skinNumber, SkinPainter painter)
 {
     if (!window)

@@ -5,6 +5,7 @@
 #include "platform/caption_skin.h"
 
 #include <QColor>
+#include <QIcon>
 #include <QPixmap>
 #include <QString>
 #include <array>
@@ -65,6 +66,11 @@ SkinPlan PlanSkin(int skinNumber, SkinPainter painter);
 // The picture holder: built-in caption strips (48 px high) and border pictures (70 x 10 px).
 QPixmap SkinCaptionPicture(int index);
 QPixmap SkinBorderPicture(int index);
+
+// The suite's own artwork: program icons by lower-case name ("pixmoor", "tunmoor", "inkmoor",
+// "setmoor", "purgano", and "exit" for the exit window) and Pixmoor's 451 x 252 splash.
+QIcon SuiteIcon(const QString& name);
+QPixmap SplashPicture();
 
 // Paints `window` with the current skin through its own skin object. A number above 11 is set
 // to 2 here (in memory only; the store keeps its value); a negative one paints nothing.

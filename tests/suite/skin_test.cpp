@@ -1,5 +1,6 @@
 // The skin table, the painter's rules and the repaint of all windows, on real windows.
 
+#include "platform/caption_skin_parts.h"
 #include "suite/app_paths.h"
 #include "suite/settings_keys.h"
 #include "suite/settings_store.h"
@@ -63,6 +64,8 @@ private Q_SLOTS:
     void skinNoneGivesNativeFrameAndButtonFace();
     void mainWindowMenuBarSitsBelowCaption();
     void applyToAllRunsInLoadOrderPastFailures();
+    void captionBoxesFollowTheWindowKind_data();
+    void captionBoxesFollowTheWindowKind();
 };
 
 void SkinTest::table_data()
@@ -164,11 +167,12 @@ void SkinTest::pictures()
 void SkinTest::artworkBesideThePictures()
 {
     for (const char* name : {"pixmoor", "tunmoor", "inkmoor", "setmoor", "purgano", "exit"}) {
-        const QImage icon(QStringLiteral(":/kelbrin/icons/%1.png").arg(QLatin1String(name)));
+        const QIcon icon = ks::SuiteIcon(QLatin1String(name));
         QVERIFY2(!icon.isNull(), name);
-        QCOMPARE(icon.size(), QSize(64, 64));
+        QCOMPARE(icon.pixmap(64, 64).size(), QSize(64, 64));
     }
-    QCOMPARE(QImage(QStringLiteral(":/kelbrin/splash.png")).size(), QSize(451, 252));
+    QVERIFY(ks::SuiteIcon(QStringLiteral("nosuch")).pixmap(16, 16).isNull());
+    QCOMPARE(ks::SplashPicture().size(), QSize(451, 252));
     // The busy animation is read from the program folder and played with QMovie.
     QMovie busy(ks::ProgramFile(QStringLiteral("Skins/waiting.gif")));
     QVERIFY2(busy.isValid(), qPrintable(busy.fileName()));
@@ -338,6 +342,60 @@ void SkinTest::applyToAllRunsInLoadOrderPastFailures()
     log.clear();
     ks::ApplySkinToAllWindows();
     QCOMPARE(log, (QStringList{"first", "last"}));
+}
+
+void SkinTest::captionBoxesFollowTheWindowKind_data()
+{
+    using B = ks::platform::CaptionButton;
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<bool>("fixed");
+    QTest::addColumn<QList<B>>("buttons");
+    QTest::addColumn<int>("captionHeight");
+    const int normal = ks::platform::CaptionSkin::kCaptionHeight;
+    const int tool = ks::platform::CaptionSkin::kToolCaptionHeight;
+    QTest::newRow("main window") << int(Qt::Window) << false
+                                 << QList<B>{B::Close, B::Maximise, B::Minimise} << normal;
+    QTest::newRow("fixed main window")
+        << int(Qt::Window) << true << QList<B>{B::Close, B::Minimise} << normal;
+    QTest::newRow("plain dialog") << int(Qt::Dialog) << false << QList<B>{B::Close} << normal;
+    QTest::newRow("dialog without min and max")
+        << int(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+               Qt::WindowCloseButtonHint)
+        << true << QList<B>{B::Close} << normal;
+    QTest::newRow("dialog with minimise")
+        << int(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+               Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint)
+        << false << QList<B>{B::Close, B::Minimise} << normal;
+    QTest::newRow("no close box") << int(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+                                  << false << QList<B>{} << normal;
+    QTest::newRow("tool window") << int(Qt::Tool) << false << QList<B>{B::Close} << tool;
+}
+
+void SkinTest::captionBoxesFollowTheWindowKind()
+{
+    QFETCH(int, flags);
+    QFETCH(bool, fixed);
+    QWidget window(nullptr, Qt::WindowFlags(flags));
+    if (fixed)
+        window.setFixedSize(300, 120);
+    else
+        window.resize(300, 120);
+    ks::platform::CaptionSkin skin;
+    int number = 4;
+    ks::PaintSkin(&window, skin, number);
+    auto* bar = window.findChild<ks::platform::CaptionBar*>();
+    QVERIFY(bar);
+    QTEST(bar->buttons(), "buttons");
+    QTEST(skin.frameMargins().top(), "captionHeight");
+    QCOMPARE(skin.isSizable(), !fixed);
+    QCOMPARE(window.windowFlags() & Qt::WindowType_Mask,
+             Qt::WindowFlags(flags) & Qt::WindowType_Mask);
+    // Buttons sit inside the bar, right to left, without overlapping.
+    for (int i = 0; i < bar->buttons().size(); ++i) {
+        QVERIFY(bar->rect().contains(bar->buttonRect(i)));
+        if (i > 0)
+            QVERIFY(bar->buttonRect(i).right() < bar->buttonRect(i - 1).left());
+    }
 }
 
 QTEST_MAIN(SkinTest)
