@@ -9,7 +9,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Purgano"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/purgano.png")));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/kelbrin/icons/purgano.png")));
     purgano::frmRegClear window;
     window.show();
     return QApplication::exec();

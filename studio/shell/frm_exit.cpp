@@ -1,6 +1,5 @@
 #include "frm_exit.h"
 
-#include "suite/app_paths.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -19,7 +18,7 @@ frmExit::frmExit(int& skinNumber, std::function<void()> onTick)
     setAutoFillBackground(true);
 
     auto* icon = new QLabel(this);
-    QPixmap picture(ks::ProgramFile(QStringLiteral("Skins/exit.png")));
+    QPixmap picture(QStringLiteral(":/kelbrin/icons/exit.png"));
     if (!picture.isNull())
         icon->setPixmap(picture.scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     m_text = new QLabel(QStringLiteral("Closing Kelbrin Studio Program..."), this);

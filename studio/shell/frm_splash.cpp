@@ -1,7 +1,6 @@
 #include "frm_splash.h"
 
 #include "studio_state.h"
-#include "suite/app_paths.h"
 
 #include <QGuiApplication>
 #include <QLinearGradient>
@@ -20,7 +19,7 @@ frmSplash::frmSplash(const StudioState& state)
     setFixedSize(kSize);
     setPalette(QPalette(Qt::black));
     setAutoFillBackground(true);
-    m_picture.load(ks::ProgramFile(QStringLiteral("Skins/splash.png")));
+    m_picture.load(QStringLiteral(":/kelbrin/splash.png"));
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect place(QPoint(), kSize);
         place.moveCenter(screen->geometry().center());

@@ -5,6 +5,7 @@
 #include "suite/single_instance.h"
 
 #include <QApplication>
+#include <QIcon>
 
 extern "C" Q_DECL_EXPORT int pixmoor_run_studio(int argc, char** argv, ks::InstanceLock* lock)
 {
@@ -13,6 +14,8 @@ extern "C" Q_DECL_EXPORT int pixmoor_run_studio(int argc, char** argv, ks::Insta
     QApplication::setApplicationVersion(QStringLiteral(KELBRIN_VERSION));
     // The studio ends through its own shutdown, not when a window happens to close.
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/kelbrin/icons/pixmoor.png")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("kelbrin-pixmoor"));
 
     QByteArray bytes;
     for (int i = 1; i < argc; ++i) {
