@@ -215,7 +215,7 @@ void Studio::ShutdownStudio()
     letEventsRun();
 
     mainWindow();
-    m_exit = new frmExit([this] { exitTick(); });
+    m_exit = new frmExit(m_state.SkinNumber, [this] { exitTick(); });
     m_exit->show();
     letEventsRun();
 
@@ -236,6 +236,8 @@ void Studio::exitTick()
 
 void Studio::endProcess()
 {
+    if (m_exit)
+        m_exit->detachSkin();
     if (m_receiver)
         m_receiver->unload();
     if (m_lock)
