@@ -102,6 +102,11 @@ int main()
              t[int(r.bounded(100))] = QChar(u'a' + i % 26);
              t[t.size() - 1 - int(r.bounded(100))] = QChar(u'a' + i % 26);
          }},
+        {"whole text changes", [](QString& t, QRandomGenerator&, int) {
+             // As if another large file were opened each time: the memory budget holds.
+             const qsizetype half = t.size() / 2 + 17;
+             t = t.mid(half) + t.left(half);
+         }},
     };
     std::printf("1000 snapshots of a 1 MB document (whole copies would take %.0f MB)\n",
                 ink::kUndoSlots * 2.0 * 1024 * 1024 / 1048576.0);
