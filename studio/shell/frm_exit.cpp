@@ -18,9 +18,7 @@ frmExit::frmExit(int& skinNumber, std::function<void()> onTick)
     setAutoFillBackground(true);
 
     auto* icon = new QLabel(this);
-    QPixmap picture(QStringLiteral(":/kelbrin/icons/exit.png"));
-    if (!picture.isNull())
-        icon->setPixmap(picture.scaled(48, 48, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    icon->setPixmap(ks::SuiteIcon(QStringLiteral("exit")).pixmap(48, 48));
     m_text = new QLabel(QStringLiteral("Closing Kelbrin Studio Program..."), this);
     m_text->setObjectName(QStringLiteral("lblClosing"));
     auto* layout = new QHBoxLayout(this);

@@ -1,6 +1,7 @@
 #include "frm_splash.h"
 
 #include "studio_state.h"
+#include "suite/skin.h"
 
 #include <QGuiApplication>
 #include <QLinearGradient>
@@ -19,7 +20,7 @@ frmSplash::frmSplash(const StudioState& state)
     setFixedSize(kSize);
     setPalette(QPalette(Qt::black));
     setAutoFillBackground(true);
-    m_picture.load(QStringLiteral(":/kelbrin/splash.png"));
+    m_picture = ks::SplashPicture();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect place(QPoint(), kSize);
         place.moveCenter(screen->geometry().center());

@@ -3,6 +3,7 @@
 #include "studio.h"
 #include "studio_state.h"
 #include "suite/single_instance.h"
+#include "suite/skin.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -14,7 +15,7 @@ extern "C" Q_DECL_EXPORT int pixmoor_run_studio(int argc, char** argv, ks::Insta
     QApplication::setApplicationVersion(QStringLiteral(KELBRIN_VERSION));
     // The studio ends through its own shutdown, not when a window happens to close.
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/kelbrin/icons/pixmoor.png")));
+    QApplication::setWindowIcon(ks::SuiteIcon(QStringLiteral("pixmoor")));
     QGuiApplication::setDesktopFileName(QStringLiteral("kelbrin-pixmoor"));
 
     QByteArray bytes;
