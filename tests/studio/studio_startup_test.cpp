@@ -1,0 +1,76 @@
+// The studio's start-up and shutdown inside one process.
+#include "studio/shell/frm_exit.h"
+#include "studio/shell/frm_main.h"
+#include "studio/shell/frm_splash.h"
+#include "studio/shell/studio.h"
+#include "suite/settings_store.h"
+#include "suite/single_instance.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTest>
+
+using namespace pixmoor;
+
+namespace {
+
+template <typename Window>
+int visibleCount()
+{
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<Window*>(widget) && widget->isVisible())
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+class StudioStartupTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void startsFromStoredSettingsAndExitsOnce()
+    {
+        // What a user or an outside tool may have left in the store.
+        ks::SettingsSave(QStringLiteral("Pixmoor"), QStringLiteral("SettingsColor"), QStringLiteral("SkinDesign"), 12);
+        ks::SettingsSave(QStringLiteral("Pixmoor"), QStringLiteral("Settings"), QStringLiteral("StayWithAI"), QStringLiteral("0"));
+        ks::SettingsSave(QStringLiteral("Pixmoor"), QStringLiteral("Settings"), QStringLiteral("AIUseSettings"), QStringLiteral("abc"));
+
+        ks::InstanceLock lock(QStringLiteral("StartupTestSTUDIO"));
+        QVERIFY(lock.tryAcquire());
+        StudioState state;
+        Studio studio(state, &lock, QString());
+        studio.StartStudio();
+
+        QVERIFY(state.StudioLoaded);
+        QVERIFY(state.StartupDone);
+        QVERIFY(!state.StayWithAutoArrange);
+        QVERIFY(!state.AutoArrangeUsesSettings); // not a truth value: the default holds
+        QCOMPARE(studio.mainWindow()->windowTitle(),
+                 QStringLiteral("Pixmoor Studio v") + QStringLiteral(KELBRIN_VERSION));
+        QVERIFY(studio.mainWindow()->isVisible());
+        QCOMPARE(visibleCount<frmSplash>(), 0);
+        // An out-of-range skin paints as NeoBlue while the store keeps what it had.
+        QCOMPARE(state.SkinNumber, 2);
+        QCOMPARE(ks::SettingsGet(QStringLiteral("Pixmoor"), QStringLiteral("SettingsColor"),
+                                 QStringLiteral("SkinDesign")),
+                 QStringLiteral("12"));
+
+        auto* exit = studio.mainWindow()->findChild<QAction*>(QStringLiteral("mnuExit"));
+        QVERIFY(exit);
+        exit->trigger();
+        exit->trigger(); // a second, quick "Exit Program"
+        QCOMPARE(visibleCount<frmExit>(), 1);
+        // The lock is free while the old studio is still closing.
+        QVERIFY(!lock.isHeld());
+        ks::InstanceLock next(QStringLiteral("StartupTestSTUDIO"));
+        QVERIFY(next.tryAcquire());
+        // Closing the main window by its close box is the same as "Exit Program": it stays.
+        studio.mainWindow()->close();
+        QCOMPARE(visibleCount<frmExit>(), 1);
+    }
+};
+
+QTEST_MAIN(StudioStartupTest)
+#include "studio_startup_test.moc"
