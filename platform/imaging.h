@@ -152,6 +152,7 @@ private:
     QRectF imageRectInViewport() const;
     QPointF toImage(const QPointF& viewportPoint) const;
     void ensureFull();
+    void decodeLarger(const QSize& shown);
     void replaceImage(const QImage& image, bool keepUndo);
     void updateScrollBars();
     void autoSize();
@@ -164,6 +165,7 @@ private:
     QString m_warning;
     QImage m_image; // full, or a reduced copy while m_full is false
     bool m_full = true;
+    bool m_noLargerCopy = false;
     QSize m_fullSize;
     QImage m_scaled;
     qint64 m_scaledKey = 0;

@@ -94,15 +94,14 @@ void ImagingControl::setFileName(const QString& path)
     m_image = QImage();
     m_fullSize = QSize();
     m_full = true;
+    m_noLargerCopy = false;
     if (!path.isEmpty()) {
         // A fitted view needs no more pixels than the screen has; the rest are decoded only
         // when the image is shown at actual size or changed.
+        // A fitted image is never shown larger than the window that holds the control.
         QSize box;
-        if (!showsActualSize()) {
-            const QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
-            if (shownOn)
-                box = shownOn->size() * shownOn->devicePixelRatio();
-        }
+        if (!showsActualSize())
+            box = window()->size() * devicePixelRatio();
         DecodedImage decoded = DecodeImageFile(path, box);
         if (decoded.ok()) {
             m_image = std::move(decoded.image);
@@ -129,6 +128,24 @@ void ImagingControl::ensureFull()
     else
         m_fullSize = m_image.size();
     m_full = true;
+    m_scaled = QImage();
+}
+
+void ImagingControl::decodeLarger(const QSize& shown)
+{
+    // Shown larger than the copy held (a bigger window, full screen): decode again at the
+    // screen's size, which also covers any later growth of the window.
+    if (m_full || m_noLargerCopy || m_fileName.isEmpty())
+        return;
+    const QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QSize box = (shownOn ? shownOn->size() * shownOn->devicePixelRatio() : shown).expandedTo(shown);
+    DecodedImage decoded = DecodeImageFile(m_fileName, box);
+    if (decoded.ok() && decoded.fullSize == m_fullSize && decoded.image.width() > m_image.width()) {
+        m_image = std::move(decoded.image);
+        m_full = !decoded.reduced;
+    } else {
+        m_noLargerCopy = true; // nothing better to be had; stop asking until the next file
+    }
     m_scaled = QImage();
 }
 
@@ -350,7 +367,7 @@ void ImagingControl::paintEvent(QPaintEvent*)
     const double shownScale = target.width() / qMax(1, m_fullSize.width());
     const double heldScale = double(m_image.width()) / qMax(1, m_fullSize.width());
     if (shownScale > heldScale * 1.01)
-        ensureFull();
+        decodeLarger(target.size().toSize());
     const QSize size = target.size().toSize();
     if (size == m_image.size()) {
         painter.drawImage(target.topLeft(), m_image);

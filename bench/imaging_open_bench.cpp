@@ -1,0 +1,187 @@
+// Opening a 24-megapixel JPEG and showing it fitted in a window, against decoding the same
+// file with libjpeg-turbo's djpeg (the floor). Each side runs in its own process, five times;
+// the medians and the peak memory of each are printed with the ratio.
+//
+//   imaging-open-bench [jpeg]     (without a file, a 6000 x 4000 photo-like JPEG is made)
+
+#include "platform/imaging.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kRuns = 5;
+const QSize kWindow(960, 540); // half of a 1920 x 1080 screen, as quick view opens
+
+struct Run {
+    double ms = 0;
+    long peakKb = 0;
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+long medianLong(std::vector<long> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Smooth gradients with fine noise, so the JPEG has a photo's entropy rather than a
+// flat test card's.
+bool makePhoto(const QString& path)
+{
+    QImage image(6000, 4000, QImage::Format_RGB32);
+    QRandomGenerator random(24);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int noise = int(random.bounded(24));
+            line[x] = qRgb((x * 255 / 6000 + noise) & 255, (y * 255 / 4000 + noise) & 255,
+                           ((x + y) * 255 / 10000 + noise / 2) & 255);
+        }
+    }
+    return image.save(path, "JPEG", 90);
+}
+
+// Runs a program and returns its wall time and peak resident memory.
+Run timeProcess(const QString& program, const QStringList& arguments)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const pid_t child = fork();
+    if (child == 0) {
+        std::vector<QByteArray> owned;
+        owned.push_back(program.toLocal8Bit());
+        for (const QString& argument : arguments)
+            owned.push_back(argument.toLocal8Bit());
+        std::vector<char*> argv;
+        for (QByteArray& bytes : owned)
+            argv.push_back(bytes.data());
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    Run run;
+    run.ms = timer.nsecsElapsed() / 1e6;
+    run.peakKb = usage.ru_maxrss;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        run.ms = -1;
+    return run;
+}
+
+// Peak resident memory of this process (kB), and its reset (Linux 4.0 and later).
+long peakResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
+void resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// The measured side: a control the size of a quick-view window opens the file and paints.
+int openOnce(const QString& path)
+{
+    ks::platform::ImagingControl control;
+    resetPeakResident();
+    const long before = peakResidentKb();
+    control.resize(kWindow);
+    control.setFitMode(ks::platform::ImagingControl::FitAspectRatio);
+    QElapsedTimer timer;
+    timer.start();
+    control.setFileName(path);
+    const QImage shown = control.grab().toImage();
+    const double ms = timer.nsecsElapsed() / 1e6;
+    const long after = peakResidentKb();
+    if (!control.hasImage() || shown.isNull())
+        return 1;
+    std::printf("%.2f %ld %ld\n", ms, before, after);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && qstrcmp(argv[1], "--open-once") == 0) {
+        QApplication app(argc, argv);
+        return openOnce(QString::fromLocal8Bit(argv[2]));
+    }
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    QString path = argc > 1 ? QString::fromLocal8Bit(argv[1]) : dir.filePath(QStringLiteral("photo.jpg"));
+    if (argc <= 1) {
+        std::printf("making a 6000 x 4000 JPEG...\n");
+        if (!makePhoto(path))
+            return 1;
+    }
+    if (QStandardPaths::findExecutable(QStringLiteral("djpeg")).isEmpty()) {
+        std::printf("djpeg is missing (Debian: libjpeg-turbo-progs)\n");
+        return 1;
+    }
+
+    std::vector<double> floorMs, openMs, openWallMs;
+    std::vector<long> floorKb, openKb, openBaseKb;
+    for (int i = 0; i < kRuns; ++i) {
+        const Run floor = timeProcess(QStringLiteral("djpeg"),
+                                      {QStringLiteral("-outfile"), QStringLiteral("/dev/null"), path});
+        floorMs.push_back(floor.ms);
+        floorKb.push_back(floor.peakKb);
+
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open-once"), path});
+        child.waitForFinished(120000);
+        double ms = 0;
+        long baseKb = 0, peakKb = 0;
+        if (std::sscanf(child.readAllStandardOutput().constData(), "%lf %ld %ld", &ms, &baseKb, &peakKb) != 3) {
+            std::printf("the open failed: %s\n", child.readAllStandardError().constData());
+            return 1;
+        }
+        openMs.push_back(ms);
+        openBaseKb.push_back(baseKb);
+        openKb.push_back(peakKb);
+    }
+    const double floor = median(floorMs);
+    const double ours = median(openMs);
+    std::printf("file: %s (%lld bytes), window %d x %d\n", qPrintable(path),
+                static_cast<long long>(QFileInfo(path).size()), kWindow.width(), kWindow.height());
+    std::printf("djpeg full decode (process, floor): %8.1f ms   peak %6.1f MB\n", floor,
+                medianLong(floorKb) / 1024.0);
+    std::printf("open and show fitted (control):     %8.1f ms   peak %6.1f MB (%.1f MB above the bare process)\n",
+                ours, medianLong(openKb) / 1024.0, (medianLong(openKb) - medianLong(openBaseKb)) / 1024.0);
+    std::printf("ratio: %.2f x the floor (goal <= 1.30)\n", ours / floor);
+    return 0;
+}
