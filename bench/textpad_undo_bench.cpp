@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QString>
-
 #include <cstdio>
 #include <functional>
 
@@ -21,8 +20,8 @@ QString megabyteOfText()
 {
     QString text;
     QRandomGenerator random(11);
-    const char* words[] = {"the", "studio", "prints", "notes", "readme", "kelbrin", "margin",
-                           "page", "history", "undo", "window", "text"};
+    const char* words[] = {"the",    "studio", "prints",  "notes", "readme", "kelbrin",
+                           "margin", "page",   "history", "undo",  "window", "text"};
     int line = 0;
     while (text.size() < 1024 * 1024) {
         text += QStringLiteral("%1: ").arg(++line);
@@ -85,24 +84,29 @@ void run(const Scenario& scenario)
 int main()
 {
     const Scenario scenarios[] = {
-        {"typing a few words", [](QString& t, QRandomGenerator& r, int) {
+        {"typing a few words",
+         [](QString& t, QRandomGenerator& r, int) {
              t.insert(int(r.bounded(t.size())), QStringLiteral("typed words "));
          }},
-        {"deleting a line", [](QString& t, QRandomGenerator& r, int) {
+        {"deleting a line",
+         [](QString& t, QRandomGenerator& r, int) {
              const int at = t.indexOf(QLatin1Char('\n'), int(r.bounded(t.size() - 200)));
              t.remove(at, t.indexOf(QLatin1Char('\n'), at + 1) - at);
          }},
-        {"pasting 4 KB blocks", [](QString& t, QRandomGenerator& r, int) {
+        {"pasting 4 KB blocks",
+         [](QString& t, QRandomGenerator& r, int) {
              const int from = int(r.bounded(t.size() - 4096));
              t.insert(int(r.bounded(t.size())), t.mid(from, 4096));
          }},
-        {"edits at both ends", [](QString& t, QRandomGenerator& r, int i) {
+        {"edits at both ends",
+         [](QString& t, QRandomGenerator& r, int i) {
              // One span from near the start to near the end: the worst shape for a head
              // and tail comparison.
              t[int(r.bounded(100))] = QChar(u'a' + i % 26);
              t[t.size() - 1 - int(r.bounded(100))] = QChar(u'a' + i % 26);
          }},
-        {"whole text changes", [](QString& t, QRandomGenerator&, int) {
+        {"whole text changes",
+         [](QString& t, QRandomGenerator&, int) {
              // As if another large file were opened each time: the memory budget holds.
              const qsizetype half = t.size() / 2 + 17;
              t = t.mid(half) + t.left(half);

@@ -45,9 +45,9 @@ PrintOutcome PrintPages(QPrinter& printer, PageFormatter& formatter, const Margi
     PrintOutcome outcome;
     const TwipsRect page = DocWYSIWYG(printer);
     const TwipsRect text = TextRectTwips(page, margins);
-    const std::vector<PlannedPage> pages = PlanPages(
-        [&](int first) { return formatter.formatPage(nullptr, text, first); }, formatter.length(),
-        range.from, range.to);
+    const std::vector<PlannedPage> pages =
+        PlanPages([&](int first) { return formatter.formatPage(nullptr, text, first); },
+                  formatter.length(), range.from, range.to);
     if (pages.empty()) {
         outcome.started = true;
         return outcome;

@@ -64,8 +64,9 @@ frmDocPreview::frmDocPreview(const QTextDocument& document, const TwipsRect& pag
     m_picX.setDotsPerMeterY(qRound(dpi / 0.0254));
 
     m_formatter = std::make_unique<PageFormatter>(document);
-    m_count = CountPages([this](int first) { return m_formatter->formatPage(nullptr, m_text, first); },
-                         m_formatter->length());
+    m_count =
+        CountPages([this](int first) { return m_formatter->formatPage(nullptr, m_text, first); },
+                   m_formatter->length());
     m_total->setText(TotalPagesText(m_count));
 
     const QSignalBlocker blockPages(m_pageNo);
@@ -160,7 +161,9 @@ int frmDocPreview::currentPage() const
 void frmDocPreview::formPreviewPage(int number)
 {
     m_picX.fill(Qt::white);
-    const PageStep step = [this](int first) { return m_formatter->formatPage(nullptr, m_text, first); };
+    const PageStep step = [this](int first) {
+        return m_formatter->formatPage(nullptr, m_text, first);
+    };
     const std::vector<PlannedPage> pages =
         PlanPages(step, m_formatter->length(), std::min(number, m_count), number);
     if (pages.empty())
@@ -175,8 +178,8 @@ bool frmDocPreview::makeZoomedCopies()
 {
     for (int level = 1; level <= kZoomLevels; ++level) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        QImage copy = m_picX.scaled(m_zoomSizes[level - 1], Qt::IgnoreAspectRatio,
-                                    Qt::SmoothTransformation);
+        QImage copy =
+            m_picX.scaled(m_zoomSizes[level - 1], Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         if (copy.isNull()) {
             QApplication::restoreOverrideCursor();
             QMessageBox::information(this, QCoreApplication::applicationName(),

@@ -41,8 +41,8 @@ int screenDpi()
 
 double storedTwips(const ks::keys::Key& key)
 {
-    const QString text = ks::SettingsGet(keys::Application(), key.sectionName(), key.keyName(),
-                                         keys::kPlaceDefault);
+    const QString text =
+        ks::SettingsGet(keys::Application(), key.sectionName(), key.keyName(), keys::kPlaceDefault);
     bool ok = false;
     const double value = QLocale::c().toDouble(text.trimmed(), &ok);
     return ok ? value : 0.0;
@@ -74,10 +74,11 @@ QString selectedPlainText(const QTextEdit* editor)
 
 QStringList TextpadSkinCaptions()
 {
-    return {QStringLiteral("None"),      QStringLiteral("DrakMount"),   QStringLiteral("NeoBlue"),
-            QStringLiteral("NeoGold"),   QStringLiteral("G1 Tech"),     QStringLiteral("NTech"),
-            QStringLiteral("Blue Glow"), QStringLiteral("Classic Wood"), QStringLiteral("Green Dj"),
-            QStringLiteral("Steel Rain"), QStringLiteral("Gothic")};
+    return {
+        QStringLiteral("None"),       QStringLiteral("DrakMount"),    QStringLiteral("NeoBlue"),
+        QStringLiteral("NeoGold"),    QStringLiteral("G1 Tech"),      QStringLiteral("NTech"),
+        QStringLiteral("Blue Glow"),  QStringLiteral("Classic Wood"), QStringLiteral("Green Dj"),
+        QStringLiteral("Steel Rain"), QStringLiteral("Gothic")};
 }
 
 frmTextpad::frmTextpad(TextpadState& state, std::unique_ptr<UndoTimer> timer, QWidget* parent)
@@ -270,9 +271,8 @@ bool frmTextpad::SaveText(const QString& path)
 
 void frmTextpad::mnuOpen()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open File"),
-                                                      ks::FolderPart(m_tag),
-                                                      QtFileFilter(kTextFilter));
+    const QString path = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Open File"), ks::FolderPart(m_tag), QtFileFilter(kTextFilter));
     if (!path.isEmpty())
         OpenText(path);
 }
@@ -381,8 +381,8 @@ bool frmTextpad::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_rtbInk && event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
         const QKeySequence pressed(key->keyCombination());
-        for (const char* name : {"mnuUndo", "mnuRedo", "mnuCut", "mnuCopy", "mnuPaste",
-                                 "mnuSelectAll"}) {
+        for (const char* name :
+             {"mnuUndo", "mnuRedo", "mnuCut", "mnuCopy", "mnuPaste", "mnuSelectAll"}) {
             if (m_actions.value(QLatin1String(name))->shortcut() == pressed) {
                 event->ignore();
                 return true;
@@ -397,9 +397,10 @@ bool frmTextpad::askAboutChanges()
     if (!m_changed)
         return true;
     const QString name = m_tag.isEmpty() ? windowTitle() : m_tag;
-    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
-                    QStringLiteral("Text: %1 has been modified what would you like to do?").arg(name),
-                    QMessageBox::NoButton, this);
+    QMessageBox box(
+        QMessageBox::Question, QCoreApplication::applicationName(),
+        QStringLiteral("Text: %1 has been modified what would you like to do?").arg(name),
+        QMessageBox::NoButton, this);
     QPushButton* save = box.addButton(QStringLiteral("Save"), QMessageBox::AcceptRole);
     QPushButton* discard = box.addButton(QStringLiteral("Dont Save"), QMessageBox::DestructiveRole);
     QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);

@@ -157,7 +157,8 @@ int PageFormatter::formatPage(QPainter* painter, const TwipsRect& textTwips, int
     // otherwise carry clipped-away text that still shows up when copied or searched).
     QTextBlock current = block;
     int lineIndex = line.lineNumber();
-    for (; current.isValid() && current.position() < next; current = current.next(), lineIndex = 0) {
+    for (; current.isValid() && current.position() < next;
+         current = current.next(), lineIndex = 0) {
         const QTextLayout* layout = current.layout();
         for (int i = lineIndex; i < layout->lineCount(); ++i) {
             const QTextLine each = layout->lineAt(i);

@@ -9,7 +9,7 @@
 
 namespace ink {
 
-inline constexpr int kZoomLevels = 5;     // 1 "150%" .. 5 "25%"
+inline constexpr int kZoomLevels = 5; // 1 "150%" .. 5 "25%"
 inline constexpr int kStartZoomLevel = 5;
 inline constexpr int kViewportWidth = 471;
 inline constexpr int kViewportHeight = 355;
@@ -27,7 +27,7 @@ int ZoomInLevel(int level);  // one level larger (1 stays 1)
 int ZoomOutLevel(int level); // one level smaller (5 stays 5)
 
 struct ButtonStates {
-    bool first = false; // Zoom in, or Prev page
+    bool first = false;  // Zoom in, or Prev page
     bool second = false; // Zoom out, or Next page
     bool operator==(const ButtonStates&) const = default;
 };

@@ -133,7 +133,8 @@ void TextDelta::addLineSpans(std::vector<Span>& spans, const QString& from, cons
         const std::vector<int>& before = trace[d];
         const int k = i - j;
         const int previousK =
-            (k == -d || (k != d && before[offset + k - 1] < before[offset + k + 1])) ? k + 1 : k - 1;
+            (k == -d || (k != d && before[offset + k - 1] < before[offset + k + 1])) ? k + 1
+                                                                                     : k - 1;
         const int previousI = before[offset + previousK];
         const int previousJ = previousI - previousK;
         while (i > previousI && j > previousJ)

@@ -18,8 +18,10 @@ struct Mark {
 
 // Longest first: the UTF-32 LE mark begins with the UTF-16 LE one.
 const Mark kMarks[] = {
-    {QByteArray("\xFF\xFE\x00\x00", 4), "UTF-32LE"}, {QByteArray("\x00\x00\xFE\xFF", 4), "UTF-32BE"},
-    {QByteArray("\xEF\xBB\xBF", 3), "UTF-8"},        {QByteArray("\xFF\xFE", 2), "UTF-16LE"},
+    {QByteArray("\xFF\xFE\x00\x00", 4), "UTF-32LE"},
+    {QByteArray("\x00\x00\xFE\xFF", 4), "UTF-32BE"},
+    {QByteArray("\xEF\xBB\xBF", 3), "UTF-8"},
+    {QByteArray("\xFF\xFE", 2), "UTF-16LE"},
     {QByteArray("\xFE\xFF", 2), "UTF-16BE"},
 };
 
@@ -82,7 +84,7 @@ LineEnding detectLineEnding(const QString& text)
     if (lf >= 0 && lf < cr)
         return LineEnding::Lf;
     return cr + 1 < text.size() && text.at(cr + 1) == QLatin1Char('\n') ? LineEnding::CrLf
-                                                                         : LineEnding::Cr;
+                                                                        : LineEnding::Cr;
 }
 
 QString normalised(QString text)

@@ -49,7 +49,7 @@ private:
     qint64 m_budget;
     int m_pos = 0;
     int m_count = 0;
-    PackedText m_first;            // slot 1
+    PackedText m_first;             // slot 1
     std::deque<TextDelta> m_deltas; // into slots 2..count
     qint64 m_deltaBytes = 0;
     QString m_current; // text of slot m_pos

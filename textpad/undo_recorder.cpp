@@ -41,7 +41,8 @@ void UndoRecorder::writeBack(const QString& text)
     const int place = m_editor->textCursor().position();
     m_editor->setPlainText(text);
     QTextCursor cursor = m_editor->textCursor();
-    cursor.setPosition(std::min(place, static_cast<int>(m_editor->document()->characterCount() - 1)));
+    cursor.setPosition(
+        std::min(place, static_cast<int>(m_editor->document()->characterCount() - 1)));
     m_editor->setTextCursor(cursor);
 }
 

@@ -42,9 +42,8 @@ QString documentOfPages(int pages, const TwipsRect& page, const ink::Margins& ma
 {
     ink::PageFormatter probe(numberedLines(2000), testFont());
     const int firstPageEnd = probe.formatPage(nullptr, ink::TextRectTwips(page, margins), 0);
-    const int linesPerPage = probe.length() > 0
-                                 ? numberedLines(2000).left(firstPageEnd).count(QLatin1Char('\n'))
-                                 : 0;
+    const int linesPerPage =
+        probe.length() > 0 ? numberedLines(2000).left(firstPageEnd).count(QLatin1Char('\n')) : 0;
     return numberedLines(linesPerPage * (pages - 1) + linesPerPage / 2);
 }
 
@@ -54,15 +53,15 @@ int pdfPages(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return -1;
     const QByteArray bytes = file.readAll();
-    const int parsed = int(QString::fromLatin1(bytes)
-                               .count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?![s\\w])"))));
+    const int parsed = int(QString::fromLatin1(bytes).count(
+        QRegularExpression(QStringLiteral("/Type\\s*/Page(?![s\\w])"))));
     const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
     if (!pdfinfo.isEmpty()) {
         QProcess info;
         info.start(pdfinfo, {path});
         info.waitForFinished(30000);
-        const QRegularExpressionMatch match =
-            QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(info.readAll()));
+        const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                                                  .match(QString::fromUtf8(info.readAll()));
         if (match.hasMatch() && match.captured(1).toInt() != parsed)
             return -2; // the two counts disagree: the file is not what we think
     }
@@ -92,9 +91,11 @@ private Q_SLOTS:
         QTest::addColumn<double>("top");
         QTest::addColumn<double>("bottom");
         QTest::addColumn<TwipsRect>("expected");
-        QTest::newRow("1 inch on letter") << 1.0 << 1.0 << 1.0 << 1.0 << TwipsRect{1440, 1440, 10800, 14400};
+        QTest::newRow("1 inch on letter")
+            << 1.0 << 1.0 << 1.0 << 1.0 << TwipsRect{1440, 1440, 10800, 14400};
         QTest::newRow("none") << 0.0 << 0.0 << 0.0 << 0.0 << ink::kLetterPage;
-        QTest::newRow("0.75 left, 4 bottom") << 0.75 << 1.0 << 0.05 << 4.0 << TwipsRect{1080, 72, 10800, 10080};
+        QTest::newRow("0.75 left, 4 bottom")
+            << 0.75 << 1.0 << 0.05 << 4.0 << TwipsRect{1080, 72, 10800, 10080};
     }
     void textRectangle()
     {
@@ -110,7 +111,8 @@ private Q_SLOTS:
         ink::PageFormatter formatter(QString(), testFont());
         const TwipsRect text = ink::TextRectTwips(ink::kLetterPage, {});
         QCOMPARE(formatter.length(), 0);
-        QCOMPARE(ink::CountPages([&](int f) { return formatter.formatPage(nullptr, text, f); }, 0), 1);
+        QCOMPARE(ink::CountPages([&](int f) { return formatter.formatPage(nullptr, text, f); }, 0),
+                 1);
     }
 
     // The skip-then-print loops with pages of 100 characters in a 450-character text.
@@ -167,9 +169,8 @@ private Q_SLOTS:
         const QString text = numberedLines(400);
         ink::PageFormatter formatter(text, testFont());
         const TwipsRect rect = ink::TextRectTwips(ink::kLetterPage, {});
-        const int count =
-            ink::CountPages([&](int f) { return formatter.formatPage(nullptr, rect, f); },
-                            formatter.length());
+        const int count = ink::CountPages(
+            [&](int f) { return formatter.formatPage(nullptr, rect, f); }, formatter.length());
         QVERIFY2(count > 3, qPrintable(QString::number(count)));
         int first = 0;
         for (int page = 1; page <= count; ++page) {
@@ -238,8 +239,8 @@ private Q_SLOTS:
             const auto lineAt = [&](int position) {
                 return text.mid(position, text.indexOf(QLatin1Char('\n'), position) - position);
             };
-            QVERIFY(printed.contains(lineAt(starts[1])));          // first line of page 2
-            QVERIFY(printed.contains(lineAt(starts[2])));          // first line of page 3
+            QVERIFY(printed.contains(lineAt(starts[1]))); // first line of page 2
+            QVERIFY(printed.contains(lineAt(starts[2]))); // first line of page 3
             QVERIFY(!printed.contains(lineAt(starts[3]) + QLatin1Char('\n'))); // page 4
             QVERIFY(!printed.contains(QStringLiteral("Line 1 of")));
         }
@@ -255,8 +256,8 @@ private Q_SLOTS:
         printer.setOutputFileName(pdf);
         const TwipsRect page = ink::DocWYSIWYG(printer);
         ink::PageFormatter formatter(documentOfPages(5, page, {}), testFont());
-        QCOMPARE(ink::PrintPages(printer, formatter, {}, ink::RangeFromDialog(
-                                                             QAbstractPrintDialog::AllPages, 0, 0))
+        QCOMPARE(ink::PrintPages(printer, formatter, {},
+                                 ink::RangeFromDialog(QAbstractPrintDialog::AllPages, 0, 0))
                      .pages,
                  5);
         QCOMPARE(pdfPages(pdf), 5);

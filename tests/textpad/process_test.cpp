@@ -14,7 +14,8 @@ namespace {
 QString windowsNamed(const QString& name)
 {
     QProcess search;
-    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"), name});
+    search.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--name"), name});
     search.waitForFinished(10000);
     return QString::fromUtf8(search.readAllStandardOutput()).trimmed();
 }
@@ -40,7 +41,8 @@ private Q_SLOTS:
     {
         if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             QSKIP("xdotool is not installed");
-        const QString program = qEnvironmentVariable("KELBRIN_BIN_DIR") + QStringLiteral("/inkmoor");
+        const QString program =
+            qEnvironmentVariable("KELBRIN_BIN_DIR") + QStringLiteral("/inkmoor");
         QVERIFY(QFile::exists(program));
         QTemporaryDir dir;
         const QString first = dir.filePath(QStringLiteral("first note.txt"));
@@ -62,8 +64,11 @@ private Q_SLOTS:
         // The second start neither relayed nor ended: both run, each with its own window.
         QCOMPARE(one.state(), QProcess::Running);
         QCOMPARE(two.state(), QProcess::Running);
-        const QString version = QStringLiteral(KELBRIN_VERSION).replace(QLatin1Char('.'), QStringLiteral("\\."));
-        QVERIFY(!windowsNamed(QStringLiteral("^Inkmoor Studio - v%1 \\(first note\\.txt\\)$").arg(version)).isEmpty());
+        const QString version =
+            QStringLiteral(KELBRIN_VERSION).replace(QLatin1Char('.'), QStringLiteral("\\."));
+        QVERIFY(!windowsNamed(
+                     QStringLiteral("^Inkmoor Studio - v%1 \\(first note\\.txt\\)$").arg(version))
+                     .isEmpty());
 
         // Ended from outside, as a session logout would.
         for (QProcess* process : {&one, &two}) {

@@ -34,9 +34,8 @@ private Q_SLOTS:
         const QString cafe = QStringLiteral("caf\u00e9\n2\u00a0\u20ac");
         QTest::newRow("utf-8, LF") << QByteArray("caf\xc3\xa9\n2\xc2\xa0\xe2\x82\xac") << cafe
                                    << QByteArray("UTF-8") << false << LineEnding::Lf;
-        QTest::newRow("utf-8, CRLF")
-            << QByteArray("one\r\ntwo\r\n") << QStringLiteral("one\ntwo\n") << QByteArray("UTF-8")
-            << false << LineEnding::CrLf;
+        QTest::newRow("utf-8, CRLF") << QByteArray("one\r\ntwo\r\n") << QStringLiteral("one\ntwo\n")
+                                     << QByteArray("UTF-8") << false << LineEnding::CrLf;
         QTest::newRow("utf-8, CR") << QByteArray("one\rtwo") << QStringLiteral("one\ntwo")
                                    << QByteArray("UTF-8") << false << LineEnding::Cr;
         QTest::newRow("utf-8 with mark")
@@ -54,8 +53,8 @@ private Q_SLOTS:
         QTest::newRow("windows-1252 under a utf-8 locale")
             << QByteArray("caf\xe9 \x80\r\n") << QStringLiteral("caf\u00e9 \u20ac\n")
             << QByteArray("windows-1252") << false << LineEnding::CrLf;
-        QTest::newRow("empty file") << QByteArray() << QString() << QByteArray("UTF-8") << false
-                                    << LineEnding::Lf;
+        QTest::newRow("empty file")
+            << QByteArray() << QString() << QByteArray("UTF-8") << false << LineEnding::Lf;
     }
     void decodeAndWriteBack()
     {

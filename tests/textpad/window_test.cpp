@@ -88,7 +88,10 @@ struct Pad {
         window = std::make_unique<ink::frmTextpad>(state, std::move(owned));
     }
     ink::frmTextpad* operator->() const { return window.get(); }
-    bool enabled(const char* name) const { return window->action(QLatin1String(name))->isEnabled(); }
+    bool enabled(const char* name) const
+    {
+        return window->action(QLatin1String(name))->isEnabled();
+    }
 };
 
 } // namespace
@@ -261,7 +264,8 @@ private Q_SLOTS:
             clickButton(box, answer);
         });
         pad->close();
-        QCOMPARE(question, QStringLiteral("Text: %1 has been modified what would you like to do?").arg(path));
+        QCOMPARE(question,
+                 QStringLiteral("Text: %1 has been modified what would you like to do?").arg(path));
         buttons.sort();
         QCOMPARE(buttons, QStringList({"Cancel", "Dont Save", "Save"}));
         QTEST(closed.count() == 1, "closes");
@@ -333,9 +337,9 @@ private Q_SLOTS:
             QVERIFY(item);
             captions << item->text();
         }
-        QCOMPARE(captions, QStringList({"None", "DrakMount", "NeoBlue", "NeoGold", "G1 Tech", "NTech",
-                                        "Blue Glow", "Classic Wood", "Green Dj", "Steel Rain",
-                                        "Gothic"}));
+        QCOMPARE(captions,
+                 QStringList({"None", "DrakMount", "NeoBlue", "NeoGold", "G1 Tech", "NTech",
+                              "Blue Glow", "Classic Wood", "Green Dj", "Steel Rain", "Gothic"}));
         QVERIFY(!pad->action(QStringLiteral("mnuColor(11)")));
         pad->SkinArray(); // a second call adds nothing
         QCOMPARE(pad->menuBar()->actions().at(2)->menu()->actions().size(), 11);
@@ -348,7 +352,8 @@ private Q_SLOTS:
         // "Gothic" is row 10: caption picture 9, border picture 10.
         pad->action("mnuColor(10)")->trigger();
         QCOMPARE(pad.state.skinNumber, 10);
-        QCOMPARE(pad->skinObject()->captionPicture().toImage(), ks::SkinCaptionPicture(9).toImage());
+        QCOMPARE(pad->skinObject()->captionPicture().toImage(),
+                 ks::SkinCaptionPicture(9).toImage());
         QCOMPARE(pad->skinObject()->borderPicture().toImage(), ks::SkinBorderPicture(10).toImage());
 
         pad->action("mnuColor(0)")->trigger();
@@ -460,7 +465,8 @@ private Q_SLOTS:
             ink::frmPageSetup setup(state, [](const ink::Margins&) { return true; });
             setup.show();
             QCOMPARE(setup.windowTitle(), QStringLiteral("Margins setup"));
-            for (QComboBox* box : {setup.leftBox(), setup.rightBox(), setup.topBox(), setup.bottomBox()}) {
+            for (QComboBox* box :
+                 {setup.leftBox(), setup.rightBox(), setup.topBox(), setup.bottomBox()}) {
                 QCOMPARE(box->count(), 81);
                 QCOMPARE(box->currentIndex(), 20);
                 QCOMPARE(box->currentText(), QStringLiteral("1.00"));
@@ -505,12 +511,14 @@ private Q_SLOTS:
         setup.leftBox()->setCurrentIndex(ink::MarginIndex(1.5));
         setup.rightBox()->setCurrentIndex(ink::MarginIndex(1.5));
         QString shown;
-        AnswerNextModal([&](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            QVERIFY(box);
-            shown = box->text();
-            box->buttons().first()->click();
-        }, &setup);
+        AnswerNextModal(
+            [&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                QVERIFY(box);
+                shown = box->text();
+                box->buttons().first()->click();
+            },
+            &setup);
         setup.okButton()->click();
         QCOMPARE(shown, ink::kNoRoomMessage);
         QVERIFY(setup.isVisible());
