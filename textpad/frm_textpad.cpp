@@ -44,7 +44,9 @@ double storedTwips(const ks::keys::Key& key)
     const QString text =
         ks::SettingsGet(keys::Application(), key.sectionName(), key.keyName(), keys::kPlaceDefault);
     bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok) // a fraction may have been written with the user's decimal separator
+        value = QLocale().toDouble(text.trimmed(), &ok);
     return ok ? value : 0.0;
 }
 
