@@ -28,15 +28,16 @@ void AudioLaunchQueue::startNext()
     auto* process = new QProcess;
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     process->setStandardInputFile(QProcess::nullDevice());
-    connect(process, &QProcess::finished, process, [this, process] {
-        process->deleteLater();
-        advance(process);
+    connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    connect(process, &QProcess::errorOccurred, process, [process](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart)
+            process->deleteLater();
     });
-    connect(process, &QProcess::errorOccurred, process, [this, process](QProcess::ProcessError e) {
-        if (e != QProcess::FailedToStart)
-            return;
-        process->deleteLater();
-        advance(process);
+    // The queue may be gone before a start that became the player ends.
+    connect(process, &QProcess::finished, this, [this, process] { advance(process); });
+    connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart)
+            advance(process);
     });
     m_current = process;
     m_settle.start();

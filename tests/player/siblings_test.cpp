@@ -1,0 +1,298 @@
+// Pixmoor's reach to its sibling programs, with the real executables: Tunmoor started and
+// relayed to three times per song, the end of a song coming back to a running Pixmoor,
+// Inkmoor started with a path, and the shell-out window waiting for a program.
+
+#include "audio_fixtures.h"
+#include "studio/shell/siblings/frm_shell.h"
+#include "studio/shell/siblings/sibling_programs.h"
+#include "suite/app_identity.h"
+#include "suite/flat_button.h"
+#include "suite/relay_server.h"
+#include "suite/settings_store.h"
+#include "suite/single_instance.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <csignal>
+
+using pixmoor::AudioListPlace;
+using pixmoor::frmShell;
+using pixmoor::SiblingPrograms;
+
+class SiblingsTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void threeStartsDeliverFileCountAndPlace();
+    void singleFileRepeatsAndSendsNothingBack();
+    void openAudioIgnoresMissingFiles();
+    void missingProgramsAreSaid();
+    void readmeOpensInInkmoor();
+    void shellOutWaitsForTheProgram();
+    void overrideReturnsAtOnce();
+    void associateFilesHandsOverTheSkin();
+
+private:
+    QString bin() const { return qEnvironmentVariable("KELBRIN_BIN_DIR"); }
+    QString file(const QString& name) const { return m_dir.filePath(name); }
+    QStringList tunmoorTrace() const;
+    static bool tunmoorRuns();
+    static bool waitTunmoorEnded(int ms);
+    QString windowNames(const QString& pattern) const;
+    bool writeScript(const QString& path, const QString& body) const;
+
+    QTemporaryDir m_dir;
+    QTemporaryDir m_empty;
+    QString m_trace;
+    QStringList m_messages;
+};
+
+void SiblingsTest::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(QFile::exists(bin() + QStringLiteral("/tunmoor")));
+    QVERIFY(tunmoor_test::MakeTone(file("song.mp3"), 2));
+    m_trace = file("trace.txt");
+    // Every program started from here appends what it receives.
+    qputenv("KELBRIN_TRACE_COMMANDS", m_trace.toUtf8());
+}
+
+void SiblingsTest::init()
+{
+    QFile::remove(m_trace);
+    m_messages.clear();
+    QVERIFY(!tunmoorRuns());
+}
+
+QStringList SiblingsTest::tunmoorTrace() const
+{
+    QFile trace(m_trace);
+    QStringList texts;
+    if (!trace.open(QIODevice::ReadOnly))
+        return texts;
+    for (const QByteArray& line : trace.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() == 2 && parts[0] == "Tunmoor")
+            texts << QString::fromUtf8(QByteArray::fromHex(parts[1]));
+    }
+    return texts;
+}
+
+bool SiblingsTest::tunmoorRuns()
+{
+    ks::InstanceLock probe(ks::app::kTunmoorId);
+    if (!probe.tryAcquire())
+        return true;
+    probe.release();
+    return false;
+}
+
+bool SiblingsTest::waitTunmoorEnded(int ms)
+{
+    return QTest::qWaitFor([] { return !tunmoorRuns(); }, ms);
+}
+
+QString SiblingsTest::windowNames(const QString& pattern) const
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
+                                              pattern, QStringLiteral("getwindowname"),
+                                              QStringLiteral("%@")});
+    xdotool.waitForFinished(5000);
+    return QString::fromUtf8(xdotool.readAllStandardOutput());
+}
+
+bool SiblingsTest::writeScript(const QString& path, const QString& body) const
+{
+    QFile script(path);
+    if (!script.open(QIODevice::WriteOnly))
+        return false;
+    script.write(("#!/bin/sh\n" + body + "\n").toUtf8());
+    script.close();
+    return script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void SiblingsTest::threeStartsDeliverFileCountAndPlace()
+{
+    // This process stands in for the running Pixmoor, so the player's word comes back here.
+    ks::InstanceLock pixmoorLock(ks::app::kPixmoorId);
+    QVERIFY(pixmoorLock.tryAcquire());
+    ks::RelayServer pixmoor;
+    QVERIFY(pixmoor.listen(pixmoorLock.socketPath()));
+    QSignalSpy received(&pixmoor, &ks::RelayServer::commandReceived);
+
+    SiblingPrograms siblings(bin(), [this](const QString& text) { m_messages << text; });
+    // Tunmoor is not running: the first start becomes the player, the later two relay to it.
+    QVERIFY(siblings.OpenAudio(file("song.mp3"), AudioListPlace{true, 3, 1}));
+    QVERIFY(QTest::qWaitFor([&] { return siblings.audioStartsDone(); }, 15000));
+    QVERIFY(QTest::qWaitFor([&] { return tunmoorTrace().size() >= 3; }, 5000));
+    QCOMPARE(tunmoorTrace(),
+             QStringList({QStringLiteral("%cmd%%img%") + file("song.mp3") +
+                              QStringLiteral("%img%%cmd%"),
+                          QStringLiteral("%cmd%songcount:3%cmd%"),
+                          QStringLiteral("%cmd%currentsong:1%cmd%")}));
+    const QString caption = QStringLiteral("Tunmoor Studio - v" KELBRIN_VERSION " (song.mp3)");
+    QVERIFY(QTest::qWaitFor(
+        [&] { return windowNames(QStringLiteral("Tunmoor Studio")).contains(caption); }, 5000));
+
+    // At the end of the song the player starts pixmoor, which relays to the running one.
+    if (QFile::exists(bin() + QStringLiteral("/pixmoor"))) {
+        QVERIFY(received.wait(8000));
+        QCOMPARE(received.at(0).at(0).toString(), QStringLiteral("%cmd%NextAudio%cmd%"));
+    }
+
+    siblings.CloseAudio();
+    QVERIFY(waitTunmoorEnded(8000));
+    QVERIFY(ks::SettingsGetInt(QStringLiteral("Tunmoor"), QStringLiteral("SettingsWindows"),
+                               QStringLiteral("sMainWidth"), 0) > 0);
+    QVERIFY(m_messages.isEmpty());
+}
+
+void SiblingsTest::singleFileRepeatsAndSendsNothingBack()
+{
+    ks::InstanceLock pixmoorLock(ks::app::kPixmoorId);
+    QVERIFY(pixmoorLock.tryAcquire());
+    ks::RelayServer pixmoor;
+    QVERIFY(pixmoor.listen(pixmoorLock.socketPath()));
+    QSignalSpy received(&pixmoor, &ks::RelayServer::commandReceived);
+
+    SiblingPrograms siblings(bin(), [this](const QString& text) { m_messages << text; });
+    // The file viewer is closed: only the file goes.
+    siblings.SendAudioFile(file("song.mp3"), AudioListPlace{false, 12, 5});
+    QVERIFY(QTest::qWaitFor([&] { return tunmoorTrace().size() == 1; }, 8000));
+    // Two song lengths later it is still playing that song and has asked for nothing.
+    QTest::qWait(4500);
+    QCOMPARE(received.count(), 0);
+    QVERIFY(tunmoorRuns());
+    // Words sent meanwhile reach it in order.
+    siblings.PauseAudio();
+    siblings.ResumeAudio();
+    siblings.StopAudio();
+    siblings.CloseAudio();
+    QVERIFY(waitTunmoorEnded(15000));
+    QCOMPARE(tunmoorTrace().mid(1), QStringList({QStringLiteral("%cmd%audiopause%cmd%"),
+                                                 QStringLiteral("%cmd%audioresume%cmd%"),
+                                                 QStringLiteral("%cmd%audiostop%cmd%"),
+                                                 QStringLiteral("%cmd%exit%cmd%")}));
+    QVERIFY(m_messages.isEmpty());
+}
+
+void SiblingsTest::openAudioIgnoresMissingFiles()
+{
+    SiblingPrograms siblings(bin(), [this](const QString& text) { m_messages << text; });
+    QVERIFY(!siblings.OpenAudio(file("nothing-here.mp3"), AudioListPlace{true, 2, 1}));
+    QVERIFY(siblings.audioStartsDone());
+    QTest::qWait(300);
+    QVERIFY(!tunmoorRuns());
+    QVERIFY(m_messages.isEmpty());
+}
+
+void SiblingsTest::missingProgramsAreSaid()
+{
+    SiblingPrograms siblings(m_empty.path(), [this](const QString& text) { m_messages << text; });
+    QVERIFY(!siblings.SendToAudioPlayer(QStringLiteral("audioplay")));
+    QVERIFY(!siblings.OpenInTextPad(file("notes.txt")));
+    // A missing player stops the whole song: no counts follow the file.
+    siblings.SendAudioFile(file("song.mp3"), AudioListPlace{true, 3, 2});
+    QCOMPARE(m_messages,
+             QStringList({QStringLiteral("Tunmoor Studio could not be located in the Pixmoor "
+                                         "Directory, please re-install Pixmoor Studio..."),
+                          QStringLiteral("Inkmoor Studio could not be located in the Pixmoor "
+                                         "Directory, please re-install Pixmoor Studio..."),
+                          QStringLiteral("Tunmoor Studio could not be located in the Pixmoor "
+                                         "Directory, please re-install Pixmoor Studio...")}));
+}
+
+void SiblingsTest::readmeOpensInInkmoor()
+{
+    const QString readme = bin() + QStringLiteral("/Documents/Readme.txt");
+    QVERIFY(QFile::exists(readme));
+    QFile text(readme);
+    QVERIFY(text.open(QIODevice::ReadOnly));
+    QVERIFY(text.readAll().contains("Tunmoor"));
+    if (!QFile::exists(bin() + QStringLiteral("/inkmoor")))
+        QSKIP("inkmoor is not built");
+
+    SiblingPrograms siblings(bin(), [this](const QString& t) { m_messages << t; });
+    QVERIFY(siblings.OpenReadme());
+    // The started Inkmoor got the readme's path as its one argument.
+    const QByteArray wanted = (bin() + QStringLiteral("/inkmoor")).toUtf8() + '\0' +
+                              readme.toUtf8() + '\0';
+    qint64 found = 0;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+                QFile cmdline(QStringLiteral("/proc/") + entry + QStringLiteral("/cmdline"));
+                if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll() == wanted) {
+                    found = entry.toLongLong();
+                    return true;
+                }
+            }
+            return false;
+        },
+        5000));
+    ::kill(pid_t(found), SIGTERM);
+    QVERIFY(m_messages.isEmpty());
+}
+
+void SiblingsTest::shellOutWaitsForTheProgram()
+{
+    const QString program = file("slow-tool");
+    QVERIFY(writeScript(program, QStringLiteral("sleep 1.5")));
+    frmShell shell([this](const QString& t) { m_messages << t; });
+    shell.ShellOutPath = program;
+    QElapsedTimer clock;
+    clock.start();
+    shell.exec();
+    QVERIFY2(clock.elapsed() >= 1400, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(clock.elapsed() < 6000);
+    QVERIFY(m_messages.isEmpty());
+}
+
+void SiblingsTest::overrideReturnsAtOnce()
+{
+    const QString pidFile = file("tool.pid");
+    const QString program = file("long-tool");
+    QVERIFY(writeScript(program, QStringLiteral("echo $$ > '%1'\nexec sleep 30").arg(pidFile)));
+    frmShell shell([this](const QString& t) { m_messages << t; });
+    shell.ShellOutPath = program;
+    QTimer::singleShot(800, &shell, [&] {
+        ks::uButton* button = shell.overrideButton();
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->parts().caption.center());
+    });
+    QElapsedTimer clock;
+    clock.start();
+    shell.exec();
+    QVERIFY(clock.elapsed() < 5000);
+    QVERIFY(QTest::qWaitFor([&] { return QFile::exists(pidFile); }, 2000));
+    QFile pid(pidFile);
+    QVERIFY(pid.open(QIODevice::ReadOnly));
+    const pid_t tool = pid_t(pid.readAll().trimmed().toLongLong());
+    QVERIFY(tool > 0);
+    // The program keeps running after Override.
+    QVERIFY(::kill(tool, 0) == 0);
+    ::kill(tool, SIGTERM);
+    QVERIFY(m_messages.isEmpty());
+}
+
+void SiblingsTest::associateFilesHandsOverTheSkin()
+{
+    // Without Setmoor beside Pixmoor the launch is refused with the path, and the wait ends.
+    SiblingPrograms siblings(m_empty.path(), [this](const QString& t) { m_messages << t; });
+    siblings.AssociateFiles(9, nullptr);
+    QCOMPARE(ks::SettingsGet(QStringLiteral("Setmoor"), QStringLiteral("SettingsColor"),
+                             QStringLiteral("SkinDesign")),
+             QStringLiteral("9"));
+    QCOMPARE(m_messages, QStringList(QStringLiteral("Unable to open this file: \n ") +
+                                     siblings.executable(QStringLiteral("setmoor"))));
+}
+
+QTEST_MAIN(SiblingsTest)
+#include "siblings_test.moc"
