@@ -109,7 +109,15 @@ DecodedImage decodeWithVips(const QString& path, const QSize& box)
         return out;
     }
     try {
-        image = image.autorot();
+        // ImageMagick has already turned bottom-up formats (TGA) the right way round but
+        // leaves their orientation behind; turning by it again would turn them upside down.
+        const bool viaMagick =
+            image.get_typeof(VIPS_META_LOADER) != 0 &&
+            QByteArray(image.get_string(VIPS_META_LOADER)).startsWith("magick");
+        if (viaMagick)
+            image.remove(VIPS_META_ORIENTATION);
+        else
+            image = image.autorot();
         out.fullSize = QSize(image.width(), image.height());
         if (box.isValid() && (image.width() > box.width() || image.height() > box.height())) {
             const double scale = qMin(double(box.width()) / image.width(),

@@ -145,6 +145,11 @@ void ImagingControlTest::loadsEachFormat()
         const QColor right = picture.pixelColor(56, 20);
         QVERIFY2(left.red() > 150 && left.blue() < 100, qPrintable(name));
         QVERIFY2(right.blue() > 150 && right.red() < 100, qPrintable(name));
+        // Right way up: the green band is at the top.
+        const QColor top = picture.pixelColor(8, 2);
+        const QColor bottom = picture.pixelColor(8, 37);
+        QVERIFY2(top.green() > 150 && top.red() < 100, qPrintable(name));
+        QVERIFY2(bottom.red() > 150 && bottom.green() < 100, qPrintable(name));
     }
 }
 
@@ -298,13 +303,13 @@ void ImagingControlTest::undoGoesBackSeveralStepsWithinItsLimits()
     QVERIFY(control.applyOperation(fillWith(Qt::green)));
     QVERIFY(control.applyOperation(fillWith(Qt::yellow)));
     QVERIFY(control.applyOperation(fillWith(Qt::black)));
-    QCOMPARE(control.picture().pixelColor(1, 1), QColor(Qt::black));
+    QCOMPARE(control.picture().pixelColor(1, 20), QColor(Qt::black));
     QVERIFY(control.undo());
-    QCOMPARE(control.picture().pixelColor(1, 1), QColor(Qt::yellow));
+    QCOMPARE(control.picture().pixelColor(1, 20), QColor(Qt::yellow));
     QVERIFY(control.undo());
-    QCOMPARE(control.picture().pixelColor(1, 1), QColor(Qt::green));
+    QCOMPARE(control.picture().pixelColor(1, 20), QColor(Qt::green));
     QVERIFY(control.undo());
-    QCOMPARE(control.picture().pixelColor(1, 1), QColor(Qt::red));
+    QCOMPARE(control.picture().pixelColor(1, 20), QColor(Qt::red));
     QVERIFY(!control.undo());
 
     control.history().setLimits(2, ImageHistory::kDefaultBytes);

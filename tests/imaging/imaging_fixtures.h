@@ -14,13 +14,15 @@
 
 namespace fixtures {
 
-// 64 x 40: left half red, right half blue, so size and orientation both show.
+// 64 x 40: left half red, right half blue, a green band across the top eighth, so size,
+// turns and flips all show.
 inline QImage TwoTone(int width = 64, int height = 40)
 {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::red);
     QPainter painter(&image);
     painter.fillRect(width / 2, 0, width - width / 2, height, Qt::blue);
+    painter.fillRect(0, 0, width, height / 8, Qt::green);
     return image;
 }
 
