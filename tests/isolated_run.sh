@@ -11,7 +11,6 @@ export XDG_RUNTIME_DIR="$root/runtime" XDG_CACHE_HOME="$root/cache" TMPDIR="$roo
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" "$XDG_CACHE_HOME" "$TMPDIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 export TUNMOOR_AUDIO_SINK="${TUNMOOR_AUDIO_SINK:-fakesink sync=true}"
-export KELBRIN_PRINT_PDF_DIR="$root/print"
 unset DBUS_SESSION_BUS_ADDRESS
 
 if [ "${1:-}" = "--xvfb" ]; then
