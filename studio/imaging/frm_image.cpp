@@ -86,7 +86,9 @@ frmImage::~frmImage() = default;
 
 bool frmImage::quickView() const
 {
-    return !m_state.QuickViewPath.isEmpty();
+    // The relay also leaves its path in QuickViewPath while the studio runs, so the mode is
+    // told by the studio having loaded.
+    return !m_state.StudioLoaded;
 }
 
 void frmImage::load()

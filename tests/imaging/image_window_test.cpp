@@ -165,7 +165,10 @@ frmImage* ImageWindowTest::open(const QString& path, int position, int count)
 
 void ImageWindowTest::firstFileOpensAWindowThenTheSecondReplacesIt()
 {
+    // The relay leaves its path behind here in studio mode too; the window is no quick viewer.
+    m_state.QuickViewPath = makeImage(QStringLiteral("sunset.png"));
     frmImage* first = open(makeImage(QStringLiteral("sunset.png")), 3, 12);
+    QVERIFY(!first->mnuLoadProgram->menuAction()->isVisible());
     QCOMPARE(m_windows->loaded().size(), 1);
     QVERIFY(first->isVisible());
     QCOMPARE(first->caption(), QStringLiteral("sunset.png (3 of 12)"));
