@@ -142,7 +142,8 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    QString path = argc > 1 ? QString::fromLocal8Bit(argv[1]) : dir.filePath(QStringLiteral("photo.jpg"));
+    QString path =
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : dir.filePath(QStringLiteral("photo.jpg"));
     if (argc <= 1) {
         std::printf("making a 6000 x 4000 JPEG...\n");
         if (!makePhoto(path))
@@ -156,8 +157,8 @@ int main(int argc, char** argv)
     std::vector<double> floorMs, openMs, openWallMs;
     std::vector<long> floorKb, openKb, openBaseKb;
     for (int i = 0; i < kRuns; ++i) {
-        const Run floor = timeProcess(QStringLiteral("djpeg"),
-                                      {QStringLiteral("-outfile"), QStringLiteral("/dev/null"), path});
+        const Run floor = timeProcess(QStringLiteral("djpeg"), {QStringLiteral("-outfile"),
+                                                                QStringLiteral("/dev/null"), path});
         floorMs.push_back(floor.ms);
         floorKb.push_back(floor.peakKb);
 
@@ -166,7 +167,8 @@ int main(int argc, char** argv)
         child.waitForFinished(120000);
         double ms = 0;
         long baseKb = 0, peakKb = 0;
-        if (std::sscanf(child.readAllStandardOutput().constData(), "%lf %ld %ld", &ms, &baseKb, &peakKb) != 3) {
+        if (std::sscanf(child.readAllStandardOutput().constData(), "%lf %ld %ld", &ms, &baseKb,
+                        &peakKb) != 3) {
             std::printf("the open failed: %s\n", child.readAllStandardError().constData());
             return 1;
         }
@@ -180,8 +182,10 @@ int main(int argc, char** argv)
                 static_cast<long long>(QFileInfo(path).size()), kWindow.width(), kWindow.height());
     std::printf("djpeg full decode (process, floor): %8.1f ms   peak %6.1f MB\n", floor,
                 medianLong(floorKb) / 1024.0);
-    std::printf("open and show fitted (control):     %8.1f ms   peak %6.1f MB (%.1f MB above the bare process)\n",
-                ours, medianLong(openKb) / 1024.0, (medianLong(openKb) - medianLong(openBaseKb)) / 1024.0);
+    std::printf("open and show fitted (control):     %8.1f ms   peak %6.1f MB (%.1f MB above the "
+                "bare process)\n",
+                ours, medianLong(openKb) / 1024.0,
+                (medianLong(openKb) - medianLong(openBaseKb)) / 1024.0);
     std::printf("ratio: %.2f x the floor (goal <= 1.30)\n", ours / floor);
     return 0;
 }

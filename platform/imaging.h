@@ -3,14 +3,14 @@
 // the merge window's boxes and thumbnail cells each own one. Failures are never thrown at
 // the caller: a file that cannot be read leaves a message shown in place of the image.
 
+#include "platform/image_history.h"
+
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QImage>
 #include <QRect>
 #include <QString>
 #include <functional>
-
-#include "platform/image_history.h"
 
 class QPainter;
 

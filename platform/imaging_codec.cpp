@@ -14,11 +14,10 @@ namespace {
 // some (TGA, WMF) carry no signature that content sniffing could find.
 const QStringList& magickExtensions()
 {
-    static const QStringList list{QStringLiteral("pcx"), QStringLiteral("dcx"),
-                                  QStringLiteral("tga"), QStringLiteral("wpg"),
-                                  QStringLiteral("wmf"), QStringLiteral("rle"),
-                                  QStringLiteral("ico"), QStringLiteral("heic"),
-                                  QStringLiteral("avif")};
+    static const QStringList list{
+        QStringLiteral("pcx"), QStringLiteral("dcx"),  QStringLiteral("tga"),
+        QStringLiteral("wpg"), QStringLiteral("wmf"),  QStringLiteral("rle"),
+        QStringLiteral("ico"), QStringLiteral("heic"), QStringLiteral("avif")};
     return list;
 }
 
@@ -26,13 +25,15 @@ void raiseQtAllocationLimit()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        QImageReader::setAllocationLimit(int(ImageBytes(QSize(kMaxImagePixels, 1)) / (1024 * 1024)) + 16);
+        QImageReader::setAllocationLimit(
+            int(ImageBytes(QSize(kMaxImagePixels, 1)) / (1024 * 1024)) + 16);
     });
 }
 
 QString tooLargeMessage(const QSize& size)
 {
-    return QStringLiteral("The image is %1 x %2 pixels, more than the %3 megapixels an image may have.")
+    return QStringLiteral(
+               "The image is %1 x %2 pixels, more than the %3 megapixels an image may have.")
         .arg(size.width())
         .arg(size.height())
         .arg(kMaxImagePixels / 1'000'000);
@@ -84,10 +85,10 @@ DecodedImage decodeWithVips(const QString& path, const QSize& box)
     bool opened = false;
     try {
         // Cut files are errors here: vips would otherwise hand back a partly black image.
-        image = vips::VImage::new_from_file(
-            name.constData(), vips::VImage::option()
-                                  ->set("access", VIPS_ACCESS_SEQUENTIAL)
-                                  ->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
+        image = vips::VImage::new_from_file(name.constData(),
+                                            vips::VImage::option()
+                                                ->set("access", VIPS_ACCESS_SEQUENTIAL)
+                                                ->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
         opened = true;
     } catch (const vips::VError&) {
     }
@@ -111,17 +112,16 @@ DecodedImage decodeWithVips(const QString& path, const QSize& box)
     try {
         // ImageMagick has already turned bottom-up formats (TGA) the right way round but
         // leaves their orientation behind; turning by it again would turn them upside down.
-        const bool viaMagick =
-            image.get_typeof(VIPS_META_LOADER) != 0 &&
-            QByteArray(image.get_string(VIPS_META_LOADER)).startsWith("magick");
+        const bool viaMagick = image.get_typeof(VIPS_META_LOADER) != 0 &&
+                               QByteArray(image.get_string(VIPS_META_LOADER)).startsWith("magick");
         if (viaMagick)
             image.remove(VIPS_META_ORIENTATION);
         else
             image = image.autorot();
         out.fullSize = QSize(image.width(), image.height());
         if (box.isValid() && (image.width() > box.width() || image.height() > box.height())) {
-            const double scale = qMin(double(box.width()) / image.width(),
-                                      double(box.height()) / image.height());
+            const double scale =
+                qMin(double(box.width()) / image.width(), double(box.height()) / image.height());
             image = image.resize(scale);
             out.reduced = true;
         }
@@ -231,13 +231,13 @@ DecodedImage DecodeImageFile(const QString& path, const QSize& boundingBox)
 
 QStringList ReadableImageExtensions()
 {
-    return {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("jpe"),
-            QStringLiteral("jif"), QStringLiteral("bmp"),  QStringLiteral("dib"),
-            QStringLiteral("rle"), QStringLiteral("gif"),  QStringLiteral("png"),
-            QStringLiteral("tif"), QStringLiteral("tiff"), QStringLiteral("pcx"),
-            QStringLiteral("dcx"), QStringLiteral("tga"),  QStringLiteral("pbm"),
-            QStringLiteral("pgm"), QStringLiteral("ppm"),  QStringLiteral("wpg"),
-            QStringLiteral("wmf"), QStringLiteral("ico"),  QStringLiteral("webp"),
+    return {QStringLiteral("jpg"),  QStringLiteral("jpeg"), QStringLiteral("jpe"),
+            QStringLiteral("jif"),  QStringLiteral("bmp"),  QStringLiteral("dib"),
+            QStringLiteral("rle"),  QStringLiteral("gif"),  QStringLiteral("png"),
+            QStringLiteral("tif"),  QStringLiteral("tiff"), QStringLiteral("pcx"),
+            QStringLiteral("dcx"),  QStringLiteral("tga"),  QStringLiteral("pbm"),
+            QStringLiteral("pgm"),  QStringLiteral("ppm"),  QStringLiteral("wpg"),
+            QStringLiteral("wmf"),  QStringLiteral("ico"),  QStringLiteral("webp"),
             QStringLiteral("heic"), QStringLiteral("avif")};
 }
 

@@ -17,17 +17,17 @@ inline constexpr qint64 kMaxImagePixels = 120'000'000;
 inline constexpr int kMaxImageSide = 65'000;
 
 struct ImageProbe {
-    QSize size;       // as stored, before any EXIF turn
-    QString error;    // empty when the file can be read
+    QSize size;    // as stored, before any EXIF turn
+    QString error; // empty when the file can be read
     bool viaQt = false;
 };
 
 struct DecodedImage {
     QImage image;
-    QSize fullSize;   // size of the whole image, EXIF turn applied
+    QSize fullSize;       // size of the whole image, EXIF turn applied
     bool reduced = false; // decoded smaller than fullSize
-    QString error;    // empty on success; a sentence for the user otherwise
-    QString warning;  // the image shows, but something is wrong (a file that ends early)
+    QString error;        // empty on success; a sentence for the user otherwise
+    QString warning;      // the image shows, but something is wrong (a file that ends early)
     bool ok() const { return !image.isNull(); }
 };
 

@@ -1,5 +1,4 @@
 #include "imaging.h"
-
 #include "imaging_codec.h"
 #include "imaging_save.h"
 
@@ -138,7 +137,8 @@ void ImagingControl::decodeLarger(const QSize& shown)
     if (m_full || m_noLargerCopy || m_fileName.isEmpty())
         return;
     const QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
-    const QSize box = (shownOn ? shownOn->size() * shownOn->devicePixelRatio() : shown).expandedTo(shown);
+    const QSize box =
+        (shownOn ? shownOn->size() * shownOn->devicePixelRatio() : shown).expandedTo(shown);
     DecodedImage decoded = DecodeImageFile(m_fileName, box);
     if (decoded.ok() && decoded.fullSize == m_fullSize && decoded.image.width() > m_image.width()) {
         m_image = std::move(decoded.image);
@@ -288,7 +288,8 @@ QRectF ImagingControl::imageRectInViewport() const
     } else if (m_fitMode == ActualSize) {
         origin = QPointF(0, 0); // sized to the image, it starts at the top left
     } else {
-        origin = QPointF((area.width() - shown.width()) / 2.0, (area.height() - shown.height()) / 2.0);
+        origin =
+            QPointF((area.width() - shown.width()) / 2.0, (area.height() - shown.height()) / 2.0);
     }
     return QRectF(origin, QSizeF(shown));
 }
@@ -479,7 +480,8 @@ void ImagingControl::startBand(int x, int y)
 {
     if (!hasImage())
         return;
-    m_bandStart = m_bandEnd = toImage(QPointF(x, y)); // no frame: the viewport starts at the control's origin
+    m_bandStart = m_bandEnd =
+        toImage(QPointF(x, y)); // no frame: the viewport starts at the control's origin
     m_bandShown = true;
     viewport()->update();
 }
@@ -598,8 +600,9 @@ void ImagingControl::emitMouse(void (ImagingControl::*signal)(int, int, int, int
     const double twips = twipsPerPixel();
     const int button = event->type() == QEvent::MouseMove ? buttonCode(event->buttons())
                                                           : buttonCode(event->button());
-    Q_EMIT(this->*signal)(button, shiftCode(event->modifiers()),
-                          int(std::lround(local.x() * twips)), int(std::lround(local.y() * twips)));
+    Q_EMIT(this->*signal)
+    (button, shiftCode(event->modifiers()), int(std::lround(local.x() * twips)),
+     int(std::lround(local.y() * twips)));
 }
 
 void ImagingControl::mousePressEvent(QMouseEvent* event)

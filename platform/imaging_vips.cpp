@@ -62,9 +62,9 @@ QImage ToQImage(vips::VImage image)
 vips::VImage FromQImage(const QImage& source)
 {
     const QImage image = source.convertToFormat(QImage::Format_RGBA8888);
-    vips::VImage wrapped = vips::VImage::new_from_memory(
-        const_cast<uchar*>(image.constBits()), size_t(image.sizeInBytes()), image.width(),
-        image.height(), 4, VIPS_FORMAT_UCHAR);
+    vips::VImage wrapped = vips::VImage::new_from_memory(const_cast<uchar*>(image.constBits()),
+                                                         size_t(image.sizeInBytes()), image.width(),
+                                                         image.height(), 4, VIPS_FORMAT_UCHAR);
     // new_from_memory does not own the pixels; copy before the QImage goes away.
     return wrapped.copy_memory().copy(
         vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));

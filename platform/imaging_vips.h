@@ -1,10 +1,9 @@
 #pragma once
 // libvips behind the imaging library. Only the imaging sources of this folder include it.
 
-#include <vips/vips8>
-
 #include <QImage>
 #include <QString>
+#include <vips/vips8>
 
 namespace ks::platform::vipsbridge {
 

@@ -8,7 +8,6 @@
 #include "suite/file_helpers.h"
 
 #include <QAction>
-#include <cmath>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -17,6 +16,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace pixmoor {
 namespace {
@@ -120,8 +120,7 @@ void frmImage::load()
 
 void frmImage::buildMenus()
 {
-    auto add = [this](QMenu* menu, const QString& caption, const QKeySequence& keys,
-                      auto handler) {
+    auto add = [this](QMenu* menu, const QString& caption, const QKeySequence& keys, auto handler) {
         QAction* action = menu->addAction(caption);
         if (!keys.isEmpty()) {
             action->setShortcut(keys);
@@ -154,7 +153,8 @@ void frmImage::buildMenus()
     });
 
     QMenu* edit = m_menuBar->addMenu(QStringLiteral("&Edit"));
-    add(edit, QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { ImagX->undo(); });
+    add(edit, QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z),
+        [this] { ImagX->undo(); });
     add(edit, QStringLiteral("&Copy Image"), QKeySequence(Qt::CTRL | Qt::Key_C),
         [this] { ImagX->copyToClipboard(); });
     add(edit, QStringLiteral("&Paste Image"), QKeySequence(Qt::CTRL | Qt::Key_V),
@@ -163,10 +163,14 @@ void frmImage::buildMenus()
     add(copyOptions, QStringLiteral("Copy Image &Path"), {}, [this] { copyImagePath(); });
 
     QMenu* view = m_menuBar->addMenu(QStringLiteral("&View"));
-    add(view, QStringLiteral("&Aspect Ratio"), {}, [this] { setViewMode(QStringLiteral("aspectratio")); });
-    add(view, QStringLiteral("Scroll &Bars"), {}, [this] { setViewMode(QStringLiteral("scrollbars")); });
-    add(view, QStringLiteral("&Crop Image"), {}, [this] { setViewMode(QStringLiteral("cropimage")); });
-    add(view, QStringLiteral("Size to &Image"), {}, [this] { setViewMode(QStringLiteral("sizetoimage")); });
+    add(view, QStringLiteral("&Aspect Ratio"), {},
+        [this] { setViewMode(QStringLiteral("aspectratio")); });
+    add(view, QStringLiteral("Scroll &Bars"), {},
+        [this] { setViewMode(QStringLiteral("scrollbars")); });
+    add(view, QStringLiteral("&Crop Image"), {},
+        [this] { setViewMode(QStringLiteral("cropimage")); });
+    add(view, QStringLiteral("Size to &Image"), {},
+        [this] { setViewMode(QStringLiteral("sizetoimage")); });
 
     mnuEditorMode = m_menuBar->addAction(QStringLiteral("&Editor Mode"));
     connect(mnuEditorMode, &QAction::triggered, this, [this] {
@@ -200,8 +204,10 @@ void frmImage::buildMenus()
     QMenu* wallpaper = options->addMenu(QStringLiteral("&Set As Wallpaper"));
     add(wallpaper, QStringLiteral("S&tretch"), QKeySequence(Qt::CTRL | Qt::Key_W),
         [this] { m_windows.host().setWallpaper(*this, 0); });
-    add(wallpaper, QStringLiteral("&Center"), {}, [this] { m_windows.host().setWallpaper(*this, 1); });
-    add(wallpaper, QStringLiteral("&Tiled"), {}, [this] { m_windows.host().setWallpaper(*this, 2); });
+    add(wallpaper, QStringLiteral("&Center"), {},
+        [this] { m_windows.host().setWallpaper(*this, 1); });
+    add(wallpaper, QStringLiteral("&Tiled"), {},
+        [this] { m_windows.host().setWallpaper(*this, 2); });
 
     mnuWindows = m_menuBar->addMenu(QStringLiteral("&Windows"));
     mnuMain = mnuWindows->addAction(QStringLiteral("Use as Defualt"));
@@ -374,6 +380,8 @@ void frmImage::Deactivate()
 
 void frmImage::rebuildWindowsMenu()
 {
+    if (quickView())
+        return;
     const QStringList entries = WindowMenuCaptions(m_windows.windowListCaptions());
     if (entries.isEmpty()) {
         mnuWindows->menuAction()->setVisible(false);
@@ -527,7 +535,8 @@ void frmImage::copyImagePath()
     if (ks::FileExists(Tag))
         m_windows.host().copyText(Tag);
     else
-        m_windows.host().showMessage(Tag + QStringLiteral(" is not a vaild image path."), QString());
+        m_windows.host().showMessage(Tag + QStringLiteral(" is not a vaild image path."),
+                                     QString());
 }
 
 void frmImage::loadStudio()

@@ -71,6 +71,7 @@ public:
     void Activate();
     void Deactivate();
     void layoutNow();
+    void rebuildWindowsMenu();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -82,7 +83,6 @@ protected:
 private:
     void load();
     void buildMenus();
-    void rebuildWindowsMenu();
     bool askBeforeClose();
     void unload();
     void onMouseDown(int button, int shift, int x, int y);

@@ -17,8 +17,8 @@ enum class OpenRoute {
 };
 
 struct OpenRouteInput {
-    bool defaultFound = false;       // a window carries DefaultImageCaption
-    bool targetMerging = false;      // that window is the target of a running merge
+    bool defaultFound = false;  // a window carries DefaultImageCaption
+    bool targetMerging = false; // that window is the target of a running merge
     bool mergePicking = false;
     bool shuttingDown = false;
     bool pathEmpty = false;

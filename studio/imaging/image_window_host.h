@@ -4,9 +4,9 @@
 // before the studio exists) and the parts that come later fill in their own calls.
 
 #include <QImage>
-#include <Qt>
 #include <QRect>
 #include <QString>
+#include <Qt>
 
 class QMenu;
 class QWidget;
@@ -62,7 +62,11 @@ public:
     virtual void applyEffect(frmImage&) {}
     // Saves the window's image under name, or asks for a name when it is empty. False when
     // nothing was written (the dialog cancelled, or a failure already told to the user).
-    virtual bool saveFile(frmImage&, const QString& name) { (void)name; return false; }
+    virtual bool saveFile(frmImage&, const QString& name)
+    {
+        (void)name;
+        return false;
+    }
     virtual void printImage(frmImage&) {}
     // style: 0 stretch, 1 centre, 2 tiled.
     virtual void setWallpaper(frmImage&, int style) { (void)style; }

@@ -55,9 +55,9 @@ struct ImageLayoutInput {
     QSize largest;   // the largest outer size "Size to Image" may give (the work area)
 };
 struct ImageLayout {
-    bool skip = false;                 // minimised: nothing to do
-    std::optional<QSize> windowSize;   // resize the window to this outer size
-    QRect control;                     // the control's place in the client area
+    bool skip = false;               // minimised: nothing to do
+    std::optional<QSize> windowSize; // resize the window to this outer size
+    QRect control;                   // the control's place in the client area
 };
 ImageLayout LayoutImageWindow(const ImageLayoutInput& input);
 

@@ -66,6 +66,11 @@ void ImageWindowSet::RefreshWindowList(int except)
         }
     }
     m_host.refreshWindowList(closing);
+    // The active window shows the list in its "&Windows" menu; keep it current.
+    for (frmImage* window : loaded()) {
+        if (window != closing && window->isActiveWindow())
+            window->rebuildWindowsMenu();
+    }
 }
 
 void ImageWindowSet::selectWindowListEntry(int index)

@@ -40,32 +40,40 @@ void ImageRulesTest::routing_data()
     QTest::addColumn<bool>("flagAfter");
 
     // defaultFound, targetMerging, mergePicking, shuttingDown, pathEmpty, newWindow, flag
-    QTest::newRow("first file, no window yet")
-        << false << false << false << false << false << false << false << OpenRoute::NewWindow << false;
+    QTest::newRow("first file, no window yet") << false << false << false << false << false << false
+                                               << false << OpenRoute::NewWindow << false;
     QTest::newRow("receiving window takes the file")
-        << true << false << false << false << false << false << false << OpenRoute::DefaultWindow << false;
+        << true << false << false << false << false << false << false << OpenRoute::DefaultWindow
+        << false;
     QTest::newRow("receiving window renamed by an effect: not found")
-        << false << false << false << false << false << false << false << OpenRoute::NewWindow << false;
+        << false << false << false << false << false << false << false << OpenRoute::NewWindow
+        << false;
     QTest::newRow("shift held in the file viewer")
-        << true << false << false << false << false << false << true << OpenRoute::NewWindow << false;
-    QTest::newRow("caller asks for a new window")
-        << true << false << false << false << false << true << false << OpenRoute::NewWindow << false;
+        << true << false << false << false << false << false << true << OpenRoute::NewWindow
+        << false;
+    QTest::newRow("caller asks for a new window") << true << false << false << false << false
+                                                  << true << false << OpenRoute::NewWindow << false;
     QTest::newRow("receiving window is a merge target")
-        << true << true << false << false << false << false << false << OpenRoute::NewWindow << false;
+        << true << true << false << false << false << false << false << OpenRoute::NewWindow
+        << false;
     QTest::newRow("merge window waits for a second image")
-        << true << false << true << false << false << false << false << OpenRoute::MergeBox << false;
+        << true << false << true << false << false << false << false << OpenRoute::MergeBox
+        << false;
     QTest::newRow("merge picking without a receiving window")
-        << false << false << true << false << false << false << false << OpenRoute::MergeBox << true;
+        << false << false << true << false << false << false << false << OpenRoute::MergeBox
+        << true;
     QTest::newRow("merge picking wins over shutdown")
         << true << false << true << true << false << false << false << OpenRoute::MergeBox << false;
     QTest::newRow("shutting down")
         << true << false << false << true << false << false << false << OpenRoute::Nothing << false;
-    QTest::newRow("new window item: empty path")
-        << true << false << false << false << true << true << false << OpenRoute::NewUntitled << false;
+    QTest::newRow("new window item: empty path") << true << false << false << false << true << true
+                                                 << false << OpenRoute::NewUntitled << false;
     QTest::newRow("empty path without a receiving window leaves the flag set")
-        << false << false << false << false << true << true << false << OpenRoute::NewUntitled << true;
+        << false << false << false << false << true << true << false << OpenRoute::NewUntitled
+        << true;
     QTest::newRow("empty path with a merging target")
-        << true << true << false << false << true << true << false << OpenRoute::NewUntitled << true;
+        << true << true << false << false << true << true << false << OpenRoute::NewUntitled
+        << true;
 }
 
 void ImageRulesTest::routing()
@@ -123,7 +131,8 @@ void ImageRulesTest::captionsAndPrompt()
     QVERIFY(InitialImageCaption().startsWith(QLatin1String("Kelbrin Studio v1.0")));
     QVERIFY(NeedsSavePrompt(QStringLiteral("S_sunset.jpg"), QStringLiteral("/p/sunset.jpg")));
     QVERIFY(NeedsSavePrompt(QStringLiteral("Untitled3"), QStringLiteral("Untitled3")));
-    QVERIFY(!NeedsSavePrompt(QStringLiteral("sunset.jpg (1 of 2)"), QStringLiteral("/p/sunset.jpg")));
+    QVERIFY(
+        !NeedsSavePrompt(QStringLiteral("sunset.jpg (1 of 2)"), QStringLiteral("/p/sunset.jpg")));
     QCOMPARE(SavePromptText(QStringLiteral("/p/a.png")),
              QStringLiteral("Image: /p/a.png has been modified what would you like to do?"));
     QCOMPARE(SavePromptButtons(false), QStringLiteral("Save,Save As,Dont Save,Cancel"));

@@ -42,7 +42,8 @@ public:
     {
         savedNames << name;
         if (saveSucceeds)
-            window.setCaption(window.caption().mid(window.caption().startsWith(QLatin1String("S_")) ? 2 : 0));
+            window.setCaption(
+                window.caption().mid(window.caption().startsWith(QLatin1String("S_")) ? 2 : 0));
         return saveSucceeds;
     }
     void mergeTakeFile(const QString& path) override { mergeFiles << path; }
@@ -160,7 +161,8 @@ frmImage* ImageWindowTest::open(const QString& path, int position, int count)
     bool newWindow = false;
     OpenImage(*m_windows, path, newWindow, position, count);
     const int index = m_windows->FindDefaultWindow();
-    return index >= 0 ? m_windows->at(index) : m_windows->loaded().value(m_windows->loaded().size() - 1);
+    return index >= 0 ? m_windows->at(index)
+                      : m_windows->loaded().value(m_windows->loaded().size() - 1);
 }
 
 void ImageWindowTest::firstFileOpensAWindowThenTheSecondReplacesIt()
@@ -293,10 +295,13 @@ void ImageWindowTest::closePromptAnswers_data()
     QTest::addColumn<bool>("saveSucceeds");
     QTest::addColumn<bool>("closes");
     QTest::addColumn<QStringList>("savedNames");
-    QTest::newRow("Save writes the file it came from") << 0 << true << true << QStringList{QStringLiteral("FILE")};
-    QTest::newRow("Save with the dialog cancelled keeps the window") << 0 << false << false << QStringList{QStringLiteral("FILE")};
+    QTest::newRow("Save writes the file it came from")
+        << 0 << true << true << QStringList{QStringLiteral("FILE")};
+    QTest::newRow("Save with the dialog cancelled keeps the window")
+        << 0 << false << false << QStringList{QStringLiteral("FILE")};
     QTest::newRow("Save As asks for a name") << 1 << true << true << QStringList{QString()};
-    QTest::newRow("Save As cancelled keeps the window") << 1 << false << false << QStringList{QString()};
+    QTest::newRow("Save As cancelled keeps the window")
+        << 1 << false << false << QStringList{QString()};
     QTest::newRow("Dont Save") << 2 << false << true << QStringList();
     QTest::newRow("Cancel") << 3 << false << false << QStringList();
 }
@@ -421,7 +426,8 @@ void ImageWindowTest::fullScreenEnterAndLeave()
     QCOMPARE(window->size(), full->size());
     // A small image sits centred on the surface.
     const QRect image = window->ImagX->geometry();
-    QVERIFY(qAbs(image.center().x() - window->findChild<QWidget*>(QStringLiteral("client"))->width() / 2) <= 1);
+    QVERIFY(qAbs(image.center().x() -
+                 window->findChild<QWidget*>(QStringLiteral("client"))->width() / 2) <= 1);
 
     QTest::mouseDClick(window->ImagX->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(!window->fullScreenShown());
@@ -516,7 +522,8 @@ void ImageWindowTest::sizeToImageWrapsASmallImage()
     QCOMPARE(m_state.ViewMode, QStringLiteral("sizetoimage"));
     QCOMPARE(window->ImagX->fitMode(), int(ImagingControl::ActualSize));
     QVERIFY(window->width() < 700);
-    QCOMPARE(window->size(), window->minimumSize().expandedTo(window->size()).boundedTo(window->size()));
+    QCOMPARE(window->size(),
+             window->minimumSize().expandedTo(window->size()).boundedTo(window->size()));
     const double twips = ImagingControl::twipsPerPixel();
     QVERIFY(window->width() * twips >= kImageMinWidthTwips - twips);
     QCOMPARE(window->ImagX->geometry().topLeft(), QPoint(0, 0));
@@ -556,8 +563,8 @@ void ImageWindowTest::windowsMenuListsTheOtherWindows()
         if (!action->isSeparator())
             items << action->text();
     }
-    QCOMPARE(items, (QStringList{QStringLiteral("Use as Defualt"), first->caption(), second->caption(),
-                                 QStringLiteral("&Close All")}));
+    QCOMPARE(items, (QStringList{QStringLiteral("Use as Defualt"), first->caption(),
+                                 second->caption(), QStringLiteral("&Close All")}));
     first->Deactivate();
     QVERIFY(!first->mnuWindows->menuAction()->isVisible());
 }

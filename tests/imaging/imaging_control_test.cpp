@@ -61,14 +61,16 @@ void ImagingControlTest::loadsEachFormat_data()
     QTest::addColumn<int>("writer");
     QTest::addColumn<QByteArray>("format"); // Qt format, or the convert output prefix
     QTest::addColumn<QSize>("expected");
-    QTest::addColumn<bool>("optional");    // skipped where no codec writes it here
+    QTest::addColumn<bool>("optional"); // skipped where no codec writes it here
 
     const QSize size(64, 40);
     auto qt = [&](const char* name, const char* format) {
-        QTest::newRow(name) << QString::fromLatin1(name) << int(Writer::Qt) << QByteArray(format) << size << false;
+        QTest::newRow(name) << QString::fromLatin1(name) << int(Writer::Qt) << QByteArray(format)
+                            << size << false;
     };
     auto magick = [&](const char* name, const char* prefix, bool optional = false) {
-        QTest::newRow(name) << QString::fromLatin1(name) << int(Writer::Convert) << QByteArray(prefix) << size << optional;
+        QTest::newRow(name) << QString::fromLatin1(name) << int(Writer::Convert)
+                            << QByteArray(prefix) << size << optional;
     };
     qt("a.jpg", "jpeg");
     qt("a.jpeg", "jpeg");
@@ -91,8 +93,10 @@ void ImagingControlTest::loadsEachFormat_data()
     magick("a.tga", "tga:");
     magick("a.heic", "heic:", true);
     magick("a.avif", "avif:", true);
-    QTest::newRow("a.wmf") << QStringLiteral("a.wmf") << int(Writer::Bytes) << QByteArray("wmf") << QSize() << false;
-    QTest::newRow("a.wpg") << QStringLiteral("a.wpg") << int(Writer::Bytes) << QByteArray("wpg") << QSize(8, 4) << false;
+    QTest::newRow("a.wmf") << QStringLiteral("a.wmf") << int(Writer::Bytes) << QByteArray("wmf")
+                           << QSize() << false;
+    QTest::newRow("a.wpg") << QStringLiteral("a.wpg") << int(Writer::Bytes) << QByteArray("wpg")
+                           << QSize(8, 4) << false;
 }
 
 void ImagingControlTest::loadsEachFormat()
@@ -119,7 +123,8 @@ void ImagingControlTest::loadsEachFormat()
         break;
     }
     case Writer::Bytes:
-        written = fixtures::WriteBytes(file, format == "wmf" ? fixtures::TinyWmf() : fixtures::TinyWpg());
+        written =
+            fixtures::WriteBytes(file, format == "wmf" ? fixtures::TinyWmf() : fixtures::TinyWpg());
         break;
     }
     if (!written && optional)
@@ -159,8 +164,10 @@ void ImagingControlTest::brokenFilesShowAMessage_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("expectedText");
 
-    QTest::newRow("missing") << QStringLiteral("gone.png") << QByteArray() << QStringLiteral("does not exist");
-    QTest::newRow("empty") << QStringLiteral("empty.jpg") << QByteArray("") << QStringLiteral("empty");
+    QTest::newRow("missing") << QStringLiteral("gone.png") << QByteArray()
+                             << QStringLiteral("does not exist");
+    QTest::newRow("empty") << QStringLiteral("empty.jpg") << QByteArray("")
+                           << QStringLiteral("empty");
     QTest::newRow("text as jpg") << QStringLiteral("words.jpg")
                                  << QByteArray("These are words, not pixels.\n")
                                  << QStringLiteral("not an image");
@@ -186,8 +193,8 @@ void ImagingControlTest::brokenFilesShowAMessage_data()
                 noisy.setPixel(x, y, qRgb((x * 7 + y * 13) % 256, (x * y) % 256, (x ^ y) % 256));
         noisy.save(&buffer, "PNG");
     }
-    QTest::newRow("truncated png") << QStringLiteral("cut.png") << png.left(png.size() / 2)
-                                   << QStringLiteral("not an image");
+    QTest::newRow("truncated png")
+        << QStringLiteral("cut.png") << png.left(png.size() / 2) << QStringLiteral("not an image");
 }
 
 void ImagingControlTest::brokenFilesShowAMessage()
@@ -235,7 +242,8 @@ void ImagingControlTest::pipeIsRefusedWithoutBlocking()
     ImagingControl control;
     control.setFileName(file);
     QVERIFY(!control.hasImage());
-    QVERIFY2(control.message().contains(QLatin1String("not name a file")), qPrintable(control.message()));
+    QVERIFY2(control.message().contains(QLatin1String("not name a file")),
+             qPrintable(control.message()));
 }
 
 void ImagingControlTest::exifOrientationIsHonoured()
@@ -460,7 +468,9 @@ void ImagingControlTest::mouseEventsReportTwips()
     QVERIFY(QTest::qWaitForWindowExposed(&control));
     QList<QList<int>> downs;
     connect(&control, &ImagingControl::mouseDown, this,
-            [&downs](int button, int shift, int x, int y) { downs.append({button, shift, x, y}); });
+            [&downs](int button, int shift, int x, int y) {
+                downs.append({button, shift, x, y});
+            });
     int doubleClicks = 0;
     connect(&control, &ImagingControl::doubleClicked, this, [&doubleClicks] { ++doubleClicks; });
     QTest::mousePress(control.viewport(), Qt::RightButton, Qt::ShiftModifier, QPoint(10, 20));

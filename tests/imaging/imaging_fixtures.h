@@ -35,8 +35,8 @@ inline bool WriteWithQt(const QImage& image, const QString& path, const QByteArr
 }
 
 // Converts a PNG made by Qt with ImageMagick; extra arguments go before the output.
-inline bool WriteWithConvert(const QImage& image, const QString& path, const QStringList& extra = {},
-                             const QString& outputPrefix = QString())
+inline bool WriteWithConvert(const QImage& image, const QString& path,
+                             const QStringList& extra = {}, const QString& outputPrefix = QString())
 {
     if (QStandardPaths::findExecutable(QStringLiteral("convert")).isEmpty())
         return false;
@@ -44,9 +44,11 @@ inline bool WriteWithConvert(const QImage& image, const QString& path, const QSt
     if (!image.save(source, "PNG"))
         return false;
     QProcess convert;
-    convert.start(QStringLiteral("convert"), QStringList{source} + extra + QStringList{outputPrefix + path});
-    const bool ok = convert.waitForFinished(60000) && convert.exitStatus() == QProcess::NormalExit &&
-                    convert.exitCode() == 0 && QFile::exists(path) && QFile(path).size() > 0;
+    convert.start(QStringLiteral("convert"),
+                  QStringList{source} + extra + QStringList{outputPrefix + path});
+    const bool ok = convert.waitForFinished(60000) &&
+                    convert.exitStatus() == QProcess::NormalExit && convert.exitCode() == 0 &&
+                    QFile::exists(path) && QFile(path).size() > 0;
     QFile::remove(source);
     return ok;
 }
@@ -70,7 +72,10 @@ inline quint32 Crc32(const QByteArray& bytes)
 
 inline void AppendBigEndian(QByteArray& bytes, quint32 value)
 {
-    bytes.append(char(value >> 24)).append(char(value >> 16)).append(char(value >> 8)).append(char(value));
+    bytes.append(char(value >> 24))
+        .append(char(value >> 16))
+        .append(char(value >> 8))
+        .append(char(value));
 }
 
 // A PNG whose header claims width x height and which then ends.
@@ -128,7 +133,10 @@ inline QByteArray TinyWmf()
 {
     QByteArray wmf;
     auto le16 = [&wmf](quint16 v) { wmf.append(char(v)).append(char(v >> 8)); };
-    auto le32 = [&le16](quint32 v) { le16(quint16(v)); le16(quint16(v >> 16)); };
+    auto le32 = [&le16](quint32 v) {
+        le16(quint16(v));
+        le16(quint16(v >> 16));
+    };
     // Placeable header: key, handle, bounding box, units per inch, reserved, checksum.
     const int start = wmf.size();
     le32(0x9AC6CDD7);
@@ -147,17 +155,20 @@ inline QByteArray TinyWmf()
     QByteArray records;
     auto record = [&records](quint16 function, const QList<quint16>& params) {
         const quint32 words = 3 + params.size();
-        records.append(char(words)).append(char(words >> 8)).append(char(words >> 16)).append(char(words >> 24));
+        records.append(char(words))
+            .append(char(words >> 8))
+            .append(char(words >> 16))
+            .append(char(words >> 24));
         records.append(char(function)).append(char(function >> 8));
         for (quint16 p : params)
             records.append(char(p)).append(char(p >> 8));
     };
-    record(0x020B, {0, 0});          // SetWindowOrg
-    record(0x020C, {40, 64});        // SetWindowExt (y, x)
+    record(0x020B, {0, 0});                 // SetWindowOrg
+    record(0x020C, {40, 64});               // SetWindowExt (y, x)
     record(0x02FC, {0, 0x00FF, 0x0000, 0}); // CreateBrushIndirect: solid red
-    record(0x012D, {0});             // SelectObject
-    record(0x041B, {30, 50, 10, 10}); // Rectangle (bottom, right, top, left)
-    record(0x0000, {});              // end
+    record(0x012D, {0});                    // SelectObject
+    record(0x041B, {30, 50, 10, 10});       // Rectangle (bottom, right, top, left)
+    record(0x0000, {});                     // end
     le16(1);
     le16(9);
     le16(0x0300);
@@ -172,12 +183,14 @@ inline QByteArray TinyWmf()
 // A WordPerfect graphic holding one 8 x 4 run-length packed bitmap at 1 bit a pixel.
 inline QByteArray TinyWpg()
 {
-    QByteArray wpg("\xFF" "WPC", 4);
-    wpg.append("\x10\x00\x00\x00", 4);  // data offset 16
-    wpg.append("\x01\x16", 2);            // product type, file type WPG
-    wpg.append("\x01\x00", 2);            // level 1
-    wpg.append("\x01\x00", 2);            // version
-    wpg.append("\x00\x00\x00\x00", 4);  // not encrypted, reserved
+    QByteArray wpg("\xFF"
+                   "WPC",
+                   4);
+    wpg.append("\x10\x00\x00\x00", 4);                 // data offset 16
+    wpg.append("\x01\x16", 2);                         // product type, file type WPG
+    wpg.append("\x01\x00", 2);                         // level 1
+    wpg.append("\x01\x00", 2);                         // version
+    wpg.append("\x00\x00\x00\x00", 4);                 // not encrypted, reserved
     wpg.append("\x0F\x06\x01\x00\x00\x00\x00\x00", 8); // start of data
     QByteArray bitmap("\x08\x00\x04\x00\x01\x00\x48\x00\x48\x00", 10);
     for (int row = 0; row < 4; ++row)
