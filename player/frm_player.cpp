@@ -86,6 +86,35 @@ QSlider* MakeSlider(QWidget* parent, int minimum, int maximum, int value, int pa
     return slider;
 }
 
+// The percentage over the progress fill: where the fill lies under the text, the text takes
+// the window colour, so it reads on the fill and beside it whatever the skin's colours.
+class ProgressText : public QLabel {
+public:
+    using QLabel::QLabel;
+    void setFill(int fillRight, const QColor& textOnFill)
+    {
+        m_fillRight = fillRight;
+        m_textOnFill = textOnFill;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QLabel::paintEvent(event);
+        if (m_fillRight <= 0)
+            return;
+        QPainter painter(this);
+        painter.setClipRect(0, 0, m_fillRight, height());
+        painter.setPen(m_textOnFill);
+        painter.drawText(contentsRect(), int(alignment()), text());
+    }
+
+private:
+    int m_fillRight = 0;
+    QColor m_textOnFill;
+};
+
 QString ColourName(const QColor& colour)
 {
     return colour.name(QColor::HexRgb);
@@ -163,7 +192,9 @@ void frmPlayer::buildPanel()
 
     Shape3 = MakeShape(bgMp3, {256, 40, 204, 20});
     shpDone = MakeShape(bgMp3, {258, 42, 0, 16});
-    lblDone = MakeLabel(bgMp3, QStringLiteral("0% Done"), {335, 43, 50, 16});
+    lblDone = new ProgressText(QStringLiteral("0% Done"), bgMp3);
+    lblDone->setAlignment(Qt::AlignCenter);
+    lblDone->setGeometry(335, 43, 50, 16);
 
     lblPosition = MakeLabel(bgMp3, QStringLiteral("Position:"), {4, 70, 52, 16});
     m_seek = MakeSlider(bgMp3, 0, 100, 0, 5, {58, 70, 190, 16});
@@ -298,10 +329,19 @@ void frmPlayer::RefreshFull()
     for (QSlider* slider : {m_seek, m_volume, m_freq, m_pan})
         slider->setStyleSheet(sliderStyle.arg(ColourName(label)));
 
+    showFillUnderPercent();
+
     const ControlsMenuItems items = NextPreviousItems(m_state.SongCount, m_state.CurrentSong);
     m_next->setVisible(items.next);
     m_previous->setVisible(items.previous);
     m_separator->setVisible(items.separator);
+}
+
+void frmPlayer::showFillUnderPercent()
+{
+    const int fillRight = shpDone->x() + shpDone->width() - lblDone->x();
+    static_cast<ProgressText*>(lblDone)->setFill(fillRight,
+                                                 bgMp3->palette().color(QPalette::Window));
 }
 
 void frmPlayer::chooseSkin(int index)
@@ -348,6 +388,7 @@ void frmPlayer::showOpenFailure(const QString& reason)
     lblLabel8->setText(QStringLiteral("Time Elapsed"));
     lblDone->setText(QStringLiteral("0 %"));
     shpDone->resize(0, shpDone->height());
+    showFillUnderPercent();
     imgLeft->resize(0, imgLeft->height());
     imgRight->resize(0, imgRight->height());
 }
@@ -403,6 +444,7 @@ void frmPlayer::meterTick()
     const int percent = PercentDone(length, position);
     lblDone->setText(QString::number(percent) + QStringLiteral(" %"));
     shpDone->resize(DoneWidth(Shape3->width(), percent), shpDone->height());
+    showFillUnderPercent();
     // The seek bar follows the song unless the user holds it.
     if (!m_seek->isSliderDown()) {
         const QSignalBlocker quiet(m_seek);

@@ -88,6 +88,7 @@ private:
     void onFailed(const QString& text);
     void showOpenFailure(const QString& reason);
     void setButtons(bool pause, bool resume, bool stop);
+    void showFillUnderPercent();
     void onFrequencyChanged(int value);
     void onSeekChanged(int value);
 
