@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <csignal>
+#include <unistd.h>
 
 using pixmoor::AudioListPlace;
 using pixmoor::frmShell;
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void threeStartsDeliverFileCountAndPlace();
+    void openAudioWordOfPixmoorStartsThePlayer();
     void singleFileRepeatsAndSendsNothingBack();
     void openAudioIgnoresMissingFiles();
     void missingProgramsAreSaid();
@@ -153,6 +155,39 @@ void SiblingsTest::threeStartsDeliverFileCountAndPlace()
     QVERIFY(ks::SettingsGetInt(QStringLiteral("Tunmoor"), QStringLiteral("SettingsWindows"),
                                QStringLiteral("sMainWidth"), 0) > 0);
     QVERIFY(m_messages.isEmpty());
+}
+
+void SiblingsTest::openAudioWordOfPixmoorStartsThePlayer()
+{
+    // The real studio, then a later start carrying the word: Pixmoor lowercases its words, so
+    // the song lives under a lower-case path.
+    const QString folder = QStringLiteral("/tmp/kelbrin-openaudio-%1").arg(getpid());
+    QVERIFY(QDir().mkpath(folder));
+    const QString song = folder + QStringLiteral("/song.mp3");
+    QVERIFY(QFile::copy(file("song.mp3"), song));
+    QProcess studio;
+    studio.setProcessChannelMode(QProcess::ForwardedChannels);
+    studio.start(bin() + QStringLiteral("/pixmoor"), {});
+    QVERIFY(studio.waitForStarted());
+    QVERIFY(QTest::qWaitFor(
+        [&] { return windowNames(QStringLiteral("Pixmoor Studio")).contains("Pixmoor Studio"); },
+        30000));
+    QProcess::execute(bin() + QStringLiteral("/pixmoor"),
+                      {QStringLiteral("%cmd%openaudio:") + song + QStringLiteral("%cmd%")});
+    const QString caption = QStringLiteral("Tunmoor Studio - v" KELBRIN_VERSION " (song.mp3)");
+    const bool shown = QTest::qWaitFor(
+        [&] { return windowNames(QStringLiteral("Tunmoor Studio")).contains(caption); }, 10000);
+    QCOMPARE(tunmoorTrace().value(0),
+             QStringLiteral("%cmd%%img%") + song + QStringLiteral("%img%%cmd%"));
+    // "closeaudio" ends the player.
+    QProcess::execute(bin() + QStringLiteral("/pixmoor"), {QStringLiteral("%cmd%closeaudio%cmd%")});
+    const bool ended = waitTunmoorEnded(10000);
+    studio.terminate();
+    if (!studio.waitForFinished(5000))
+        studio.kill();
+    QDir(folder).removeRecursively();
+    QVERIFY(shown);
+    QVERIFY(ended);
 }
 
 void SiblingsTest::singleFileRepeatsAndSendsNothingBack()
