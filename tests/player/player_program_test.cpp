@@ -10,6 +10,7 @@
 #include "suite/settings_store.h"
 #include "suite/single_instance.h"
 
+#include <QMenu>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -55,6 +56,8 @@ private Q_SLOTS:
     void closingSavesThePlaceAndEnds();
     void exitWordEnds();
     void emptyStartBringsThePlayerForward();
+    void skinMenuStoresTheChoice();
+    void storedPlaceIsTakenBack();
     void laterStartsRelayIntoThePlayer();
 
 private:
@@ -369,6 +372,45 @@ void PlayerProgramTest::emptyStartBringsThePlayerForward()
     QCOMPARE(player()->windowTitle(), QStringLiteral("Tunmoor Player - v9.9.9"));
     QVERIFY(player()->Tag.isEmpty());
     QVERIFY(!player()->engine().isPlaying());
+}
+
+void PlayerProgramTest::skinMenuStoresTheChoice()
+{
+    m_program->ShowPlayer();
+    QMenu* skins = nullptr;
+    for (QMenu* menu : player()->findChildren<QMenu*>())
+        if (menu->title() == QLatin1String("&Skin"))
+            skins = menu;
+    QVERIFY(skins);
+    QStringList captions;
+    for (QAction* action : skins->actions())
+        captions << action->text();
+    QCOMPARE(captions, QStringList({"&None", "DrakMount", "NeoBlue", "NeoGold", "G1 Tech", "NTech",
+                                    "Blue Glow", "Classic Wood", "Green Dj", "Steel Rain",
+                                    "Gothic"}));
+    // "Gothic" is row 10 of the skin table.
+    skins->actions().at(10)->trigger();
+    QCOMPARE(m_state.SkinNumber, 10);
+    QCOMPARE(ks::SettingsGet(QStringLiteral("Tunmoor"), QStringLiteral("SettingsColor"),
+                             QStringLiteral("SkinDesign")),
+             QStringLiteral("10"));
+    skins->actions().at(0)->trigger();
+    QCOMPARE(m_state.SkinNumber, 0);
+    QCOMPARE(ks::SettingsGet(QStringLiteral("Tunmoor"), QStringLiteral("SettingsColor"),
+                             QStringLiteral("SkinDesign")),
+             QStringLiteral("0"));
+    QVERIFY(player()->isVisible());
+}
+
+void PlayerProgramTest::storedPlaceIsTakenBack()
+{
+    m_state.MainLeft = QStringLiteral("3000");
+    m_state.MainTop = QStringLiteral("1500");
+    m_state.MainWidth = QStringLiteral("7170");
+    m_state.MainHeight = 1725;
+    m_program->ShowPlayer();
+    const double twipsPerPixel = 1440.0 / player()->logicalDpiX();
+    QCOMPARE(player()->pos(), QPoint(qRound(3000 / twipsPerPixel), qRound(1500 / twipsPerPixel)));
 }
 
 void PlayerProgramTest::laterStartsRelayIntoThePlayer()

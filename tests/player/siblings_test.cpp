@@ -11,6 +11,7 @@
 #include "suite/settings_store.h"
 #include "suite/single_instance.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -24,6 +25,15 @@
 using pixmoor::AudioListPlace;
 using pixmoor::frmShell;
 using pixmoor::SiblingPrograms;
+
+// Stands in for the desktop's handlers inside this process (Qt's own hook for that).
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl& url) { urls << url; }
+};
 
 class SiblingsTest : public QObject {
     Q_OBJECT
@@ -40,6 +50,7 @@ private Q_SLOTS:
     void shellOutWaitsForTheProgram();
     void overrideReturnsAtOnce();
     void associateFilesHandsOverTheSkin();
+    void documentsAndAddressesGoToTheDesktop();
 
 private:
     QString bin() const { return qEnvironmentVariable("KELBRIN_BIN_DIR"); }
@@ -327,6 +338,23 @@ void SiblingsTest::associateFilesHandsOverTheSkin()
              QStringLiteral("9"));
     QCOMPARE(m_messages, QStringList(QStringLiteral("Unable to open this file: \n ") +
                                      siblings.executable(QStringLiteral("setmoor"))));
+}
+
+void SiblingsTest::documentsAndAddressesGoToTheDesktop()
+{
+    UrlCatcher catcher;
+    for (const char* scheme : {"http", "https", "file"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher, "open");
+    SiblingPrograms::OpenWithPlatform(QStringLiteral("https://example.org/page?BugDes=a%20b"));
+    SiblingPrograms::OpenWithPlatform(QStringLiteral("www.example.org"));
+    SiblingPrograms::OpenWithPlatform(file("song.mp3"));
+    SiblingPrograms::OpenWithPlatform(QStringLiteral("   "));
+    for (const char* scheme : {"http", "https", "file"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    QCOMPARE(catcher.urls,
+             QList<QUrl>({QUrl(QStringLiteral("https://example.org/page?BugDes=a%20b")),
+                          QUrl(QStringLiteral("http://www.example.org")),
+                          QUrl::fromLocalFile(file("song.mp3"))}));
 }
 
 QTEST_MAIN(SiblingsTest)
