@@ -13,7 +13,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-
 #include <cstdio>
 #include <functional>
 #include <spawn.h>
@@ -82,13 +81,13 @@ bool MakeSong(const QString& mp3, int seconds)
     if (QProcess::execute(QStringLiteral("sox"),
                           {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
                            QStringLiteral("-c"), QStringLiteral("2"), wav, QStringLiteral("synth"),
-                           QString::number(seconds), QStringLiteral("sine"),
-                           QStringLiteral("440"), QStringLiteral("pinknoise"),
-                           QStringLiteral("vol"), QStringLiteral("0.5")}) != 0)
+                           QString::number(seconds), QStringLiteral("sine"), QStringLiteral("440"),
+                           QStringLiteral("pinknoise"), QStringLiteral("vol"),
+                           QStringLiteral("0.5")}) != 0)
         return false;
-    const bool ok = QProcess::execute(QStringLiteral("lame"),
-                                      {QStringLiteral("--quiet"), QStringLiteral("-b"),
-                                       QStringLiteral("192"), wav, mp3}) == 0;
+    const bool ok =
+        QProcess::execute(QStringLiteral("lame"), {QStringLiteral("--quiet"), QStringLiteral("-b"),
+                                                   QStringLiteral("192"), wav, mp3}) == 0;
     QFile::remove(wav);
     return ok;
 }
@@ -99,7 +98,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int seconds = argc > 1 ? QByteArray(argv[1]).toInt() : 60;
-    const QString tunmoor = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/tunmoor");
+    const QString tunmoor =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/tunmoor");
     if (seconds <= 0 || !QFileInfo::exists(tunmoor)) {
         std::fprintf(stderr, "usage: player-cpu-bench [seconds]; tunmoor expected at %s\n",
                      qPrintable(tunmoor));
@@ -127,9 +127,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
 
     std::printf("song: %d s mp3, sink: %s\n", seconds, qPrintable(sink));
-    const Run reference = Measure({QStringLiteral("gst-play-1.0"), QStringLiteral("-q"),
-                                   QStringLiteral("--no-interactive"),
-                                   QStringLiteral("--audiosink=") + sink, song});
+    const Run reference =
+        Measure({QStringLiteral("gst-play-1.0"), QStringLiteral("-q"),
+                 QStringLiteral("--no-interactive"), QStringLiteral("--audiosink=") + sink, song});
     if (!reference.ok) {
         std::fprintf(stderr, "gst-play-1.0 failed\n");
         return 1;

@@ -1,12 +1,11 @@
 #include "audio.h"
 
-#include <gst/audio/audio.h>
-#include <gst/gst.h>
-
 #include <QFileInfo>
 #include <QUrl>
 #include <atomic>
 #include <cmath>
+#include <gst/audio/audio.h>
+#include <gst/gst.h>
 #include <mutex>
 
 namespace ks::platform {
@@ -31,11 +30,11 @@ int DecibelToPercent(double db)
 }
 
 enum class PlayState {
-    Idle,    // no stream
-    Ready,   // opened (prerolled at its start) or stopped
+    Idle,  // no stream
+    Ready, // opened (prerolled at its start) or stopped
     Playing,
     Paused,
-    Ended,   // the stream ended or broke by itself
+    Ended, // the stream ended or broke by itself
 };
 
 QString ErrorText(GError* error)
@@ -205,18 +204,17 @@ bool AudioEngine::Impl::build(const QString& path)
     volumeElement = gst_element_factory_make("volume", nullptr);
     level = gst_element_factory_make("level", nullptr);
     GstElement* outConvert = gst_element_factory_make("audioconvert", nullptr);
-    if (!decoder || !convert || !resample || !panorama || !volumeElement || !level ||
-        !outConvert) {
-        for (GstElement* e : {decoder, convert, resample, panorama, volumeElement, level,
-                              outConvert, sink})
+    if (!decoder || !convert || !resample || !panorama || !volumeElement || !level || !outConvert) {
+        for (GstElement* e :
+             {decoder, convert, resample, panorama, volumeElement, level, outConvert, sink})
             if (e)
                 gst_object_unref(e);
         convert = panorama = volumeElement = level = nullptr;
         error = QStringLiteral("The GStreamer elements for playing audio are missing.");
         return false;
     }
-    gst_bin_add_many(GST_BIN(pipeline), decoder, convert, resample, panorama, volumeElement,
-                     level, outConvert, sink, nullptr);
+    gst_bin_add_many(GST_BIN(pipeline), decoder, convert, resample, panorama, volumeElement, level,
+                     outConvert, sink, nullptr);
     if (!gst_element_link_many(convert, resample, panorama, volumeElement, level, outConvert, sink,
                                nullptr)) {
         error = QStringLiteral("The audio output could not be connected.");
@@ -265,8 +263,8 @@ bool AudioEngine::Impl::waitForPreroll()
             gst_message_parse_error(message, &gerror, nullptr);
             error = ErrorText(gerror);
             g_clear_error(&gerror);
-        } else if (type == GST_MESSAGE_ASYNC_DONE && GST_MESSAGE_SRC(message) ==
-                                                         GST_OBJECT(pipeline)) {
+        } else if (type == GST_MESSAGE_ASYNC_DONE &&
+                   GST_MESSAGE_SRC(message) == GST_OBJECT(pipeline)) {
             ready = audioLinked.load();
             if (!ready)
                 error = QStringLiteral("The file holds no audio stream.");

@@ -33,9 +33,9 @@ constexpr int kMeterPictureWidth = 290;
 constexpr int kMeterPictureHeight = 15;
 
 // Skin menu items 1..10; item 10 ("Gothic") selects table row 10.
-const char* const kSkinMenuCaptions[] = {"DrakMount",    "NeoBlue",  "NeoGold",    "G1 Tech",
-                                         "NTech",        "Blue Glow", "Classic Wood",
-                                         "Green Dj",     "Steel Rain", "Gothic"};
+const char* const kSkinMenuCaptions[] = {"DrakMount",  "NeoBlue",   "NeoGold",      "G1 Tech",
+                                         "NTech",      "Blue Glow", "Classic Wood", "Green Dj",
+                                         "Steel Rain", "Gothic"};
 
 double TwipsPerPixel(const QWidget* widget)
 {
@@ -314,8 +314,8 @@ void frmPlayer::RefreshFull()
     lblDone->setStyleSheet(labelStyle.arg(ColourName(second)));
     Line5->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(ColourName(label)));
     for (QFrame* frame : {Shape1, Shape2})
-        frame->setStyleSheet(
-            QStringLiteral("background: transparent; border: 1px solid %1;").arg(ColourName(label)));
+        frame->setStyleSheet(QStringLiteral("background: transparent; border: 1px solid %1;")
+                                 .arg(ColourName(label)));
     Shape3->setStyleSheet(QStringLiteral("background: %1; border: 1px solid %2;")
                               .arg(ColourName(back), ColourName(label)));
     shpDone->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(ColourName(label)));
@@ -370,8 +370,7 @@ void frmPlayer::PlayAudio()
     Timer1->start();
     setButtons(true, false, true);
     lblLabel9->setToolTip(QString());
-    lblLabel9->setText(
-        StreamText(m_engine->isMono(), m_engine->is8Bit(), m_engine->frequency()));
+    lblLabel9->setText(StreamText(m_engine->isMono(), m_engine->is8Bit(), m_engine->frequency()));
     TotalTimeText = TimeText(m_engine->lengthSeconds());
 }
 
@@ -460,7 +459,7 @@ void frmPlayer::secondTick()
     if (TotalTimeText == TimeText(0))
         TotalTimeText = TimeText(m_engine->lengthSeconds());
     lblLabel8->setText(TimeText(m_engine->positionSeconds()) + QStringLiteral(" -- ") +
-                           TotalTimeText);
+                       TotalTimeText);
 }
 
 void frmPlayer::onFrequencyChanged(int value)

@@ -30,8 +30,8 @@ const QString kPixmoorExecutable = QStringLiteral("pixmoor");
 } // namespace
 
 const PlayerProgram::WordEntry PlayerProgram::kWords[] = {
-    {"audioplay", &PlayerProgram::playWord},     {"audiostop", &PlayerProgram::stopWord},
-    {"audiopause", &PlayerProgram::pauseWord},   {"audioresume", &PlayerProgram::resumeWord},
+    {"audioplay", &PlayerProgram::playWord},   {"audiostop", &PlayerProgram::stopWord},
+    {"audiopause", &PlayerProgram::pauseWord}, {"audioresume", &PlayerProgram::resumeWord},
     {"exit", &PlayerProgram::ShutdownPlayer},
 };
 

@@ -72,7 +72,7 @@ ControlsMenuItems NextPreviousItems(int songCount, int currentSong)
 {
     if (songCount < 2)
         return {};
-    return {currentSong < songCount, currentSong > 1, true};
+    return {currentSong<songCount, currentSong> 1, true};
 }
 
 EndAction DecideEnd(bool stoppedByCall, bool stoppedByUser, int songCount)

@@ -47,8 +47,7 @@ void AudioEngineTest::initTestCase()
 
 bool AudioEngineTest::waitForLevels(AudioEngine& engine)
 {
-    return QTest::qWaitFor([&] { return engine.leftLevel() > 0 || engine.rightLevel() > 0; },
-                           3000);
+    return QTest::qWaitFor([&] { return engine.leftLevel() > 0 || engine.rightLevel() > 0; }, 3000);
 }
 
 void AudioEngineTest::playsMp3ToItsEnd()
@@ -253,8 +252,8 @@ void AudioEngineTest::volumeAndPanReachTheMeters()
     engine.setPan(0);
     engine.setVolume(0);
     QCOMPARE(engine.volume(), 0);
-    QVERIFY(QTest::qWaitFor([&] { return engine.leftLevel() == 0 && engine.rightLevel() == 0; },
-                            2000));
+    QVERIFY(
+        QTest::qWaitFor([&] { return engine.leftLevel() == 0 && engine.rightLevel() == 0; }, 2000));
     engine.setVolume(150);
     QCOMPARE(engine.volume(), 100);
     engine.setPan(-300);
@@ -269,8 +268,7 @@ void AudioEngineTest::seeksInFineUnits()
     engine.pause();
     const int length = engine.lengthUnits();
     engine.setPositionUnits(length / 2);
-    QVERIFY(QTest::qWaitFor([&] { return qAbs(engine.positionUnits() - length / 2) < 150; },
-                            2000));
+    QVERIFY(QTest::qWaitFor([&] { return qAbs(engine.positionUnits() - length / 2) < 150; }, 2000));
     QCOMPARE(engine.positionSeconds(), 2);
 }
 

@@ -20,16 +20,21 @@ inline bool MakeTone(const QString& path, double seconds, const QStringList& out
         if (!MakeTone(wav, seconds, outputOptions, rate, channels))
             return false;
         const int code = QProcess::execute(
-            QStringLiteral("lame"), {QStringLiteral("--quiet"), QStringLiteral("-b"),
-                                     QStringLiteral("128"), wav, path});
+            QStringLiteral("lame"),
+            {QStringLiteral("--quiet"), QStringLiteral("-b"), QStringLiteral("128"), wav, path});
         QFile::remove(wav);
         return code == 0 && QFile::exists(path);
     }
     QStringList arguments{QStringLiteral("-n"), QStringLiteral("-r"), QString::number(rate),
                           QStringLiteral("-c"), QString::number(channels)};
     arguments += outputOptions;
-    arguments += {path, QStringLiteral("synth"), QString::number(seconds), QStringLiteral("sine"),
-                  QStringLiteral("440"), QStringLiteral("vol"), QStringLiteral("0.7")};
+    arguments += {path,
+                  QStringLiteral("synth"),
+                  QString::number(seconds),
+                  QStringLiteral("sine"),
+                  QStringLiteral("440"),
+                  QStringLiteral("vol"),
+                  QStringLiteral("0.7")};
     const int code = QProcess::execute(QStringLiteral("sox"), arguments);
     return code == 0 && QFile::exists(path);
 }

@@ -275,8 +275,10 @@ void PlayerProgramTest::unplayableFilesLeaveTheWindowUsable_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("missing") << "gone.mp3" << "File not found";
-    QTest::newRow("corrupt") << "broken.mp3" << "Cannot play this file";
+    QTest::newRow("missing") << "gone.mp3"
+                             << "File not found";
+    QTest::newRow("corrupt") << "broken.mp3"
+                             << "Cannot play this file";
 }
 
 void PlayerProgramTest::unplayableFilesLeaveTheWindowUsable()
@@ -385,9 +387,9 @@ void PlayerProgramTest::skinMenuStoresTheChoice()
     QStringList captions;
     for (QAction* action : skins->actions())
         captions << action->text();
-    QCOMPARE(captions, QStringList({"&None", "DrakMount", "NeoBlue", "NeoGold", "G1 Tech", "NTech",
-                                    "Blue Glow", "Classic Wood", "Green Dj", "Steel Rain",
-                                    "Gothic"}));
+    QCOMPARE(captions,
+             QStringList({"&None", "DrakMount", "NeoBlue", "NeoGold", "G1 Tech", "NTech",
+                          "Blue Glow", "Classic Wood", "Green Dj", "Steel Rain", "Gothic"}));
     // "Gothic" is row 10 of the skin table.
     skins->actions().at(10)->trigger();
     QCOMPARE(m_state.SkinNumber, 10);

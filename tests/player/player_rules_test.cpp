@@ -146,9 +146,9 @@ void PlayerRulesTest::endOfPlay()
 void PlayerRulesTest::texts()
 {
     QCOMPARE(VersionSuffix(QStringLiteral("1.2.3")), QStringLiteral(" - v1.2.3"));
-    QCOMPARE(PlayerCaption(VersionSuffix(QStringLiteral("1.0.4")),
-                           QStringLiteral("/music/song.mp3")),
-             QStringLiteral("Tunmoor Studio - v1.0.4 (song.mp3)"));
+    QCOMPARE(
+        PlayerCaption(VersionSuffix(QStringLiteral("1.0.4")), QStringLiteral("/music/song.mp3")),
+        QStringLiteral("Tunmoor Studio - v1.0.4 (song.mp3)"));
     QCOMPARE(PlayerCaption(QString(), QStringLiteral("/Music/a.MP3")),
              QStringLiteral("Tunmoor Studio (a.MP3)"));
     QCOMPARE(StreamText(false, false, 44100), QStringLiteral("Stereo - 16 bit - 44100 Hz"));

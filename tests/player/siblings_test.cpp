@@ -115,9 +115,9 @@ bool SiblingsTest::waitTunmoorEnded(int ms)
 QString SiblingsTest::windowNames(const QString& pattern) const
 {
     QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
-                                              pattern, QStringLiteral("getwindowname"),
-                                              QStringLiteral("%@")});
+    xdotool.start(QStringLiteral("xdotool"),
+                  {QStringLiteral("search"), QStringLiteral("--name"), pattern,
+                   QStringLiteral("getwindowname"), QStringLiteral("%@")});
     xdotool.waitForFinished(5000);
     return QString::fromUtf8(xdotool.readAllStandardOutput());
 }
@@ -146,11 +146,10 @@ void SiblingsTest::threeStartsDeliverFileCountAndPlace()
     QVERIFY(siblings.OpenAudio(file("song.mp3"), AudioListPlace{true, 3, 1}));
     QVERIFY(QTest::qWaitFor([&] { return siblings.audioStartsDone(); }, 15000));
     QVERIFY(QTest::qWaitFor([&] { return tunmoorTrace().size() >= 3; }, 5000));
-    QCOMPARE(tunmoorTrace(),
-             QStringList({QStringLiteral("%cmd%%img%") + file("song.mp3") +
-                              QStringLiteral("%img%%cmd%"),
-                          QStringLiteral("%cmd%songcount:3%cmd%"),
-                          QStringLiteral("%cmd%currentsong:1%cmd%")}));
+    QCOMPARE(tunmoorTrace(), QStringList({QStringLiteral("%cmd%%img%") + file("song.mp3") +
+                                              QStringLiteral("%img%%cmd%"),
+                                          QStringLiteral("%cmd%songcount:3%cmd%"),
+                                          QStringLiteral("%cmd%currentsong:1%cmd%")}));
     const QString caption = QStringLiteral("Tunmoor Studio - v" KELBRIN_VERSION " (song.mp3)");
     QVERIFY(QTest::qWaitFor(
         [&] { return windowNames(QStringLiteral("Tunmoor Studio")).contains(caption); }, 5000));
@@ -223,10 +222,10 @@ void SiblingsTest::singleFileRepeatsAndSendsNothingBack()
     siblings.StopAudio();
     siblings.CloseAudio();
     QVERIFY(waitTunmoorEnded(15000));
-    QCOMPARE(tunmoorTrace().mid(1), QStringList({QStringLiteral("%cmd%audiopause%cmd%"),
-                                                 QStringLiteral("%cmd%audioresume%cmd%"),
-                                                 QStringLiteral("%cmd%audiostop%cmd%"),
-                                                 QStringLiteral("%cmd%exit%cmd%")}));
+    QCOMPARE(tunmoorTrace().mid(1),
+             QStringList(
+                 {QStringLiteral("%cmd%audiopause%cmd%"), QStringLiteral("%cmd%audioresume%cmd%"),
+                  QStringLiteral("%cmd%audiostop%cmd%"), QStringLiteral("%cmd%exit%cmd%")}));
     QVERIFY(m_messages.isEmpty());
 }
 
@@ -269,8 +268,8 @@ void SiblingsTest::readmeOpensInInkmoor()
     SiblingPrograms siblings(bin(), [this](const QString& t) { m_messages << t; });
     QVERIFY(siblings.OpenReadme());
     // The started Inkmoor got the readme's path as its one argument.
-    const QByteArray wanted = (bin() + QStringLiteral("/inkmoor")).toUtf8() + '\0' +
-                              readme.toUtf8() + '\0';
+    const QByteArray wanted =
+        (bin() + QStringLiteral("/inkmoor")).toUtf8() + '\0' + readme.toUtf8() + '\0';
     qint64 found = 0;
     QVERIFY(QTest::qWaitFor(
         [&] {

@@ -5,8 +5,8 @@
 
 #include <QList>
 #include <QObject>
-#include <QProcess>
 #include <QPointer>
+#include <QProcess>
 #include <QStringList>
 #include <QTimer>
 

@@ -16,8 +16,7 @@
 
 namespace pixmoor {
 
-SiblingPrograms::SiblingPrograms(QString programFolder, ShowMessageFn showMessage,
-                                 QObject* parent)
+SiblingPrograms::SiblingPrograms(QString programFolder, ShowMessageFn showMessage, QObject* parent)
     : QObject(parent), m_folder(ks::AddSeparator(programFolder)),
       m_showMessage(std::move(showMessage)), m_audioQueue(new AudioLaunchQueue(this))
 {
@@ -98,8 +97,8 @@ void SiblingPrograms::OpenWithPlatform(const QString& text)
     if (trimmed.isEmpty())
         return;
     // A path that exists is a file; anything else is read as an address ("www.x.org" too).
-    const QUrl url = QFileInfo::exists(trimmed) ? QUrl::fromLocalFile(trimmed)
-                                                : QUrl::fromUserInput(trimmed);
+    const QUrl url =
+        QFileInfo::exists(trimmed) ? QUrl::fromLocalFile(trimmed) : QUrl::fromUserInput(trimmed);
     QDesktopServices::openUrl(url);
 }
 
