@@ -21,6 +21,9 @@ public:
     void StopPlayFor();
     bool PlayForRunning() const { return m_playFor; }
     void RefreshList();
+    // The audio list's rows and its selected row (from 1; -1 for none), sent to the player.
+    int audioRowCount() const { return 0; }
+    int audioSelectedRow() const { return -1; }
     // "Export Playlist": 0 HTML, 1 text
     void ExportList(int style);
     // The grids the words "selectaudiolist" / "selectimagelist" focus; null until they exist.

@@ -9,9 +9,12 @@
 #include "frm_thumbnail.h"
 #include "frm_window_list.h"
 #include "image_windows.h"
+#include "siblings/sibling_programs.h"
 #include "studio.h"
 #include "window_registry.h"
 #include "studio/imaging/frm_image.h"
+#include "studio/imaging/image_open.h"
+#include "suite/app_paths.h"
 #include "suite/file_helpers.h"
 #include "suite/message_box.h"
 
@@ -20,17 +23,22 @@ namespace pixmoor {
 
 ToolWindows::ToolWindows(Studio& studio) : m_studio(studio)
 {
-    // Until image open routing is installed, a path opens in a new image window.
-    m_targets.OpenImage = [this](const QString& path, bool) {
-        auto* window = new frmImage(m_studio.mainWindow());
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        if (!path.isEmpty()) {
-            window->OpenFile(path);
-            window->Tag = path;
-            window->setWindowTitle(ks::FileNamePart(path));
+    m_targets.OpenImage = [this](const QString& path, bool newWindow) {
+        OpenImage(m_studio.imageWindows(), path, newWindow, 0, 0);
+    };
+    m_targets.SendToAudioPlayer = [this](const QString& word) { siblings().SendToAudioPlayer(word); };
+    m_targets.SendAudioFile = [this](const QString& path) {
+        AudioListPlace place;
+        place.fileViewerOpen = m_studio.state().FileViewerOpen;
+        if (m_fileViewer) {
+            place.rowCount = m_fileViewer->audioRowCount();
+            place.selectedRow = m_fileViewer->audioSelectedRow();
         }
-        window->show();
-        RefreshWindowList();
+        siblings().SendAudioFile(path, place);
+    };
+    m_targets.OpenInTextPad = [this](const QString& path) { siblings().OpenInTextPad(path); };
+    m_targets.AssociateFiles = [this] {
+        siblings().AssociateFiles(m_studio.state().SkinNumber, m_studio.mainWindow());
     };
     m_targets.ShowMessage = [](const QString& text, const QString& buttons) {
         return ks::ShowMessage(text, buttons);
@@ -38,6 +46,13 @@ ToolWindows::ToolWindows(Studio& studio) : m_studio(studio)
 }
 
 ToolWindows::~ToolWindows() = default;
+
+SiblingPrograms& ToolWindows::siblings()
+{
+    if (!m_siblings)
+        m_siblings = std::make_unique<SiblingPrograms>(ks::ProgramFolder());
+    return *m_siblings;
+}
 
 QWidget* ToolWindows::owner()
 {

@@ -9,6 +9,7 @@
 
 #include <QPointer>
 #include <QStringList>
+#include <memory>
 
 class QWidget;
 
@@ -22,6 +23,7 @@ class frmFormList;
 class frmScripting;
 class frmThumbnail;
 class frmWindowList;
+class SiblingPrograms;
 
 enum class ToolKind { Explorer, FileViewer, Thumbnail, WindowList, TaskBar };
 
@@ -56,6 +58,7 @@ public:
     void RefreshTaskBar();
 
     ShellTargets& targets() { return m_targets; }
+    SiblingPrograms& siblings();
 
 private:
     QWidget* owner();
@@ -71,6 +74,7 @@ private:
     QStringList m_captions;
     QStringList m_tags;
     ShellTargets m_targets;
+    std::unique_ptr<SiblingPrograms> m_siblings;
 };
 
 } // namespace pixmoor

@@ -1,0 +1,137 @@
+// The real pixmoor under an X server with a window manager: the default arrangement puts the
+// strip, explorer, file viewer, thumbnail view and task bar where the layout says; F2 puts a
+// moved window back; relayed words change the caption and end the studio.
+
+#include "pixmoor_process.h"
+
+#include <QRect>
+#include <QTest>
+
+using namespace testing;
+
+namespace {
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(5000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString windowNamed(const QString& pattern, int timeoutMs = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        const QStringList ids = run(QStringLiteral("xdotool"),
+                                    {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                     QStringLiteral("--name"), pattern})
+                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        if (!ids.isEmpty())
+            return ids.first();
+        if (clock.elapsed() > timeoutMs)
+            return QString();
+        QTest::qWait(50);
+    }
+}
+
+// The window's outer rectangle on the screen, as xwininfo reports it.
+QRect placeOf(const QString& id)
+{
+    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+    auto number = [&info](const char* label) {
+        const int at = info.indexOf(QLatin1String(label));
+        if (at < 0)
+            return -1;
+        const int start = at + int(qstrlen(label));
+        return info.mid(start, info.indexOf(QLatin1Char('\n'), start) - start).trimmed().toInt();
+    };
+    return QRect(number("Absolute upper-left X:"), number("Absolute upper-left Y:"),
+                 number("Width:"), number("Height:"));
+}
+
+bool waitForPlace(const QString& id, const QRect& place, int timeoutMs = 5000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (placeOf(id) != place) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+} // namespace
+
+class ShellLayoutXvfbTest : public QObject {
+    Q_OBJECT
+    QProcess m_windowManager;
+    std::unique_ptr<QProcess> m_pixmoor;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_windowManager.start(QStringLiteral("openbox"), {});
+        QVERIFY(m_windowManager.waitForStarted());
+        QTest::qWait(500);
+        m_pixmoor = startPixmoor({});
+        QVERIFY(m_pixmoor->waitForStarted());
+    }
+    void cleanupTestCase()
+    {
+        if (m_pixmoor && m_pixmoor->state() != QProcess::NotRunning) {
+            m_pixmoor->kill();
+            m_pixmoor->waitForFinished();
+        }
+        m_windowManager.terminate();
+        m_windowManager.waitForFinished();
+    }
+
+    void defaultArrangement_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QRect>("place");
+        // 1920 x 1080 at 96 DPI: 1500, 3600, 4500 and 3030 twips are 100, 240, 300, 202 px.
+        QTest::newRow("strip") << QStringLiteral("^Pixmoor Studio v") << QRect(0, 0, 1920, 100);
+        QTest::newRow("explorer") << QStringLiteral("^Explorer$") << QRect(0, 100, 240, 980);
+        QTest::newRow("file viewer") << QStringLiteral("^File Viewer$") << QRect(240, 810, 1478, 270);
+        QTest::newRow("thumbnail view") << QStringLiteral("^ThumbnailView$") << QRect(1620, 100, 300, 710);
+        QTest::newRow("task bar") << QStringLiteral("^Task Bar$") << QRect(1718, 810, 202, 270);
+    }
+    void defaultArrangement()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QRect, place);
+        const QString id = windowNamed(caption);
+        QVERIFY2(!id.isEmpty(), qPrintable(caption));
+        QVERIFY2(waitForPlace(id, place), qPrintable(QStringLiteral("%1 at %2,%3 %4x%5").arg(caption)
+                                                          .arg(placeOf(id).x()).arg(placeOf(id).y())
+                                                          .arg(placeOf(id).width()).arg(placeOf(id).height())));
+    }
+
+    void f2PutsAMovedWindowBack()
+    {
+        const QString explorer = windowNamed(QStringLiteral("^Explorer$"));
+        QVERIFY(!explorer.isEmpty());
+        run(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), explorer, QStringLiteral("400"), QStringLiteral("300")});
+        QVERIFY(waitForPlace(explorer, QRect(400, 300, 240, 980)));
+        run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), explorer});
+        run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("F2")});
+        QVERIFY(waitForPlace(explorer, QRect(0, 100, 240, 980)));
+        QVERIFY(waitForPlace(windowNamed(QStringLiteral("^Pixmoor Studio v")), QRect(0, 0, 1920, 100)));
+    }
+
+    void relayedWordsReachTheStudio()
+    {
+        QCOMPARE(relay({QStringLiteral("%cmd%caption:My Album%cmd%")}), 0);
+        QVERIFY(!windowNamed(QStringLiteral("^my album$")).isEmpty());
+        QCOMPARE(relay({QStringLiteral("%cmd%exit%cmd%")}), 0);
+        QVERIFY(m_pixmoor->waitForFinished(15000));
+        QCOMPARE(m_pixmoor->exitStatus(), QProcess::NormalExit);
+    }
+};
+
+QTEST_GUILESS_MAIN(ShellLayoutXvfbTest)
+#include "shell_layout_xvfb_test.moc"
