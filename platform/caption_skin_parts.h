@@ -37,6 +37,7 @@ private:
     void paintBackground(QPainter& painter);
     void paintButton(QPainter& painter, CaptionButton button, const QRect& rect);
     void toggleMaximised();
+    void followMouse(Qt::Edges edges, const QPoint& global);
 
     CaptionSkin* m_skin;
     QWidget* m_window;
@@ -47,6 +48,8 @@ private:
     QRect m_dragGeometry;
     Qt::Edges m_dragEdges;
     bool m_dragging = false;
+    bool m_movePending = false;
+    QPoint m_pressGlobal;
 };
 
 class FrameEdge : public QWidget {

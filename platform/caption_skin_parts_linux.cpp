@@ -335,18 +335,36 @@ void CaptionBar::mousePressEvent(QMouseEvent* event)
         return;
     }
     const Qt::Edges edges = resizeEdgesAt(event->position().toPoint());
-    const bool handled = edges ? StartSystemResize(m_window, edges) : StartSystemMove(m_window);
-    if (!handled) {
-        m_dragging = true;
-        m_dragEdges = edges;
-        m_dragStart = event->globalPosition().toPoint();
-        m_dragGeometry = m_window->geometry();
+    if (edges) {
+        if (!StartSystemResize(m_window, edges))
+            followMouse(edges, event->globalPosition().toPoint());
+        return;
     }
+    // The move starts with the first motion while the button is held, never on the press
+    // itself: a window manager handed a move after a quick click has already ended would
+    // carry the window along until the next click. A maximised window stays put.
+    if (m_window->isMaximized() || m_window->isFullScreen())
+        return;
+    m_movePending = true;
+    m_pressGlobal = event->globalPosition().toPoint();
+}
+
+void CaptionBar::followMouse(Qt::Edges edges, const QPoint& global)
+{
+    m_dragging = true;
+    m_dragEdges = edges;
+    m_dragStart = global;
+    m_dragGeometry = m_window->geometry();
 }
 
 void CaptionBar::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
+    if (m_movePending) {
+        m_movePending = false;
+        if ((event->buttons() & Qt::LeftButton) && !StartSystemMove(m_window))
+            followMouse({}, m_pressGlobal);
+    }
     if (m_dragging) {
         const QPoint delta = event->globalPosition().toPoint() - m_dragStart;
         if (m_dragEdges)
@@ -369,6 +387,7 @@ void CaptionBar::mouseMoveEvent(QMouseEvent* event)
 void CaptionBar::mouseReleaseEvent(QMouseEvent* event)
 {
     m_dragging = false;
+    m_movePending = false;
     const CaptionButton pressed = m_pressed;
     m_pressed = CaptionButton::None;
     update();
@@ -392,6 +411,7 @@ void CaptionBar::mouseReleaseEvent(QMouseEvent* event)
 
 void CaptionBar::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    m_movePending = false;
     if (event->button() != Qt::LeftButton ||
         buttonAt(event->position().toPoint()) != CaptionButton::None)
         return;

@@ -133,10 +133,15 @@ void CaptionSkinXvfbTest::captionDragMovesAndDoubleClickMaximises()
         {QStringLiteral("mousemove"), QString::number(grip.x()), QString::number(grip.y()),
          QStringLiteral("mousedown"), QStringLiteral("1")});
     QTest::qWait(200);
+    // The first motion with the button held hands the move to the window manager, which
+    // follows the pointer from there.
+    Run(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QString::number(grip.x()), QString::number(grip.y() + 1)});
+    QTest::qWait(200);
     for (int step = 1; step <= 5; ++step) {
         Run(QStringLiteral("xdotool"),
             {QStringLiteral("mousemove"), QString::number(grip.x() + step * 20),
-             QString::number(grip.y() + step * 10)});
+             QString::number(grip.y() + 1 + step * 10)});
         QTest::qWait(50);
     }
     Run(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
@@ -148,6 +153,26 @@ void CaptionSkinXvfbTest::captionDragMovesAndDoubleClickMaximises()
          QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
          QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
     QTRY_VERIFY_WITH_TIMEOUT(window.isMaximized(), 5000);
+    QTest::qWait(800); // past the double-click interval of the first pair
+    const QPoint again = window.mapToGlobal(QPoint(150, 12));
+    Run(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QString::number(again.x()), QString::number(again.y()),
+         QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+         QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isMaximized(), 5000);
+
+    // A plain click on the caption leaves no move behind that would follow the pointer.
+    QTest::qWait(800);
+    const QPoint before = window.pos();
+    const QPoint click = window.mapToGlobal(QPoint(150, 12));
+    Run(QStringLiteral("xdotool"),
+        {QStringLiteral("mousemove"), QString::number(click.x()), QString::number(click.y()),
+         QStringLiteral("click"), QStringLiteral("1")});
+    QTest::qWait(200);
+    Run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(click.x() + 60),
+                                    QString::number(click.y() + 40)});
+    QTest::qWait(500);
+    QCOMPARE(window.pos(), before);
 }
 
 void CaptionSkinXvfbTest::frameCornerResizesSizableWindowsOnly()
