@@ -69,6 +69,8 @@ int main(int argc, char** argv)
     QStringList arguments = QCoreApplication::arguments().mid(1);
     const QString ownLine = arguments.join(QLatin1Char(' '));
     program.ParseCommand(ownLine);
+    if (program.hasFinished())
+        return 0;
     if (ownLine.isEmpty())
         program.ShowPlayer();
     relay.setPaused(false);

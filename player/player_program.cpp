@@ -60,8 +60,15 @@ void PlayerProgram::ParseCommand(const QString& text)
         return;
     }
     const ks::CommandText command = ks::ParseCommandText(text);
-    if (command.isCommand && !command.word.isEmpty() && m_state.PlayerLoaded)
-        RunCommand(command.word);
+    if (command.isCommand && !command.word.isEmpty()) {
+        if (m_state.PlayerLoaded) {
+            RunCommand(command.word);
+        } else if (command.word.compare(QLatin1StringView("exit"), Qt::CaseInsensitive) == 0) {
+            // A Tunmoor waiting unseen for its first file would otherwise have no way out.
+            ShutdownPlayer();
+            return;
+        }
+    }
     m_state.LastReceivedFile = command.path;
     if (command.path.isEmpty() || m_shuttingDown)
         return;

@@ -35,6 +35,7 @@ public:
 
     PlayerState& state() { return m_state; }
     frmPlayer* player() const; // null while not loaded
+    bool hasFinished() const { return m_shuttingDown; }
 
     static constexpr const char* kPixmoorMissingText =
         "Pixmoor Studio could not be located in the Pixmoor Directory, please re-install Pixmoor "

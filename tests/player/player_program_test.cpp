@@ -356,14 +356,20 @@ void PlayerProgramTest::closingSavesThePlaceAndEnds()
 void PlayerProgramTest::exitWordEnds()
 {
     QSignalSpy finished(m_program.get(), &PlayerProgram::finished);
-    // Not carried out while no window is loaded...
-    m_program->ParseCommand(Word("exit"));
-    QCOMPARE(finished.count(), 0);
     m_program->ParseCommand(Wrapped(file("six.mp3")));
-    // ...and ends the program once it is.
     m_program->ParseCommand(Word("EXIT"));
     QCOMPARE(finished.count(), 1);
     QVERIFY(!m_state.PlayerLoaded);
+
+    // A Tunmoor still waiting for its first file ends too; nothing is shown any more.
+    PlayerState waiting;
+    PlayerProgram unseen(waiting, [this](const QString& text) { m_messages << text; });
+    QSignalSpy unseenFinished(&unseen, &PlayerProgram::finished);
+    unseen.ParseCommand(Word("songcount:2"));
+    unseen.ParseCommand(Word("Exit"));
+    QCOMPARE(unseenFinished.count(), 1);
+    unseen.ParseCommand(Wrapped(file("six.mp3")));
+    QVERIFY(!unseen.player());
 }
 
 void PlayerProgramTest::emptyStartBringsThePlayerForward()

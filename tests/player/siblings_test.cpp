@@ -41,10 +41,12 @@ class SiblingsTest : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void init();
+    void cleanup();
     void threeStartsDeliverFileCountAndPlace();
     void openAudioWordOfPixmoorStartsThePlayer();
     void singleFileRepeatsAndSendsNothingBack();
     void openAudioIgnoresMissingFiles();
+    void wordsWithoutAPlayerLeaveNothingBehind();
     void missingProgramsAreSaid();
     void readmeOpensInInkmoor();
     void shellOutWaitsForTheProgram();
@@ -82,6 +84,15 @@ void SiblingsTest::init()
     QFile::remove(m_trace);
     m_messages.clear();
     QVERIFY(!tunmoorRuns());
+}
+
+void SiblingsTest::cleanup()
+{
+    // A failed test must not leave its player to the next one.
+    if (tunmoorRuns()) {
+        QProcess::execute(bin() + QStringLiteral("/tunmoor"), {QStringLiteral("%cmd%exit%cmd%")});
+        waitTunmoorEnded(8000);
+    }
 }
 
 QStringList SiblingsTest::tunmoorTrace() const
@@ -235,6 +246,25 @@ void SiblingsTest::openAudioIgnoresMissingFiles()
     QVERIFY(!siblings.OpenAudio(file("nothing-here.mp3"), AudioListPlace{true, 2, 1}));
     QVERIFY(siblings.audioStartsDone());
     QTest::qWait(300);
+    QVERIFY(!tunmoorRuns());
+    QVERIFY(m_messages.isEmpty());
+}
+
+void SiblingsTest::wordsWithoutAPlayerLeaveNothingBehind()
+{
+    SiblingPrograms siblings(bin(), [this](const QString& text) { m_messages << text; });
+    // "stopaudio" with no player running starts one that waits, unseen, for a file...
+    siblings.StopAudio();
+    QVERIFY(QTest::qWaitFor([] { return tunmoorRuns(); }, 5000));
+    QTest::qWait(300);
+    QVERIFY(!windowNames(QStringLiteral("Tunmoor")).contains(QLatin1String("Tunmoor Player")));
+    // ..."closeaudio" ends it, and a first start with "exit" ends at once.
+    siblings.CloseAudio();
+    QVERIFY(waitTunmoorEnded(8000));
+    QProcess exitOnly;
+    exitOnly.start(bin() + QStringLiteral("/tunmoor"), {QStringLiteral("%cmd%exit%cmd%")});
+    QVERIFY(exitOnly.waitForFinished(8000));
+    QCOMPARE(exitOnly.exitCode(), 0);
     QVERIFY(!tunmoorRuns());
     QVERIFY(m_messages.isEmpty());
 }
