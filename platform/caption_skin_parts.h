@@ -49,6 +49,7 @@ private:
     Qt::Edges m_dragEdges;
     bool m_dragging = false;
     bool m_movePending = false;
+    Qt::Edges m_pendingEdges;
     QPoint m_pressGlobal;
 };
 
@@ -69,6 +70,7 @@ private:
     CaptionSkin* m_skin;
     QWidget* m_window;
     Qt::Edge m_edge;
+    Qt::Edges m_pendingEdges;
     QPoint m_dragStart;
     QRect m_dragGeometry;
     Qt::Edges m_dragEdges;

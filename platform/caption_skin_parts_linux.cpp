@@ -334,16 +334,11 @@ void CaptionBar::mousePressEvent(QMouseEvent* event)
         update();
         return;
     }
-    const Qt::Edges edges = resizeEdgesAt(event->position().toPoint());
-    if (edges) {
-        if (!StartSystemResize(m_window, edges))
-            followMouse(edges, event->globalPosition().toPoint());
-        return;
-    }
-    // The move starts with the first motion while the button is held, never on the press
-    // itself: a window manager handed a move after a quick click has already ended would
+    // Moves and resizes start with the first motion while the button is held, never on the
+    // press itself: a window manager handed one after a quick click has already ended would
     // carry the window along until the next click. A maximised window stays put.
-    if (m_window->isMaximized() || m_window->isFullScreen())
+    m_pendingEdges = resizeEdgesAt(event->position().toPoint());
+    if (!m_pendingEdges && (m_window->isMaximized() || m_window->isFullScreen()))
         return;
     m_movePending = true;
     m_pressGlobal = event->globalPosition().toPoint();
@@ -362,7 +357,10 @@ void CaptionBar::mouseMoveEvent(QMouseEvent* event)
     const QPoint pos = event->position().toPoint();
     if (m_movePending) {
         m_movePending = false;
-        if ((event->buttons() & Qt::LeftButton) && !StartSystemMove(m_window))
+        const bool held = event->buttons() & Qt::LeftButton;
+        if (held && m_pendingEdges && !StartSystemResize(m_window, m_pendingEdges))
+            followMouse(m_pendingEdges, m_pressGlobal);
+        else if (held && !m_pendingEdges && !StartSystemMove(m_window))
             followMouse({}, m_pressGlobal);
     }
     if (m_dragging) {
@@ -487,16 +485,22 @@ void FrameEdge::mousePressEvent(QMouseEvent* event)
     const Qt::Edges edges = edgesAt(event->position().toPoint());
     if (event->button() != Qt::LeftButton || !edges)
         return;
-    if (!StartSystemResize(m_window, edges)) {
-        m_dragging = true;
-        m_dragEdges = edges;
-        m_dragStart = event->globalPosition().toPoint();
-        m_dragGeometry = m_window->geometry();
-    }
+    // As on the caption: the resize starts with the first motion while the button is held.
+    m_pendingEdges = edges;
+    m_dragStart = event->globalPosition().toPoint();
 }
 
 void FrameEdge::mouseMoveEvent(QMouseEvent* event)
 {
+    if (m_pendingEdges) {
+        const Qt::Edges edges = m_pendingEdges;
+        m_pendingEdges = {};
+        if ((event->buttons() & Qt::LeftButton) && !StartSystemResize(m_window, edges)) {
+            m_dragging = true;
+            m_dragEdges = edges;
+            m_dragGeometry = m_window->geometry();
+        }
+    }
     if (m_dragging) {
         const QPoint delta = event->globalPosition().toPoint() - m_dragStart;
         m_window->setGeometry(ResizedGeometry(m_dragGeometry, m_dragEdges, delta,
@@ -509,6 +513,7 @@ void FrameEdge::mouseMoveEvent(QMouseEvent* event)
 void FrameEdge::mouseReleaseEvent(QMouseEvent*)
 {
     m_dragging = false;
+    m_pendingEdges = {};
 }
 
 // ---- the set of parts ----

@@ -191,8 +191,13 @@ void CaptionSkinXvfbTest::frameCornerResizesSizableWindowsOnly()
             {QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
              QStringLiteral("mousedown"), QStringLiteral("1")});
         QTest::qWait(200);
+        // A first small motion hands the resize to the window manager.
+        const QPoint anchor = from + QPoint(1, 0);
+        Run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(anchor.x()),
+                                        QString::number(anchor.y())});
+        QTest::qWait(200);
         for (int step = 1; step <= 4; ++step) {
-            const QPoint at = from + by * step / 4;
+            const QPoint at = anchor + by * step / 4;
             Run(QStringLiteral("xdotool"),
                 {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
             QTest::qWait(50);
