@@ -64,6 +64,9 @@ private Q_SLOTS:
     void skinNoneGivesNativeFrameAndButtonFace();
     void mainWindowMenuBarSitsBelowCaption();
     void applyToAllRunsInLoadOrderPastFailures();
+    void resizedGeometry_data();
+    void resizedGeometry();
+    void withoutWindowManagerTheCaptionFollowsTheMouse();
     void captionBoxesFollowTheWindowKind_data();
     void captionBoxesFollowTheWindowKind();
 };
@@ -396,6 +399,78 @@ void SkinTest::captionBoxesFollowTheWindowKind()
         if (i > 0)
             QVERIFY(bar->buttonRect(i).right() < bar->buttonRect(i - 1).left());
     }
+}
+
+void SkinTest::resizedGeometry_data()
+{
+    QTest::addColumn<int>("edges");
+    QTest::addColumn<QPoint>("delta");
+    QTest::addColumn<QRect>("expected");
+    const int right = Qt::RightEdge, left = Qt::LeftEdge, top = Qt::TopEdge,
+              bottom = Qt::BottomEdge;
+    QTest::newRow("right grows") << right << QPoint(50, 9) << QRect(100, 100, 250, 150);
+    QTest::newRow("bottom-right") << (right | bottom) << QPoint(50, 30)
+                                  << QRect(100, 100, 250, 180);
+    QTest::newRow("left keeps the right edge")
+        << left << QPoint(-30, 0) << QRect(70, 100, 230, 150);
+    QTest::newRow("top keeps the bottom edge") << top << QPoint(0, 20) << QRect(100, 120, 200, 130);
+    QTest::newRow("minimum holds") << left << QPoint(180, 0) << QRect(220, 100, 80, 150);
+    QTest::newRow("maximum holds") << bottom << QPoint(0, 500) << QRect(100, 100, 200, 400);
+}
+
+void SkinTest::resizedGeometry()
+{
+    QFETCH(int, edges);
+    QFETCH(QPoint, delta);
+    QTEST(ks::platform::ResizedGeometry(QRect(100, 100, 200, 150), Qt::Edges(edges), delta,
+                                        QSize(80, 60), QSize(1000, 400)),
+          "expected");
+}
+
+void SkinTest::withoutWindowManagerTheCaptionFollowsTheMouse()
+{
+    // The offscreen platform cannot move windows for us: the caption and frame do it.
+    QWidget window;
+    window.setGeometry(100, 100, 300, 200);
+    ks::platform::CaptionSkin skin;
+    int number = 6;
+    ks::PaintSkin(&window, skin, number);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto send = [](QWidget* target, QEvent::Type type, const QPoint& local, Qt::MouseButtons held) {
+        QMouseEvent event(type, QPointF(local), QPointF(target->mapToGlobal(local)), Qt::LeftButton,
+                          held, Qt::NoModifier);
+        QApplication::sendEvent(target, &event);
+    };
+    auto* bar = window.findChild<ks::platform::CaptionBar*>();
+    const QPoint start = window.pos();
+    send(bar, QEvent::MouseButtonPress, QPoint(120, 15), Qt::LeftButton);
+    QCOMPARE(window.pos(), start); // a press alone moves nothing
+    send(bar, QEvent::MouseMove, QPoint(150, 35), Qt::LeftButton);
+    send(bar, QEvent::MouseButtonRelease, QPoint(150, 35), Qt::NoButton);
+    QCOMPARE(window.pos(), start + QPoint(30, 20));
+
+    auto edges = window.findChildren<ks::platform::FrameEdge*>();
+    QCOMPARE(edges.size(), 3);
+    ks::platform::FrameEdge* bottom = nullptr;
+    for (auto* edge : edges) {
+        if (edge->width() == window.width())
+            bottom = edge;
+    }
+    QVERIFY(bottom);
+    const QSize size = window.size();
+    const QPoint middle(bottom->width() / 2, 2);
+    send(bottom, QEvent::MouseButtonPress, middle, Qt::LeftButton);
+    send(bottom, QEvent::MouseMove, middle + QPoint(0, 40), Qt::LeftButton);
+    send(bottom, QEvent::MouseButtonRelease, middle + QPoint(0, 40), Qt::NoButton);
+    QCOMPARE(window.size(), size + QSize(0, 40));
+
+    // A fixed-size window keeps its size whatever the frame is dragged by.
+    window.setFixedSize(window.size());
+    send(bottom, QEvent::MouseButtonPress, middle, Qt::LeftButton);
+    send(bottom, QEvent::MouseMove, middle + QPoint(0, 40), Qt::LeftButton);
+    send(bottom, QEvent::MouseButtonRelease, middle + QPoint(0, 40), Qt::NoButton);
+    QCOMPARE(window.size(), size + QSize(0, 40));
 }
 
 QTEST_MAIN(SkinTest)
