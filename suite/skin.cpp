@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QMenuBar>
 #include <QPalette>
+#include <QPointer>
 #include <QWidget>
 
 namespace ks {
@@ -53,14 +54,17 @@ QPixmap LoadPicture(const QString& kind, int index)
     return picture;
 }
 
-// Skin 0 on Windows needed a nudge before frames redrew; the studio keeps the nudge so every
-// visible window relays out once with its native frame.
+// Back on native frames, the studio widens and narrows every visible window by 10 twips so
+// each one lays out and repaints once with its frame.
 void NudgeVisibleWindows(QWidget* anyWindow)
 {
     const int step = std::max(1, qRound(10.0 * anyWindow->logicalDpiX() / 1440.0));
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget* window : windows) {
-        if (window->isVisible() && !window->isMaximized() && !window->isFullScreen()) {
+    // Pending events may close windows along the way; only those still there are touched.
+    QList<QPointer<QWidget>> windows;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        windows.append(window);
+    for (const QPointer<QWidget>& window : windows) {
+        if (window && window->isVisible() && !window->isMaximized() && !window->isFullScreen()) {
             window->resize(window->width() + step, window->height());
             window->resize(window->width() - step, window->height());
         }
