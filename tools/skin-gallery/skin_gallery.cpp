@@ -151,7 +151,12 @@ int main(int argc, char** argv)
         font.setBold(true);
         p.setFont(font);
         p.drawText(QRect(gap, 4, width, 22), Qt::AlignVCenter,
-                   QStringLiteral("%1  \"%2\"").arg(skin).arg(ks::SkinMenuCaption(skin)));
+                   QStringLiteral("%1  \"%2\"%3")
+                       .arg(skin)
+                       .arg(ks::SkinMenuCaption(skin))
+                       .arg(skin == ks::kSkinNone
+                                ? QStringLiteral("  (native frames: drawn by the window manager)")
+                                : QString()));
         p.drawImage(gap, 28 + gap, main);
         p.drawImage(gap, 28 + 2 * gap + main.height(), message);
         p.drawImage(2 * gap + std::max(main.width(), message.width()), 28 + gap, value);
