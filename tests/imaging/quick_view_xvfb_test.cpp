@@ -1,0 +1,83 @@
+// The real program under X: started with a TGA or PCX path it shows that image in one
+// quick-view window captioned with the file name, and closing that window ends the process.
+
+#include "imaging_fixtures.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString runText(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(10000);
+    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+}
+
+// The X window whose title is exactly `title`, waiting for it to appear.
+QString findWindow(const QString& title)
+{
+    for (int i = 0; i < 100; ++i) {
+        const QString found =
+            runText(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
+                                                QLatin1Char('^') + title + QLatin1Char('$')});
+        if (!found.isEmpty())
+            return found.split(QLatin1Char('\n')).first();
+        QTest::qWait(100);
+    }
+    return {};
+}
+
+} // namespace
+
+class QuickViewXvfbTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void quickViewShowsTheFileAndEndsWithItsWindow_data();
+    void quickViewShowsTheFileAndEndsWithItsWindow();
+};
+
+void QuickViewXvfbTest::quickViewShowsTheFileAndEndsWithItsWindow_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("prefix");
+    QTest::newRow("tga") << QStringLiteral("shot.tga") << QStringLiteral("tga:");
+    QTest::newRow("pcx") << QStringLiteral("pic.pcx") << QStringLiteral("pcx:");
+}
+
+void QuickViewXvfbTest::quickViewShowsTheFileAndEndsWithItsWindow()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, prefix);
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        QSKIP("xdotool is missing");
+    QTemporaryDir dir;
+    const QString file = dir.filePath(name);
+    QVERIFY(fixtures::WriteWithConvert(fixtures::TwoTone(320, 200), file, {}, prefix));
+
+    QProcess pixmoor;
+    pixmoor.start(qEnvironmentVariable("KELBRIN_BIN_DIR") + QStringLiteral("/pixmoor"), {file});
+    QVERIFY(pixmoor.waitForStarted());
+    const QString window = findWindow(name);
+    QVERIFY2(!window.isEmpty(), "no window captioned with the file name");
+
+    // "&Close" (Ctrl+X) of the only image window ends a quick viewer. The key is pressed
+    // again until the window has taken the focus and the process has gone.
+    for (int attempt = 0; attempt < 15 && pixmoor.state() != QProcess::NotRunning; ++attempt) {
+        runText(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), window});
+        runText(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"),
+                                            window, QStringLiteral("ctrl+x")});
+        pixmoor.waitForFinished(1000);
+    }
+    QVERIFY2(pixmoor.state() == QProcess::NotRunning, "the process outlived its image window");
+    QCOMPARE(pixmoor.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(pixmoor.exitCode(), 0);
+}
+
+QTEST_MAIN(QuickViewXvfbTest)
+#include "quick_view_xvfb_test.moc"
