@@ -1,5 +1,6 @@
 #include "frm_player.h"
 
+#include "meter_bar.h"
 #include "platform/audio.h"
 #include "platform/caption_skin.h"
 #include "player_keys.h"
@@ -29,8 +30,6 @@ constexpr int kPanelWidth = 478;
 constexpr int kPanelHeight = 96;
 constexpr int kMeterTickMs = 50;
 constexpr int kSecondTickMs = 1000;
-constexpr int kMeterPictureWidth = 290;
-constexpr int kMeterPictureHeight = 15;
 
 // Skin menu items 1..10; item 10 ("Gothic") selects table row 10.
 const char* const kSkinMenuCaptions[] = {"DrakMount",  "NeoBlue",   "NeoGold",      "G1 Tech",
@@ -41,22 +40,6 @@ double TwipsPerPixel(const QWidget* widget)
 {
     const int dpi = widget->logicalDpiX();
     return dpi > 0 ? 1440.0 / dpi : 15.0;
-}
-
-QPixmap LevelBarPicture()
-{
-    QPixmap picture(kMeterPictureWidth, kMeterPictureHeight);
-    QPainter painter(&picture);
-    QLinearGradient gradient(0, 0, kMeterPictureWidth, 0);
-    gradient.setColorAt(0.0, QColor(0, 160, 0));
-    gradient.setColorAt(0.6, QColor(220, 220, 0));
-    gradient.setColorAt(1.0, QColor(230, 0, 0));
-    painter.fillRect(picture.rect(), gradient);
-    // Segments, as a hardware meter shows them.
-    painter.setPen(QColor(0, 0, 0, 90));
-    for (int x = 4; x < kMeterPictureWidth; x += 5)
-        painter.drawLine(x, 0, x, kMeterPictureHeight);
-    return picture;
 }
 
 QLabel* MakeLabel(QWidget* parent, const QString& text, const QRect& place)
@@ -177,18 +160,11 @@ void frmPlayer::buildPanel()
     btn_PauseMP3 = makeButton(QStringLiteral("Pause"), {56, 40, 41, 17});
     btn_ResumeMP3 = makeButton(QStringLiteral("Resume"), {104, 40, 57, 17});
     btn_StopMP3 = makeButton(QStringLiteral("Stop"), {168, 40, 41, 17});
-    // The Stop button sits under the meters' left edge; the meters start right of it.
-    Shape1 = MakeShape(bgMp3, {168, 0, 292, 17});
-    Shape2 = MakeShape(bgMp3, {168, 19, 292, 17});
-    const QPixmap picture = LevelBarPicture();
-    imgLeft = new QLabel(bgMp3);
-    imgRight = new QLabel(bgMp3);
-    for (QLabel* meter : {imgLeft, imgRight}) {
-        meter->setPixmap(picture);
-        meter->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    }
-    imgLeft->setGeometry(169, 1, 0, kMeterPictureHeight);
-    imgRight->setGeometry(169, 20, 0, kMeterPictureHeight);
+    // Each meter: its frame (Shape1, Shape2) with the level picture inside.
+    Shape1 = new MeterBar(bgMp3);
+    Shape1->setGeometry(168, 0, 292, 17);
+    Shape2 = new MeterBar(bgMp3);
+    Shape2->setGeometry(168, 19, 292, 17);
 
     Shape3 = MakeShape(bgMp3, {256, 40, 204, 20});
     shpDone = MakeShape(bgMp3, {258, 42, 0, 16});
@@ -313,9 +289,8 @@ void frmPlayer::RefreshFull()
         text->setStyleSheet(labelStyle.arg(ColourName(label)));
     lblDone->setStyleSheet(labelStyle.arg(ColourName(second)));
     Line5->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(ColourName(label)));
-    for (QFrame* frame : {Shape1, Shape2})
-        frame->setStyleSheet(QStringLiteral("background: transparent; border: 1px solid %1;")
-                                 .arg(ColourName(label)));
+    Shape1->setColours(label, back);
+    Shape2->setColours(label, back);
     Shape3->setStyleSheet(QStringLiteral("background: %1; border: 1px solid %2;")
                               .arg(ColourName(back), ColourName(label)));
     shpDone->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(ColourName(label)));
@@ -388,8 +363,8 @@ void frmPlayer::showOpenFailure(const QString& reason)
     lblDone->setText(QStringLiteral("0 %"));
     shpDone->resize(0, shpDone->height());
     showFillUnderPercent();
-    imgLeft->resize(0, imgLeft->height());
-    imgRight->resize(0, imgRight->height());
+    Shape1->setFillWidth(0);
+    Shape2->setFillWidth(0);
 }
 
 void frmPlayer::StopAudio()
@@ -437,8 +412,8 @@ void frmPlayer::meterTick()
     }
     const int length = m_engine->lengthUnits();
     const int position = m_engine->positionUnits();
-    imgLeft->resize(MeterWidth(Shape1->width(), m_engine->leftLevel()), imgLeft->height());
-    imgRight->resize(MeterWidth(Shape1->width(), m_engine->rightLevel()), imgRight->height());
+    Shape1->setFillWidth(MeterWidth(Shape1->width(), m_engine->leftLevel()));
+    Shape2->setFillWidth(MeterWidth(Shape1->width(), m_engine->rightLevel()));
     Label4->setText(StreamLine(m_engine->frequency(), m_engine->volume(), m_engine->pan()));
     const int percent = PercentDone(length, position);
     lblDone->setText(QString::number(percent) + QStringLiteral(" %"));
@@ -532,12 +507,12 @@ QString frmPlayer::streamLine() const
 
 int frmPlayer::leftMeterWidth() const
 {
-    return imgLeft->width();
+    return Shape1->fillWidth();
 }
 
 int frmPlayer::rightMeterWidth() const
 {
-    return imgRight->width();
+    return Shape2->fillWidth();
 }
 
 bool frmPlayer::nextSongVisible() const

@@ -27,6 +27,8 @@ class CaptionSkin;
 
 namespace tunmoor {
 
+class MeterBar;
+
 class frmPlayer : public QWidget, public ks::SkinnedWindow {
     Q_OBJECT
 public:
@@ -111,10 +113,8 @@ private:
     ks::uButton* btn_PauseMP3 = nullptr;
     ks::uButton* btn_ResumeMP3 = nullptr;
     ks::uButton* btn_StopMP3 = nullptr;
-    QFrame* Shape1 = nullptr;
-    QFrame* Shape2 = nullptr;
-    QLabel* imgLeft = nullptr;
-    QLabel* imgRight = nullptr;
+    MeterBar* Shape1 = nullptr; // left channel meter
+    MeterBar* Shape2 = nullptr; // right channel meter
     QFrame* Shape3 = nullptr;
     QFrame* shpDone = nullptr;
     QLabel* lblDone = nullptr;
