@@ -74,7 +74,6 @@ frmFormList::frmFormList(Studio& studio, QWidget* owner)
                                            keys::kTaskBarOnTop.keyName(),
                                            keys::kTaskBarOnTopDefault);
     m_keepOnTop->setChecked(onTop);
-    SetTopmost(this, onTop);
     connect(m_keepOnTop, &QAction::triggered, this, [this](bool checked) {
         ks::SettingsSave(ks::app::kPixmoor, keys::kTaskBarOnTop.sectionName(),
                          keys::kTaskBarOnTop.keyName(), checked);
@@ -91,7 +90,18 @@ frmFormList::frmFormList(Studio& studio, QWidget* owner)
         refreshAndFit();
     });
     m_timer.start();
+    // Paint again now that the menu bar exists, so it takes the skin's colours; this also
+    // puts the window in the topmost band when it is to stay on top.
+    RefreshFull();
     m_studio.toolWindows().RefreshTaskBar();
+}
+
+void frmFormList::RefreshFull()
+{
+    StudioToolWindow::RefreshFull();
+    // Painting may give the window its frame flags anew; the topmost band is ours to keep.
+    if (m_keepOnTop)
+        SetTopmost(this, m_keepOnTop->isChecked());
 }
 
 bool frmFormList::keepOnTop() const

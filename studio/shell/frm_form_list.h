@@ -16,6 +16,7 @@ class PIXMOOR_EXPORT frmFormList : public StudioToolWindow {
 public:
     frmFormList(Studio& studio, QWidget* owner);
 
+    void RefreshFull() override;
     // Rebuilds the rows unless an arrangement is running.
     void CheckWindows();
     void chooseRow(int row);
@@ -34,7 +35,7 @@ private:
     void refreshAndFit();
 
     QTableWidget* m_grid;
-    QAction* m_keepOnTop;
+    QAction* m_keepOnTop = nullptr;
     QTimer m_timer;
 };
 

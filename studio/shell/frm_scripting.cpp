@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScreen>
 
 namespace pixmoor {
 
@@ -39,6 +40,12 @@ frmScripting::frmScripting(Studio& studio, QWidget* owner)
     m_skin.setFixedBorder(true);
     RefreshFull();
     layOut();
+    // Opens in the middle of the screen, clear of the strip along the top.
+    if (const QScreen* place = screen()) {
+        QRect frame(QPoint(), size());
+        frame.moveCenter(place->availableGeometry().center());
+        move(frame.topLeft());
+    }
 }
 
 frmScripting::~frmScripting() = default;
@@ -126,7 +133,8 @@ void frmScripting::tick()
     m_tL.stop();
     m_text->setPlainText(m_saveText);
     m_text->selectAll();
-    show();
+    // The window system may have minimised it along with the strip it belongs to.
+    showNormal();
     activateWindow();
     m_text->setFocus();
 }
