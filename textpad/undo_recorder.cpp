@@ -46,8 +46,17 @@ void UndoRecorder::writeBack(const QString& text)
     m_editor->setTextCursor(cursor);
 }
 
+void UndoRecorder::snapshotPending()
+{
+    // Text typed since the last pause is in no slot yet; stepping away without taking it
+    // would lose it for good (Redo could not bring it back).
+    if (m_timer->isActive())
+        tick();
+}
+
 void UndoRecorder::undo()
 {
+    snapshotPending();
     if (!m_history.canUndo())
         return;
     m_busy = true;
@@ -58,6 +67,7 @@ void UndoRecorder::undo()
 
 void UndoRecorder::redo()
 {
+    snapshotPending();
     if (!m_history.canRedo())
         return;
     m_busy = true;

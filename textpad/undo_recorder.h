@@ -1,7 +1,8 @@
 #pragma once
 // The editor's timed undo: every change restarts the snapshot timer; when it runs out the
 // whole text goes into the next history slot. Undo and Redo write a snapshot back while
-// marked busy, so the write-back itself is not recorded.
+// marked busy, so the write-back itself is not recorded. A change still waiting for its pause
+// is recorded before Undo or Redo moves, as if the pause had come.
 
 #include "textpad/undo_history.h"
 #include "textpad/undo_timer.h"
@@ -32,6 +33,7 @@ public:
 
 private:
     void writeBack(const QString& text);
+    void snapshotPending(); // a change still waiting for its pause is recorded first
 
     QTextEdit* m_editor;
     std::unique_ptr<UndoTimer> m_timer;

@@ -95,8 +95,12 @@ private Q_SLOTS:
         QTest::newRow("the new edit overwrote the slot after the undo")
             << s("pause type:a pause type:b pause type:c pause undo undo type:X pause redo undo")
             << "aX" << 3;
-        QTest::newRow("an edit not yet snapshotted is passed over by undo")
-            << s("pause type:a pause type:b pause undo type:c undo") << "" << 1;
+        QTest::newRow("an edit not yet snapshotted is recorded before undo moves")
+            << s("pause type:a pause type:b pause undo type:c undo") << "a" << 2;
+        QTest::newRow("undo right after typing: redo brings the typing back")
+            << s("pause type:a pause type:b undo redo") << "ab" << 3;
+        QTest::newRow("redo does not write over an edit not yet snapshotted")
+            << s("pause type:a pause undo type:c redo") << "c" << 2;
     }
     void timedSequences()
     {
