@@ -391,6 +391,18 @@ bool frmTextpad::eventFilter(QObject* watched, QEvent* event)
             }
         }
     }
+    // Shift+Enter would put a Unicode line separator into the text, which the file keeps as
+    // an odd character instead of a line break; it breaks the line as Enter does.
+    if (watched == m_rtbInk && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & Qt::ShiftModifier)) {
+            QKeyEvent plain(QEvent::KeyPress, key->key(), key->modifiers() & ~Qt::ShiftModifier,
+                            key->text(), key->isAutoRepeat(), key->count());
+            QCoreApplication::sendEvent(m_rtbInk, &plain);
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -136,6 +136,26 @@ private Q_SLOTS:
         QCOMPARE(pad->tag(), path);
     }
 
+    // Shift+Enter breaks the line like Enter: the file gets the file's own line ending, not
+    // an invisible Unicode line separator.
+    void shiftEnterSavesAnOrdinaryLineBreak()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("lines.txt"));
+        writeFile(path, "one\r\n");
+        Pad pad;
+        QVERIFY(pad->OpenText(path));
+        pad->show();
+        pad->editor()->setFocus();
+        pad->editor()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(pad->editor(), QStringLiteral("two"));
+        QTest::keyClick(pad->editor(), Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(pad->editor(), QStringLiteral("three"));
+        QCOMPARE(ink::EditorText(pad->editor()), QStringLiteral("one\ntwo\nthree"));
+        pad->action("mnuSave")->trigger();
+        QCOMPARE(readAll(path), QByteArray("one\r\ntwo\r\nthree"));
+    }
+
     void saveOfNewDocumentAsksForAName()
     {
         QTemporaryDir dir;
