@@ -3,6 +3,7 @@
 // frame edges. Private to the caption skin.
 
 #include <QMargins>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -41,6 +42,8 @@ private:
 
     CaptionSkin* m_skin;
     QWidget* m_window;
+    QPixmap m_strip; // the caption picture scaled to the bar's height
+    qint64 m_stripSource = 0;
     CaptionButton m_hover = CaptionButton::None;
     CaptionButton m_pressed = CaptionButton::None;
     // Fallback when the window system cannot move or resize for us.

@@ -173,10 +173,13 @@ void CaptionBar::paintBackground(QPainter& painter)
     // The strip is drawn at the bar's height and never stretched sideways: the left cap
     // [0,C), the right cap [F,end) and, between them, the joins [C,D) and [E,F) around the
     // repeated middle [D,E).
-    const QPixmap strip =
-        picture.height() == h
-            ? picture
-            : picture.scaled(picture.width(), h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Scaled once per picture and height, not on every repaint of the caption.
+    if (picture.height() != h && (m_stripSource != picture.cacheKey() || m_strip.height() != h)) {
+        m_strip =
+            picture.scaled(picture.width(), h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_stripSource = picture.cacheKey();
+    }
+    const QPixmap& strip = picture.height() == h ? picture : m_strip;
     const CaptionSkin::Layout& l = m_skin->layout();
     const int total = strip.width();
     const int c = qBound(1, l.c, total);
