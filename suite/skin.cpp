@@ -170,13 +170,12 @@ void PaintSkin(QWidget* window, platform::CaptionSkin& skin, int& skinNumber, Sk
     skin.setColor3(row.colour3.color());
     skin.setColor4(row.colour4.color());
     skin.setColor5(row.colour5.color());
-    skin.setWindowColor(plan.skin == kSkinDrakMount ? QColor(0, 0, 0) : row.window.color());
+    skin.setWindowColor(row.window.color()); // DrakMount's row holds its black
     skin.setFirstFont(window->font());
     skin.setSecondFont(window->font());
     skin.attach(window, SkinCaptionPicture(plan.captionPicture),
                 SkinBorderPicture(plan.borderPicture), row.a, row.b, row.c, row.d, row.e, row.f);
-    const QColor background = plan.skin == kSkinDrakMount ? QColor(0, 0, 0) : skin.windowColor();
-    SetBackground(window, background, skin.textColor());
+    SetBackground(window, skin.windowColor(), skin.textColor());
 }
 
 SkinnedWindow::SkinnedWindow()
