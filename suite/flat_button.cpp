@@ -41,13 +41,12 @@ uButton::uButton(const QString& caption, QWidget* parent) : QWidget(parent), m_c
     setFont(captionFont);
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(TwipsToPixels(975, logicalDpiX()), TwipsToPixels(255, logicalDpiY()));
-    relayout();
 }
 
 void uButton::setCaption(const QString& caption)
 {
     m_caption = caption;
-    relayout();
+    update();
 }
 
 QSize uButton::sizeHint() const
@@ -63,43 +62,30 @@ FlatButtonGeometry uButton::parts() const
     return LayoutFlatButton(size(), logicalDpiX());
 }
 
-void uButton::relayout()
-{
-    m_parts = LayoutFlatButton(size(), logicalDpiX());
-    update();
-}
-
-void uButton::resizeEvent(QResizeEvent*)
-{
-    relayout();
-}
-
 void uButton::paintEvent(QPaintEvent*)
 {
-    if (m_parts.outline.size() != size())
-        relayout();
+    const FlatButtonGeometry g = parts();
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
     painter.setPen(m_pressed ? kPressed : kRest);
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(m_parts.outline.adjusted(0, 0, -1, -1));
+    painter.drawRect(g.outline.adjusted(0, 0, -1, -1));
     if (hasFocus()) {
         QPen dotted(kFocus, 1, Qt::DotLine);
         painter.setPen(dotted);
-        painter.drawRect(m_parts.focusMark.adjusted(0, 0, -1, -1));
+        painter.drawRect(g.focusMark.adjusted(0, 0, -1, -1));
     }
     // The caption part's own bounds cut a caption that is too long.
-    painter.setClipRect(m_parts.caption);
+    painter.setClipRect(g.caption);
     painter.setPen(isEnabled() ? kRest : kDisabledText);
-    painter.drawText(m_parts.caption, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,
+    painter.drawText(g.caption, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,
                      m_caption);
 }
 
 void uButton::mousePressEvent(QMouseEvent* event)
 {
-    m_parts = parts();
     if (event->button() == Qt::LeftButton &&
-        m_parts.caption.contains(event->position().toPoint())) {
+        parts().caption.contains(event->position().toPoint())) {
         m_pressed = true;
         update();
     }
@@ -111,7 +97,7 @@ void uButton::mouseReleaseEvent(QMouseEvent* event)
         return;
     m_pressed = false;
     update();
-    if (m_parts.caption.contains(event->position().toPoint()))
+    if (parts().caption.contains(event->position().toPoint()))
         Q_EMIT Click();
 }
 

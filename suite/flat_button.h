@@ -40,7 +40,6 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -49,10 +48,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void relayout();
-
     QString m_caption;
-    FlatButtonGeometry m_parts;
     bool m_pressed = false;
 };
 
