@@ -11,6 +11,13 @@ namespace {
 
 const char kNoKeyPreview[] = "pixmoorNoKeyPreview";
 
+// Windows whose own key-down hands keys to the keyboard map (the image windows throttle
+// them to one command per tick); previewing them too would run each word twice.
+bool handlesOwnKeys(const QWidget* window)
+{
+    return window->inherits("pixmoor::frmImage") || window->inherits("pixmoor::frmFull");
+}
+
 } // namespace
 
 WindowRegistry::WindowRegistry(QObject* parent) : QObject(parent)
@@ -102,7 +109,7 @@ bool WindowRegistry::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress || !m_keyHandler)
         return false;
     QWidget* window = widget->window();
-    if (!isStudioWindow(window) || window->property(kNoKeyPreview).toBool())
+    if (!isStudioWindow(window) || window->property(kNoKeyPreview).toBool() || handlesOwnKeys(window))
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (isRepeatOfDelivered(widget, key))

@@ -4,6 +4,7 @@
 
 #include "pixmoor_process.h"
 
+#include <QImage>
 #include <QRect>
 #include <QTest>
 
@@ -130,6 +131,23 @@ private Q_SLOTS:
         QCOMPARE(relay({QStringLiteral("%cmd%exit%cmd%")}), 0);
         QVERIFY(m_pixmoor->waitForFinished(15000));
         QCOMPARE(m_pixmoor->exitStatus(), QProcess::NormalExit);
+    }
+
+    void escapeEndsAQuickViewer()
+    {
+        // Started with a file, Pixmoor is a quick viewer with no strip; Esc ends it rather
+        // than leave an invisible process holding the instance.
+        const QString path = QDir::tempPath() + QStringLiteral("/Quick View.png");
+        QImage image(160, 100, QImage::Format_RGB32);
+        image.fill(Qt::darkYellow);
+        QVERIFY(image.save(path));
+        auto viewer = startPixmoor({path});
+        const QString id = windowNamed(QStringLiteral("^Quick View.png"));
+        QVERIFY(!id.isEmpty());
+        run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
+        run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+        QVERIFY(viewer->waitForFinished(15000));
+        QCOMPARE(viewer->exitCode(), 0);
     }
 };
 

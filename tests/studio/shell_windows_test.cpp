@@ -25,7 +25,9 @@
 #include "suite/settings_store.h"
 
 #include <QDesktopServices>
+#include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -62,6 +64,7 @@ private Q_SLOTS:
     void shiftTabSetsTheStudioAsideAndBack();
     void f2RealignsAfterAMove();
     void keysInEveryStudioWindowReachTheMap();
+    void keysInAnImageWindowRunOnce();
     void typedEastereggOpensTheBoxRace();
     void boxMovesOnArrowRelease();
     void focusCycleVisitsVisibleWindowsInLoadOrder();
@@ -323,6 +326,20 @@ void ShellWindowsTest::keysInEveryStudioWindowReachTheMap()
     QTest::keyClick(scripting->List1(), Qt::Key_Tab, Qt::ControlModifier);
     QVERIFY(!m_state.ImagesHidden);
     scripting->close();
+    closeImages();
+}
+
+void ShellWindowsTest::keysInAnImageWindowRunOnce()
+{
+    // Image windows hand their keys to the map themselves; the preview leaves them alone.
+    openInNewWindow(makeImage(QStringLiteral("d.png")));
+    QTRY_COMPARE(ImageWindows(m_studio->windowRegistry(), ImageWindowFilter::Visible).size(), 1);
+    // The Tab alone, Ctrl held: the window's throttle would drop a Tab right after the Ctrl.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier);
+    QApplication::sendEvent(newestImageWindow(), &press);
+    QVERIFY(m_state.ImagesHidden);
+    QVERIFY(ImageWindows(m_studio->windowRegistry(), ImageWindowFilter::Visible).isEmpty());
+    m_studio->interpreter().ExecuteCommand(QStringLiteral("showimg"));
     closeImages();
 }
 
