@@ -120,10 +120,9 @@ frmMsgBox::frmMsgBox(const QString& text, const QString& buttonList, QWidget* ow
         m_cmd.first()->setFocus();
 }
 
-frmMsgBox::~frmMsgBox()
-{
-    m_skin.detach();
-}
+// The skin object's own end drops its parts; detaching here would only give a dying box its
+// native frame back (and show it again while visible).
+frmMsgBox::~frmMsgBox() = default;
 
 void frmMsgBox::RefreshFull()
 {

@@ -80,10 +80,8 @@ frmValue::frmValue(QWidget* owner)
     RefreshFull();
 }
 
-frmValue::~frmValue()
-{
-    m_skin.detach();
-}
+// As the message box: the skin object's own end drops its parts without re-creating a frame.
+frmValue::~frmValue() = default;
 
 void frmValue::RefreshFull()
 {

@@ -123,11 +123,9 @@ frmTextpad::frmTextpad(TextpadState& state, std::unique_ptr<UndoTimer> timer, QW
         mnuNew();
 }
 
-frmTextpad::~frmTextpad()
-{
-    if (m_skin)
-        m_skin->detach();
-}
+// Closing detached the skin already; the skin object's own end drops its parts without
+// giving a dying window its native frame back.
+frmTextpad::~frmTextpad() = default;
 
 void frmTextpad::buildMenus()
 {
