@@ -2,7 +2,6 @@
 
 #include "suite/print_target.h"
 #include "textpad/textpad_state.h"
-#include "textpad/undo_recorder.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -108,9 +107,8 @@ void DocPrintProc(QWidget* window, QTextEdit* editor, const TextpadState& state)
 
     std::unique_ptr<PageFormatter> selection;
     if (dialog.printRange() == QAbstractPrintDialog::Selection && hasSelection) {
-        QString text = editor->textCursor().selectedText();
-        text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-        selection = std::make_unique<PageFormatter>(text, editor->document()->defaultFont());
+        selection = std::make_unique<PageFormatter>(
+            SelectionText(editor->textCursor().selectedText()), editor->document()->defaultFont());
     }
     const PrintOutcome outcome =
         PrintPages(printer, selection ? *selection : whole, state.margins, range);

@@ -65,13 +65,6 @@ QPalette fixedPalette()
     return palette;
 }
 
-QString selectedPlainText(const QTextEdit* editor)
-{
-    QString text = editor->textCursor().selectedText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return text;
-}
-
 } // namespace
 
 QStringList TextpadSkinCaptions()
@@ -349,7 +342,7 @@ void frmTextpad::mnuCut()
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
-    clipboard->setText(selectedPlainText(m_rtbInk));
+    clipboard->setText(SelectionText(m_rtbInk->textCursor().selectedText()));
     m_rtbInk->textCursor().removeSelectedText();
     m_rtbInk->setFocus();
 }
@@ -358,7 +351,7 @@ void frmTextpad::mnuCopy()
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
-    clipboard->setText(selectedPlainText(m_rtbInk));
+    clipboard->setText(SelectionText(m_rtbInk->textCursor().selectedText()));
     m_rtbInk->setFocus();
 }
 

@@ -29,6 +29,18 @@ QPaintDevice* layoutDevice()
 
 } // namespace
 
+QString DocumentText(const QTextDocument& document)
+{
+    return SelectionText(document.toRawText());
+}
+
+QString SelectionText(const QString& selectedText)
+{
+    QString text = selectedText;
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
+}
+
 int TwipsToDots(double twips, int dotsPerInch)
 {
     return static_cast<int>(std::lround(twips * dotsPerInch / kTwipsPerInch));
@@ -49,13 +61,7 @@ TwipsRect TextRectTwips(const TwipsRect& page, const Margins& margins)
 }
 
 PageFormatter::PageFormatter(const QTextDocument& source)
-    : PageFormatter(
-          [&source] {
-              QString text = source.toRawText();
-              text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-              return text;
-          }(),
-          source.defaultFont())
+    : PageFormatter(DocumentText(source), source.defaultFont())
 {
 }
 
@@ -134,9 +140,7 @@ int PageFormatter::formatPage(QPainter* painter, const TwipsRect& textTwips, int
     const QTextLine line = block.layout()->lineForTextPosition(firstChar - block.position());
     if (!line.isValid() || line.textStart() != firstChar - block.position()) {
         // Not where a line of this layout begins: lay the rest out on its own.
-        QString rest = m_doc->toRawText().mid(firstChar);
-        rest.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-        PageFormatter tail(rest, m_doc->defaultFont());
+        PageFormatter tail(DocumentText(*m_doc).mid(firstChar), m_doc->defaultFont());
         return firstChar + tail.formatPage(painter, textTwips, 0);
     }
 

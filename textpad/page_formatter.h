@@ -39,6 +39,12 @@ struct TwipsRect {
     bool operator==(const TwipsRect&) const = default;
 };
 
+// The document's text as the file holds it: paragraphs joined by "\n", no-break spaces kept
+// (QTextDocument::toPlainText would turn them into plain spaces).
+QString DocumentText(const QTextDocument& document);
+// The same for a span the editor's cursor selected.
+QString SelectionText(const QString& selectedText);
+
 // Twips <-> a device's dots.
 int TwipsToDots(double twips, int dotsPerInch);
 double DotsToTwips(double dots, int dotsPerInch);

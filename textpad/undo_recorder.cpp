@@ -1,5 +1,7 @@
 #include "undo_recorder.h"
 
+#include "textpad/page_formatter.h"
+
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -9,9 +11,7 @@ namespace ink {
 
 QString EditorText(const QTextEdit* editor)
 {
-    QString text = editor->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return text;
+    return DocumentText(*editor->document());
 }
 
 UndoRecorder::UndoRecorder(QTextEdit* editor, std::unique_ptr<UndoTimer> timer, QObject* parent)

@@ -41,8 +41,7 @@ private:
     bool m_busy = false;
 };
 
-// The editor's whole text as the file holds it: paragraphs joined by "\n", no-break
-// spaces kept (QTextDocument::toPlainText would turn them into plain spaces).
+// The editor's whole text as the file holds it (DocumentText of its document).
 QString EditorText(const QTextEdit* editor);
 
 } // namespace ink
