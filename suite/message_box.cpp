@@ -169,6 +169,7 @@ void frmMsgBox::resizeEvent(QResizeEvent* event)
 void frmMsgBox::pressButton(int index)
 {
     gMessageResult = index;
+    m_answered = true;
     accept();
 }
 
@@ -204,10 +205,11 @@ int ShowMessage(const QString& text, const QString& buttonList)
     // box with it; only a box that is still there is deleted here.
     QPointer<frmMsgBox> alive(box);
     box->exec();
+    const bool answered = alive && alive->answered();
     delete alive.data();
     if (detail::Dialogs().messageClosed)
         detail::Dialogs().messageClosed();
-    return gMessageResult;
+    return answered ? gMessageResult : kNoMessageAnswer;
 }
 
 int MessageResult()

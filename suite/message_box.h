@@ -62,6 +62,7 @@ public:
     QLabel* lblMsg() const { return m_lblMsg; }
     const QList<uButton*>& cmd() const { return m_cmd; }
     QString sLoad() const { return m_sLoad; }
+    bool answered() const { return m_answered; } // closed by one of its buttons
     platform::CaptionSkin& skin() { return m_skin; }
 
 protected:
@@ -77,9 +78,15 @@ private:
     QList<uButton*> m_cmd;
     QString m_sLoad;
     bool m_layingOut = false;
+    bool m_answered = false;
 };
 
-// Shows a fresh message box modally and returns when it closes; returns MessageResult().
+// What ShowMessage returns for a box closed without a button (Enter, its close box, its owner
+// going away): no button has this index, so a caller never takes an earlier box's answer.
+inline constexpr int kNoMessageAnswer = -1;
+
+// Shows a fresh message box modally and returns when it closes: the pressed button's index,
+// or kNoMessageAnswer.
 int ShowMessage(const QString& text, const QString& buttonList = QString());
 // Index (from 0) of the button last pressed in any message box; only a button press sets it.
 int MessageResult();

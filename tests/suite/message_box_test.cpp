@@ -144,9 +144,14 @@ void MessageBoxTest::enterAndCloseBoxKeepThePreviousAnswer()
         box->cmd().at(1)->setFocus();
         QTest::keyClick(box->cmd().at(1), Qt::Key_Return);
     });
-    QCOMPARE(ks::ShowMessage(QStringLiteral("Which?"), QStringLiteral("A,B,C,D")), 3);
+    // The box itself answers "no button", so a caller cannot take box one's "D" for this one.
+    QCOMPARE(ks::ShowMessage(QStringLiteral("Which?"), QStringLiteral("A,B,C,D")),
+             ks::kNoMessageAnswer);
+    QCOMPARE(ks::MessageResult(), 3);
     WhenBoxOpens([](ks::frmMsgBox* box) { box->close(); });
-    QCOMPARE(ks::ShowMessage(QStringLiteral("Which?"), QStringLiteral("A,B")), 3);
+    QCOMPARE(ks::ShowMessage(QStringLiteral("Which?"), QStringLiteral("A,B")),
+             ks::kNoMessageAnswer);
+    QCOMPARE(ks::MessageResult(), 3);
 }
 
 void MessageBoxTest::ownerGoingAwayWhileTheBoxWaits()
@@ -159,7 +164,8 @@ void MessageBoxTest::ownerGoingAwayWhileTheBoxWaits()
         delete owner; // takes the box with it
     });
     const int before = ks::MessageResult();
-    QCOMPARE(ks::ShowMessage(QStringLiteral("Owner closes"), QString()), before);
+    QCOMPARE(ks::ShowMessage(QStringLiteral("Owner closes"), QString()), ks::kNoMessageAnswer);
+    QCOMPARE(ks::MessageResult(), before);
     QVERIFY(!ks::CurrentMessageBox());
     ks::SetDialogOwner(nullptr);
 }
