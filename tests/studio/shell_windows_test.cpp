@@ -399,7 +399,6 @@ void ShellWindowsTest::focusCycleVisitsVisibleWindowsInLoadOrder()
 
 void ShellWindowsTest::imageListToggleShrinksThumbnails()
 {
-    frmMain* main = m_studio->mainWindow();
     frmThumbnail* thumbnails = m_studio->toolWindows().thumbnailView();
     const QRect before = thumbnails->frameGeometry();
     shortcut(Qt::Key_I);
@@ -434,7 +433,6 @@ void ShellWindowsTest::closingExplorerGivesItsColumnAway()
 void ShellWindowsTest::withoutStayWithAIClosingLeavesOthers()
 {
     m_state.StayWithAutoArrange = false;
-    frmMain* main = m_studio->mainWindow();
     frmFileView* viewer = m_studio->toolWindows().fileViewer();
     const QRect before = viewer->frameGeometry();
     shortcut(Qt::Key_E);
