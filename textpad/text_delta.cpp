@@ -163,32 +163,31 @@ void TextDelta::addLineSpans(std::vector<Span>& spans, const QString& from, cons
     }
 }
 
-QString TextDelta::forward(const QString& from) const
+QString TextDelta::apply(const QString& base, bool forward) const
 {
     QString out;
-    out.reserve(from.size() + 64);
+    out.reserve(base.size() + 64);
     qsizetype cursor = 0;
     for (const Span& span : m_spans) {
-        out += QStringView(from).mid(cursor, span.fromPos - cursor);
-        out += span.inserted.text();
-        cursor = span.fromPos + span.removed.size();
+        const qsizetype at = forward ? span.fromPos : span.toPos;
+        const PackedText& gone = forward ? span.removed : span.inserted;
+        const PackedText& put = forward ? span.inserted : span.removed;
+        out += QStringView(base).mid(cursor, at - cursor);
+        out += put.text();
+        cursor = at + gone.size();
     }
-    out += QStringView(from).mid(cursor);
+    out += QStringView(base).mid(cursor);
     return out;
+}
+
+QString TextDelta::forward(const QString& from) const
+{
+    return apply(from, true);
 }
 
 QString TextDelta::backward(const QString& to) const
 {
-    QString out;
-    out.reserve(to.size() + 64);
-    qsizetype cursor = 0;
-    for (const Span& span : m_spans) {
-        out += QStringView(to).mid(cursor, span.toPos - cursor);
-        out += span.removed.text();
-        cursor = span.toPos + span.inserted.size();
-    }
-    out += QStringView(to).mid(cursor);
-    return out;
+    return apply(to, false);
 }
 
 qint64 TextDelta::bytes() const

@@ -42,6 +42,8 @@ private:
         PackedText removed;
         PackedText inserted;
     };
+    // Rebuilds the `to` text from the `from` one (forward) or the other way round.
+    QString apply(const QString& base, bool forward) const;
     static void addLineSpans(std::vector<Span>& spans, const QString& from, const QString& to,
                              qsizetype head, qsizetype fromEnd, qsizetype toEnd);
 
