@@ -7,10 +7,10 @@
 #include "image_windows.h"
 #include "shell_targets.h"
 #include "studio.h"
+#include "suite/file_helpers.h"
 #include "tool_windows.h"
 #include "web_addresses.h"
 #include "window_registry.h"
-#include "suite/file_helpers.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -66,7 +66,9 @@ const CommandInterpreter::PrefixRow CommandInterpreter::kPrefixes[] = {
     {"selectimg:", &CommandInterpreter::selectImage, true},
 };
 
-CommandInterpreter::CommandInterpreter(Studio& studio) : m_studio(studio) {}
+CommandInterpreter::CommandInterpreter(Studio& studio) : m_studio(studio)
+{
+}
 
 QStringList CommandInterpreter::words()
 {
@@ -295,13 +297,15 @@ void CommandInterpreter::hideAudioList()
 
 void CommandInterpreter::selectAudioList()
 {
-    if (QWidget* grid = m_studio.toolWindows().fileViewer()->audioListGrid(); grid && grid->isVisible())
+    if (QWidget* grid = m_studio.toolWindows().fileViewer()->audioListGrid();
+        grid && grid->isVisible())
         grid->setFocus();
 }
 
 void CommandInterpreter::selectImageList()
 {
-    if (QWidget* grid = m_studio.toolWindows().fileViewer()->fileListGrid(); grid && grid->isVisible())
+    if (QWidget* grid = m_studio.toolWindows().fileViewer()->fileListGrid();
+        grid && grid->isVisible())
         grid->setFocus();
 }
 

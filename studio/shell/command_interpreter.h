@@ -16,8 +16,8 @@ class Studio;
 struct CommandMatch {
     enum Kind { None, Word, Prefix };
     Kind kind = None;
-    QString name;            // the word or prefix as the table holds it
-    QStringList arguments;   // one per matching prefix, in table order
+    QString name;          // the word or prefix as the table holds it
+    QStringList arguments; // one per matching prefix, in table order
     QStringList prefixes;
 };
 

@@ -8,11 +8,21 @@ frmFileView::frmFileView(Studio& studio, QWidget* owner)
     setObjectName(QStringLiteral("frmFileView"));
 }
 
-void frmFileView::NextAudio() {}
-void frmFileView::PreviouseAudio() {}
-void frmFileView::ShowAudioList() {}
-void frmFileView::HideAudioList() {}
-void frmFileView::RefreshList() {}
+void frmFileView::NextAudio()
+{
+}
+void frmFileView::PreviouseAudio()
+{
+}
+void frmFileView::ShowAudioList()
+{
+}
+void frmFileView::HideAudioList()
+{
+}
+void frmFileView::RefreshList()
+{
+}
 void frmFileView::ExportList(int style)
 {
     Q_UNUSED(style)

@@ -2,11 +2,11 @@
 
 #include "pixmoor_keys.h"
 #include "studio.h"
+#include "suite/app_identity.h"
+#include "suite/settings_store.h"
 #include "task_bar_rows.h"
 #include "tool_windows.h"
 #include "window_registry.h"
-#include "suite/app_identity.h"
-#include "suite/settings_store.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -70,9 +70,9 @@ frmFormList::frmFormList(Studio& studio, QWidget* owner)
             chooseRow(chosen.first()->row());
     });
 
-    const bool onTop = ks::SettingsGetBool(ks::app::kPixmoor, keys::kTaskBarOnTop.sectionName(),
-                                           keys::kTaskBarOnTop.keyName(),
-                                           keys::kTaskBarOnTopDefault);
+    const bool onTop =
+        ks::SettingsGetBool(ks::app::kPixmoor, keys::kTaskBarOnTop.sectionName(),
+                            keys::kTaskBarOnTop.keyName(), keys::kTaskBarOnTopDefault);
     m_keepOnTop->setChecked(onTop);
     connect(m_keepOnTop, &QAction::triggered, this, [this](bool checked) {
         ks::SettingsSave(ks::app::kPixmoor, keys::kTaskBarOnTop.sectionName(),

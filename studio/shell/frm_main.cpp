@@ -6,17 +6,17 @@
 #include "frm_scripting.h"
 #include "frm_window_list.h"
 #include "studio.h"
-#include "tool_windows.h"
-#include "web_addresses.h"
-#include "window_arranger.h"
-#include "window_layout.h"
-#include "window_registry.h"
 #include "suite/app_identity.h"
 #include "suite/app_paths.h"
 #include "suite/flat_button.h"
 #include "suite/message_box.h"
 #include "suite/settings_keys.h"
 #include "suite/settings_store.h"
+#include "tool_windows.h"
+#include "web_addresses.h"
+#include "window_arranger.h"
+#include "window_layout.h"
+#include "window_registry.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -153,10 +153,11 @@ void frmMain::buildMenus()
     QMenu* align = m_windowsMenu->addMenu(QStringLiteral("&Align Windows"));
     connect(align->addAction(QStringLiteral("&Re-Align")), &QAction::triggered, this,
             [this] { m_studio.arranger().ArrangeWindows(true); });
-    connect(align->addAction(QStringLiteral("&Pixmoor Default")), &QAction::triggered, this, [this] {
-        hide();
-        m_studio.arranger().ArrangeWindows(false);
-    });
+    connect(align->addAction(QStringLiteral("&Pixmoor Default")), &QAction::triggered, this,
+            [this] {
+                hide();
+                m_studio.arranger().ArrangeWindows(false);
+            });
     connect(m_windowsMenu->addAction(QStringLiteral("&Image Window")), &QAction::triggered, this,
             [&tools] {
                 if (tools.targets().ShowMessage)
@@ -194,7 +195,8 @@ void frmMain::buildReportPanel()
     m_panel = new QWidget;
     m_panel->setObjectName(QStringLiteral("picDebug"));
     m_lblTest = new QLabel(
-        QStringLiteral("Help provide higher quality software, please report errors below. (Online)"),
+        QStringLiteral(
+            "Help provide higher quality software, please report errors below. (Online)"),
         m_panel);
     m_lblTest->setObjectName(QStringLiteral("lblTest"));
     m_reportText = new QLineEdit(QStringLiteral("Bug Description Here"), m_panel);
@@ -227,7 +229,8 @@ void frmMain::buildReportPanel()
     m_picAni->setFixedSize(kAniSize, kAniSize);
     m_picAni->setAutoFillBackground(true);
     m_picAni->hide();
-    m_animation = new QMovie(ks::ProgramFile(QStringLiteral("Skins/waiting.gif")), QByteArray(), this);
+    m_animation =
+        new QMovie(ks::ProgramFile(QStringLiteral("Skins/waiting.gif")), QByteArray(), this);
     m_animation->setScaledSize(QSize(kAniSize, kAniSize));
     m_picAni->setMovie(m_animation);
 }
@@ -244,8 +247,8 @@ void frmMain::RefreshFull()
 void frmMain::ColorSet()
 {
     const QColor background = palette().color(QPalette::Window);
-    const QColor label = m_skin.isAttached() ? m_skin.labelColor()
-                                             : palette().color(QPalette::WindowText);
+    const QColor label =
+        m_skin.isAttached() ? m_skin.labelColor() : palette().color(QPalette::WindowText);
     QPalette hint = m_lblTest->palette();
     hint.setColor(QPalette::WindowText, label);
     m_lblTest->setPalette(hint);
@@ -293,8 +296,8 @@ void frmMain::chooseSkin(int index)
     m_studio.state().SkinNumber = index;
     ks::SettingsSave(ks::app::kPixmoor, ks::keys::kSkinDesign.sectionName(),
                      ks::keys::kSkinDesign.keyName(), index);
-    ks::ApplySkinToAllWindows({[this] { RunAni2(QStringLiteral("Updateing Skin")); },
-                               [this] { StopAni2(); }});
+    ks::ApplySkinToAllWindows(
+        {[this] { RunAni2(QStringLiteral("Updateing Skin")); }, [this] { StopAni2(); }});
 }
 
 void frmMain::WindowsMnuList()

@@ -2,8 +2,8 @@
 // The studio's command strip across the top of the screen: menus, the problem-report panel
 // and the busy animation. Closing it is the same as "&Exit Program".
 
-#include "shell_export.h"
 #include "platform/caption_skin.h"
+#include "shell_export.h"
 #include "suite/skin.h"
 
 #include <QMainWindow>

@@ -3,8 +3,8 @@
 #include "command_interpreter.h"
 #include "script_lines.h"
 #include "studio.h"
-#include "window_registry.h"
 #include "suite/flat_button.h"
+#include "window_registry.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -62,11 +62,12 @@ void frmScripting::layOut()
     const int listWidth = inner.width() / 3;
     const int buttonHeight = 25;
     const int gap = 6;
-    m_text->setGeometry(inner.left() + gap, inner.top() + gap,
-                        inner.width() - listWidth - 3 * gap, inner.height() - buttonHeight - 3 * gap);
+    m_text->setGeometry(inner.left() + gap, inner.top() + gap, inner.width() - listWidth - 3 * gap,
+                        inner.height() - buttonHeight - 3 * gap);
     m_list->setGeometry(inner.right() - listWidth - gap + 1, inner.top() + gap, listWidth,
                         inner.height() - buttonHeight - 3 * gap);
-    m_run->setGeometry(inner.left() + gap, inner.bottom() - buttonHeight - gap + 1, 75, buttonHeight);
+    m_run->setGeometry(inner.left() + gap, inner.bottom() - buttonHeight - gap + 1, 75,
+                       buttonHeight);
 }
 
 void frmScripting::resizeEvent(QResizeEvent* event)

@@ -3,8 +3,8 @@
 // 20 ms or after the wait a "delay:" line sets. The window steps aside while the script runs
 // and comes back with the script selected.
 
-#include "shell_export.h"
 #include "platform/caption_skin.h"
+#include "shell_export.h"
 #include "suite/skin.h"
 
 #include <QTimer>

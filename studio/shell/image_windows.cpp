@@ -1,7 +1,7 @@
 #include "image_windows.h"
 
-#include "window_registry.h"
 #include "studio/imaging/frm_image.h"
+#include "window_registry.h"
 
 namespace pixmoor {
 

@@ -3,9 +3,9 @@
 // bar) share: owned by the main window so they stay above it and close with it, an open flag
 // kept while they are shown, a minimum size, and closing that lets the others re-arrange.
 
+#include "platform/caption_skin.h"
 #include "shell_export.h"
 #include "studio_state.h"
-#include "platform/caption_skin.h"
 #include "suite/skin.h"
 
 #include <QWidget>

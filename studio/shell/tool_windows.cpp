@@ -11,13 +11,12 @@
 #include "image_windows.h"
 #include "siblings/sibling_programs.h"
 #include "studio.h"
-#include "window_registry.h"
 #include "studio/imaging/frm_image.h"
 #include "studio/imaging/image_open.h"
 #include "suite/app_paths.h"
 #include "suite/file_helpers.h"
 #include "suite/message_box.h"
-
+#include "window_registry.h"
 
 namespace pixmoor {
 
@@ -26,7 +25,9 @@ ToolWindows::ToolWindows(Studio& studio) : m_studio(studio)
     m_targets.OpenImage = [this](const QString& path, bool newWindow) {
         OpenImage(m_studio.imageWindows(), path, newWindow, 0, 0);
     };
-    m_targets.SendToAudioPlayer = [this](const QString& word) { siblings().SendToAudioPlayer(word); };
+    m_targets.SendToAudioPlayer = [this](const QString& word) {
+        siblings().SendToAudioPlayer(word);
+    };
     m_targets.SendAudioFile = [this](const QString& path) {
         AudioListPlace place;
         place.fileViewerOpen = m_studio.state().FileViewerOpen;

@@ -41,7 +41,7 @@ public:
     frmScripting* scripting();
     frmBoxRace* boxRace();
 
-    QWidget* window(ToolKind kind);       // loads it
+    QWidget* window(ToolKind kind);             // loads it
     QWidget* loadedWindow(ToolKind kind) const; // null when not loaded
     static bool StudioState::*openFlag(ToolKind kind);
 

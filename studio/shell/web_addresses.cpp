@@ -4,14 +4,13 @@
 #include "suite/app_identity.h"
 #include "suite/settings_store.h"
 
-
 namespace pixmoor {
 namespace {
 
 QString read(const keys::Key& key, const char* defaultValue)
 {
-    const QString value = ks::SettingsGet(ks::app::kPixmoor, key.sectionName(), key.keyName(),
-                                          defaultValue);
+    const QString value =
+        ks::SettingsGet(ks::app::kPixmoor, key.sectionName(), key.keyName(), defaultValue);
     return value.isEmpty() ? QString::fromLatin1(defaultValue) : value;
 }
 

@@ -36,7 +36,8 @@ QScreen* screenOf(const QWidget* window)
 
 double WindowArranger::dpi() const
 {
-    const QScreen* screen = screenOf(m_studio.state().StudioLoaded ? m_studio.mainWindow() : nullptr);
+    const QScreen* screen =
+        screenOf(m_studio.state().StudioLoaded ? m_studio.mainWindow() : nullptr);
     const double value = screen ? screen->logicalDotsPerInch() : 96.0;
     return value > 0 ? value : 96.0;
 }
@@ -56,7 +57,8 @@ void WindowArranger::ArrangeWindows(bool realign)
     state.ArrangingWindows = true;
     frmMain* main = m_studio.mainWindow();
     if (!realign) {
-        state.ExplorerOpen = state.ThumbnailViewOpen = state.FileViewerOpen = state.TaskBarOpen = true;
+        state.ExplorerOpen = state.ThumbnailViewOpen = state.FileViewerOpen = state.TaskBarOpen =
+            true;
         state.WindowListOpen = false;
         main->show();
     }

@@ -14,11 +14,11 @@ class QWidget;
 namespace pixmoor {
 
 inline constexpr int kTwipsPerInch = 1440;
-inline constexpr int kStripHeight = 1500;     // 100 px at 96 DPI
-inline constexpr int kExplorerWidth = 3600;   // 240 px
-inline constexpr int kThumbnailWidth = 4500;  // 300 px
-inline constexpr int kNarrowColumn = 3030;    // 202 px: window list, task bar, minimum width
-inline constexpr int kMinimumHeight = 1000;   // 67 px
+inline constexpr int kStripHeight = 1500;    // 100 px at 96 DPI
+inline constexpr int kExplorerWidth = 3600;  // 240 px
+inline constexpr int kThumbnailWidth = 4500; // 300 px
+inline constexpr int kNarrowColumn = 3030;   // 202 px: window list, task bar, minimum width
+inline constexpr int kMinimumHeight = 1000;  // 67 px
 
 struct TwipsRect {
     int left = 0;

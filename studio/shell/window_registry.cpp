@@ -109,7 +109,8 @@ bool WindowRegistry::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress || !m_keyHandler)
         return false;
     QWidget* window = widget->window();
-    if (!isStudioWindow(window) || window->property(kNoKeyPreview).toBool() || handlesOwnKeys(window))
+    if (!isStudioWindow(window) || window->property(kNoKeyPreview).toBool() ||
+        handlesOwnKeys(window))
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (isRepeatOfDelivered(widget, key))

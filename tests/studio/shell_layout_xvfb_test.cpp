@@ -97,8 +97,10 @@ private Q_SLOTS:
         // 1920 x 1080 at 96 DPI: 1500, 3600, 4500 and 3030 twips are 100, 240, 300, 202 px.
         QTest::newRow("strip") << QStringLiteral("^Pixmoor Studio v") << QRect(0, 0, 1920, 100);
         QTest::newRow("explorer") << QStringLiteral("^Explorer$") << QRect(0, 100, 240, 980);
-        QTest::newRow("file viewer") << QStringLiteral("^File Viewer$") << QRect(240, 810, 1478, 270);
-        QTest::newRow("thumbnail view") << QStringLiteral("^ThumbnailView$") << QRect(1620, 100, 300, 710);
+        QTest::newRow("file viewer")
+            << QStringLiteral("^File Viewer$") << QRect(240, 810, 1478, 270);
+        QTest::newRow("thumbnail view")
+            << QStringLiteral("^ThumbnailView$") << QRect(1620, 100, 300, 710);
         QTest::newRow("task bar") << QStringLiteral("^Task Bar$") << QRect(1718, 810, 202, 270);
     }
     void defaultArrangement()
@@ -107,21 +109,27 @@ private Q_SLOTS:
         QFETCH(QRect, place);
         const QString id = windowNamed(caption);
         QVERIFY2(!id.isEmpty(), qPrintable(caption));
-        QVERIFY2(waitForPlace(id, place), qPrintable(QStringLiteral("%1 at %2,%3 %4x%5").arg(caption)
-                                                          .arg(placeOf(id).x()).arg(placeOf(id).y())
-                                                          .arg(placeOf(id).width()).arg(placeOf(id).height())));
+        QVERIFY2(waitForPlace(id, place), qPrintable(QStringLiteral("%1 at %2,%3 %4x%5")
+                                                         .arg(caption)
+                                                         .arg(placeOf(id).x())
+                                                         .arg(placeOf(id).y())
+                                                         .arg(placeOf(id).width())
+                                                         .arg(placeOf(id).height())));
     }
 
     void f2PutsAMovedWindowBack()
     {
         const QString explorer = windowNamed(QStringLiteral("^Explorer$"));
         QVERIFY(!explorer.isEmpty());
-        run(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), explorer, QStringLiteral("400"), QStringLiteral("300")});
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("windowmove"), explorer, QStringLiteral("400"), QStringLiteral("300")});
         QVERIFY(waitForPlace(explorer, QRect(400, 300, 240, 980)));
-        run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), explorer});
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("windowactivate"), QStringLiteral("--sync"), explorer});
         run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("F2")});
         QVERIFY(waitForPlace(explorer, QRect(0, 100, 240, 980)));
-        QVERIFY(waitForPlace(windowNamed(QStringLiteral("^Pixmoor Studio v")), QRect(0, 0, 1920, 100)));
+        QVERIFY(
+            waitForPlace(windowNamed(QStringLiteral("^Pixmoor Studio v")), QRect(0, 0, 1920, 100)));
     }
 
     void relayedWordsReachTheStudio()
@@ -144,7 +152,8 @@ private Q_SLOTS:
         auto viewer = startPixmoor({path});
         const QString id = windowNamed(QStringLiteral("^Quick View.png"));
         QVERIFY(!id.isEmpty());
-        run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
+        run(QStringLiteral("xdotool"),
+            {QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
         run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
         QVERIFY(viewer->waitForFinished(15000));
         QCOMPARE(viewer->exitCode(), 0);

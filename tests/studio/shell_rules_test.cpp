@@ -59,8 +59,8 @@ private Q_SLOTS:
 void ShellRulesTest::fullLayoutOn1920x1080()
 {
     // A frameless strip maximised over a 1920 x 1080 work area.
-    const WindowLayout l = ComputeLayout(px(0, 0, 1920, 1080),
-                                         {true, true, true, false, true}, false);
+    const WindowLayout l =
+        ComputeLayout(px(0, 0, 1920, 1080), {true, true, true, false, true}, false);
     QCOMPARE(l.Main, px(0, 0, 1920, 100));
     QCOMPARE(l.Explorer, px(0, 100, 240, 980));
     QCOMPARE(l.FileViewer, px(240, 810, 1920 - 240 - 202, 270));
@@ -83,37 +83,39 @@ void ShellRulesTest::layout_data()
     QTest::addColumn<TwipsRect>("taskBar");
 
     // 1024 x 768: H/4 = 2880 twips (192 px).
-    QTest::newRow("1024x768 full") << px(0, 0, 1024, 768) << OpenToolWindows{true, true, true, false, true}
-                                  << false << px(0, 100, 240, 668) << px(240, 576, 1024 - 240 - 202, 192)
-                                  << px(240, 100, 1024 - 240 - 300, 476) << px(724, 100, 300, 476)
-                                  << TwipsRect{} << px(822, 576, 202, 192);
+    QTest::newRow("1024x768 full")
+        << px(0, 0, 1024, 768) << OpenToolWindows{true, true, true, false, true} << false
+        << px(0, 100, 240, 668) << px(240, 576, 1024 - 240 - 202, 192)
+        << px(240, 100, 1024 - 240 - 300, 476) << px(724, 100, 300, 476) << TwipsRect{}
+        << px(822, 576, 202, 192);
     // A closed explorer gives its column to the file viewer and the image area on a realign.
-    QTest::newRow("explorer closed") << px(0, 0, 1920, 1080) << OpenToolWindows{false, true, true, false, true}
-                                     << true << TwipsRect{0, 1500, 0, 14700}
-                                     << px(0, 810, 1920 - 202, 270) << px(0, 100, 1620, 710)
-                                     << px(1620, 100, 300, 710) << TwipsRect{} << px(1718, 810, 202, 270);
+    QTest::newRow("explorer closed")
+        << px(0, 0, 1920, 1080) << OpenToolWindows{false, true, true, false, true} << true
+        << TwipsRect{0, 1500, 0, 14700} << px(0, 810, 1920 - 202, 270) << px(0, 100, 1620, 710)
+        << px(1620, 100, 300, 710) << TwipsRect{} << px(1718, 810, 202, 270);
     // A full layout reserves the explorer's column whatever the flag says.
-    QTest::newRow("full ignores explorer flag") << px(0, 0, 1920, 1080) << OpenToolWindows{false, true, true, false, true}
-                                                << false << px(0, 100, 240, 980)
-                                                << px(240, 810, 1478, 270) << px(240, 100, 1380, 710)
-                                                << px(1620, 100, 300, 710) << TwipsRect{} << px(1718, 810, 202, 270);
+    QTest::newRow("full ignores explorer flag")
+        << px(0, 0, 1920, 1080) << OpenToolWindows{false, true, true, false, true} << false
+        << px(0, 100, 240, 980) << px(240, 810, 1478, 270) << px(240, 100, 1380, 710)
+        << px(1620, 100, 300, 710) << TwipsRect{} << px(1718, 810, 202, 270);
     // The window list takes the lower third of the thumbnail column: 2 x (10650 / 3) = 7100.
-    QTest::newRow("window list under thumbnails") << px(0, 0, 1920, 1080) << OpenToolWindows{true, true, true, true, true}
-                                                  << true << px(0, 100, 240, 980) << px(240, 810, 1478, 270)
-                                                  << px(240, 100, 1380, 710) << TwipsRect{24300, 1500, 4500, 7100}
-                                                  << TwipsRect{24300, 8600, 4500, 3550} << px(1718, 810, 202, 270);
+    QTest::newRow("window list under thumbnails")
+        << px(0, 0, 1920, 1080) << OpenToolWindows{true, true, true, true, true} << true
+        << px(0, 100, 240, 980) << px(240, 810, 1478, 270) << px(240, 100, 1380, 710)
+        << TwipsRect{24300, 1500, 4500, 7100} << TwipsRect{24300, 8600, 4500, 3550}
+        << px(1718, 810, 202, 270);
     // Without thumbnails the window list is a 202 px column narrowing the image area.
-    QTest::newRow("window list alone") << px(0, 0, 1920, 1080) << OpenToolWindows{true, true, false, true, false}
-                                       << true << px(0, 100, 240, 980) << px(240, 810, 1680, 270)
-                                       << px(240, 100, 1680 - 202, 710) << TwipsRect{}
-                                       << px(1718, 100, 202, 710) << TwipsRect{};
+    QTest::newRow("window list alone")
+        << px(0, 0, 1920, 1080) << OpenToolWindows{true, true, false, true, false} << true
+        << px(0, 100, 240, 980) << px(240, 810, 1680, 270) << px(240, 100, 1680 - 202, 710)
+        << TwipsRect{} << px(1718, 100, 202, 710) << TwipsRect{};
     // A frame of 4 px hangs outside a 1280 x 1024 work area with a 40 px panel at the top.
-    QTest::newRow("framed, offset work area") << px(-4, 36, 1288, 996) << OpenToolWindows{true, true, true, false, true}
-                                              << false << px(-4, 136, 240, 860)
-                                              << TwipsRect{3540, 11205, 19320 - 3600 - 3030, 3735}
-                                              << TwipsRect{3540, 2040, 19320 - 3600 - 4500, 12900 - 3735}
-                                              << TwipsRect{14760, 2040, 4500, 12900 - 3735} << TwipsRect{}
-                                              << TwipsRect{16230, 11205, 3030, 3735};
+    QTest::newRow("framed, offset work area")
+        << px(-4, 36, 1288, 996) << OpenToolWindows{true, true, true, false, true} << false
+        << px(-4, 136, 240, 860) << TwipsRect{3540, 11205, 19320 - 3600 - 3030, 3735}
+        << TwipsRect{3540, 2040, 19320 - 3600 - 4500, 12900 - 3735}
+        << TwipsRect{14760, 2040, 4500, 12900 - 3735} << TwipsRect{}
+        << TwipsRect{16230, 11205, 3030, 3735};
 }
 
 void ShellRulesTest::layout()
@@ -211,7 +213,8 @@ void ShellRulesTest::qtKeysBecomeVirtualCodes_data()
     QTest::newRow("Esc") << int(Qt::Key_Escape) << 0 << 27 << 0;
     QTest::newRow("Shift") << int(Qt::Key_Shift) << int(Qt::ShiftModifier) << 16 << 1;
     QTest::newRow("Shift+Ctrl+Alt+P")
-        << int(Qt::Key_P) << int(Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier) << 80 << 7;
+        << int(Qt::Key_P) << int(Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier) << 80
+        << 7;
     QTest::newRow("colon") << int(Qt::Key_Colon) << int(Qt::ShiftModifier) << 186 << 1;
     QTest::newRow("unknown") << int(Qt::Key_MediaPlay) << 0 << 0 << 0;
 }
@@ -252,26 +255,39 @@ void ShellRulesTest::commandTable_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("argument");
 
-    QTest::newRow("word") << "hidepro" << int(CommandMatch::Word) << "hidepro" << "";
-    QTest::newRow("word any case") << "NextAudio" << int(CommandMatch::Word) << "nextaudio" << "";
-    QTest::newRow("typed capitals") << "EASTEREGG" << int(CommandMatch::Word) << "easteregg" << "";
-    QTest::newRow("word with more") << "exit now" << int(CommandMatch::None) << "" << "";
-    QTest::newRow("unknown") << "nothing" << int(CommandMatch::None) << "" << "";
-    QTest::newRow("empty") << "" << int(CommandMatch::None) << "" << "";
-    QTest::newRow("caption lowercased") << "Caption:My Album" << int(CommandMatch::Prefix) << "caption:"
-                                        << "my album";
-    QTest::newRow("url keeps case") << "URL:https://Example.org/A?b=C" << int(CommandMatch::Prefix)
-                                    << "url:" << "https://Example.org/A?b=C";
-    QTest::newRow("openaudio keeps case") << "OpenAudio:/home/Me/Song.mp3" << int(CommandMatch::Prefix)
-                                          << "openaudio:" << "/home/Me/Song.mp3";
-    QTest::newRow("selectdir keeps case") << "selectDir:/data/Holiday Pictures"
-                                          << int(CommandMatch::Prefix) << "selectdir:"
-                                          << "/data/Holiday Pictures";
-    QTest::newRow("selectimg keeps case") << "SELECTIMG:/data/IMG_0001.JPG" << int(CommandMatch::Prefix)
-                                          << "selectimg:" << "/data/IMG_0001.JPG";
-    QTest::newRow("empty argument") << "caption:" << int(CommandMatch::Prefix) << "caption:" << "";
-    QTest::newRow("prefix inside") << "xurl:abc" << int(CommandMatch::None) << "" << "";
-    QTest::newRow("delay is no command") << "delay:200" << int(CommandMatch::None) << "" << "";
+    QTest::newRow("word") << "hidepro" << int(CommandMatch::Word) << "hidepro"
+                          << "";
+    QTest::newRow("word any case") << "NextAudio" << int(CommandMatch::Word) << "nextaudio"
+                                   << "";
+    QTest::newRow("typed capitals") << "EASTEREGG" << int(CommandMatch::Word) << "easteregg"
+                                    << "";
+    QTest::newRow("word with more") << "exit now" << int(CommandMatch::None) << ""
+                                    << "";
+    QTest::newRow("unknown") << "nothing" << int(CommandMatch::None) << ""
+                             << "";
+    QTest::newRow("empty") << "" << int(CommandMatch::None) << ""
+                           << "";
+    QTest::newRow("caption lowercased")
+        << "Caption:My Album" << int(CommandMatch::Prefix) << "caption:"
+        << "my album";
+    QTest::newRow("url keeps case")
+        << "URL:https://Example.org/A?b=C" << int(CommandMatch::Prefix) << "url:"
+        << "https://Example.org/A?b=C";
+    QTest::newRow("openaudio keeps case")
+        << "OpenAudio:/home/Me/Song.mp3" << int(CommandMatch::Prefix) << "openaudio:"
+        << "/home/Me/Song.mp3";
+    QTest::newRow("selectdir keeps case")
+        << "selectDir:/data/Holiday Pictures" << int(CommandMatch::Prefix) << "selectdir:"
+        << "/data/Holiday Pictures";
+    QTest::newRow("selectimg keeps case")
+        << "SELECTIMG:/data/IMG_0001.JPG" << int(CommandMatch::Prefix) << "selectimg:"
+        << "/data/IMG_0001.JPG";
+    QTest::newRow("empty argument") << "caption:" << int(CommandMatch::Prefix) << "caption:"
+                                    << "";
+    QTest::newRow("prefix inside") << "xurl:abc" << int(CommandMatch::None) << ""
+                                   << "";
+    QTest::newRow("delay is no command") << "delay:200" << int(CommandMatch::None) << ""
+                                         << "";
 }
 
 void ShellRulesTest::commandTable()
@@ -303,7 +319,8 @@ void ShellRulesTest::scriptEntries_data()
     QTest::addColumn<QStringList>("entries");
     QTest::newRow("three lines") << "hidepro\ndelay:2000\nshowpro"
                                  << QStringList{"", "hidepro", "delay:2000", "showpro"};
-    QTest::newRow("carriage returns") << "hidepro\r\nshowpro" << QStringList{"", "hidepro", "showpro"};
+    QTest::newRow("carriage returns")
+        << "hidepro\r\nshowpro" << QStringList{"", "hidepro", "showpro"};
     QTest::newRow("trailing break") << "hidepro\n" << QStringList{"", "hidepro", ""};
     QTest::newRow("empty script") << "" << QStringList{"", ""};
 }
@@ -348,16 +365,19 @@ void ShellRulesTest::reportAddressIsPercentEncoded()
     const QUrlQuery query(url);
     QCOMPARE(query.queryItems().size(), 1);
     QCOMPARE(query.queryItemValue(QStringLiteral("BugDes"), QUrl::FullyDecoded), text);
-    QVERIFY(url.toString(QUrl::FullyEncoded).contains(QStringLiteral("BugDes=Crash%20%26%20burn%20%232")));
+    QVERIFY(url.toString(QUrl::FullyEncoded)
+                .contains(QStringLiteral("BugDes=Crash%20%26%20burn%20%232")));
 }
 
 void ShellRulesTest::webAddressesComeFromTheSettings()
 {
     QVERIFY(!WebAddresses::makerPage().isEmpty());
     QVERIFY(ks::SettingsSave(ks::app::kPixmoor, QStringLiteral("SettingsWeb"),
-                             QStringLiteral("ReportPage"), QStringLiteral("https://bugs.test/r?v=2")));
+                             QStringLiteral("ReportPage"),
+                             QStringLiteral("https://bugs.test/r?v=2")));
     const QUrl url = WebAddresses::reportAddress(QStringLiteral("a&b"));
-    QCOMPARE(url.toString(QUrl::FullyEncoded), QStringLiteral("https://bugs.test/r?v=2&BugDes=a%26b"));
+    QCOMPARE(url.toString(QUrl::FullyEncoded),
+             QStringLiteral("https://bugs.test/r?v=2&BugDes=a%26b"));
     ks::SettingsDeleteApplication(ks::app::kPixmoor);
 }
 

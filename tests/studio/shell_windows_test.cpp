@@ -24,8 +24,8 @@
 #include "suite/message_box.h"
 #include "suite/settings_store.h"
 
-#include <QDesktopServices>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -92,7 +92,10 @@ private:
         QTRY_VERIFY(main->isActiveWindow());
         QTest::keyClick(main, key, Qt::ControlModifier);
     }
-    void openInNewWindow(const QString& path) { m_studio->toolWindows().targets().OpenImage(path, true); }
+    void openInNewWindow(const QString& path)
+    {
+        m_studio->toolWindows().targets().OpenImage(path, true);
+    }
     QWidget* newestImageWindow();
     QRect expected(const TwipsRect& rect) const;
     void closeImages();
@@ -149,7 +152,8 @@ QString ShellWindowsTest::makeImage(const QString& name)
 
 QWidget* ShellWindowsTest::newestImageWindow()
 {
-    const QList<QWidget*> windows = ImageWindows(m_studio->windowRegistry(), ImageWindowFilter::All);
+    const QList<QWidget*> windows =
+        ImageWindows(m_studio->windowRegistry(), ImageWindowFilter::All);
     return windows.isEmpty() ? nullptr : windows.last();
 }
 
@@ -180,10 +184,12 @@ void ShellWindowsTest::startUpArrangesTheToolWindows()
     QCOMPARE(tools.thumbnailView()->frameGeometry(), expected(wanted.Thumbnail));
     QCOMPARE(tools.taskBar()->frameGeometry(), expected(wanted.TaskBar));
     QCOMPARE(arranger.imageAreaPixels(), expected(wanted.ImageArea));
-    for (QWidget* window : {static_cast<QWidget*>(tools.explorer()), static_cast<QWidget*>(tools.fileViewer()),
-                            static_cast<QWidget*>(tools.thumbnailView()), static_cast<QWidget*>(tools.taskBar())})
+    for (QWidget* window :
+         {static_cast<QWidget*>(tools.explorer()), static_cast<QWidget*>(tools.fileViewer()),
+          static_cast<QWidget*>(tools.thumbnailView()), static_cast<QWidget*>(tools.taskBar())})
         QVERIFY2(window->isVisible(), qPrintable(window->windowTitle()));
-    QVERIFY(m_state.ExplorerOpen && m_state.FileViewerOpen && m_state.ThumbnailViewOpen && m_state.TaskBarOpen);
+    QVERIFY(m_state.ExplorerOpen && m_state.FileViewerOpen && m_state.ThumbnailViewOpen &&
+            m_state.TaskBarOpen);
     QVERIFY(!m_state.WindowListOpen);
     QCOMPARE(tools.explorer()->windowTitle(), QStringLiteral("Explorer"));
     QCOMPARE(tools.fileViewer()->windowTitle(), QStringLiteral("File Viewer"));
@@ -211,7 +217,8 @@ void ShellWindowsTest::relayedWordsMatchAnyCase()
 
 void ShellWindowsTest::urlWordKeepsTheAddressAsGiven()
 {
-    m_studio->interpreter().ExecuteCommand(QStringLiteral("URL:https://Example.test/Some/Path?Q=Yes"));
+    m_studio->interpreter().ExecuteCommand(
+        QStringLiteral("URL:https://Example.test/Some/Path?Q=Yes"));
     QCOMPARE(m_opened.size(), 1);
     QCOMPARE(m_opened.first().path(), QStringLiteral("/Some/Path"));
     QCOMPARE(m_opened.first().query(), QStringLiteral("Q=Yes"));
@@ -240,7 +247,8 @@ void ShellWindowsTest::selectDirShowsExplorerAndKeepsPathCase()
     QCOMPARE(explorer->selectedFolder(), folder);
 
     explorer->hide();
-    m_studio->interpreter().ExecuteCommand(QStringLiteral("SelectDir:") + m_dir.filePath(QStringLiteral("Missing")));
+    m_studio->interpreter().ExecuteCommand(QStringLiteral("SelectDir:") +
+                                           m_dir.filePath(QStringLiteral("Missing")));
     QVERIFY(explorer->isVisible());
     QCOMPARE(explorer->selectedFolder(), folder);
 }
@@ -248,11 +256,13 @@ void ShellWindowsTest::selectDirShowsExplorerAndKeepsPathCase()
 void ShellWindowsTest::selectImgOpensAnExistingFileOnly()
 {
     const int before = ImageWindows(m_studio->windowRegistry(), ImageWindowFilter::Visible).size();
-    m_studio->interpreter().ExecuteCommand(QStringLiteral("selectimg:") + m_dir.filePath(QStringLiteral("None.png")));
+    m_studio->interpreter().ExecuteCommand(QStringLiteral("selectimg:") +
+                                           m_dir.filePath(QStringLiteral("None.png")));
     QCOMPARE(ImageWindows(m_studio->windowRegistry(), ImageWindowFilter::Visible).size(), before);
     const QString path = makeImage(QStringLiteral("Sunset Big.PNG"));
     m_studio->interpreter().ExecuteCommand(QStringLiteral("SELECTIMG:") + path);
-    QTRY_COMPARE(ImageWindows(m_studio->windowRegistry(), ImageWindowFilter::Visible).size(), before + 1);
+    QTRY_COMPARE(ImageWindows(m_studio->windowRegistry(), ImageWindowFilter::Visible).size(),
+                 before + 1);
     m_studio->toolWindows().RefreshWindowList();
     QVERIFY(m_studio->toolWindows().windowListTags().contains(path));
     closeImages();
@@ -391,7 +401,8 @@ void ShellWindowsTest::focusCycleVisitsVisibleWindowsInLoadOrder()
     QList<int> visited;
     for (int step = 0; step < visible.size() + 1; ++step) {
         visited << m_state.FocusCursor;
-        QTest::keyClick(m_studio->mainWindow(), Qt::Key_Backtab, Qt::ShiftModifier | Qt::ControlModifier);
+        QTest::keyClick(m_studio->mainWindow(), Qt::Key_Backtab,
+                        Qt::ShiftModifier | Qt::ControlModifier);
     }
     QCOMPARE(visited.mid(0, visible.size()), visible);
     QCOMPARE(visited.last(), visible.first()); // round to the first again
@@ -427,7 +438,8 @@ void ShellWindowsTest::closingExplorerGivesItsColumnAway()
 
     shortcut(Qt::Key_E);
     QTRY_VERIFY(m_state.ExplorerOpen);
-    QTRY_COMPARE(viewer->frameGeometry().left(), m_studio->toolWindows().explorer()->frameGeometry().right() + 1);
+    QTRY_COMPARE(viewer->frameGeometry().left(),
+                 m_studio->toolWindows().explorer()->frameGeometry().right() + 1);
 }
 
 void ShellWindowsTest::withoutStayWithAIClosingLeavesOthers()
@@ -459,7 +471,8 @@ void ShellWindowsTest::windowListAndWindowsMenuFollowImageWindows()
     for (const char* name : {"one.png", "two.png", "three.png"})
         openInNewWindow(makeImage(QString::fromLatin1(name)));
     QTRY_COMPARE(ImageWindows(m_studio->windowRegistry(), ImageWindowFilter::Visible).size(), 3);
-    const QList<QWidget*> images = ImageWindows(m_studio->windowRegistry(), ImageWindowFilter::Visible);
+    const QList<QWidget*> images =
+        ImageWindows(m_studio->windowRegistry(), ImageWindowFilter::Visible);
     ToolWindows& tools = m_studio->toolWindows();
     tools.RefreshWindowList(images.first());
     QCOMPARE(tools.windowListCaptions().size(), 2); // the closing window is left out
@@ -512,7 +525,7 @@ void ShellWindowsTest::taskBarRowsAndChoosingRestores()
     QCOMPARE(rows, visible);
     QVERIFY(rows.contains(image->windowTitle()));
     QVERIFY(rows.contains(QStringLiteral("Task Bar")));
-    QCOMPARE(taskBar->lTask()->item(0, 1)->text().toULongLong(), 
+    QCOMPARE(taskBar->lTask()->item(0, 1)->text().toULongLong(),
              static_cast<qulonglong>(m_studio->windowRegistry().loaded().first()->winId()));
 
     image->showMinimized();
@@ -551,7 +564,8 @@ void ShellWindowsTest::keepOnTopIsRemembered()
     QVERIFY(taskBar->keepOnTop()); // the default
     QVERIFY(taskBar->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     taskBar->setKeepOnTop(false);
-    QCOMPARE(ks::SettingsGet(ks::app::kPixmoor, QStringLiteral("SettingsTaskList"), QStringLiteral("OnTop")),
+    QCOMPARE(ks::SettingsGet(ks::app::kPixmoor, QStringLiteral("SettingsTaskList"),
+                             QStringLiteral("OnTop")),
              QStringLiteral("False"));
     QVERIFY(!taskBar->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(taskBar->isVisible());
@@ -564,7 +578,8 @@ void ShellWindowsTest::keepOnTopIsRemembered()
     taskBar = m_studio->toolWindows().taskBar();
     QVERIFY(!taskBar->keepOnTop());
     taskBar->setKeepOnTop(true);
-    QCOMPARE(ks::SettingsGet(ks::app::kPixmoor, QStringLiteral("SettingsTaskList"), QStringLiteral("OnTop")),
+    QCOMPARE(ks::SettingsGet(ks::app::kPixmoor, QStringLiteral("SettingsTaskList"),
+                             QStringLiteral("OnTop")),
              QStringLiteral("True"));
 }
 
@@ -577,7 +592,9 @@ void ShellWindowsTest::skinMenuSavesTheChoice()
         QCOMPARE(items.at(i)->isVisible(), i != 10);
     items.at(3)->trigger();
     QCOMPARE(m_state.SkinNumber, 3);
-    QCOMPARE(ks::SettingsGetInt(ks::app::kPixmoor, QStringLiteral("SettingsColor"), QStringLiteral("SkinDesign"), -1), 3);
+    QCOMPARE(ks::SettingsGetInt(ks::app::kPixmoor, QStringLiteral("SettingsColor"),
+                                QStringLiteral("SkinDesign"), -1),
+             3);
     QVERIFY(!m_studio->mainWindow()->animationRunning());
     items.at(6)->trigger();
     QCOMPARE(m_state.SkinNumber, 6);
@@ -623,7 +640,9 @@ void ShellWindowsTest::reportNeedsTwentyCharactersAndIsEncoded()
     main->reportText()->setText(report);
     QTest::keyClick(main->reportText(), Qt::Key_Return);
     QCOMPARE(m_opened.size(), 1);
-    QCOMPARE(QUrlQuery(m_opened.first()).queryItemValue(QStringLiteral("BugDes"), QUrl::FullyDecoded), report);
+    QCOMPARE(
+        QUrlQuery(m_opened.first()).queryItemValue(QStringLiteral("BugDes"), QUrl::FullyDecoded),
+        report);
     QVERIFY(m_opened.first().fragment().isEmpty());
     QVERIFY(main->reportText()->text().isEmpty());
 }
