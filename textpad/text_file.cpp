@@ -1,6 +1,7 @@
 #include "text_file.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -154,6 +155,13 @@ EncodedText EncodeText(const QString& text, const TextFormat& format)
 ReadResult ReadTextFile(const QString& path)
 {
     ReadResult result;
+    // Only plain files: a device such as /dev/zero never ends and a pipe without a writer
+    // blocks the open for good.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        result.error = QStringLiteral("This is not a plain file.");
+        return result;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         result.error = file.errorString();

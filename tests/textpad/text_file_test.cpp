@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
+#include <sys/stat.h>
 
 using ink::LineEnding;
 
@@ -94,6 +95,31 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const ink::ReadResult read = ink::ReadTextFile(dir.filePath(QStringLiteral("none.txt")));
+        QVERIFY(!read.ok);
+        QVERIFY(!read.error.isEmpty());
+    }
+
+    // Devices, pipes and folders are refused at once: reading /dev/zero would never end and
+    // a pipe nobody writes to would block the window for good.
+    void onlyPlainFilesAreRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("endless device") << "device";
+        QTest::newRow("pipe without a writer") << "pipe";
+        QTest::newRow("folder") << "folder";
+    }
+    void onlyPlainFilesAreRead()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        QString path = dir.path();
+        if (kind == QLatin1String("device")) {
+            path = QStringLiteral("/dev/zero");
+        } else if (kind == QLatin1String("pipe")) {
+            path = dir.filePath(QStringLiteral("pipe"));
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        }
+        const ink::ReadResult read = ink::ReadTextFile(path);
         QVERIFY(!read.ok);
         QVERIFY(!read.error.isEmpty());
     }
