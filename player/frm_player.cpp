@@ -76,6 +76,8 @@ public:
     using QLabel::QLabel;
     void setFill(int fillRight, const QColor& textOnFill)
     {
+        if (fillRight == m_fillRight && textOnFill == m_textOnFill)
+            return;
         m_fillRight = fillRight;
         m_textOnFill = textOnFill;
         update();
