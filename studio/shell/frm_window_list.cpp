@@ -19,7 +19,17 @@ frmWindowList::frmWindowList(Studio& studio, QWidget* owner)
         m_studio.toolWindows().FocusWindowListEntry(m_list->row(item));
     });
     showEntries(studio.toolWindows().windowListCaptions());
-    layOut();
+    RefreshFull();
+}
+
+void frmWindowList::RefreshFull()
+{
+    StudioToolWindow::RefreshFull();
+    // The list sits in the skin's colours like the rest of the window.
+    QPalette colours = m_list->palette();
+    colours.setColor(QPalette::Base, palette().color(QPalette::Window));
+    colours.setColor(QPalette::Text, palette().color(QPalette::WindowText));
+    m_list->setPalette(colours);
 }
 
 void frmWindowList::showEntries(const QStringList& captions)

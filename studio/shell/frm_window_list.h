@@ -12,6 +12,7 @@ class PIXMOOR_EXPORT frmWindowList : public StudioToolWindow {
 public:
     frmWindowList(Studio& studio, QWidget* owner);
 
+    void RefreshFull() override;
     void showEntries(const QStringList& captions);
     QListWidget* lstWindows() const { return m_list; }
 
