@@ -16,6 +16,7 @@
 #include "suite/command_text.h"
 #include "suite/command_trace.h"
 #include "suite/file_helpers.h"
+#include "suite/message_box.h"
 #include "suite/settings_keys.h"
 #include "suite/settings_store.h"
 #include "suite/single_instance.h"
@@ -229,6 +230,12 @@ void Studio::ShutdownStudio()
 
 void Studio::exitTick()
 {
+    // A question still open (an image asking to be saved) keeps the process alive.
+    if (ks::frmMsgBox* box = ks::CurrentMessageBox(); box && box->isVisible()) {
+        box->activateWindow();
+        box->setFocus();
+        return;
+    }
     if (m_state.ShuttingDown)
         return;
     endProcess();
