@@ -4,10 +4,12 @@
 #include "command_receiver.h"
 #include "frm_exit.h"
 #include "frm_main.h"
+#include "frm_scripting.h"
 #include "frm_splash.h"
 #include "tool_windows.h"
 #include "window_arranger.h"
 #include "window_registry.h"
+#include "studio/imaging/frm_full.h"
 #include "studio/imaging/frm_image.h"
 #include "studio/imaging/image_open.h"
 #include "studio/imaging/image_window_set.h"
@@ -220,10 +222,24 @@ void Studio::ShutdownStudio()
     m_exit->show();
     letEventsRun();
 
+    // The windows go in a fixed order: tools first, then images (which may ask to be saved),
+    // then what they leaned on. The main window stays; the exit window ends the process.
+    const auto unload = [](QWidget* window) {
+        if (window)
+            window->close();
+    };
+    unload(m_tools->loadedWindow(ToolKind::Explorer));
+    unload(m_tools->loadedWindow(ToolKind::FileViewer));
+    unload(m_tools->loadedScripting());
     CloseAllImageWindows();
     CloseAllThumbnailWindows();
-    if (m_defaultImage)
-        m_defaultImage->close();
+    unload(m_tools->loadedWindow(ToolKind::Thumbnail));
+    unload(m_tools->loadedWindow(ToolKind::TaskBar));
+    unload(m_defaultImage);
+    unload(ks::CurrentMessageBox());
+    unload(m_tools->loadedWindow(ToolKind::WindowList));
+    if (m_imageWindows)
+        unload(m_imageWindows->fullScreen());
     letEventsRun();
     m_state.ShuttingDown = false;
 }

@@ -204,4 +204,9 @@ void ToolWindows::RefreshTaskBar()
         m_taskBar->CheckWindows();
 }
 
+frmScripting* ToolWindows::loadedScripting() const
+{
+    return m_scripting;
+}
+
 } // namespace pixmoor

@@ -39,6 +39,7 @@ public:
     frmWindowList* windowList();
     frmFormList* taskBar();
     frmScripting* scripting();
+    frmScripting* loadedScripting() const; // null when not loaded
     frmBoxRace* boxRace();
 
     QWidget* window(ToolKind kind);             // loads it
