@@ -99,7 +99,10 @@ void OpenImage(ImageWindowSet& windows, const QString& path, bool& newWindow, in
     QPointer<frmImage> guard(target);
     if (!target->isVisible())
         target->show();
-    target->setUpdatesEnabled(false);
+    // Hold the picture still while it loads. The image's painting switch, not the window's:
+    // a top-level window with updates off stops being repainted under a window manager
+    // once the skin re-creates its native window.
+    target->ImagX->setPainting(false);
     target->Tag = path;
     target->OpenFile(path);
     if (!guard)
@@ -113,7 +116,7 @@ void OpenImage(ImageWindowSet& windows, const QString& path, bool& newWindow, in
         target->raise();
         target->activateWindow();
     }
-    target->setUpdatesEnabled(true);
+    target->ImagX->setPainting(true);
 }
 
 } // namespace pixmoor

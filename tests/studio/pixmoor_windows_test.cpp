@@ -28,13 +28,35 @@ bool waitForWindow(const QString& pattern, bool shown, int timeoutMs = 10000)
     return true;
 }
 
-QString makeImage(const QString& name)
+QString makeImage(const QString& name, QColor colour = Qt::darkGreen)
 {
     const QString path = QDir::tempPath() + QStringLiteral("/") + name;
     QImage image(120, 80, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
+    image.fill(colour);
     image.save(path);
     return path;
+}
+
+// What the screen shows at the centre of a window, read back from the X server.
+QColor colourAtCentreOf(const QString& window)
+{
+    QProcess geometry;
+    geometry.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    geometry.waitForFinished(5000);
+    int x = 0, y = 0, w = 0, h = 0;
+    for (const QByteArray& line : geometry.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> pair = line.split('=');
+        if (pair.size() != 2)
+            continue;
+        const int value = pair.at(1).toInt();
+        if (pair.at(0) == "X") x = value;
+        if (pair.at(0) == "Y") y = value;
+        if (pair.at(0) == "WIDTH") w = value;
+        if (pair.at(0) == "HEIGHT") h = value;
+    }
+    const QString shot = QDir::tempPath() + QStringLiteral("/screen.png");
+    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), shot});
+    return QImage(shot).pixelColor(x + w / 2, y + h / 2);
 }
 
 const QString kStudioCaption = QStringLiteral("^Pixmoor Studio v") + QStringLiteral(KELBRIN_VERSION);
@@ -87,6 +109,13 @@ private Q_SLOTS:
         QVERIFY(waitForWindow(kStudioCaption, true));
         // The splash goes within about a second of the studio being up.
         QVERIFY(waitForWindow(QStringLiteral("Pixmoor Studio Splash"), false, 2500));
+
+        // A path handed to the studio shows in an image window, painted under the window manager.
+        QCOMPARE(relay({makeImage(QStringLiteral("red square.png"), Qt::red)}), 0);
+        QVERIFY(waitForWindow(QStringLiteral("^red square\\.png"), true));
+        QTest::qWait(1000);
+        const QString window = visibleWindowsNamed(QStringLiteral("^red square\\.png")).value(0);
+        QCOMPARE(colourAtCentreOf(window), QColor(Qt::red));
 
         QCOMPARE(relay({QStringLiteral("%cmd%exit%cmd%")}), 0);
         QVERIFY(waitForWindow(QStringLiteral("^Exit Program$"), true, 3000));
