@@ -57,9 +57,6 @@ Studio::Studio(StudioState& state, ks::InstanceLock* lock, QString ownCommandLin
 {
     m_windows->setKeyHandler(
         [this](int keyCode, int shiftState) { m_interpreter->KeyToCommand(keyCode, shiftState); });
-    m_tools->targets().OpenImage = [this](const QString& path, bool newWindow) {
-        OpenImage(imageWindows(), path, newWindow, 0, 0);
-    };
 }
 
 Studio::~Studio() = default;
