@@ -136,6 +136,9 @@ int openOnce(const QString& path)
 
 int main(int argc, char** argv)
 {
+    // Runs on machines without a display too; the child opens inherit the choice.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc == 3 && qstrcmp(argv[1], "--open-once") == 0) {
         QApplication app(argc, argv);
         return openOnce(QString::fromLocal8Bit(argv[2]));
