@@ -114,10 +114,17 @@ DecodedImage decodeWithVips(const QString& path, const QSize& box)
         // leaves their orientation behind; turning by it again would turn them upside down.
         const bool viaMagick = image.get_typeof(VIPS_META_LOADER) != 0 &&
                                QByteArray(image.get_string(VIPS_META_LOADER)).startsWith("magick");
-        if (viaMagick)
+        if (viaMagick) {
             image.remove(VIPS_META_ORIENTATION);
-        else
+        } else {
+            // A turn reads the stored lines out of order, which a sequential load refuses.
+            if (image.get_typeof(VIPS_META_ORIENTATION) != 0 &&
+                image.get_int(VIPS_META_ORIENTATION) > 1)
+                image = vips::VImage::new_from_file(
+                    name.constData(),
+                    vips::VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
             image = image.autorot();
+        }
         out.fullSize = QSize(image.width(), image.height());
         if (box.isValid() && (image.width() > box.width() || image.height() > box.height())) {
             const double scale =

@@ -35,6 +35,7 @@ private Q_SLOTS:
     void truncatedJpegShowsWhatThereIsWithAWarning();
     void pipeIsRefusedWithoutBlocking();
     void exifOrientationIsHonoured();
+    void turnedImageOnlyLibvipsReadsLoads();
     void fittedViewDecodesAtScreenSizeAndFullWhenNeeded();
     void undoGoesBackSeveralStepsWithinItsLimits();
     void historyDropsOldestStepsByMemory();
@@ -264,6 +265,37 @@ void ImagingControlTest::exifOrientationIsHonoured()
     const ks::platform::DecodedImage small = DecodeImageFile(file, QSize(20, 20));
     QVERIFY(small.ok());
     QCOMPARE(small.fullSize, QSize(40, 64));
+    QVERIFY(small.image.height() > small.image.width());
+}
+
+void ImagingControlTest::turnedImageOnlyLibvipsReadsLoads()
+{
+    // A float Lab TIFF is past Qt's reader; turned, libvips must read its lines out of order.
+    const QStringList lab{QStringLiteral("-colorspace"), QStringLiteral("Lab"),
+                          QStringLiteral("-depth"), QStringLiteral("32"),
+                          QStringLiteral("-define"),
+                          QStringLiteral("quantum:format=floating-point")};
+    const QString plainFile = path("plain-lab.tif");
+    const QString turnedFile = path("turned-lab.tif");
+    const QImage source = fixtures::TwoTone(1200, 800);
+    if (!fixtures::WriteWithConvert(source, plainFile, lab) ||
+        !fixtures::WriteWithConvert(source, turnedFile,
+                                    lab + QStringList{QStringLiteral("-orient"),
+                                                      QStringLiteral("RightTop")}))
+        QSKIP("ImageMagick cannot write a float Lab TIFF here");
+
+    const ks::platform::DecodedImage plain = DecodeImageFile(plainFile);
+    QVERIFY2(plain.ok(), qPrintable(plain.error));
+    const ks::platform::DecodedImage turned = DecodeImageFile(turnedFile);
+    QVERIFY2(turned.ok(), qPrintable(turned.error));
+    QCOMPARE(turned.fullSize, QSize(800, 1200));
+    // Turned clockwise, pixel for pixel.
+    QCOMPARE(turned.image, plain.image.transformed(QTransform().rotate(90)));
+
+    const ks::platform::DecodedImage small = DecodeImageFile(turnedFile, QSize(200, 200));
+    QVERIFY2(small.ok(), qPrintable(small.error));
+    QCOMPARE(small.fullSize, QSize(800, 1200));
+    QVERIFY(small.reduced);
     QVERIFY(small.image.height() > small.image.width());
 }
 
