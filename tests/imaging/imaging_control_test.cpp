@@ -271,17 +271,17 @@ void ImagingControlTest::exifOrientationIsHonoured()
 void ImagingControlTest::turnedImageOnlyLibvipsReadsLoads()
 {
     // A float Lab TIFF is past Qt's reader; turned, libvips must read its lines out of order.
-    const QStringList lab{QStringLiteral("-colorspace"), QStringLiteral("Lab"),
-                          QStringLiteral("-depth"), QStringLiteral("32"),
-                          QStringLiteral("-define"),
-                          QStringLiteral("quantum:format=floating-point")};
+    const QStringList lab{
+        QStringLiteral("-colorspace"), QStringLiteral("Lab"),
+        QStringLiteral("-depth"),      QStringLiteral("32"),
+        QStringLiteral("-define"),     QStringLiteral("quantum:format=floating-point")};
     const QString plainFile = path("plain-lab.tif");
     const QString turnedFile = path("turned-lab.tif");
     const QImage source = fixtures::TwoTone(1200, 800);
     if (!fixtures::WriteWithConvert(source, plainFile, lab) ||
-        !fixtures::WriteWithConvert(source, turnedFile,
-                                    lab + QStringList{QStringLiteral("-orient"),
-                                                      QStringLiteral("RightTop")}))
+        !fixtures::WriteWithConvert(
+            source, turnedFile,
+            lab + QStringList{QStringLiteral("-orient"), QStringLiteral("RightTop")}))
         QSKIP("ImageMagick cannot write a float Lab TIFF here");
 
     const ks::platform::DecodedImage plain = DecodeImageFile(plainFile);
