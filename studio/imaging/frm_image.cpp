@@ -608,6 +608,13 @@ void frmImage::onDoubleClick()
 
 bool frmImage::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Close && watched == m_windows.fullScreen() && fullScreenShown()) {
+        // The surface closed from outside (the window manager): the image comes back as a
+        // window instead of vanishing with the surface it sits on.
+        event->ignore();
+        ExitFull();
+        return true;
+    }
     if (watched == m_client && event->type() == QEvent::MouseButtonDblClick) {
         // Outside the image a double click only leaves the full-screen view.
         if (fullScreenShown())
@@ -630,6 +637,7 @@ void frmImage::EnterFull()
     const QScreen* shownOn = screen();
     m_savedRect = geometry();
     frmFull* full = m_windows.loadFullScreen();
+    full->installEventFilter(this);
     full->showOnScreen(shownOn);
     m_skin.detach();
     setParent(full, Qt::Widget);

@@ -444,6 +444,15 @@ void ImageWindowTest::fullScreenEnterAndLeave()
     window->selectWindowItem(m_windows->windowListCaptions().indexOf(other->caption()));
     QVERIFY(!window->fullScreenShown());
 
+    // The surface closed from outside gives the image back as a window.
+    window->EnterFull();
+    QVERIFY(window->fullScreenShown());
+    QVERIFY(!m_windows->fullScreen()->close());
+    QVERIFY(!window->fullScreenShown());
+    QVERIFY(window->isWindow());
+    QVERIFY(window->isVisible());
+    QTRY_VERIFY(m_windows->fullScreen() == nullptr);
+
     // Closing while full screen ends the view before the window goes.
     window->EnterFull();
     QPointer<frmImage> closing = window;
