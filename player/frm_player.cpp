@@ -7,6 +7,7 @@
 #include "player_rules.h"
 #include "suite/flat_button.h"
 #include "suite/settings_store.h"
+#include "suite/skin_units.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -36,10 +37,10 @@ const char* const kSkinMenuCaptions[] = {"DrakMount",  "NeoBlue",   "NeoGold",  
                                          "NTech",      "Blue Glow", "Classic Wood", "Green Dj",
                                          "Steel Rain", "Gothic"};
 
-double TwipsPerPixel(const QWidget* widget)
+qreal ScreenDpi(const QWidget* widget)
 {
     const int dpi = widget->logicalDpiX();
-    return dpi > 0 ? 1440.0 / dpi : 15.0;
+    return dpi > 0 ? dpi : 96.0;
 }
 
 QLabel* MakeLabel(QWidget* parent, const QString& text, const QRect& place)
@@ -253,23 +254,24 @@ void frmPlayer::restorePlace()
 {
     if (m_state.MainWidth.toInt() <= 0)
         return;
-    const double tpp = TwipsPerPixel(this);
+    const qreal dpi = ScreenDpi(this);
     // The window is of fixed size: only its place is taken back.
-    move(qRound(m_state.MainLeft.toInt() / tpp), qRound(m_state.MainTop.toInt() / tpp));
+    move(ks::TwipsToPixels(m_state.MainLeft.toInt(), dpi),
+         ks::TwipsToPixels(m_state.MainTop.toInt(), dpi));
 }
 
 void frmPlayer::savePlace()
 {
-    const double tpp = TwipsPerPixel(this);
+    const qreal dpi = ScreenDpi(this);
     const QRect frame = frameGeometry();
-    const auto save = [](const ks::keys::Key& key, int twips) {
+    const auto save = [dpi](const ks::keys::Key& key, int pixels) {
         ks::SettingsSave(keys::kApplication, key.sectionName(), key.keyName(),
-                         QString::number(twips));
+                         QString::number(ks::PixelsToTwips(pixels, dpi)));
     };
-    save(keys::kMainLeft, qRound(frame.x() * tpp));
-    save(keys::kMainTop, qRound(frame.y() * tpp));
-    save(keys::kMainWidth, qRound(frame.width() * tpp));
-    save(keys::kMainHeight, qRound(frame.height() * tpp));
+    save(keys::kMainLeft, frame.x());
+    save(keys::kMainTop, frame.y());
+    save(keys::kMainWidth, frame.width());
+    save(keys::kMainHeight, frame.height());
 }
 
 void frmPlayer::RefreshFull()
