@@ -285,10 +285,9 @@ void frmImage::resizeEvent(QResizeEvent* event)
 
 void frmImage::layoutNow()
 {
-    static bool layingOut = false;
-    if (layingOut || !ImagX)
+    if (m_layingOut || !ImagX)
         return;
-    layingOut = true;
+    m_layingOut = true;
     if (QLayout* own = layout())
         own->activate();
     ImageLayoutInput input;
@@ -311,8 +310,13 @@ void frmImage::layoutNow()
     }
     input.control = ImagX->size();
     input.displayed = ImagX->displayedSize();
-    if (input.viewMode == QLatin1String("sizetoimage") && input.maximised)
+    if (input.viewMode == QLatin1String("sizetoimage") && input.maximised) {
+        // The events let through may close this window.
+        QPointer<frmImage> alive(this);
         letEventsRun();
+        if (!alive)
+            return;
+    }
     const ImageLayout result = LayoutImageWindow(input);
     if (!result.skip) {
         if (result.windowSize && *result.windowSize != size() && !fullScreenShown() &&
@@ -323,7 +327,7 @@ void frmImage::layoutNow()
         }
         ImagX->setGeometry(result.control);
     }
-    layingOut = false;
+    m_layingOut = false;
 }
 
 void frmImage::setViewMode(const QString& word)

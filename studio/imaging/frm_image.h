@@ -99,6 +99,7 @@ private:
     int m_number;
     bool m_selecting = false;
     bool m_unloaded = false;
+    bool m_layingOut = false;
     QRect m_savedRect;
     ks::platform::CaptionSkin m_skin;
     QMenuBar* m_menuBar = nullptr;

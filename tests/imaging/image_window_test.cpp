@@ -111,6 +111,7 @@ private Q_SLOTS:
     void keyThrottleTakesOneKeyPerTick();
     void mouseBandStartsDragsAndIsRemovedByTheRightButton();
     void sizeToImageWrapsASmallImage();
+    void windowClosedWhileLayingOutMaximised();
     void windowsMenuListsTheOtherWindows();
     void unreadableFileStillGetsItsCaption();
 
@@ -556,6 +557,32 @@ void ImageWindowTest::sizeToImageWrapsASmallImage()
     frmImage* other = open(makeImage(QStringLiteral("other.png")));
     QCOMPARE(other->ImagX->scrollBars(), int(ImagingControl::ScrollBarsBoth));
     m_state.ViewMode.clear();
+}
+
+void ImageWindowTest::windowClosedWhileLayingOutMaximised()
+{
+    frmImage* window = open(makeImage(QStringLiteral("tiny.png"), QSize(20, 12)));
+    m_state.OpenInNewWindow = true;
+    frmImage* other = open(makeImage(QStringLiteral("b.png")));
+    QVERIFY(window != other);
+    window->setViewMode(QStringLiteral("sizetoimage"));
+    window->showMaximized();
+    QTRY_VERIFY(window->isMaximized());
+
+    // Closed from a nested event, the window is deleted at the next events let through:
+    // here the ones the maximised layout lets through.
+    QPointer<frmImage> closing = window;
+    QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+    QVERIFY(closing);
+    window->layoutNow();
+    QTRY_VERIFY(!closing);
+
+    // The other windows still lay out.
+    other->setViewMode(QStringLiteral("sizetoimage"));
+    other->resize(900, 700);
+    other->layoutNow();
+    QVERIFY(other->width() < 900);
 }
 
 void ImageWindowTest::windowsMenuListsTheOtherWindows()
