@@ -508,8 +508,15 @@ void frmImage::cloneWindow()
     ImagX->setSaveType(ImagingControl::SaveMemoryCopy);
     ImagX->save();
     bool newWindow = true;
+    QPointer<frmImage> alive(this);
     OpenImage(m_windows, QString(), newWindow, 0, 0);
     letEventsRun();
+    if (!alive) {
+        // Closed meanwhile; its memory copy went with it.
+        if (busy)
+            host.stopBusy();
+        return;
+    }
     if (auto* clone = qobject_cast<frmImage*>(m_state.NewestImageWindow.data());
         clone && clone != this) {
         clone->ImagX->loadFromMemory(ImagX->memoryHandle());

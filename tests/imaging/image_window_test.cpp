@@ -379,6 +379,14 @@ void ImageWindowTest::cloneCopiesThePictureIntoAnUntitledWindow()
     answerer.answer({2});
     QVERIFY(clone->close());
     QCOMPARE(answerer.texts.size(), 1);
+
+    // Closed from a nested event, the original is deleted while the clone is being made.
+    QPointer<frmImage> closing = original;
+    QMetaObject::invokeMethod(original, &QWidget::close, Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+    QVERIFY(closing);
+    original->cloneWindow();
+    QTRY_VERIFY(!closing);
 }
 
 void ImageWindowTest::pasteMarksTheWindowChanged()
