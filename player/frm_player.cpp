@@ -417,7 +417,7 @@ void frmPlayer::meterTick()
     const int length = m_engine->lengthUnits();
     const int position = m_engine->positionUnits();
     Shape1->setFillWidth(MeterWidth(Shape1->width(), m_engine->leftLevel()));
-    Shape2->setFillWidth(MeterWidth(Shape1->width(), m_engine->rightLevel()));
+    Shape2->setFillWidth(MeterWidth(Shape2->width(), m_engine->rightLevel()));
     Label4->setText(StreamLine(m_engine->frequency(), m_engine->volume(), m_engine->pan()));
     const int percent = PercentDone(length, position);
     lblDone->setText(QString::number(percent) + QStringLiteral(" %"));
