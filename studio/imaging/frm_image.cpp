@@ -245,6 +245,9 @@ void frmImage::applyViewCodes()
 void frmImage::OpenFile(const QString& FileName)
 {
     QPointer<frmImage> alive(this);
+    // Hold the picture still while it loads. The image's painting switch, not the window's:
+    // a top-level window with updates off stops being repainted under a window manager
+    // once the skin re-creates its native window.
     ImagX->setPainting(false);
     letEventsRun();
     if (!alive)

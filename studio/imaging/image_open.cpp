@@ -99,11 +99,8 @@ void OpenImage(ImageWindowSet& windows, const QString& path, bool& newWindow, in
     QPointer<frmImage> guard(target);
     if (!target->isVisible())
         target->show();
-    // Hold the picture still while it loads. The image's painting switch, not the window's:
-    // a top-level window with updates off stops being repainted under a window manager
-    // once the skin re-creates its native window.
-    target->ImagX->setPainting(false);
     target->Tag = path;
+    // OpenFile holds the picture still while it loads, by the image's painting switch.
     target->OpenFile(path);
     if (!guard)
         return;
@@ -116,7 +113,6 @@ void OpenImage(ImageWindowSet& windows, const QString& path, bool& newWindow, in
         target->raise();
         target->activateWindow();
     }
-    target->ImagX->setPainting(true);
 }
 
 } // namespace pixmoor
