@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -137,11 +138,16 @@ void frmFormList::chooseRow(int row)
     if (!item)
         return;
     const QString caption = item->text();
-    for (QWidget* window : m_studio.windowRegistry().loaded()) {
-        if (window == this || window->windowTitle() != caption)
+    // Events run between the windows, and a window may be gone by its turn.
+    const QList<QWidget*> loaded = m_studio.windowRegistry().loaded();
+    const QList<QPointer<QWidget>> windows(loaded.cbegin(), loaded.cend());
+    for (const QPointer<QWidget>& window : windows) {
+        if (!window || window == this || window->windowTitle() != caption)
             continue;
         m_timer.stop();
         QCoreApplication::processEvents();
+        if (!window)
+            continue;
         if (window->isMinimized())
             window->showNormal();
         window->raise();

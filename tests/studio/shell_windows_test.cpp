@@ -33,6 +33,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTableWidget>
@@ -73,6 +74,7 @@ private Q_SLOTS:
     void withoutStayWithAIClosingLeavesOthers();
     void windowListAndWindowsMenuFollowImageWindows();
     void taskBarRowsAndChoosingRestores();
+    void taskBarChoiceOutlivesAWindowGoneMeanwhile();
     void taskBarRefreshesOnlyWhileInactive();
     void keepOnTopIsRemembered();
     void skinMenuSavesTheChoice();
@@ -544,6 +546,36 @@ void ShellWindowsTest::taskBarRowsAndChoosingRestores()
     taskBar->CheckWindows();
     for (int r = 0; r < taskBar->lTask()->rowCount(); ++r)
         QVERIFY(taskBar->lTask()->item(r, 0)->text() != QStringLiteral("restore me.png"));
+}
+
+void ShellWindowsTest::taskBarChoiceOutlivesAWindowGoneMeanwhile()
+{
+    // Two windows share a caption; the second goes away while events run for the first.
+    auto* first = new QWidget;
+    auto* second = new QWidget;
+    for (QWidget* window : {first, second}) {
+        window->setWindowTitle(QStringLiteral("Twin Window"));
+        window->show();
+    }
+    QTRY_VERIFY(first->isVisible() && second->isVisible());
+    first->showMinimized();
+    QTRY_VERIFY(first->isMinimized());
+    frmFormList* taskBar = m_studio->toolWindows().taskBar();
+    taskBar->CheckWindows();
+    int row = -1;
+    for (int r = 0; r < taskBar->lTask()->rowCount(); ++r) {
+        if (taskBar->lTask()->item(r, 0)->text() == QStringLiteral("Twin Window")) {
+            row = r;
+            break;
+        }
+    }
+    QVERIFY(row >= 0);
+    QPointer<QWidget> gone(second);
+    QTimer::singleShot(0, second, [second] { delete second; });
+    taskBar->chooseRow(row);
+    QVERIFY(gone.isNull());
+    QTRY_VERIFY(!first->isMinimized());
+    delete first;
 }
 
 void ShellWindowsTest::taskBarRefreshesOnlyWhileInactive()
