@@ -6,6 +6,7 @@
 #include "frm_main.h"
 #include "image_windows.h"
 #include "shell_targets.h"
+#include "siblings/sibling_programs.h"
 #include "studio.h"
 #include "suite/file_helpers.h"
 #include "tool_windows.h"
@@ -13,8 +14,6 @@
 #include "window_registry.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
-#include <QUrl>
 #include <iterator>
 
 namespace pixmoor {
@@ -218,7 +217,7 @@ void CommandInterpreter::alignWindows()
 
 void CommandInterpreter::visitSite()
 {
-    QDesktopServices::openUrl(QUrl::fromUserInput(WebAddresses::productPage()));
+    SiblingPrograms::OpenWithPlatform(WebAddresses::productPage());
 }
 
 void CommandInterpreter::nextAudio()
@@ -348,14 +347,7 @@ void CommandInterpreter::refreshFileList()
 
 void CommandInterpreter::openUrl(const QString& argument)
 {
-    if (argument.isEmpty())
-        return;
-    // A local document name opens as a file; anything else as the address it is.
-    const QUrl url = ks::FileExists(argument) || ks::FolderExists(argument)
-                         ? QUrl::fromLocalFile(argument)
-                         : QUrl::fromUserInput(argument);
-    if (url.isValid())
-        QDesktopServices::openUrl(url);
+    SiblingPrograms::OpenWithPlatform(argument);
 }
 
 void CommandInterpreter::setCaption(const QString& argument)

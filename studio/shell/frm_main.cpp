@@ -5,6 +5,7 @@
 #include "frm_file_view.h"
 #include "frm_scripting.h"
 #include "frm_window_list.h"
+#include "siblings/sibling_programs.h"
 #include "studio.h"
 #include "suite/app_identity.h"
 #include "suite/app_paths.h"
@@ -176,7 +177,7 @@ void frmMain::buildMenus()
                                                       WebAddresses::makerPage());
             });
     connect(online->addAction(QStringLiteral("Pixmoor Home Page")), &QAction::triggered, this,
-            [] { QDesktopServices::openUrl(QUrl::fromUserInput(WebAddresses::productPage())); });
+            [] { SiblingPrograms::OpenWithPlatform(WebAddresses::productPage()); });
 }
 
 void frmMain::buildReportPanel()
@@ -222,7 +223,7 @@ void frmMain::buildReportPanel()
     connect(m_reportButton, &ks::uButton::Click, this, &frmMain::sendReport);
     connect(m_reportText, &QLineEdit::returnPressed, this, &frmMain::sendReport);
     connect(m_viewBug, &ks::uButton::Click, this,
-            [] { QDesktopServices::openUrl(QUrl::fromUserInput(WebAddresses::productPage())); });
+            [] { SiblingPrograms::OpenWithPlatform(WebAddresses::productPage()); });
 
     m_picAni = new QLabel(m_strip);
     m_picAni->setObjectName(QStringLiteral("picAni"));
