@@ -2,6 +2,7 @@
 
 #include "studio.h"
 #include "studio_state.h"
+#include "suite/command_text.h"
 #include "suite/single_instance.h"
 #include "suite/skin.h"
 
@@ -18,14 +19,12 @@ extern "C" Q_DECL_EXPORT int pixmoor_run_studio(int argc, char** argv, ks::Insta
     QApplication::setWindowIcon(ks::SuiteIcon(QStringLiteral("pixmoor")));
     QGuiApplication::setDesktopFileName(QStringLiteral("kelbrin-pixmoor"));
 
-    QByteArray bytes;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1)
-            bytes += ' ';
-        bytes += argv[i];
-    }
+    // The studio's own command line is empty when there is none, not the relay's zero byte.
+    QString commandLine = QString::fromUtf8(ks::CommandLineBytes(argc, argv));
+    if (ks::IsEmptyStartText(commandLine))
+        commandLine.clear();
     pixmoor::StudioState state;
-    pixmoor::Studio studio(state, lock, QString::fromUtf8(bytes));
+    pixmoor::Studio studio(state, lock, commandLine);
     studio.StartStudio();
     return QApplication::exec();
 }
