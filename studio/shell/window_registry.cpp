@@ -95,17 +95,8 @@ bool WindowRegistry::eventFilter(QObject* watched, QEvent* event)
     if (!watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);
-    if (widget->isWindow() && isStudioWindow(widget)) {
-        bool known = false;
-        for (const QPointer<QWidget>& window : std::as_const(m_windows)) {
-            if (window == widget) {
-                known = true;
-                break;
-            }
-        }
-        if (!known)
-            m_windows.append(widget);
-    }
+    if (isStudioWindow(widget))
+        add(widget);
     if (event->type() != QEvent::KeyPress || !m_keyHandler)
         return false;
     QWidget* window = widget->window();
