@@ -86,10 +86,7 @@ frmFormList::frmFormList(Studio& studio, QWidget* owner)
     });
 
     m_timer.setInterval(500);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
-        m_studio.toolWindows().RefreshTaskBar();
-        refreshAndFit();
-    });
+    connect(&m_timer, &QTimer::timeout, this, [this] { m_studio.toolWindows().RefreshTaskBar(); });
     m_timer.start();
     // Paint again now that the menu bar exists, so it takes the skin's colours; this also
     // puts the window in the topmost band when it is to stay on top.
@@ -120,7 +117,10 @@ void frmFormList::CheckWindows()
 {
     if (m_studio.state().ArrangingWindows)
         return;
-    const QList<TaskBarRow> rows = TaskBarRows(m_studio.windowRegistry().loaded());
+    QList<TaskBarRow> rows = TaskBarRows(m_studio.windowRegistry().loaded());
+    // The refresh runs twice a second: rows that did not change are left as they are.
+    if (rows == m_rows)
+        return;
     m_grid->setUpdatesEnabled(false);
     const QSignalBlocker quiet(m_grid);
     m_grid->setRowCount(0);
@@ -130,6 +130,8 @@ void frmFormList::CheckWindows()
         m_grid->setItem(i, 1, new QTableWidgetItem(QString::number(rows.at(i).id)));
     }
     m_grid->setUpdatesEnabled(true);
+    m_rows = std::move(rows);
+    refreshAndFit();
 }
 
 void frmFormList::chooseRow(int row)

@@ -2,6 +2,7 @@
 // "Task Bar": every visible studio window, refreshed twice a second while the user works
 // elsewhere; choosing a row brings that window back from minimised and forward.
 
+#include "task_bar_rows.h"
 #include "tool_window.h"
 
 #include <QTimer>
@@ -17,7 +18,7 @@ public:
     frmFormList(Studio& studio, QWidget* owner);
 
     void RefreshFull() override;
-    // Rebuilds the rows unless an arrangement is running.
+    // Rebuilds the rows when the windows changed, unless an arrangement is running.
     void CheckWindows();
     void chooseRow(int row);
     void setKeepOnTop(bool on);
@@ -37,6 +38,7 @@ private:
     QTableWidget* m_grid;
     QAction* m_keepOnTop = nullptr;
     QTimer m_timer;
+    QList<TaskBarRow> m_rows; // what the grid shows
 };
 
 // Places the window in the topmost band or takes it out, leaving its place and size alone.
