@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 
@@ -36,10 +37,11 @@ void letEventsRun()
     QCoreApplication::processEvents();
 }
 
+// Guarded: closing one window lets events run, and another may be gone by its turn.
 template <typename Window>
-QList<Window*> visibleWindowsOf()
+QList<QPointer<Window>> visibleWindowsOf()
 {
-    QList<Window*> found;
+    QList<QPointer<Window>> found;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (auto* window = qobject_cast<Window*>(widget); window && window->isVisible())
             found.append(window);
@@ -277,11 +279,13 @@ void Studio::CloseAllImageWindows()
     m_closingAllImages = true;
     m_tools->ClearWindowList();
     for (;;) {
-        const QList<frmImage*> windows = visibleWindowsOf<frmImage>();
+        const QList<QPointer<frmImage>> windows = visibleWindowsOf<frmImage>();
         if (windows.isEmpty())
             break;
-        for (frmImage* window : windows)
-            window->close();
+        for (const QPointer<frmImage>& window : windows) {
+            if (window)
+                window->close();
+        }
         letEventsRun();
     }
     m_closingAllImages = false;

@@ -44,6 +44,35 @@
 
 using namespace pixmoor;
 
+namespace {
+
+// When one of two windows is asked to close, the other is deleted as soon as events run.
+class DropOtherOnClose : public QObject {
+public:
+    DropOtherOnClose(QWidget* first, QWidget* second) : m_first(first), m_second(second)
+    {
+        first->installEventFilter(this);
+        second->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close && !dropped) {
+            dropped = true;
+            other = watched == m_first ? m_second : m_first;
+            QTimer::singleShot(0, other, [target = other] { delete target; });
+        }
+        return false;
+    }
+    bool dropped = false;
+    QPointer<QWidget> other;
+
+private:
+    QPointer<QWidget> m_first;
+    QPointer<QWidget> m_second;
+};
+
+} // namespace
+
 class ShellWindowsTest : public QObject {
     Q_OBJECT
 public Q_SLOTS:
@@ -73,6 +102,7 @@ private Q_SLOTS:
     void closingExplorerGivesItsColumnAway();
     void withoutStayWithAIClosingLeavesOthers();
     void windowListAndWindowsMenuFollowImageWindows();
+    void closeAllOutlivesAnImageGoneMeanwhile();
     void taskBarRowsAndChoosingRestores();
     void taskBarChoiceOutlivesAWindowGoneMeanwhile();
     void taskBarRefreshesOnlyWhileInactive();
@@ -507,6 +537,22 @@ void ShellWindowsTest::windowListAndWindowsMenuFollowImageWindows()
     items.at(0)->trigger();
     QTRY_VERIFY(!images.at(2)->isMinimized());
     closeImages();
+}
+
+void ShellWindowsTest::closeAllOutlivesAnImageGoneMeanwhile()
+{
+    // Closing the first image lets events run; the second goes away on its own meanwhile.
+    openInNewWindow(makeImage(QStringLiteral("first.png")));
+    openInNewWindow(makeImage(QStringLiteral("second.png")));
+    QTRY_COMPARE(ImageWindows(m_studio->windowRegistry(), ImageWindowFilter::Visible).size(), 2);
+    const QList<QWidget*> images =
+        ImageWindows(m_studio->windowRegistry(), ImageWindowFilter::Visible);
+    DropOtherOnClose dropper(images.at(0), images.at(1));
+    m_studio->CloseAllImageWindows();
+    QVERIFY(dropper.dropped);
+    QTRY_VERIFY(dropper.other.isNull());
+    QVERIFY(ImageWindows(m_studio->windowRegistry(), ImageWindowFilter::Visible).isEmpty());
+    QVERIFY(!m_studio->closingAllImages());
 }
 
 void ShellWindowsTest::taskBarRowsAndChoosingRestores()
