@@ -44,16 +44,32 @@ QString notReadableMessage()
     return QStringLiteral("The file is not an image this program can read, or it is damaged.");
 }
 
-// A JPEG whose end marker is missing was cut short: libjpeg fills the rest with grey.
+// A JPEG whose end marker is missing was cut short: libjpeg fills the rest with grey. The
+// marker is looked for from the image's first scan on: a thumbnail's own end marker in the
+// header does not count, and data a camera appends after the image (a motion clip) does not
+// hide it.
 bool jpegEndsEarly(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const qint64 tail = qMin<qint64>(file.size(), 4096);
-    file.seek(file.size() - tail);
-    const QByteArray bytes = file.read(tail);
-    return !bytes.contains("\xFF\xD9");
+    const qint64 size = file.size();
+    const uchar* data = size > 4 ? file.map(0, size) : nullptr;
+    if (!data)
+        return false;
+    // Header segments carry their length; skip them to the start of the first scan.
+    qint64 at = 2;
+    while (at + 4 <= size && data[at] == 0xFF && data[at + 1] != 0xDA) {
+        if (data[at + 1] == 0xFF)
+            ++at; // fill byte
+        else
+            at += 2 + ((data[at + 2] << 8) | data[at + 3]);
+    }
+    if (at + 4 > size || data[at] != 0xFF)
+        return false; // no scan found: the decoder has judged the file already
+    const QByteArray scans =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data) + at, size - at);
+    return scans.lastIndexOf("\xFF\xD9") < 0;
 }
 
 // Checks that the path names a regular, readable, non-empty file; a pipe or a device would

@@ -234,6 +234,13 @@ void ImagingControlTest::truncatedJpegShowsWhatThereIsWithAWarning()
     QVERIFY(control.hasImage());
     QCOMPARE(control.imageSize(), QSize(320, 200));
     QVERIFY(control.warning().contains(QLatin1String("ends early")));
+
+    // Whole, with data appended after its end marker (as phones append a motion clip).
+    const QString whole = path("appended.jpg");
+    QVERIFY(fixtures::WriteBytes(whole, jpeg + QByteArray(8192, '\x11')));
+    control.setFileName(whole);
+    QVERIFY(control.hasImage());
+    QCOMPARE(control.warning(), QString());
 }
 
 void ImagingControlTest::pipeIsRefusedWithoutBlocking()
