@@ -85,27 +85,42 @@ QStringList CommandInterpreter::prefixes()
     return list;
 }
 
+const CommandInterpreter::WordRow* CommandInterpreter::findWord(const QString& text)
+{
+    for (const WordRow& row : kWords) {
+        if (text.compare(QLatin1String(row.word), Qt::CaseInsensitive) == 0)
+            return &row;
+    }
+    return nullptr;
+}
+
+std::optional<QString> CommandInterpreter::argumentOf(const PrefixRow& row, const QString& text)
+{
+    const QLatin1String prefix(row.prefix);
+    if (!text.startsWith(prefix, Qt::CaseInsensitive))
+        return std::nullopt;
+    const QString argument = text.mid(prefix.size());
+    return row.keepsCase ? argument : argument.toLower();
+}
+
 CommandMatch CommandInterpreter::match(const QString& text)
 {
     CommandMatch result;
     if (text.isEmpty())
         return result;
-    for (const WordRow& row : kWords) {
-        if (text.compare(QLatin1String(row.word), Qt::CaseInsensitive) == 0) {
-            result.kind = CommandMatch::Word;
-            result.name = QString::fromLatin1(row.word);
-            return result;
-        }
+    if (const WordRow* row = findWord(text)) {
+        result.kind = CommandMatch::Word;
+        result.name = QString::fromLatin1(row->word);
+        return result;
     }
     for (const PrefixRow& row : kPrefixes) {
-        const QLatin1String prefix(row.prefix);
-        if (!text.startsWith(prefix, Qt::CaseInsensitive))
+        const std::optional<QString> argument = argumentOf(row, text);
+        if (!argument)
             continue;
-        const QString argument = text.mid(prefix.size());
         result.kind = CommandMatch::Prefix;
-        result.name = prefix;
-        result.prefixes << prefix;
-        result.arguments << (row.keepsCase ? argument : argument.toLower());
+        result.name = QString::fromLatin1(row.prefix);
+        result.prefixes << result.name;
+        result.arguments << *argument;
     }
     return result;
 }
@@ -114,19 +129,14 @@ void CommandInterpreter::ExecuteCommand(const QString& text)
 {
     if (text.isEmpty())
         return;
-    for (const WordRow& row : kWords) {
-        if (text.compare(QLatin1String(row.word), Qt::CaseInsensitive) == 0) {
-            (this->*row.handler)();
-            return;
-        }
+    if (const WordRow* row = findWord(text)) {
+        (this->*row->handler)();
+        return;
     }
     // Each prefix is tested on its own against the same text.
     for (const PrefixRow& row : kPrefixes) {
-        const QLatin1String prefix(row.prefix);
-        if (!text.startsWith(prefix, Qt::CaseInsensitive))
-            continue;
-        const QString argument = text.mid(prefix.size());
-        (this->*row.handler)(row.keepsCase ? argument : argument.toLower());
+        if (const std::optional<QString> argument = argumentOf(row, text))
+            (this->*row.handler)(*argument);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace pixmoor {
 
@@ -51,6 +52,9 @@ private:
     };
     static const WordRow kWords[];
     static const PrefixRow kPrefixes[];
+    // The rule both the interpreter and match() follow.
+    static const WordRow* findWord(const QString& text);
+    static std::optional<QString> argumentOf(const PrefixRow& row, const QString& text);
 
     void easterEgg();
     void exitProgram();
