@@ -14,7 +14,6 @@
 #include "window_registry.h"
 
 #include <QCoreApplication>
-#include <iterator>
 
 namespace pixmoor {
 namespace {

@@ -17,7 +17,6 @@ public:
 
     // Starts listening and parses the process's own command line, once.
     void load(const QString& socketPath, const QString& ownCommandLine);
-    bool isLoaded() const { return m_loaded; }
     // Relayed texts wait while the studio is still coming up, then run in order.
     void setHolding(bool holding) { m_server.setPaused(holding); }
     void unload();

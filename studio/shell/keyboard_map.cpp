@@ -2,8 +2,6 @@
 
 #include "studio_state.h"
 
-#include <iterator>
-
 namespace pixmoor {
 namespace {
 
@@ -87,13 +85,6 @@ constexpr QtToVirtual kKeyCodes[] = {
 };
 
 } // namespace
-
-const KeyMapRow* KeyMapRows(int* count)
-{
-    if (count)
-        *count = static_cast<int>(std::size(kRows));
-    return kRows;
-}
 
 QString WordForKey(int keyCode, int shiftState, const StudioState& state)
 {

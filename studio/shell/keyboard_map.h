@@ -35,8 +35,7 @@ struct KeyMapRow {
     bool StudioState::*flag;
 };
 
-// The rows in the order they are tested; the first that matches gives the word.
-PIXMOOR_EXPORT const KeyMapRow* KeyMapRows(int* count);
+// The rows are tested in order; the first that matches gives the word.
 PIXMOOR_EXPORT QString WordForKey(int keyCode, int shiftState, const StudioState& state);
 
 // The virtual key code of a Qt key (0 when it has none) and the shift state of modifiers.
