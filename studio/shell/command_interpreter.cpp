@@ -14,6 +14,7 @@
 #include "window_registry.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 namespace pixmoor {
 namespace {
@@ -172,9 +173,14 @@ void CommandInterpreter::exitProgram()
         return;
     }
     // A quick viewer has no main window to unload: close its image window instead, which
-    // ends the viewer, rather than leave an invisible process holding the instance.
-    for (QWidget* window : ImageWindows(m_studio.windowRegistry(), ImageWindowFilter::All))
-        window->close();
+    // ends the viewer, rather than leave an invisible process holding the instance. Each close
+    // lets events run, and a window may be gone by its turn.
+    const QList<QWidget*> found = ImageWindows(m_studio.windowRegistry(), ImageWindowFilter::All);
+    const QList<QPointer<QWidget>> windows(found.cbegin(), found.cend());
+    for (const QPointer<QWidget>& window : windows) {
+        if (window)
+            window->close();
+    }
 }
 
 void CommandInterpreter::hideImages()

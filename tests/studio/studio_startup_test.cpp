@@ -1,4 +1,7 @@
 // The studio's start-up and shutdown inside one process.
+#include "studio/imaging/frm_image.h"
+#include "studio/imaging/image_window_set.h"
+#include "studio/shell/command_interpreter.h"
 #include "studio/shell/frm_exit.h"
 #include "studio/shell/frm_main.h"
 #include "studio/shell/frm_splash.h"
@@ -8,7 +11,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
+#include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace pixmoor;
 
@@ -25,11 +32,63 @@ int visibleCount()
     return count;
 }
 
+// When one of two windows is asked to close, the other is deleted as soon as events run.
+class DropOtherOnClose : public QObject {
+public:
+    DropOtherOnClose(QWidget* first, QWidget* second) : m_first(first), m_second(second)
+    {
+        first->installEventFilter(this);
+        second->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close && !dropped) {
+            dropped = true;
+            other = watched == m_first ? m_second : m_first;
+            QTimer::singleShot(0, other, [target = other] { delete target; });
+        }
+        return false;
+    }
+    bool dropped = false;
+    QPointer<QWidget> other;
+
+private:
+    QPointer<QWidget> m_first;
+    QPointer<QWidget> m_second;
+};
+
 } // namespace
 
 class StudioStartupTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Runs first: the studio of the test below leaves its exit window ticking.
+    void exitInQuickViewOutlivesAWindowGoneMeanwhile()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("quick.png"));
+        QImage image(32, 24, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        QVERIFY(image.save(path));
+
+        StudioState state;
+        Studio studio(state, nullptr, path);
+        studio.StartStudio();
+        QVERIFY(!state.StudioLoaded);
+        QWidget* first = studio.defaultImageWindow();
+        QVERIFY(first && first->isVisible());
+        QWidget* second = studio.imageWindows().create();
+        second->show();
+        DropOtherOnClose dropper(first, second);
+        // "exit" in a quick viewer closes its image windows one after another.
+        studio.interpreter().ExecuteCommand(QStringLiteral("exit"));
+        QVERIFY(dropper.dropped);
+        QVERIFY(dropper.other.isNull());
+        // The closed windows go while the studio they lean on is still there.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
     void startsFromStoredSettingsAndExitsOnce()
     {
         // What a user or an outside tool may have left in the store.
