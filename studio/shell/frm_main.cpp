@@ -168,7 +168,7 @@ void frmMain::buildMenus()
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     connect(help->addAction(QStringLiteral("&Readme File")), &QAction::triggered, this, [&tools] {
         if (tools.targets().OpenInTextPad)
-            tools.targets().OpenInTextPad(ks::ProgramFile(QStringLiteral("Documents/Readme.txt")));
+            tools.targets().OpenInTextPad(ks::ProgramFile(SiblingPrograms::ReadmeRelativePath()));
     });
     QMenu* online = help->addMenu(QStringLiteral("Pixmoor Online"));
     connect(online->addAction(QStringLiteral("Korvane Duvanex")), &QAction::triggered, this,
