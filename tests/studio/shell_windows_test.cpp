@@ -2,6 +2,7 @@
 // studio, the arrangement, program-window toggles, the window list, the task bar, the main
 // window's menus and report panel, and scripts.
 
+#include "drop_other_on_close.h"
 #include "studio/shell/command_interpreter.h"
 #include "studio/shell/frm_box_race.h"
 #include "studio/shell/frm_explorer_view.h"
@@ -43,35 +44,6 @@
 #include <QUrlQuery>
 
 using namespace pixmoor;
-
-namespace {
-
-// When one of two windows is asked to close, the other is deleted as soon as events run.
-class DropOtherOnClose : public QObject {
-public:
-    DropOtherOnClose(QWidget* first, QWidget* second) : m_first(first), m_second(second)
-    {
-        first->installEventFilter(this);
-        second->installEventFilter(this);
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Close && !dropped) {
-            dropped = true;
-            other = watched == m_first ? m_second : m_first;
-            QTimer::singleShot(0, other, [target = other] { delete target; });
-        }
-        return false;
-    }
-    bool dropped = false;
-    QPointer<QWidget> other;
-
-private:
-    QPointer<QWidget> m_first;
-    QPointer<QWidget> m_second;
-};
-
-} // namespace
 
 class ShellWindowsTest : public QObject {
     Q_OBJECT
@@ -547,7 +519,7 @@ void ShellWindowsTest::closeAllOutlivesAnImageGoneMeanwhile()
     QTRY_COMPARE(ImageWindows(m_studio->windowRegistry(), ImageWindowFilter::Visible).size(), 2);
     const QList<QWidget*> images =
         ImageWindows(m_studio->windowRegistry(), ImageWindowFilter::Visible);
-    DropOtherOnClose dropper(images.at(0), images.at(1));
+    testing::DropOtherOnClose dropper(images.at(0), images.at(1));
     m_studio->CloseAllImageWindows();
     QVERIFY(dropper.dropped);
     QTRY_VERIFY(dropper.other.isNull());

@@ -1,4 +1,5 @@
 // The studio's start-up and shutdown inside one process.
+#include "drop_other_on_close.h"
 #include "studio/imaging/frm_image.h"
 #include "studio/imaging/image_window_set.h"
 #include "studio/shell/command_interpreter.h"
@@ -12,10 +13,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
-#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 using namespace pixmoor;
 
@@ -31,31 +30,6 @@ int visibleCount()
     }
     return count;
 }
-
-// When one of two windows is asked to close, the other is deleted as soon as events run.
-class DropOtherOnClose : public QObject {
-public:
-    DropOtherOnClose(QWidget* first, QWidget* second) : m_first(first), m_second(second)
-    {
-        first->installEventFilter(this);
-        second->installEventFilter(this);
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Close && !dropped) {
-            dropped = true;
-            other = watched == m_first ? m_second : m_first;
-            QTimer::singleShot(0, other, [target = other] { delete target; });
-        }
-        return false;
-    }
-    bool dropped = false;
-    QPointer<QWidget> other;
-
-private:
-    QPointer<QWidget> m_first;
-    QPointer<QWidget> m_second;
-};
 
 } // namespace
 
@@ -80,7 +54,7 @@ private Q_SLOTS:
         QVERIFY(first && first->isVisible());
         QWidget* second = studio.imageWindows().create();
         second->show();
-        DropOtherOnClose dropper(first, second);
+        testing::DropOtherOnClose dropper(first, second);
         // "exit" in a quick viewer closes its image windows one after another.
         studio.interpreter().ExecuteCommand(QStringLiteral("exit"));
         QVERIFY(dropper.dropped);
