@@ -2,6 +2,7 @@
 // test sink; later starts of the real tunmoor executable relay into it.
 
 #include "audio_fixtures.h"
+#include "pixmoor_stand_in.h"
 #include "platform/audio.h"
 #include "player/frm_player.h"
 #include "player/player_program.h"
@@ -212,11 +213,9 @@ void PlayerProgramTest::songInAListAsksPixmoor()
     const QString bin = qEnvironmentVariable("KELBRIN_BIN_DIR");
     if (!QFile::exists(bin + QStringLiteral("/pixmoor")))
         QSKIP("pixmoor is not built");
-    ks::InstanceLock pixmoorLock(ks::app::kPixmoorId);
-    QVERIFY(pixmoorLock.tryAcquire());
-    ks::RelayServer pixmoor;
-    QVERIFY(pixmoor.listen(pixmoorLock.socketPath()));
-    QSignalSpy received(&pixmoor, &ks::RelayServer::commandReceived);
+    PixmoorStandIn pixmoor;
+    QVERIFY(pixmoor.start());
+    QSignalSpy& received = pixmoor.received;
 
     m_state.ProgramFolder = bin;
     m_program->ParseCommand(Wrapped(file("two.mp3")));

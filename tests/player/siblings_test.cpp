@@ -3,6 +3,7 @@
 // Inkmoor started with a path, and the shell-out window waiting for a program.
 
 #include "audio_fixtures.h"
+#include "pixmoor_stand_in.h"
 #include "studio/shell/siblings/frm_shell.h"
 #include "studio/shell/siblings/sibling_programs.h"
 #include "suite/app_identity.h"
@@ -146,11 +147,9 @@ bool SiblingsTest::writeScript(const QString& path, const QString& body) const
 void SiblingsTest::threeStartsDeliverFileCountAndPlace()
 {
     // This process stands in for the running Pixmoor, so the player's word comes back here.
-    ks::InstanceLock pixmoorLock(ks::app::kPixmoorId);
-    QVERIFY(pixmoorLock.tryAcquire());
-    ks::RelayServer pixmoor;
-    QVERIFY(pixmoor.listen(pixmoorLock.socketPath()));
-    QSignalSpy received(&pixmoor, &ks::RelayServer::commandReceived);
+    PixmoorStandIn pixmoor;
+    QVERIFY(pixmoor.start());
+    QSignalSpy& received = pixmoor.received;
 
     SiblingPrograms siblings(bin(), [this](const QString& text) { m_messages << text; });
     // Tunmoor is not running: the first start becomes the player, the later two relay to it.
@@ -213,11 +212,9 @@ void SiblingsTest::openAudioWordOfPixmoorStartsThePlayer()
 
 void SiblingsTest::singleFileRepeatsAndSendsNothingBack()
 {
-    ks::InstanceLock pixmoorLock(ks::app::kPixmoorId);
-    QVERIFY(pixmoorLock.tryAcquire());
-    ks::RelayServer pixmoor;
-    QVERIFY(pixmoor.listen(pixmoorLock.socketPath()));
-    QSignalSpy received(&pixmoor, &ks::RelayServer::commandReceived);
+    PixmoorStandIn pixmoor;
+    QVERIFY(pixmoor.start());
+    QSignalSpy& received = pixmoor.received;
 
     SiblingPrograms siblings(bin(), [this](const QString& text) { m_messages << text; });
     // The file viewer is closed: only the file goes.
