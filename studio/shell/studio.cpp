@@ -24,9 +24,7 @@
 #include "suite/single_instance.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QPointer>
-#include <QScreen>
 #include <QWidget>
 
 namespace pixmoor {
@@ -140,14 +138,7 @@ void Studio::openQuickView(const QString& path)
     window->OpenFile(path);
     window->Tag = path;
     window->setCaption(ks::FileNamePart(path));
-    if (!window->isVisible()) {
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->availableGeometry();
-            QRect place(QPoint(), area.size() / 2);
-            place.moveCenter(area.center());
-            window->setGeometry(place);
-        }
-    }
+    // The window placed itself, centred at half the screen, when it loaded.
     window->show();
     window->RefreshFull();
     window->raise();
