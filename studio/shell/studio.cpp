@@ -199,12 +199,8 @@ void Studio::ShutdownStudio()
     // Free the instance lock first, so a new start during our shutdown becomes a first
     // instance instead of relaying to a process that is going away.
     m_shutdownRan = true;
-    if (m_receiver)
-        m_receiver->unload();
-    if (m_lock)
-        m_lock->release();
+    releaseInstance();
     m_state.ShuttingDown = true;
-    letEventsRun();
     letEventsRun();
 
     mainWindow();
@@ -247,14 +243,19 @@ void Studio::exitTick()
     endProcess();
 }
 
-void Studio::endProcess()
+void Studio::releaseInstance()
 {
-    if (m_exit)
-        m_exit->detachSkin();
     if (m_receiver)
         m_receiver->unload();
     if (m_lock)
         m_lock->release();
+}
+
+void Studio::endProcess()
+{
+    if (m_exit)
+        m_exit->detachSkin();
+    releaseInstance();
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (widget != m_main)
             widget->hide();

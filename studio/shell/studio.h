@@ -59,6 +59,7 @@ private:
     void openQuickView(const QString& path);
     void bringForward();
     void exitTick();
+    void releaseInstance(); // stop relaying and free the lock for a new first instance
     void endProcess();
 
     StudioState& m_state;
