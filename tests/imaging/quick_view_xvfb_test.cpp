@@ -2,6 +2,7 @@
 // quick-view window captioned with the file name, and closing that window ends the process.
 
 #include "imaging_fixtures.h"
+#include "x_window_tools.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -10,26 +11,12 @@
 
 namespace {
 
-QString runText(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(10000);
-    return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
-}
+using xtools::RunText;
 
 // The X window whose title is exactly `title`, waiting for it to appear.
 QString findWindow(const QString& title)
 {
-    for (int i = 0; i < 100; ++i) {
-        const QString found =
-            runText(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
-                                                QLatin1Char('^') + title + QLatin1Char('$')});
-        if (!found.isEmpty())
-            return found.split(QLatin1Char('\n')).first();
-        QTest::qWait(100);
-    }
-    return {};
+    return xtools::WaitForWindowNamed(QLatin1Char('^') + title + QLatin1Char('$'));
 }
 
 } // namespace
@@ -69,8 +56,8 @@ void QuickViewXvfbTest::quickViewShowsTheFileAndEndsWithItsWindow()
     // "&Close" (Ctrl+X) of the only image window ends a quick viewer. The key is pressed
     // again until the window has taken the focus and the process has gone.
     for (int attempt = 0; attempt < 15 && pixmoor.state() != QProcess::NotRunning; ++attempt) {
-        runText(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), window});
-        runText(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"),
+        RunText(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), window});
+        RunText(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("--window"),
                                             window, QStringLiteral("ctrl+x")});
         pixmoor.waitForFinished(1000);
     }

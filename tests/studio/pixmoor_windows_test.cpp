@@ -1,5 +1,6 @@
 // Pixmoor's windows as the window system sees them, under a real X server.
 #include "pixmoor_process.h"
+#include "x_window_tools.h"
 
 #include <QTest>
 
@@ -7,20 +8,13 @@ using namespace testing;
 
 namespace {
 
-QStringList visibleWindowsNamed(const QString& pattern)
-{
-    QProcess search;
-    search.start(QStringLiteral("xdotool"),
-                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern});
-    search.waitForFinished(5000);
-    return QString::fromUtf8(search.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
+using xtools::WindowsNamed;
 
 bool waitForWindow(const QString& pattern, bool shown, int timeoutMs = 10000)
 {
     QElapsedTimer clock;
     clock.start();
-    while (visibleWindowsNamed(pattern).isEmpty() == shown) {
+    while (WindowsNamed(pattern).isEmpty() == shown) {
         if (clock.elapsed() > timeoutMs)
             return false;
         QTest::qWait(50);
@@ -40,23 +34,10 @@ QString makeImage(const QString& name, QColor colour = Qt::darkGreen)
 // What the screen shows at the centre of a window, read back from the X server.
 QColor colourAtCentreOf(const QString& window)
 {
-    QProcess geometry;
-    geometry.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
-    geometry.waitForFinished(5000);
-    int x = 0, y = 0, w = 0, h = 0;
-    for (const QByteArray& line : geometry.readAllStandardOutput().split('\n')) {
-        const QList<QByteArray> pair = line.split('=');
-        if (pair.size() != 2)
-            continue;
-        const int value = pair.at(1).toInt();
-        if (pair.at(0) == "X") x = value;
-        if (pair.at(0) == "Y") y = value;
-        if (pair.at(0) == "WIDTH") w = value;
-        if (pair.at(0) == "HEIGHT") h = value;
-    }
+    const QRect place = xtools::WindowPlace(window);
     const QString shot = QDir::tempPath() + QStringLiteral("/screen.png");
     QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), shot});
-    return QImage(shot).pixelColor(x + w / 2, y + h / 2);
+    return QImage(shot).pixelColor(place.center());
 }
 
 const QString kStudioCaption = QStringLiteral("^Pixmoor Studio v") + QStringLiteral(KELBRIN_VERSION);
@@ -87,17 +68,17 @@ private Q_SLOTS:
         const QString second = makeImage(QStringLiteral("ström.png"));
         auto viewer = startPixmoor({first});
         QVERIFY(waitForWindow(QStringLiteral("^harbour view\\.png"), true));
-        QVERIFY(visibleWindowsNamed(kStudioCaption).isEmpty());
-        QVERIFY(visibleWindowsNamed(QStringLiteral("Splash")).isEmpty());
+        QVERIFY(WindowsNamed(kStudioCaption).isEmpty());
+        QVERIFY(WindowsNamed(QStringLiteral("Splash")).isEmpty());
 
         // A later start replaces the image in the same window.
         QCOMPARE(relay({second}), 0);
         QVERIFY(waitForWindow(QStringLiteral("^ström\\.png"), true));
-        QVERIFY(visibleWindowsNamed(QStringLiteral("^harbour view\\.png")).isEmpty());
+        QVERIFY(WindowsNamed(QStringLiteral("^harbour view\\.png")).isEmpty());
         QCOMPARE(viewer->state(), QProcess::Running);
 
         // Closing the quick viewer's window ends the process.
-        const QString window = visibleWindowsNamed(QStringLiteral("^ström\\.png")).value(0);
+        const QString window = WindowsNamed(QStringLiteral("^ström\\.png")).value(0);
         QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
         QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+F4")});
         QVERIFY(viewer->waitForFinished(10000));
@@ -114,7 +95,7 @@ private Q_SLOTS:
         QCOMPARE(relay({makeImage(QStringLiteral("red square.png"), Qt::red)}), 0);
         QVERIFY(waitForWindow(QStringLiteral("^red square\\.png"), true));
         QTest::qWait(1000);
-        const QString window = visibleWindowsNamed(QStringLiteral("^red square\\.png")).value(0);
+        const QString window = WindowsNamed(QStringLiteral("^red square\\.png")).value(0);
         QCOMPARE(colourAtCentreOf(window), QColor(Qt::red));
 
         QCOMPARE(relay({QStringLiteral("%cmd%exit%cmd%")}), 0);

@@ -3,6 +3,7 @@
 // moved window back; relayed words change the caption and end the studio.
 
 #include "pixmoor_process.h"
+#include "x_window_tools.h"
 
 #include <QImage>
 #include <QRect>
@@ -12,51 +13,15 @@ using namespace testing;
 
 namespace {
 
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(5000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-QString windowNamed(const QString& pattern, int timeoutMs = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-        const QStringList ids = run(QStringLiteral("xdotool"),
-                                    {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                     QStringLiteral("--name"), pattern})
-                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        if (!ids.isEmpty())
-            return ids.first();
-        if (clock.elapsed() > timeoutMs)
-            return QString();
-        QTest::qWait(50);
-    }
-}
-
-// The window's outer rectangle on the screen, as xwininfo reports it.
-QRect placeOf(const QString& id)
-{
-    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
-    auto number = [&info](const char* label) {
-        const int at = info.indexOf(QLatin1String(label));
-        if (at < 0)
-            return -1;
-        const int start = at + int(qstrlen(label));
-        return info.mid(start, info.indexOf(QLatin1Char('\n'), start) - start).trimmed().toInt();
-    };
-    return QRect(number("Absolute upper-left X:"), number("Absolute upper-left Y:"),
-                 number("Width:"), number("Height:"));
-}
+using xtools::RunText;
+using xtools::WaitForWindowNamed;
+using xtools::WindowPlace;
 
 bool waitForPlace(const QString& id, const QRect& place, int timeoutMs = 5000)
 {
     QElapsedTimer clock;
     clock.start();
-    while (placeOf(id) != place) {
+    while (WindowPlace(id) != place) {
         if (clock.elapsed() > timeoutMs)
             return false;
         QTest::qWait(50);
@@ -107,35 +72,35 @@ private Q_SLOTS:
     {
         QFETCH(QString, caption);
         QFETCH(QRect, place);
-        const QString id = windowNamed(caption);
+        const QString id = WaitForWindowNamed(caption);
         QVERIFY2(!id.isEmpty(), qPrintable(caption));
         QVERIFY2(waitForPlace(id, place), qPrintable(QStringLiteral("%1 at %2,%3 %4x%5")
                                                          .arg(caption)
-                                                         .arg(placeOf(id).x())
-                                                         .arg(placeOf(id).y())
-                                                         .arg(placeOf(id).width())
-                                                         .arg(placeOf(id).height())));
+                                                         .arg(WindowPlace(id).x())
+                                                         .arg(WindowPlace(id).y())
+                                                         .arg(WindowPlace(id).width())
+                                                         .arg(WindowPlace(id).height())));
     }
 
     void f2PutsAMovedWindowBack()
     {
-        const QString explorer = windowNamed(QStringLiteral("^Explorer$"));
+        const QString explorer = WaitForWindowNamed(QStringLiteral("^Explorer$"));
         QVERIFY(!explorer.isEmpty());
-        run(QStringLiteral("xdotool"),
+        RunText(QStringLiteral("xdotool"),
             {QStringLiteral("windowmove"), explorer, QStringLiteral("400"), QStringLiteral("300")});
         QVERIFY(waitForPlace(explorer, QRect(400, 300, 240, 980)));
-        run(QStringLiteral("xdotool"),
+        RunText(QStringLiteral("xdotool"),
             {QStringLiteral("windowactivate"), QStringLiteral("--sync"), explorer});
-        run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("F2")});
+        RunText(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("F2")});
         QVERIFY(waitForPlace(explorer, QRect(0, 100, 240, 980)));
         QVERIFY(
-            waitForPlace(windowNamed(QStringLiteral("^Pixmoor Studio v")), QRect(0, 0, 1920, 100)));
+            waitForPlace(WaitForWindowNamed(QStringLiteral("^Pixmoor Studio v")), QRect(0, 0, 1920, 100)));
     }
 
     void relayedWordsReachTheStudio()
     {
         QCOMPARE(relay({QStringLiteral("%cmd%caption:My Album%cmd%")}), 0);
-        QVERIFY(!windowNamed(QStringLiteral("^my album$")).isEmpty());
+        QVERIFY(!WaitForWindowNamed(QStringLiteral("^my album$")).isEmpty());
         QCOMPARE(relay({QStringLiteral("%cmd%exit%cmd%")}), 0);
         QVERIFY(m_pixmoor->waitForFinished(15000));
         QCOMPARE(m_pixmoor->exitStatus(), QProcess::NormalExit);
@@ -150,11 +115,11 @@ private Q_SLOTS:
         image.fill(Qt::darkYellow);
         QVERIFY(image.save(path));
         auto viewer = startPixmoor({path});
-        const QString id = windowNamed(QStringLiteral("^Quick View.png"));
+        const QString id = WaitForWindowNamed(QStringLiteral("^Quick View.png"));
         QVERIFY(!id.isEmpty());
-        run(QStringLiteral("xdotool"),
+        RunText(QStringLiteral("xdotool"),
             {QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
-        run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+        RunText(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
         QVERIFY(viewer->waitForFinished(15000));
         QCOMPARE(viewer->exitCode(), 0);
     }

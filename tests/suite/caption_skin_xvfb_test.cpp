@@ -3,6 +3,7 @@
 // the window through the window manager.
 
 #include "suite/skin.h"
+#include "x_window_tools.h"
 
 #include <QDialog>
 #include <QProcess>
@@ -11,19 +12,13 @@
 
 namespace {
 
-QString Run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(10000);
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
-}
+using xtools::RunText;
 
 // Left, right, top, bottom frame widths the window manager reports; empty before it has.
 QList<int> FrameExtents(const QWidget& window)
 {
     const QString out =
-        Run(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window.winId()),
+        RunText(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window.winId()),
                                       QStringLiteral("_NET_FRAME_EXTENTS")});
     const int eq = out.indexOf(QLatin1Char('='));
     if (eq < 0)
@@ -58,7 +53,7 @@ void CaptionSkinXvfbTest::initTestCase()
     m_wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
     QVERIFY(m_wm.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(
-        Run(QStringLiteral("xprop"),
+        RunText(QStringLiteral("xprop"),
             {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
             .contains(QStringLiteral("window id")),
         10000);
@@ -129,33 +124,33 @@ void CaptionSkinXvfbTest::captionDragMovesAndDoubleClickMaximises()
     QTest::qWait(300);
     const QPoint start = window.pos();
     const QPoint grip = window.mapToGlobal(QPoint(150, 12));
-    Run(QStringLiteral("xdotool"),
+    RunText(QStringLiteral("xdotool"),
         {QStringLiteral("mousemove"), QString::number(grip.x()), QString::number(grip.y()),
          QStringLiteral("mousedown"), QStringLiteral("1")});
     QTest::qWait(200);
     // The first motion with the button held hands the move to the window manager, which
     // follows the pointer from there.
-    Run(QStringLiteral("xdotool"),
+    RunText(QStringLiteral("xdotool"),
         {QStringLiteral("mousemove"), QString::number(grip.x()), QString::number(grip.y() + 1)});
     QTest::qWait(200);
     for (int step = 1; step <= 5; ++step) {
-        Run(QStringLiteral("xdotool"),
+        RunText(QStringLiteral("xdotool"),
             {QStringLiteral("mousemove"), QString::number(grip.x() + step * 20),
              QString::number(grip.y() + 1 + step * 10)});
         QTest::qWait(50);
     }
-    Run(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
+    RunText(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
     QTRY_COMPARE_WITH_TIMEOUT(window.pos(), start + QPoint(100, 50), 5000);
 
     const QPoint caption = window.mapToGlobal(QPoint(150, 12));
-    Run(QStringLiteral("xdotool"),
+    RunText(QStringLiteral("xdotool"),
         {QStringLiteral("mousemove"), QString::number(caption.x()), QString::number(caption.y()),
          QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
          QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
     QTRY_VERIFY_WITH_TIMEOUT(window.isMaximized(), 5000);
     QTest::qWait(800); // past the double-click interval of the first pair
     const QPoint again = window.mapToGlobal(QPoint(150, 12));
-    Run(QStringLiteral("xdotool"),
+    RunText(QStringLiteral("xdotool"),
         {QStringLiteral("mousemove"), QString::number(again.x()), QString::number(again.y()),
          QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
          QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
@@ -165,11 +160,11 @@ void CaptionSkinXvfbTest::captionDragMovesAndDoubleClickMaximises()
     QTest::qWait(800);
     const QPoint before = window.pos();
     const QPoint click = window.mapToGlobal(QPoint(150, 12));
-    Run(QStringLiteral("xdotool"),
+    RunText(QStringLiteral("xdotool"),
         {QStringLiteral("mousemove"), QString::number(click.x()), QString::number(click.y()),
          QStringLiteral("click"), QStringLiteral("1")});
     QTest::qWait(200);
-    Run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(click.x() + 60),
+    RunText(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(click.x() + 60),
                                     QString::number(click.y() + 40)});
     QTest::qWait(500);
     QCOMPARE(window.pos(), before);
@@ -187,22 +182,22 @@ void CaptionSkinXvfbTest::frameCornerResizesSizableWindowsOnly()
     QTest::qWait(300);
     const QSize start = window.size();
     auto drag = [](const QPoint& from, const QPoint& by) {
-        Run(QStringLiteral("xdotool"),
+        RunText(QStringLiteral("xdotool"),
             {QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
              QStringLiteral("mousedown"), QStringLiteral("1")});
         QTest::qWait(200);
         // A first small motion hands the resize to the window manager.
         const QPoint anchor = from + QPoint(1, 0);
-        Run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(anchor.x()),
+        RunText(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(anchor.x()),
                                         QString::number(anchor.y())});
         QTest::qWait(200);
         for (int step = 1; step <= 4; ++step) {
             const QPoint at = anchor + by * step / 4;
-            Run(QStringLiteral("xdotool"),
+            RunText(QStringLiteral("xdotool"),
                 {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
             QTest::qWait(50);
         }
-        Run(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
+        RunText(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
     };
     // The bottom-right corner of the painted frame.
     drag(window.mapToGlobal(QPoint(window.width() - 2, window.height() - 2)), QPoint(80, 60));
