@@ -183,7 +183,7 @@ void frmPlayer::buildPanel()
     m_volume = MakeSlider(bgMp3, 0, 100, 100, 10, {308, 70, 152, 16});
     m_volume->setToolTip(QStringLiteral("Volume"));
 
-    // Below the panel's visible height, as the window has always had them.
+    // Kept below the panel's visible height: they are driven by command words, not by hand.
     m_freq = MakeSlider(bgMp3, 25, 25000, 11025, 100, {8, 110, 200, 16});
     m_pan = MakeSlider(bgMp3, -100, 100, 0, 10, {8, 130, 200, 16});
     Label4 = MakeLabel(bgMp3, QStringLiteral("Stream Properties"), {8, 150, 300, 16});

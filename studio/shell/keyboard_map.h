@@ -1,7 +1,7 @@
 #pragma once
-// The studio's keyboard map and typed-command buffer. Keys are handled as the classic
-// virtual key codes and shift states the command words were designed around, so that the
-// buffer's characters (letters as capitals, F2 as "q") come out as users learnt them.
+// The studio's keyboard map and typed-command buffer. Keys are handled as virtual key codes
+// and shift states, the form the command words are defined in, so that the buffer's
+// characters (letters as capitals, F2 as "q") match the words the map lists.
 
 #include "shell_export.h"
 

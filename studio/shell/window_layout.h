@@ -47,7 +47,7 @@ struct WindowLayout {
 PIXMOOR_EXPORT WindowLayout ComputeLayout(const TwipsRect& maximised, const OpenToolWindows& open,
                                           bool realign);
 
-// Whole twips from a division, rounded half to even as the original arithmetic stored them.
+// Whole twips from a division, rounded half to even, so stored places stay stable across runs.
 PIXMOOR_EXPORT int RoundTwips(double value);
 
 PIXMOOR_EXPORT int PixelsToTwips(int pixels, double dpi);
