@@ -6,6 +6,7 @@
 #include "image_window_rules.h"
 #include "image_window_set.h"
 #include "suite/file_helpers.h"
+#include "suite/menu_switch.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -97,13 +98,13 @@ void frmImage::load()
     QRect place;
     if (quickView()) {
         place = halfScreenCentred(QGuiApplication::primaryScreen());
-        mnuWindows->menuAction()->setVisible(false);
-        mnuLoadProgram->menuAction()->setVisible(true);
+        ks::ShowMenu(mnuWindows, false);
+        ks::ShowMenu(mnuLoadProgram, true);
     } else {
         // Owned by the main window, so it stays above it and closes with it.
         if (QWidget* owner = host.mainWindow())
             setParent(owner, windowFlags() | Qt::Window);
-        mnuLoadProgram->menuAction()->setVisible(false);
+        ks::ShowMenu(mnuLoadProgram, false);
         place = host.imageWindowRect();
         if (place.isEmpty())
             place = halfScreenCentred(QGuiApplication::primaryScreen());
@@ -175,8 +176,8 @@ void frmImage::buildMenus()
     mnuEditorMode = m_menuBar->addAction(QStringLiteral("&Editor Mode"));
     connect(mnuEditorMode, &QAction::triggered, this, [this] {
         mnuEditorMode->setVisible(false);
-        mnuEffects->menuAction()->setVisible(true);
-        mnuEnhancement->menuAction()->setVisible(true);
+        ks::ShowMenu(mnuEffects, true);
+        ks::ShowMenu(mnuEnhancement, true);
     });
     mnuEffects = m_menuBar->addMenu(QStringLiteral("&Effects"));
     host.buildEffectsMenu(*this, mnuEffects);
@@ -185,12 +186,12 @@ void frmImage::buildMenus()
         effectWord = QStringLiteral("crop");
         m_windows.host().applyEffect(*this);
     });
-    mnuSelection->menuAction()->setVisible(false);
-    mnuEffects->menuAction()->setVisible(false);
+    ks::ShowMenu(mnuSelection, false);
+    ks::ShowMenu(mnuEffects, false);
     mnuEnhancement = m_menuBar->addMenu(QStringLiteral("&Enhancement"));
     add(mnuEnhancement, QStringLiteral("&Merge Images"), QKeySequence(Qt::CTRL | Qt::Key_M),
         [this] { m_windows.host().openMerge(*this); });
-    mnuEnhancement->menuAction()->setVisible(false);
+    ks::ShowMenu(mnuEnhancement, false);
 
     mnuLoadProgram = m_menuBar->addMenu(QStringLiteral("&Load Program"));
     connect(mnuLoadProgram, &QMenu::aboutToShow, this, [this] {
@@ -218,7 +219,7 @@ void frmImage::buildMenus()
     m_closeAll = mnuWindows->addAction(QStringLiteral("&Close All"));
     connect(m_closeAll, &QAction::triggered, this,
             [this] { m_windows.host().closeAllImageWindows(); });
-    mnuWindows->menuAction()->setVisible(false);
+    ks::ShowMenu(mnuWindows, false);
 }
 
 QAction* frmImage::actionFor(const QString& caption) const
@@ -382,7 +383,7 @@ void frmImage::Activate()
 void frmImage::Deactivate()
 {
     if (!quickView())
-        mnuWindows->menuAction()->setVisible(false);
+        ks::ShowMenu(mnuWindows, false);
 }
 
 void frmImage::rebuildWindowsMenu()
@@ -391,10 +392,10 @@ void frmImage::rebuildWindowsMenu()
         return;
     const QStringList entries = WindowMenuCaptions(m_windows.windowListCaptions());
     if (entries.isEmpty()) {
-        mnuWindows->menuAction()->setVisible(false);
+        ks::ShowMenu(mnuWindows, false);
         return;
     }
-    mnuWindows->menuAction()->setVisible(true);
+    ks::ShowMenu(mnuWindows, true);
     for (QAction* item : std::as_const(m_windowItems)) {
         mnuWindows->removeAction(item);
         item->deleteLater();
@@ -555,13 +556,15 @@ void frmImage::copyImagePath()
 
 void frmImage::loadStudio()
 {
-    if (!quickView() && m_state.StudioRequested)
+    // Only a quick viewer turns into the studio, once; a studio window's key must not start
+    // it again.
+    if (!quickView() || m_state.StudioRequested)
         return;
     if (fullScreenShown())
         ExitFull();
     m_state.StudioRequested = true;
     m_state.QuickViewPath.clear();
-    mnuLoadProgram->menuAction()->setVisible(false);
+    ks::ShowMenu(mnuLoadProgram, false);
     m_windows.host().startStudio();
 }
 
@@ -579,15 +582,15 @@ void frmImage::onMouseDown(int button, int, int x, int y)
 {
     const double twips = ImagingControl::twipsPerPixel();
     if (button == ImagingControl::RightButton) {
-        mnuSelection->menuAction()->setVisible(false);
+        ks::ShowMenu(mnuSelection, false);
         ImagX->removeBand();
         return;
     }
     ImagX->removeBand();
-    mnuSelection->menuAction()->setVisible(false);
+    ks::ShowMenu(mnuSelection, false);
     ImagX->startBand(TwipsToPixelsHalfEven(x, twips), TwipsToPixelsHalfEven(y, twips));
     m_selecting = true;
-    mnuSelection->menuAction()->setVisible(true);
+    ks::ShowMenu(mnuSelection, true);
 }
 
 void frmImage::onMouseMove(int, int, int x, int y)

@@ -4,6 +4,7 @@
 #include "image_window_host.h"
 #include "image_window_rules.h"
 #include "image_window_set.h"
+#include "suite/file_helpers.h"
 
 #include <QCoreApplication>
 
@@ -102,9 +103,12 @@ void OpenImage(ImageWindowSet& windows, const QString& path, bool& newWindow, in
     target->Tag = path;
     // OpenFile holds the picture still while it loads, by the image's painting switch.
     target->OpenFile(path);
-    if (!guard)
+    // OpenFile lets events run: another open may have reached this window meanwhile and
+    // captioned it; the suffix belongs to the file shown, once.
+    if (!guard || target->Tag != path)
         return;
-    target->setCaption(target->caption() + PositionSuffix(position, count));
+    target->setCaption(ks::FileNamePart(target->ImagX->fileName()) +
+                       PositionSuffix(position, count));
     if (target->mnuMain->isChecked())
         state.DefaultImageCaption = target->caption();
     windows.RefreshWindowList(0);

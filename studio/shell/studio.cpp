@@ -6,9 +6,6 @@
 #include "frm_main.h"
 #include "frm_scripting.h"
 #include "frm_splash.h"
-#include "tool_windows.h"
-#include "window_arranger.h"
-#include "window_registry.h"
 #include "studio/imaging/frm_full.h"
 #include "studio/imaging/frm_image.h"
 #include "studio/imaging/image_open.h"
@@ -22,6 +19,9 @@
 #include "suite/settings_keys.h"
 #include "suite/settings_store.h"
 #include "suite/single_instance.h"
+#include "tool_windows.h"
+#include "window_arranger.h"
+#include "window_registry.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -36,8 +36,7 @@ void letEventsRun()
 }
 
 // Guarded: closing one window lets events run, and another may be gone by its turn.
-template <typename Window>
-QList<QPointer<Window>> visibleWindowsOf()
+template <typename Window> QList<QPointer<Window>> visibleWindowsOf()
 {
     QList<QPointer<Window>> found;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -65,8 +64,9 @@ void Studio::StartStudio()
 {
     // The launcher has settled the first-instance question before loading the studio; a
     // second call comes only from "Load Program" with StudioRequested set.
-    m_state.SkinNumber = ks::SettingsGetInt(ks::app::kPixmoor, ks::keys::kSkinDesign.sectionName(),
-                                            ks::keys::kSkinDesign.keyName(), ks::keys::kSkinDefault);
+    m_state.SkinNumber =
+        ks::SettingsGetInt(ks::app::kPixmoor, ks::keys::kSkinDesign.sectionName(),
+                           ks::keys::kSkinDesign.keyName(), ks::keys::kSkinDefault);
     m_state.ListReferenceColour = Qt::white;
     loadCommandWindow();
 
@@ -83,12 +83,12 @@ void Studio::StartStudio()
     m_splash = new frmSplash(m_state);
     m_splash->show();
     letEventsRun();
-    m_state.StayWithAutoArrange = ks::SettingsGetBool(
-        ks::app::kPixmoor, ks::keys::kStayWithAI.sectionName(), ks::keys::kStayWithAI.keyName(),
-        ks::keys::kStayWithAIDefault);
-    m_state.AutoArrangeUsesSettings = ks::SettingsGetBool(
-        ks::app::kPixmoor, ks::keys::kAIUseSettings.sectionName(),
-        ks::keys::kAIUseSettings.keyName(), ks::keys::kAIUseSettingsDefault);
+    m_state.StayWithAutoArrange =
+        ks::SettingsGetBool(ks::app::kPixmoor, ks::keys::kStayWithAI.sectionName(),
+                            ks::keys::kStayWithAI.keyName(), ks::keys::kStayWithAIDefault);
+    m_state.AutoArrangeUsesSettings =
+        ks::SettingsGetBool(ks::app::kPixmoor, ks::keys::kAIUseSettings.sectionName(),
+                            ks::keys::kAIUseSettings.keyName(), ks::keys::kAIUseSettingsDefault);
     arrangeWindows();
     letEventsRun();
     m_state.StartupDone = true;
@@ -101,14 +101,17 @@ void Studio::loadCommandWindow()
 {
     if (m_receiver)
         return;
-    m_receiver = std::make_unique<CommandReceiver>([this](const QString& text) { ParseCommand(text); });
+    m_receiver =
+        std::make_unique<CommandReceiver>([this](const QString& text) { ParseCommand(text); });
     m_receiver->load(m_lock ? m_lock->socketPath() : QString(), m_ownCommandLine);
 }
 
 void Studio::ParseCommand(const QString& text)
 {
     ks::TraceCommand(QStringLiteral("pixmoor"), text);
-    if (text.isEmpty() || m_state.StudioRequested)
+    // A quick viewer turned into the studio keeps answering relayed starts; while the
+    // studio comes up, the receiver holds them back.
+    if (text.isEmpty())
         return;
     if (ks::IsEmptyStartText(text)) {
         // Someone started Pixmoor again without a file: show them the one that runs.
@@ -263,7 +266,8 @@ void Studio::endProcess()
     letEventsRun();
     // Queued, so that it also ends a process whose event loop has not started yet; exit()
     // rather than quit(), which would ask the main window (it refuses) first.
-    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 void Studio::CloseAllImageWindows()

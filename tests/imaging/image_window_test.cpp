@@ -15,10 +15,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 using namespace pixmoor;
@@ -93,6 +95,8 @@ private Q_SLOTS:
     void cleanup();
 
     void firstFileOpensAWindowThenTheSecondReplacesIt();
+    void anOpenArrivingMeanwhileLeavesOneSuffix_data();
+    void anOpenArrivingMeanwhileLeavesOneSuffix();
     void changedReceivingWindowIsLeftAlone();
     void uncheckingUseAsDefaultSendsTheNextFileElsewhere();
     void newWindowFlagAndMergeTargetMakeNewWindows();
@@ -109,6 +113,7 @@ private Q_SLOTS:
     void fullScreenEnterAndLeave();
     void quickViewWindowEndsTheProcessAndLoadsTheStudio();
     void keyThrottleTakesOneKeyPerTick();
+    void f2LoadsTheStudioOnlyFromAQuickViewer();
     void mouseBandStartsDragsAndIsRemovedByTheRightButton();
     void sizeToImageWrapsASmallImage();
     void windowClosedWhileLayingOutMaximised();
@@ -188,6 +193,42 @@ void ImageWindowTest::firstFileOpensAWindowThenTheSecondReplacesIt()
     // The relay gives no list: "(0 of 0)".
     open(makeImage(QStringLiteral("c.png")));
     QCOMPARE(first->caption(), QStringLiteral("c.png (0 of 0)"));
+}
+
+void ImageWindowTest::anOpenArrivingMeanwhileLeavesOneSuffix_data()
+{
+    // The later open lands in one of the points where the first load lets events run.
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<int>("hops");
+    for (int hops = 0; hops < 4; ++hops) {
+        QTest::addRow("same file, %d", hops) << QStringLiteral("a.png") << hops;
+        QTest::addRow("another file, %d", hops) << QStringLiteral("b.png") << hops;
+    }
+}
+
+void ImageWindowTest::anOpenArrivingMeanwhileLeavesOneSuffix()
+{
+    // Relayed starts arrive while a load lets events run, and route into the same window.
+    QFETCH(QString, meanwhile);
+    QFETCH(int, hops);
+    frmImage* window = open(makeImage(QStringLiteral("first.png")));
+    const QString nested = makeImage(meanwhile);
+    int nestedOpens = 0;
+    std::function<void(int)> later = [&](int left) {
+        if (left > 0) {
+            QMetaObject::invokeMethod(
+                window, [&, left] { later(left - 1); }, Qt::QueuedConnection);
+            return;
+        }
+        open(nested);
+        ++nestedOpens;
+    };
+    later(hops + 1);
+    open(makeImage(QStringLiteral("a.png")));
+    QTRY_COMPARE(nestedOpens, 1);
+    QCOMPARE(m_windows->loaded().size(), 1);
+    QCOMPARE(window->caption(), QFileInfo(window->Tag).fileName() + QStringLiteral(" (0 of 0)"));
+    QCOMPARE(m_state.DefaultImageCaption, window->caption());
 }
 
 void ImageWindowTest::changedReceivingWindowIsLeftAlone()
@@ -508,6 +549,38 @@ void ImageWindowTest::keyThrottleTakesOneKeyPerTick()
     QTRY_VERIFY(!window->Timerh.isActive());
     QTest::keyPress(window, Qt::Key_Left);
     QCOMPARE(m_host->keys, (QList<int>{Qt::Key_Right, Qt::Key_Left}));
+}
+
+void ImageWindowTest::f2LoadsTheStudioOnlyFromAQuickViewer()
+{
+    // Real key clicks, so that the window's shortcuts take part. In a studio window the hidden
+    // "&Load Program" must not own F2: the key goes to the keyboard map.
+    frmImage* studioWindow = open(makeImage(QStringLiteral("a.png")));
+    studioWindow->activateWindow();
+    QTRY_VERIFY(studioWindow->isActiveWindow());
+    QTest::keyClick(studioWindow, Qt::Key_F2);
+    QCOMPARE(m_host->studioStarts, 0);
+    QVERIFY(!m_state.StudioRequested);
+    QCOMPARE(m_host->keys, QList<int>{Qt::Key_F2});
+    QTRY_VERIFY(!studioWindow->Timerh.isActive());
+    // The editing menus are hidden until "&Editor Mode": so is merge's Ctrl+M.
+    QAction* merge = studioWindow->actionFor(QStringLiteral("&Merge Images"));
+    QVERIFY(merge && !merge->isEnabled());
+    delete studioWindow;
+
+    m_state.StudioLoaded = false;
+    m_state.QuickViewPath = makeImage(QStringLiteral("q.png"));
+    frmImage* viewer = m_windows->create();
+    viewer->OpenFile(m_state.QuickViewPath);
+    viewer->show();
+    viewer->activateWindow();
+    QTRY_VERIFY(viewer->isActiveWindow());
+    QTest::keyClick(viewer, Qt::Key_F2);
+    QCOMPARE(m_host->studioStarts, 1);
+    QVERIFY(m_state.StudioRequested);
+    QTRY_VERIFY(!viewer->Timerh.isActive());
+    QTest::keyClick(viewer, Qt::Key_F2);
+    QCOMPARE(m_host->studioStarts, 1);
 }
 
 void ImageWindowTest::mouseBandStartsDragsAndIsRemovedByTheRightButton()
