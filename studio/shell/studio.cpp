@@ -46,6 +46,12 @@ template <typename Window> QList<QPointer<Window>> visibleWindowsOf()
     return found;
 }
 
+bool isExitWord(const QString& word)
+{
+    const CommandMatch found = CommandInterpreter::match(word);
+    return found.kind == CommandMatch::Word && found.name == QLatin1String("exit");
+}
+
 } // namespace
 
 Studio::Studio(StudioState& state, ks::InstanceLock* lock, QString ownCommandLine)
@@ -119,8 +125,11 @@ void Studio::ParseCommand(const QString& text)
         return;
     }
     const ks::CommandText command = ks::ParseCommandText(text);
-    if (command.isCommand && m_state.StudioLoaded && !command.word.isEmpty())
-        m_interpreter->ExecuteCommand(command.word);
+    if (command.isCommand && !command.word.isEmpty()) {
+        // A quick viewer has no studio to drive, but it ends when asked to.
+        if (m_state.StudioLoaded || isExitWord(command.word))
+            m_interpreter->ExecuteCommand(command.word);
+    }
     m_state.QuickViewPath = command.path;
     if (command.path.isEmpty())
         return;

@@ -478,6 +478,9 @@ void ImageWindowTest::fullScreenEnterAndLeave()
     const QRect image = window->ImagX->geometry();
     QVERIFY(qAbs(image.center().x() -
                  window->findChild<QWidget*>(QStringLiteral("client"))->width() / 2) <= 1);
+    // Keys on the surface reach the keyboard map.
+    QTest::keyClick(full, Qt::Key_Right);
+    QVERIFY(m_host->keys.contains(Qt::Key_Right));
 
     QTest::mouseDClick(window->ImagX->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(!window->fullScreenShown());

@@ -100,8 +100,17 @@ private Q_SLOTS:
         QVERIFY(waitForTexts(2));
         QCOMPARE(receivedTexts().at(1), QByteArray("/tmp/second.png"));
         QCOMPARE(viewer->state(), QProcess::Running);
-        viewer->terminate();
-        viewer->waitForFinished();
+
+        // "exit" ends the viewer, window and process, so the next start is a first instance.
+        QCOMPARE(relay({QStringLiteral("%cmd%exit%cmd%")}), 0);
+        QVERIFY(viewer->waitForFinished(10000));
+        QCOMPARE(viewer->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(viewer->exitCode(), 0);
+        auto next = startPixmoor({QStringLiteral("/tmp/third.png")});
+        QVERIFY(waitForTexts(4));
+        QCOMPARE(receivedTexts().at(3), QByteArray("/tmp/third.png"));
+        QCOMPARE(relay({QStringLiteral("%cmd%exit%cmd%")}), 0);
+        QVERIFY(next->waitForFinished(10000));
     }
 
     void laterStartLoadsNoHeavyLibraries()

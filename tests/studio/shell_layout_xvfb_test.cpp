@@ -123,6 +123,33 @@ private Q_SLOTS:
         QVERIFY(viewer->waitForFinished(15000));
         QCOMPARE(viewer->exitCode(), 0);
     }
+
+    void aQuickViewerTurnedIntoTheStudioKeepsListening()
+    {
+        // F2 is "&Load Program" in a quick viewer. The studio that comes up must still take
+        // relayed starts, paths and words, "exit" among them.
+        const QString path = QDir::tempPath() + QStringLiteral("/Promoted.png");
+        QImage image(120, 90, QImage::Format_RGB32);
+        image.fill(Qt::darkMagenta);
+        QVERIFY(image.save(path));
+        auto viewer = startPixmoor({path});
+        const QString id = WaitForWindowNamed(QStringLiteral("^Promoted.png"));
+        QVERIFY(!id.isEmpty());
+        QString strip;
+        for (int attempt = 0; attempt < 10 && strip.isEmpty(); ++attempt) {
+            RunText(QStringLiteral("xdotool"),
+                {QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
+            RunText(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("F2")});
+            strip = WaitForWindowNamed(QStringLiteral("^Pixmoor Studio v"), 2000);
+        }
+        QVERIFY2(!strip.isEmpty(), "F2 did not bring up the studio");
+
+        QCOMPARE(relay({QStringLiteral("%cmd%caption:Still Listening%cmd%")}), 0);
+        QVERIFY(!WaitForWindowNamed(QStringLiteral("^still listening$")).isEmpty());
+        QCOMPARE(relay({QStringLiteral("%cmd%exit%cmd%")}), 0);
+        QVERIFY(viewer->waitForFinished(15000));
+        QCOMPARE(viewer->exitCode(), 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(ShellLayoutXvfbTest)
