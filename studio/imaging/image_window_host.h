@@ -27,8 +27,6 @@ public:
     // An image window or the full-screen surface was made.
     virtual void windowLoaded(QWidget&) {}
     virtual void refreshTaskBar() {}
-    // The shell's window list, rebuilt leaving out a closing window (null: none).
-    virtual void refreshWindowList(const QWidget* except) { (void)except; }
     // A key an image window (through its throttle) or the full-screen surface let through,
     // for the keyboard command handler.
     virtual void keyCommand(int qtKey, Qt::KeyboardModifiers modifiers)

@@ -3,11 +3,13 @@
 #include "frm_full.h"
 #include "frm_image.h"
 #include "image_window_host.h"
+#include "studio/common/open_windows.h"
 
 namespace pixmoor {
 
-ImageWindowSet::ImageWindowSet(StudioState& state, ImageWindowHost& host)
-    : m_state(state), m_host(host)
+ImageWindowSet::ImageWindowSet(StudioState& state, ImageWindowHost& host,
+                               OpenWindows& openWindows)
+    : m_state(state), m_host(host), m_openWindows(openWindows)
 {
 }
 
@@ -22,6 +24,7 @@ frmImage* ImageWindowSet::create()
         return nullptr;
     auto* window = new frmImage(*this, nextWindowNumber());
     m_windows.append(window);
+    m_openWindows.add(window);
     m_host.windowLoaded(*window);
     return window;
 }
@@ -54,18 +57,18 @@ int ImageWindowSet::FindDefaultWindow() const
 
 void ImageWindowSet::RefreshWindowList(int except)
 {
-    m_captions.clear();
-    m_tags.clear();
+    QStringList captions;
+    QStringList tags;
     const QWidget* closing = nullptr;
     for (frmImage* window : loaded()) {
         if (window->windowNumber() == except)
             closing = window;
         else if (window->isVisible()) {
-            m_captions.append(window->caption());
-            m_tags.append(window->Tag);
+            captions.append(window->caption());
+            tags.append(window->Tag);
         }
     }
-    m_host.refreshWindowList(closing);
+    m_openWindows.setWindowList(captions, tags);
     // The active window shows the list in its "&Windows" menu; keep it current.
     for (frmImage* window : loaded()) {
         if (window != closing && window->isActiveWindow())
@@ -73,19 +76,14 @@ void ImageWindowSet::RefreshWindowList(int except)
     }
 }
 
+QStringList ImageWindowSet::windowListCaptions() const
+{
+    return m_openWindows.windowListCaptions();
+}
+
 void ImageWindowSet::selectWindowListEntry(int index)
 {
-    if (index < 0 || index >= m_captions.size())
-        return;
-    const QString entry = m_captions.at(index);
-    for (frmImage* window : loaded()) {
-        if (!window->caption().startsWith(entry))
-            continue;
-        if (window->isMinimized())
-            window->showNormal();
-        window->raise();
-        window->activateWindow();
-    }
+    m_openWindows.focusWindowListEntry(index);
 }
 
 frmFull* ImageWindowSet::fullScreen() const
@@ -102,6 +100,7 @@ frmFull* ImageWindowSet::loadFullScreen()
 {
     if (!m_full) {
         m_full = new frmFull(m_host);
+        m_openWindows.add(m_full);
         m_host.windowLoaded(*m_full);
     }
     return m_full;

@@ -1,8 +1,8 @@
 #pragma once
-// The image windows of one studio process: made here in load order, numbered with a
-// process-wide counter, and the one full-screen surface they share.
+// The image windows of one studio process: made here in load order (the window model hears
+// of each), numbered with a process-wide counter, and the one full-screen surface they share.
 
-#include "studio/shell/studio_state.h"
+#include "studio/studio_state.h"
 
 #include <QList>
 #include <QObject>
@@ -12,21 +12,23 @@
 namespace pixmoor {
 
 class ImageWindowHost;
+class OpenWindows;
 class frmFull;
 class frmImage;
 
 class ImageWindowSet : public QObject {
     Q_OBJECT
 public:
-    ImageWindowSet(StudioState& state, ImageWindowHost& host);
+    ImageWindowSet(StudioState& state, ImageWindowHost& host, OpenWindows& openWindows);
     ~ImageWindowSet() override;
 
     StudioState& state() { return m_state; }
     ImageWindowHost& host() { return m_host; }
+    OpenWindows& openWindows() { return m_openWindows; }
 
     // A new image window, loaded (placed, skinned) but not shown; null during shutdown.
     frmImage* create();
-    // Loaded image windows in load order.
+    // Loaded image windows in load order, the one in full screen included.
     QList<frmImage*> loaded() const;
     frmImage* at(int index) const;
     // Index among the loaded windows of the first whose caption equals
@@ -34,11 +36,10 @@ public:
     int FindDefaultWindow() const;
     int nextWindowNumber() { return ++m_lastNumber; }
 
-    // The window list: captions and tags of the visible image windows in load order,
-    // leaving out the window with the number except.
+    // Reports the window list to the window model: captions and tags of the visible image
+    // windows in load order, leaving out the window with the number except.
     void RefreshWindowList(int except = 0);
-    QStringList windowListCaptions() const { return m_captions; }
-    QStringList windowListTags() const { return m_tags; }
+    QStringList windowListCaptions() const;
     // Brings forward every window whose caption begins with entry i; the last keeps it.
     void selectWindowListEntry(int index);
 
@@ -50,9 +51,8 @@ public:
 private:
     StudioState& m_state;
     ImageWindowHost& m_host;
+    OpenWindows& m_openWindows;
     QList<QPointer<frmImage>> m_windows;
-    QStringList m_captions;
-    QStringList m_tags;
     QPointer<frmFull> m_full;
     int m_lastNumber = 0;
 };

@@ -1,17 +1,16 @@
 #include "command_interpreter.h"
 
 #include "frm_box_race.h"
-#include "frm_explorer_view.h"
-#include "frm_file_view.h"
 #include "frm_main.h"
-#include "image_windows.h"
 #include "shell_targets.h"
 #include "siblings/sibling_programs.h"
-#include "studio.h"
+#include "studio/browsing/frm_explorer_view.h"
+#include "studio/browsing/frm_file_view.h"
+#include "studio/common/open_windows.h"
+#include "studio_door.h"
 #include "suite/file_helpers.h"
 #include "tool_windows.h"
 #include "web_addresses.h"
-#include "window_registry.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -65,7 +64,9 @@ const CommandInterpreter::PrefixRow CommandInterpreter::kPrefixes[] = {
     {"selectimg:", &CommandInterpreter::selectImage, true},
 };
 
-CommandInterpreter::CommandInterpreter(Studio& studio) : m_studio(studio)
+CommandInterpreter::CommandInterpreter(StudioState& state, OpenWindows& windows, StudioDoor& door,
+                                       ToolWindows& tools, ShellTargets& targets)
+    : m_state(state), m_windows(windows), m_door(door), m_tools(tools), m_targets(targets)
 {
 }
 
@@ -142,7 +143,7 @@ void CommandInterpreter::ExecuteCommand(const QString& text)
 
 void CommandInterpreter::KeyToCommand(int keyCode, int shiftState)
 {
-    const QString word = WordForKey(keyCode, shiftState, m_studio.state());
+    const QString word = WordForKey(keyCode, shiftState, m_state);
     if (!word.isEmpty())
         ExecuteCommand(word);
     // The buffer lives with the interpreter rather than in the main window, so typing in a
@@ -157,10 +158,10 @@ void CommandInterpreter::KeyToCommand(int keyCode, int shiftState)
 
 void CommandInterpreter::easterEgg()
 {
-    frmBoxRace* race = m_studio.toolWindows().boxRace();
+    frmBoxRace* race = m_tools.boxRace();
     race->show();
     race->raise();
-    if (auto& message = m_studio.toolWindows().targets().ShowMessage)
+    if (auto& message = m_targets.ShowMessage)
         message(QStringLiteral("Wow! You found a hidden Place"), QStringLiteral("Ok"));
 }
 
@@ -168,14 +169,14 @@ void CommandInterpreter::exitProgram()
 {
     hideImages();
     letEventsRun();
-    if (m_studio.state().StudioLoaded) {
-        m_studio.mainWindow()->close(); // its close runs the shutdown
+    if (m_state.StudioLoaded) {
+        m_door.mainWindow()->close(); // its close runs the shutdown
         return;
     }
     // A quick viewer has no main window to unload: close its image window instead, which
     // ends the viewer, rather than leave an invisible process holding the instance. Each close
     // lets events run, and a window may be gone by its turn.
-    const QList<QWidget*> found = ImageWindows(m_studio.windowRegistry(), ImageWindowFilter::All);
+    const QList<QWidget*> found = m_windows.imageWindows(ImageWindowFilter::All);
     const QList<QPointer<QWidget>> windows(found.cbegin(), found.cend());
     for (const QPointer<QWidget>& window : windows) {
         if (window)
@@ -187,47 +188,47 @@ void CommandInterpreter::hideImages()
 {
     for (int pass = 0; pass < kMaxPasses; ++pass) {
         const QList<QWidget*> visible =
-            ImageWindows(m_studio.windowRegistry(), ImageWindowFilter::Visible);
+            m_windows.imageWindows(ImageWindowFilter::Visible);
         if (visible.isEmpty())
             break;
         for (QWidget* window : visible)
             window->hide();
     }
-    m_studio.state().ImagesHidden = true;
+    m_state.ImagesHidden = true;
 }
 
 void CommandInterpreter::showImages()
 {
     for (int pass = 0; pass < kMaxPasses; ++pass) {
         const QList<QWidget*> hidden =
-            ImageWindows(m_studio.windowRegistry(), ImageWindowFilter::Hidden);
+            m_windows.imageWindows(ImageWindowFilter::Hidden);
         if (hidden.isEmpty())
             break;
         for (QWidget* window : hidden)
             window->show();
     }
-    m_studio.state().ImagesHidden = false;
+    m_state.ImagesHidden = false;
 }
 
 void CommandInterpreter::hideProgram()
 {
-    if (m_studio.state().StudioLoaded)
-        m_studio.mainWindow()->showMinimized();
+    if (m_state.StudioLoaded)
+        m_door.mainWindow()->showMinimized();
     showImages();
-    m_studio.state().ProgramWindowsHidden = true;
+    m_state.ProgramWindowsHidden = true;
 }
 
 void CommandInterpreter::showProgram()
 {
-    if (m_studio.state().StudioLoaded)
-        m_studio.mainWindow()->showNormal();
-    m_studio.state().ProgramWindowsHidden = false;
+    if (m_state.StudioLoaded)
+        m_door.mainWindow()->showNormal();
+    m_state.ProgramWindowsHidden = false;
 }
 
 void CommandInterpreter::alignWindows()
 {
-    if (m_studio.state().StudioLoaded)
-        m_studio.mainWindow()->showMaximized();
+    if (m_state.StudioLoaded)
+        m_door.mainWindow()->showMaximized();
 }
 
 void CommandInterpreter::visitSite()
@@ -237,50 +238,50 @@ void CommandInterpreter::visitSite()
 
 void CommandInterpreter::nextAudio()
 {
-    m_studio.toolWindows().fileViewer()->NextAudio();
+    m_tools.fileViewer()->NextAudio();
 }
 
 void CommandInterpreter::previousAudio()
 {
-    m_studio.toolWindows().fileViewer()->PreviouseAudio();
+    m_tools.fileViewer()->PreviouseAudio();
 }
 
-static void sendToPlayer(Studio& studio, const char* word)
+static void sendToPlayer(ShellTargets& targets, const char* word)
 {
-    if (auto& send = studio.toolWindows().targets().SendToAudioPlayer)
+    if (auto& send = targets.SendToAudioPlayer)
         send(QString::fromLatin1(word));
 }
 
 void CommandInterpreter::playAudio()
 {
-    sendToPlayer(m_studio, "audioplay");
+    sendToPlayer(m_targets, "audioplay");
 }
 
 void CommandInterpreter::mainFocus()
 {
-    if (!m_studio.state().StudioLoaded)
+    if (!m_state.StudioLoaded)
         return;
-    frmMain* main = m_studio.mainWindow();
+    frmMain* main = m_door.mainWindow();
     main->activateWindow();
     main->setFocus();
 }
 
 void CommandInterpreter::stopAudio()
 {
-    sendToPlayer(m_studio, "audiostop");
+    sendToPlayer(m_targets, "audiostop");
 }
 
 void CommandInterpreter::pauseAudio()
 {
-    sendToPlayer(m_studio, "audiopause");
+    sendToPlayer(m_targets, "audiopause");
 }
 
 void CommandInterpreter::nextWindow()
 {
-    const QList<QWidget*> windows = m_studio.windowRegistry().loaded();
+    const QList<QWidget*> windows = m_windows.loaded();
     if (windows.isEmpty())
         return;
-    int& cursor = m_studio.state().FocusCursor;
+    int& cursor = m_state.FocusCursor;
     const int count = static_cast<int>(windows.size());
     if (cursor < 0 || cursor >= count)
         cursor = 0;
@@ -301,61 +302,61 @@ void CommandInterpreter::nextWindow()
 
 void CommandInterpreter::showAudioList()
 {
-    m_studio.toolWindows().fileViewer()->ShowAudioList();
+    m_tools.fileViewer()->ShowAudioList();
 }
 
 void CommandInterpreter::hideAudioList()
 {
-    m_studio.toolWindows().fileViewer()->HideAudioList();
+    m_tools.fileViewer()->HideAudioList();
 }
 
 void CommandInterpreter::selectAudioList()
 {
-    if (QWidget* grid = m_studio.toolWindows().fileViewer()->audioListGrid();
+    if (QWidget* grid = m_tools.fileViewer()->audioListGrid();
         grid && grid->isVisible())
         grid->setFocus();
 }
 
 void CommandInterpreter::selectImageList()
 {
-    if (QWidget* grid = m_studio.toolWindows().fileViewer()->fileListGrid();
+    if (QWidget* grid = m_tools.fileViewer()->fileListGrid();
         grid && grid->isVisible())
         grid->setFocus();
 }
 
 void CommandInterpreter::resumeAudio()
 {
-    sendToPlayer(m_studio, "audioresume");
+    sendToPlayer(m_targets, "audioresume");
 }
 
 void CommandInterpreter::closeAudio()
 {
-    sendToPlayer(m_studio, "exit");
+    sendToPlayer(m_targets, "exit");
 }
 
 void CommandInterpreter::playFor()
 {
-    frmFileView* viewer = m_studio.toolWindows().fileViewer();
+    frmFileView* viewer = m_tools.fileViewer();
     viewer->show();
     viewer->StartPlayFor();
 }
 
 void CommandInterpreter::playStop()
 {
-    m_studio.toolWindows().fileViewer()->StopPlayFor();
+    m_tools.fileViewer()->StopPlayFor();
 }
 
 void CommandInterpreter::refreshFromThumbnails()
 {
-    const StudioState& state = m_studio.state();
+    const StudioState& state = m_state;
     if (state.FileViewerOpen && state.ThumbnailViewOpen)
-        m_studio.toolWindows().fileViewer()->RefreshList();
+        m_tools.fileViewer()->RefreshList();
 }
 
 void CommandInterpreter::refreshFileList()
 {
-    if (m_studio.state().FileViewerOpen)
-        m_studio.toolWindows().fileViewer()->RefreshList();
+    if (m_state.FileViewerOpen)
+        m_tools.fileViewer()->RefreshList();
 }
 
 // Prefixes
@@ -367,21 +368,21 @@ void CommandInterpreter::openUrl(const QString& argument)
 
 void CommandInterpreter::setCaption(const QString& argument)
 {
-    if (m_studio.state().StudioLoaded)
-        m_studio.mainWindow()->setWindowTitle(argument);
+    if (m_state.StudioLoaded)
+        m_door.mainWindow()->setWindowTitle(argument);
 }
 
 void CommandInterpreter::openAudio(const QString& argument)
 {
     if (!ks::FileExists(argument))
         return;
-    if (auto& send = m_studio.toolWindows().targets().SendAudioFile)
+    if (auto& send = m_targets.SendAudioFile)
         send(argument);
 }
 
 void CommandInterpreter::selectDirectory(const QString& argument)
 {
-    frmExplorerView* explorer = m_studio.toolWindows().explorer();
+    frmExplorerView* explorer = m_tools.explorer();
     explorer->show();
     if (ks::FolderExists(argument))
         explorer->SelectFolder(argument);
@@ -391,7 +392,7 @@ void CommandInterpreter::selectImage(const QString& argument)
 {
     if (!ks::FileExists(argument))
         return;
-    if (auto& open = m_studio.toolWindows().targets().OpenImage)
+    if (auto& open = m_targets.OpenImage)
         open(argument, false);
 }
 

@@ -4,7 +4,7 @@
 // words tested for equality, then prefixes that carry an argument.
 
 #include "keyboard_map.h"
-#include "shell_export.h"
+#include "studio/studio_export.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,7 +12,11 @@
 
 namespace pixmoor {
 
-class Studio;
+class OpenWindows;
+class StudioDoor;
+class ToolWindows;
+struct ShellTargets;
+struct StudioState;
 
 struct CommandMatch {
     enum Kind { None, Word, Prefix };
@@ -24,7 +28,9 @@ struct CommandMatch {
 
 class PIXMOOR_EXPORT CommandInterpreter {
 public:
-    explicit CommandInterpreter(Studio& studio);
+    // door: the main window's verbs; targets: sibling programs, image routing, messages.
+    CommandInterpreter(StudioState& state, OpenWindows& windows, StudioDoor& door,
+                       ToolWindows& tools, ShellTargets& targets);
 
     // Words and prefixes match without regard to letter case. Arguments are paths and
     // addresses and keep their case, except the caption text, which is shown lowercased.
@@ -88,7 +94,11 @@ private:
     void selectDirectory(const QString& argument);
     void selectImage(const QString& argument);
 
-    Studio& m_studio;
+    StudioState& m_state;
+    OpenWindows& m_windows;
+    StudioDoor& m_door;
+    ToolWindows& m_tools;
+    ShellTargets& m_targets;
     TypedCommandBuffer m_buffer;
 };
 

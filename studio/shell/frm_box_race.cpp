@@ -1,7 +1,7 @@
 #include "frm_box_race.h"
 
-#include "window_layout.h"
-#include "window_registry.h"
+#include "studio/common/window_layout.h"
+#include "key_preview.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -21,7 +21,7 @@ frmBoxRace::frmBoxRace(QWidget* owner) : QWidget(owner, Qt::Window)
     setAttribute(Qt::WA_DeleteOnClose);
     resize(kSize);
     setFocusPolicy(Qt::StrongFocus);
-    WindowRegistry::excludeFromKeyPreview(this);
+    KeyPreview::excludeFromKeyPreview(this);
 }
 
 QRect frmBoxRace::boxRect() const

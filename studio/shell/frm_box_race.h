@@ -2,7 +2,7 @@
 // "Box Race": the hidden place behind "easteregg". A red box that the arrow keys move, one
 // step of 20 twips per key release.
 
-#include "shell_export.h"
+#include "studio/studio_export.h"
 
 #include <QPoint>
 #include <QWidget>

@@ -1,12 +1,10 @@
 #include "frm_form_list.h"
 
 #include "pixmoor_keys.h"
-#include "studio.h"
+#include "studio/common/open_windows.h"
 #include "suite/app_identity.h"
 #include "suite/settings_store.h"
 #include "task_bar_rows.h"
-#include "tool_windows.h"
-#include "window_registry.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -35,13 +33,13 @@ void SetTopmost(QWidget* window, bool on)
         window->show();
 }
 
-frmFormList::frmFormList(Studio& studio, QWidget* owner)
-    : StudioToolWindow(studio, owner, QStringLiteral("Task Bar"), &StudioState::TaskBarOpen,
+frmFormList::frmFormList(ToolWindowServices& services, QWidget* owner)
+    : StudioToolWindow(services, owner, QStringLiteral("Task Bar"), &StudioState::TaskBarOpen,
                        Qt::Tool),
       m_grid(new QTableWidget(this))
 {
     setObjectName(QStringLiteral("frmFormList"));
-    studio.state().TaskBarOpen = true;
+    state().TaskBarOpen = true;
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -81,17 +79,16 @@ frmFormList::frmFormList(Studio& studio, QWidget* owner)
         SetTopmost(this, checked);
     });
     connect(refresh, &QAction::triggered, this, [this] {
-        m_studio.toolWindows().RefreshTaskBar();
+        RefreshTaskBar();
         refreshAndFit();
     });
 
     m_timer.setInterval(500);
-    connect(&m_timer, &QTimer::timeout, this, [this] { m_studio.toolWindows().RefreshTaskBar(); });
+    connect(&m_timer, &QTimer::timeout, this, &frmFormList::RefreshTaskBar);
     m_timer.start();
     // Paint again now that the menu bar exists, so it takes the skin's colours; this also
     // puts the window in the topmost band when it is to stay on top.
     RefreshFull();
-    m_studio.toolWindows().RefreshTaskBar();
 }
 
 void frmFormList::RefreshFull()
@@ -113,11 +110,17 @@ void frmFormList::setKeepOnTop(bool on)
         m_keepOnTop->trigger();
 }
 
+void frmFormList::RefreshTaskBar()
+{
+    if (state().TaskBarOpen)
+        CheckWindows();
+}
+
 void frmFormList::CheckWindows()
 {
-    if (m_studio.state().ArrangingWindows)
+    if (state().ArrangingWindows)
         return;
-    QList<TaskBarRow> rows = TaskBarRows(m_studio.windowRegistry().loaded());
+    QList<TaskBarRow> rows = TaskBarRows(openWindows().loaded());
     // The refresh runs twice a second: rows that did not change are left as they are.
     if (rows == m_rows)
         return;
@@ -141,7 +144,7 @@ void frmFormList::chooseRow(int row)
         return;
     const QString caption = item->text();
     // Events run between the windows, and a window may be gone by its turn.
-    const QList<QWidget*> loaded = m_studio.windowRegistry().loaded();
+    const QList<QWidget*> loaded = openWindows().loaded();
     const QList<QPointer<QWidget>> windows(loaded.cbegin(), loaded.cend());
     for (const QPointer<QWidget>& window : windows) {
         if (!window || window == this || window->windowTitle() != caption)

@@ -3,7 +3,7 @@
 // elsewhere; choosing a row brings that window back from minimised and forward.
 
 #include "task_bar_rows.h"
-#include "tool_window.h"
+#include "studio/common/tool_window.h"
 
 #include <QTimer>
 
@@ -15,9 +15,11 @@ namespace pixmoor {
 class PIXMOOR_EXPORT frmFormList : public StudioToolWindow {
     Q_OBJECT
 public:
-    frmFormList(Studio& studio, QWidget* owner);
+    frmFormList(ToolWindowServices& services, QWidget* owner);
 
     void RefreshFull() override;
+    // Rebuilds the rows while the task bar is open.
+    void RefreshTaskBar();
     // Rebuilds the rows when the windows changed, unless an arrangement is running.
     void CheckWindows();
     void chooseRow(int row);

@@ -1,12 +1,13 @@
 #include "frm_main.h"
 
-#include "command_interpreter.h"
-#include "frm_explorer_view.h"
-#include "frm_file_view.h"
 #include "frm_scripting.h"
 #include "frm_window_list.h"
+#include "shell_targets.h"
 #include "siblings/sibling_programs.h"
-#include "studio.h"
+#include "studio/browsing/frm_file_view.h"
+#include "studio/common/open_windows.h"
+#include "studio/common/window_layout.h"
+#include "studio_door.h"
 #include "suite/app_identity.h"
 #include "suite/app_paths.h"
 #include "suite/flat_button.h"
@@ -16,8 +17,6 @@
 #include "tool_windows.h"
 #include "web_addresses.h"
 #include "window_arranger.h"
-#include "window_layout.h"
-#include "window_registry.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -53,23 +52,23 @@ double dpiOf(const QWidget* widget)
 
 } // namespace
 
-frmMain::frmMain(Studio& studio) : m_studio(studio)
+frmMain::frmMain(MainWindowServices services) : m_services(std::move(services))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(Caption());
-    studio.windowRegistry().add(this);
+    m_services.windows.add(this);
     resize(675, 88);
     buildMenus();
     buildReportPanel();
-    ks::PaintSkin(this, m_skin, m_studio.state().SkinNumber);
+    ks::PaintSkin(this, m_skin, m_services.state.SkinNumber);
     ApplyMinimumSize(this);
     ColorSet();
     layOut();
     // The suite's dialogs stay above the strip and take the studio's skin. Their keys reach
     // the keyboard map through the studio's key preview, which sees every window.
     ks::SetDialogOwner(this);
-    ks::SetDialogSkin(&m_studio.state().SkinNumber);
-    ks::SetMessageClosedHook([&studio] { studio.toolWindows().RefreshTaskBar(); });
+    ks::SetDialogSkin(&m_services.state.SkinNumber);
+    ks::SetMessageClosedHook([&tools = m_services.tools] { tools.RefreshTaskBar(); });
 }
 
 frmMain::~frmMain() = default;
@@ -82,14 +81,14 @@ QString frmMain::Caption()
 void frmMain::buildMenus()
 {
     QMenuBar* bar = menuBar();
-    ToolWindows& tools = m_studio.toolWindows();
+    ToolWindows& tools = m_services.tools;
 
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     QAction* newWindow = file->addAction(QStringLiteral("&New Window"));
     newWindow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    connect(newWindow, &QAction::triggered, this, [&tools] {
-        if (tools.targets().OpenImage)
-            tools.targets().OpenImage(QString(), true);
+    connect(newWindow, &QAction::triggered, this, [this] {
+        if (m_services.targets.OpenImage)
+            m_services.targets.OpenImage(QString(), true);
     });
     QMenu* exportMenu = file->addMenu(QStringLiteral("Export Playlist"));
     connect(exportMenu->addAction(QStringLiteral("&HTML Style (Defualt)")), &QAction::triggered,
@@ -99,7 +98,7 @@ void frmMain::buildMenus()
     file->addSeparator();
     QAction* exit = file->addAction(QStringLiteral("&Exit Program"));
     exit->setObjectName(QStringLiteral("mnuExit"));
-    connect(exit, &QAction::triggered, this, [this] { m_studio.ShutdownStudio(); });
+    connect(exit, &QAction::triggered, this, [this] { m_services.door.ShutdownStudio(); });
 
     QMenu* toolsMenu = bar->addMenu(QStringLiteral("&Tools"));
     QAction* scripting = toolsMenu->addAction(QStringLiteral("&Scripting"));
@@ -121,9 +120,9 @@ void frmMain::buildMenus()
         m_skinItems << item;
     }
     QAction* associate = options->addAction(QStringLiteral("Associate Files"));
-    connect(associate, &QAction::triggered, this, [&tools] {
-        if (tools.targets().AssociateFiles)
-            tools.targets().AssociateFiles();
+    connect(associate, &QAction::triggered, this, [this] {
+        if (m_services.targets.AssociateFiles)
+            m_services.targets.AssociateFiles();
     });
 
     m_windowsMenu = bar->addMenu(QStringLiteral("&Windows"));
@@ -150,30 +149,30 @@ void frmMain::buildMenus()
     m_imageWindowsMenu = m_windowsMenu->addMenu(QStringLiteral("&Image Windows"));
     m_imageWindowsMenu->addSeparator();
     m_closeAll = m_imageWindowsMenu->addAction(QStringLiteral("&Close All"));
-    connect(m_closeAll, &QAction::triggered, this, [this] { m_studio.CloseAllImageWindows(); });
+    connect(m_closeAll, &QAction::triggered, this, [this] { m_services.door.CloseAllImageWindows(); });
     QMenu* align = m_windowsMenu->addMenu(QStringLiteral("&Align Windows"));
     connect(align->addAction(QStringLiteral("&Re-Align")), &QAction::triggered, this,
-            [this] { m_studio.arranger().ArrangeWindows(true); });
+            [this] { m_services.arranger.ArrangeWindows(true); });
     connect(align->addAction(QStringLiteral("&Pixmoor Default")), &QAction::triggered, this,
             [this] {
                 hide();
-                m_studio.arranger().ArrangeWindows(false);
+                m_services.arranger.ArrangeWindows(false);
             });
     connect(m_windowsMenu->addAction(QStringLiteral("&Image Window")), &QAction::triggered, this,
-            [&tools] {
-                if (tools.targets().ShowMessage)
-                    tools.targets().ShowMessage(QStringLiteral("Coming Soon"), QString());
+            [this] {
+                if (m_services.targets.ShowMessage)
+                    m_services.targets.ShowMessage(QStringLiteral("Coming Soon"), QString());
             });
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-    connect(help->addAction(QStringLiteral("&Readme File")), &QAction::triggered, this, [&tools] {
-        if (tools.targets().OpenInTextPad)
-            tools.targets().OpenInTextPad(ks::ProgramFile(SiblingPrograms::ReadmeRelativePath()));
+    connect(help->addAction(QStringLiteral("&Readme File")), &QAction::triggered, this, [this] {
+        if (m_services.targets.OpenInTextPad)
+            m_services.targets.OpenInTextPad(ks::ProgramFile(SiblingPrograms::ReadmeRelativePath()));
     });
     QMenu* online = help->addMenu(QStringLiteral("Pixmoor Online"));
     connect(online->addAction(QStringLiteral("Korvane Duvanex")), &QAction::triggered, this,
             [this] {
-                m_studio.interpreter().ExecuteCommand(QStringLiteral("url:") +
+                m_services.runWord(QStringLiteral("url:") +
                                                       WebAddresses::makerPage());
             });
     connect(online->addAction(QStringLiteral("Pixmoor Home Page")), &QAction::triggered, this,
@@ -238,7 +237,7 @@ void frmMain::buildReportPanel()
 
 void frmMain::RefreshFull()
 {
-    ks::PaintSkin(this, m_skin, m_studio.state().SkinNumber);
+    ks::PaintSkin(this, m_skin, m_services.state.SkinNumber);
     ApplyMinimumSize(this);
     update();
     ColorSet();
@@ -269,7 +268,7 @@ void frmMain::ColorSet()
 
 void frmMain::RunAni2(const QString& hint)
 {
-    if (!m_studio.state().QuickViewPath.isEmpty())
+    if (!m_services.state.QuickViewPath.isEmpty())
         return;
     ColorSet();
     m_picAni->show();
@@ -280,7 +279,7 @@ void frmMain::RunAni2(const QString& hint)
 
 void frmMain::StopAni2()
 {
-    if (!m_studio.state().QuickViewPath.isEmpty())
+    if (!m_services.state.QuickViewPath.isEmpty())
         return;
     m_picAni->setToolTip(QString());
     m_animation->stop();
@@ -294,7 +293,7 @@ bool frmMain::animationRunning() const
 
 void frmMain::chooseSkin(int index)
 {
-    m_studio.state().SkinNumber = index;
+    m_services.state.SkinNumber = index;
     ks::SettingsSave(ks::app::kPixmoor, ks::keys::kSkinDesign.sectionName(),
                      ks::keys::kSkinDesign.keyName(), index);
     ks::ApplySkinToAllWindows(
@@ -303,9 +302,9 @@ void frmMain::chooseSkin(int index)
 
 void frmMain::WindowsMnuList()
 {
-    ToolWindows& tools = m_studio.toolWindows();
-    tools.RefreshWindowList();
-    const QStringList& entries = tools.windowListCaptions();
+    if (m_services.targets.RefreshWindowList)
+        m_services.targets.RefreshWindowList();
+    const QStringList& entries = m_services.windows.windowListCaptions();
     if (m_imageItems.isEmpty()) {
         QAction* first = new QAction(m_imageWindowsMenu);
         m_imageWindowsMenu->insertAction(m_imageWindowsMenu->actions().first(), first);
@@ -332,10 +331,9 @@ void frmMain::WindowsMnuList()
         item->setVisible(true);
         item->setEnabled(true);
         connect(item, &QAction::triggered, this, [this, i] {
-            ToolWindows& tools = m_studio.toolWindows();
-            if (QWidget* list = tools.loadedWindow(ToolKind::WindowList))
+            if (QWidget* list = m_services.tools.loadedWindow(ToolKind::WindowList))
                 static_cast<frmWindowList*>(list)->lstWindows()->setCurrentRow(i);
-            tools.FocusWindowListEntry(i);
+            m_services.windows.focusWindowListEntry(i);
         });
     }
     for (int i = static_cast<int>(entries.size()); i < m_imageItems.size(); ++i)
@@ -344,18 +342,18 @@ void frmMain::WindowsMnuList()
 
 void frmMain::toggleToolWindow(ToolKind kind)
 {
-    ToolWindows& tools = m_studio.toolWindows();
+    ToolWindows& tools = m_services.tools;
     if (QWidget* open = tools.loadedWindow(kind); open && open->isVisible()) {
         open->close(); // its unload re-arranges the others
         return;
     }
     QWidget* window = tools.window(kind);
     window->show();
-    m_studio.arranger().placeToolWindow(kind);
+    m_services.arranger.placeToolWindow(kind);
     QCoreApplication::processEvents();
-    const StudioState& state = m_studio.state();
+    const StudioState& state = m_services.state;
     if (!state.ArrangingWindows && !state.ShuttingDown && state.*ToolWindows::openFlag(kind))
-        m_studio.arranger().AutoArrange();
+        m_services.arranger.AutoArrange();
 }
 
 void frmMain::sendReport()
@@ -364,7 +362,7 @@ void frmMain::sendReport()
     if (text.isEmpty() || text == QLatin1String("Pl"))
         return;
     if (text.size() < 20) {
-        if (auto& message = m_studio.toolWindows().targets().ShowMessage)
+        if (auto& message = m_services.targets.ShowMessage)
             message(QStringLiteral("Please Provide a bit more info..."), QString());
         return;
     }
@@ -410,8 +408,8 @@ void frmMain::onWindowStateChanged()
     if (now == m_handledState)
         return;
     m_handledState = now;
-    ToolWindows& tools = m_studio.toolWindows();
-    StudioState& state = m_studio.state();
+    ToolWindows& tools = m_services.tools;
+    StudioState& state = m_services.state;
     auto* viewer = static_cast<frmFileView*>(tools.loadedWindow(ToolKind::FileViewer));
     QWidget* explorer = tools.loadedWindow(ToolKind::Explorer);
     if (now & Qt::WindowMinimized) {
@@ -439,7 +437,7 @@ void frmMain::onWindowStateChanged()
         if (explorer && explorer->isVisible())
             explorer->showNormal();
         if (!state.ArrangingWindows) {
-            m_studio.arranger().ArrangeWindows(true);
+            m_services.arranger.ArrangeWindows(true);
             QCoreApplication::processEvents();
         }
     } else {
@@ -457,7 +455,7 @@ void frmMain::closeEvent(QCloseEvent* event)
     // ends the process.
     event->ignore();
     m_skin.detach();
-    m_studio.ShutdownStudio();
+    m_services.door.ShutdownStudio();
 }
 
 } // namespace pixmoor

@@ -3,11 +3,12 @@
 // and the busy animation. Closing it is the same as "&Exit Program".
 
 #include "platform/caption_skin.h"
-#include "shell_export.h"
+#include "studio/studio_export.h"
 #include "suite/skin.h"
 
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 
 class QAction;
 class QLabel;
@@ -22,13 +23,29 @@ class uButton;
 
 namespace pixmoor {
 
-class Studio;
+class OpenWindows;
+class StudioDoor;
+class ToolWindows;
+class WindowArranger;
+struct ShellTargets;
+struct StudioState;
 enum class ToolKind;
+
+// What the main window works with.
+struct MainWindowServices {
+    StudioState& state;
+    OpenWindows& windows;
+    StudioDoor& door; // the way out and closing every image window
+    ToolWindows& tools;
+    WindowArranger& arranger;
+    ShellTargets& targets;
+    std::function<void(const QString&)> runWord; // the command interpreter
+};
 
 class PIXMOOR_EXPORT frmMain : public QMainWindow, public ks::SkinnedWindow {
     Q_OBJECT
 public:
-    explicit frmMain(Studio& studio);
+    explicit frmMain(MainWindowServices services);
     ~frmMain() override;
 
     static QString Caption(); // "Pixmoor Studio v1.0.x"
@@ -66,7 +83,7 @@ private:
     void onWindowStateChanged();
     void layOut();
 
-    Studio& m_studio;
+    MainWindowServices m_services;
     ks::platform::CaptionSkin m_skin;
     QMenu* m_windowsMenu = nullptr;
     QMenu* m_imageWindowsMenu = nullptr;

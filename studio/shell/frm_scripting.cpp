@@ -1,10 +1,8 @@
 #include "frm_scripting.h"
 
-#include "command_interpreter.h"
 #include "script_lines.h"
-#include "studio.h"
+#include "studio/studio_state.h"
 #include "suite/flat_button.h"
-#include "window_registry.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -15,10 +13,11 @@
 
 namespace pixmoor {
 
-frmScripting::frmScripting(Studio& studio, QWidget* owner)
+frmScripting::frmScripting(StudioState& state, std::function<void(const QString&)> runWord,
+                           QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint),
-      m_studio(studio), m_text(new QPlainTextEdit(this)), m_list(new QListWidget(this)),
+      m_state(state), m_runWord(std::move(runWord)), m_text(new QPlainTextEdit(this)), m_list(new QListWidget(this)),
       m_run(new ks::uButton(QStringLiteral("Run"), this))
 {
     setObjectName(QStringLiteral("frmScripting"));
@@ -35,8 +34,7 @@ frmScripting::frmScripting(Studio& studio, QWidget* owner)
     // Clicking a line runs that line alone; a running script goes on from there.
     connect(m_list, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { runEntry(m_list->row(item)); });
-    studio.windowRegistry().add(this);
-    studio.state().ScriptingOpen = true;
+    m_state.ScriptingOpen = true;
     m_skin.setFixedBorder(true);
     RefreshFull();
     layOut();
@@ -52,7 +50,7 @@ frmScripting::~frmScripting() = default;
 
 void frmScripting::RefreshFull()
 {
-    ks::PaintSkin(this, m_skin, m_studio.state().SkinNumber);
+    ks::PaintSkin(this, m_skin, m_state.SkinNumber);
     update();
 }
 
@@ -118,7 +116,7 @@ void frmScripting::runEntry(int index)
         return;
     }
     m_tL.setInterval(kScriptStepMs);
-    m_studio.interpreter().ExecuteCommand(line);
+    m_runWord(line);
 }
 
 void frmScripting::tick()
@@ -159,7 +157,7 @@ bool frmScripting::eventFilter(QObject* watched, QEvent* event)
 void frmScripting::closeEvent(QCloseEvent* event)
 {
     m_tL.stop();
-    m_studio.state().ScriptingOpen = false;
+    m_state.ScriptingOpen = false;
     m_skin.detach();
     QWidget::closeEvent(event);
 }

@@ -4,11 +4,12 @@
 // and comes back with the script selected.
 
 #include "platform/caption_skin.h"
-#include "shell_export.h"
+#include "studio/studio_export.h"
 #include "suite/skin.h"
 
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 
 class QListWidget;
 class QPlainTextEdit;
@@ -19,12 +20,13 @@ class uButton;
 
 namespace pixmoor {
 
-class Studio;
+struct StudioState;
 
 class PIXMOOR_EXPORT frmScripting : public QWidget, public ks::SkinnedWindow {
     Q_OBJECT
 public:
-    frmScripting(Studio& studio, QWidget* owner);
+    // runWord: the command interpreter, which runs each line.
+    frmScripting(StudioState& state, std::function<void(const QString&)> runWord, QWidget* owner);
     ~frmScripting() override;
     static constexpr QSize kSize{320, 227};
 
@@ -50,7 +52,8 @@ private:
     void tick();
     void layOut();
 
-    Studio& m_studio;
+    StudioState& m_state;
+    std::function<void(const QString&)> m_runWord;
     ks::platform::CaptionSkin m_skin;
     QPlainTextEdit* m_text;
     QListWidget* m_list;

@@ -1,6 +1,6 @@
 #include "frm_splash.h"
 
-#include "studio_state.h"
+#include "studio/studio_state.h"
 #include "suite/skin.h"
 
 #include <QGuiApplication>

@@ -1,14 +1,13 @@
 #include "frm_window_list.h"
 
-#include "studio.h"
-#include "tool_windows.h"
+#include "studio/common/open_windows.h"
 
 #include <QListWidget>
 
 namespace pixmoor {
 
-frmWindowList::frmWindowList(Studio& studio, QWidget* owner)
-    : StudioToolWindow(studio, owner, QStringLiteral("Window List"), &StudioState::WindowListOpen,
+frmWindowList::frmWindowList(ToolWindowServices& services, QWidget* owner)
+    : StudioToolWindow(services, owner, QStringLiteral("Window List"), &StudioState::WindowListOpen,
                        Qt::Tool),
       m_list(new QListWidget(this))
 {
@@ -16,9 +15,11 @@ frmWindowList::frmWindowList(Studio& studio, QWidget* owner)
     m_list->setObjectName(QStringLiteral("lstWindows"));
     m_list->setFrameShape(QFrame::NoFrame);
     connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        m_studio.toolWindows().FocusWindowListEntry(m_list->row(item));
+        openWindows().focusWindowListEntry(m_list->row(item));
     });
-    showEntries(studio.toolWindows().windowListCaptions());
+    connect(&openWindows(), &OpenWindows::windowListChanged, this,
+            [this] { showEntries(openWindows().windowListCaptions()); });
+    showEntries(openWindows().windowListCaptions());
     RefreshFull();
 }
 

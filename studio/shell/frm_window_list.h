@@ -1,7 +1,8 @@
 #pragma once
-// "Window List": the captions of the visible image windows; clicking one brings it forward.
+// "Window List": the captions of the visible image windows, as the window model holds them;
+// clicking one brings it forward.
 
-#include "tool_window.h"
+#include "studio/common/tool_window.h"
 
 class QListWidget;
 
@@ -10,7 +11,7 @@ namespace pixmoor {
 class PIXMOOR_EXPORT frmWindowList : public StudioToolWindow {
     Q_OBJECT
 public:
-    frmWindowList(Studio& studio, QWidget* owner);
+    frmWindowList(ToolWindowServices& services, QWidget* owner);
 
     void RefreshFull() override;
     void showEntries(const QStringList& captions);

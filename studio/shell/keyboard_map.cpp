@@ -1,6 +1,6 @@
 #include "keyboard_map.h"
 
-#include "studio_state.h"
+#include "studio/studio_state.h"
 
 namespace pixmoor {
 namespace {

@@ -3,7 +3,7 @@
 // and shift states, the form the command words are defined in, so that the buffer's
 // characters (letters as capitals, F2 as "q") match the words the map lists.
 
-#include "shell_export.h"
+#include "studio/studio_export.h"
 
 #include <QString>
 #include <Qt>

@@ -1,7 +1,7 @@
 #pragma once
 // How a script is broken into lines for running, and what a "delay:" line asks for.
 
-#include "shell_export.h"
+#include "studio/studio_export.h"
 
 #include <QStringList>
 #include <optional>

@@ -16,6 +16,8 @@ struct ShellTargets {
     std::function<void()> AssociateFiles;
     // Image open routing: an empty path with newWindow opens an empty image window.
     std::function<void(const QString& path, bool newWindow)> OpenImage;
+    // The image windows report the window list to the window model again.
+    std::function<void()> RefreshWindowList;
     // The studio's message box; returns the index of the pressed button.
     std::function<int(const QString& text, const QString& buttons)> ShowMessage;
 };

@@ -6,11 +6,16 @@
 #include "frm_main.h"
 #include "frm_scripting.h"
 #include "frm_splash.h"
+#include "key_preview.h"
+#include "siblings/sibling_programs.h"
+#include "studio/browsing/frm_file_view.h"
+#include "studio/common/open_windows.h"
 #include "studio/imaging/frm_full.h"
 #include "studio/imaging/frm_image.h"
 #include "studio/imaging/image_open.h"
 #include "studio/imaging/image_window_set.h"
-#include "studio/imaging/studio_image_host.h"
+#include "studio_image_host.h"
+#include "suite/app_paths.h"
 #include "suite/app_identity.h"
 #include "suite/command_text.h"
 #include "suite/command_trace.h"
@@ -21,7 +26,6 @@
 #include "suite/single_instance.h"
 #include "tool_windows.h"
 #include "window_arranger.h"
-#include "window_registry.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -36,14 +40,9 @@ void letEventsRun()
 }
 
 // Guarded: closing one window lets events run, and another may be gone by its turn.
-template <typename Window> QList<QPointer<Window>> visibleWindowsOf()
+QList<QPointer<QWidget>> guarded(const QList<QWidget*>& windows)
 {
-    QList<QPointer<Window>> found;
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<Window*>(widget); window && window->isVisible())
-            found.append(window);
-    }
-    return found;
+    return QList<QPointer<QWidget>>(windows.cbegin(), windows.cend());
 }
 
 bool isExitWord(const QString& word)
@@ -56,12 +55,49 @@ bool isExitWord(const QString& word)
 
 Studio::Studio(StudioState& state, ks::InstanceLock* lock, QString ownCommandLine)
     : m_state(state), m_lock(lock), m_ownCommandLine(std::move(ownCommandLine)),
-      m_interpreter(std::make_unique<CommandInterpreter>(*this)),
-      m_windows(std::make_unique<WindowRegistry>()), m_tools(std::make_unique<ToolWindows>(*this)),
-      m_arranger(std::make_unique<WindowArranger>(*this))
+      m_windows(std::make_unique<OpenWindows>()),
+      m_siblings(std::make_unique<SiblingPrograms>(ks::ProgramFolder())),
+      m_toolServices{state, *m_windows, [this] { m_arranger->AutoArrange(); }},
+      m_tools(std::make_unique<ToolWindows>(
+          m_toolServices, *this, [this](const QString& word) { m_interpreter->ExecuteCommand(word); })),
+      m_arranger(std::make_unique<WindowArranger>(state, *this, *m_tools, *m_windows)),
+      m_interpreter(
+          std::make_unique<CommandInterpreter>(state, *m_windows, *this, *m_tools, m_targets)),
+      m_keyPreview(std::make_unique<KeyPreview>([this](int keyCode, int shiftState) {
+          m_interpreter->KeyToCommand(keyCode, shiftState);
+      })),
+      m_imageHost(
+          std::make_unique<StudioImageHost>(state, *this, *m_tools, *m_arranger, *m_interpreter)),
+      m_imageWindows(std::make_unique<ImageWindowSet>(state, *m_imageHost, *m_windows))
 {
-    m_windows->setKeyHandler(
-        [this](int keyCode, int shiftState) { m_interpreter->KeyToCommand(keyCode, shiftState); });
+    installTargets();
+}
+
+void Studio::installTargets()
+{
+    m_targets.OpenImage = [this](const QString& path, bool newWindow) {
+        OpenImage(*m_imageWindows, path, newWindow, 0, 0);
+    };
+    m_targets.RefreshWindowList = [this] { m_imageWindows->RefreshWindowList(0); };
+    m_targets.SendToAudioPlayer = [this](const QString& word) {
+        m_siblings->SendToAudioPlayer(word);
+    };
+    m_targets.SendAudioFile = [this](const QString& path) {
+        AudioListPlace place;
+        place.fileViewerOpen = m_state.FileViewerOpen;
+        if (auto* viewer = static_cast<frmFileView*>(m_tools->loadedWindow(ToolKind::FileViewer))) {
+            place.rowCount = viewer->audioRowCount();
+            place.selectedRow = viewer->audioSelectedRow();
+        }
+        m_siblings->SendAudioFile(path, place);
+    };
+    m_targets.OpenInTextPad = [this](const QString& path) { m_siblings->OpenInTextPad(path); };
+    m_targets.AssociateFiles = [this] {
+        m_siblings->AssociateFiles(m_state.SkinNumber, mainWindow());
+    };
+    m_targets.ShowMessage = [](const QString& text, const QString& buttons) {
+        return ks::ShowMessage(text, buttons);
+    };
 }
 
 Studio::~Studio() = default;
@@ -139,7 +175,7 @@ void Studio::ParseCommand(const QString& text)
     }
     // Image open routing decides between the current and a new image window.
     bool newWindow = false;
-    OpenImage(imageWindows(), command.path, newWindow, 0, 0);
+    OpenImage(*m_imageWindows, command.path, newWindow, 0, 0);
 }
 
 void Studio::openQuickView(const QString& path)
@@ -172,17 +208,8 @@ frmImage* Studio::defaultImageWindow()
 {
     // In quick view the process ends with its image window (the window's own unload).
     if (!m_defaultImage)
-        m_defaultImage = imageWindows().create();
+        m_defaultImage = m_imageWindows->create();
     return m_defaultImage;
-}
-
-ImageWindowSet& Studio::imageWindows()
-{
-    if (!m_imageWindows) {
-        m_imageHost = std::make_unique<StudioImageHost>(*this);
-        m_imageWindows = std::make_unique<ImageWindowSet>(m_state, *m_imageHost);
-    }
-    return *m_imageWindows;
 }
 
 frmMain* Studio::mainWindow()
@@ -194,7 +221,8 @@ frmMain* Studio::mainWindow()
 
 void Studio::loadMainWindow()
 {
-    m_main = new frmMain(*this);
+    m_main = new frmMain({m_state, *m_windows, *this, *m_tools, *m_arranger, m_targets,
+                          [this](const QString& word) { m_interpreter->ExecuteCommand(word); }});
     m_state.StudioLoaded = true;
     m_tools->RefreshTaskBar();
 }
@@ -236,8 +264,7 @@ void Studio::ShutdownStudio()
     unload(m_defaultImage);
     unload(ks::CurrentMessageBox());
     unload(m_tools->loadedWindow(ToolKind::WindowList));
-    if (m_imageWindows)
-        unload(m_imageWindows->fullScreen());
+    unload(m_imageWindows->fullScreen());
     letEventsRun();
     m_state.ShuttingDown = false;
 }
@@ -282,12 +309,13 @@ void Studio::endProcess()
 void Studio::CloseAllImageWindows()
 {
     m_closingAllImages = true;
-    m_tools->ClearWindowList();
+    m_windows->clearWindowList();
     for (;;) {
-        const QList<QPointer<frmImage>> windows = visibleWindowsOf<frmImage>();
+        const QList<QPointer<QWidget>> windows =
+            guarded(m_windows->imageWindows(ImageWindowFilter::Visible));
         if (windows.isEmpty())
             break;
-        for (const QPointer<frmImage>& window : windows) {
+        for (const QPointer<QWidget>& window : windows) {
             if (window)
                 window->close();
         }

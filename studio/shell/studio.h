@@ -1,9 +1,13 @@
 #pragma once
-// Pixmoor's start-up and shutdown: first instance or quick viewer, the studio's windows in
+// Pixmoor's composition root, start-up and shutdown: it builds the windows and services and
+// hands each only what it uses; first instance or quick viewer, the studio's windows in
 // their order behind the splash, and the ordered way out behind the exit window.
 
-#include "shell_export.h"
-#include "studio_state.h"
+#include "shell_targets.h"
+#include "studio/common/tool_window.h"
+#include "studio/studio_export.h"
+#include "studio/studio_state.h"
+#include "studio_door.h"
 
 #include <QPointer>
 #include <QString>
@@ -20,14 +24,16 @@ class CommandReceiver;
 class frmExit;
 class frmImage;
 class ImageWindowSet;
+class KeyPreview;
+class OpenWindows;
+class SiblingPrograms;
 class StudioImageHost;
 class frmMain;
 class frmSplash;
 class ToolWindows;
 class WindowArranger;
-class WindowRegistry;
 
-class PIXMOOR_EXPORT Studio {
+class PIXMOOR_EXPORT Studio : public StudioDoor {
 public:
     // The lock is the launcher's: the studio releases it early in its shutdown.
     Studio(StudioState& state, ks::InstanceLock* lock, QString ownCommandLine);
@@ -35,24 +41,27 @@ public:
     Studio(const Studio&) = delete;
     Studio& operator=(const Studio&) = delete;
 
-    void StartStudio();
+    void StartStudio() override;
     void ParseCommand(const QString& text);
-    void ShutdownStudio();
-    void CloseAllImageWindows();
+    void ShutdownStudio() override;
+    void CloseAllImageWindows() override;
     void CloseAllThumbnailWindows();
+    frmMain* mainWindow() override; // loads it on first use
+    bool closingAllImages() const override { return m_closingAllImages; }
+    void endProcess() override;
 
+    // What the studio is made of, for its tests.
     StudioState& state() { return m_state; }
-    frmMain* mainWindow(); // loads it on first use
     frmImage* defaultImageWindow();
-    ImageWindowSet& imageWindows(); // the image windows and their routing
+    ImageWindowSet& imageWindows() { return *m_imageWindows; } // the image windows, routing
     CommandInterpreter& interpreter() { return *m_interpreter; }
-    WindowRegistry& windowRegistry() { return *m_windows; }
+    OpenWindows& openWindows() { return *m_windows; }
     ToolWindows& toolWindows() { return *m_tools; }
     WindowArranger& arranger() { return *m_arranger; }
-    bool closingAllImages() const { return m_closingAllImages; }
+    ShellTargets& targets() { return m_targets; }
 
 private:
-    friend class StudioImageHost;
+    void installTargets();
     void loadCommandWindow();
     void loadMainWindow();
     void arrangeWindows();
@@ -60,20 +69,23 @@ private:
     void bringForward();
     void exitTick();
     void releaseInstance(); // stop relaying and free the lock for a new first instance
-    void endProcess();
 
     StudioState& m_state;
     ks::InstanceLock* m_lock;
     QString m_ownCommandLine;
     std::unique_ptr<CommandReceiver> m_receiver;
-    std::unique_ptr<CommandInterpreter> m_interpreter;
-    std::unique_ptr<WindowRegistry> m_windows;
+    std::unique_ptr<OpenWindows> m_windows;
+    ShellTargets m_targets;
+    std::unique_ptr<SiblingPrograms> m_siblings;
+    ToolWindowServices m_toolServices;
     std::unique_ptr<ToolWindows> m_tools;
     std::unique_ptr<WindowArranger> m_arranger;
-    QPointer<frmMain> m_main;
-    QPointer<frmImage> m_defaultImage;
+    std::unique_ptr<CommandInterpreter> m_interpreter;
+    std::unique_ptr<KeyPreview> m_keyPreview;
     std::unique_ptr<StudioImageHost> m_imageHost;
     std::unique_ptr<ImageWindowSet> m_imageWindows;
+    QPointer<frmMain> m_main;
+    QPointer<frmImage> m_defaultImage;
     QPointer<frmSplash> m_splash;
     QPointer<frmExit> m_exit;
     bool m_shutdownRan = false;

@@ -1,7 +1,7 @@
 // The studio library's entry, called by the launcher once it holds the instance lock.
 
 #include "studio.h"
-#include "studio_state.h"
+#include "studio/studio_state.h"
 #include "suite/command_text.h"
 #include "suite/single_instance.h"
 #include "suite/skin.h"

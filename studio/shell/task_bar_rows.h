@@ -2,7 +2,7 @@
 // The task bar's rows: every visible studio window in load order, its caption and a number
 // that identifies it.
 
-#include "shell_export.h"
+#include "studio/studio_export.h"
 
 #include <QList>
 #include <QString>

@@ -1,21 +1,19 @@
 #pragma once
-// The studio's tool windows, each made on first use and owned by the main window, and the
-// lists the window list and task bar keep. Every command word and menu item reaches a tool
-// window through here.
+// The studio's tool windows, each made on first use and owned by the main window. Every
+// command word and menu item reaches a tool window through here.
 
-#include "shell_export.h"
-#include "shell_targets.h"
-#include "studio_state.h"
+#include "studio/studio_export.h"
+#include "studio/studio_state.h"
 
 #include <QPointer>
-#include <QStringList>
-#include <memory>
+#include <functional>
 
 class QWidget;
 
 namespace pixmoor {
 
-class Studio;
+class StudioDoor;
+struct ToolWindowServices;
 class frmBoxRace;
 class frmExplorerView;
 class frmFileView;
@@ -23,13 +21,14 @@ class frmFormList;
 class frmScripting;
 class frmThumbnail;
 class frmWindowList;
-class SiblingPrograms;
 
 enum class ToolKind { Explorer, FileViewer, Thumbnail, WindowList, TaskBar };
 
 class PIXMOOR_EXPORT ToolWindows {
 public:
-    explicit ToolWindows(Studio& studio);
+    // runWord runs a command word (the scripting window's lines).
+    ToolWindows(ToolWindowServices& services, StudioDoor& door,
+                std::function<void(const QString&)> runWord);
     ~ToolWindows();
 
     // Each loads its window on first use.
@@ -46,25 +45,15 @@ public:
     QWidget* loadedWindow(ToolKind kind) const; // null when not loaded
     static bool StudioState::*openFlag(ToolKind kind);
 
-    // The window list's two lists: captions shown, image paths kept beside them.
-    // `except` is an image window that is closing and must be left out.
-    void RefreshWindowList(const QWidget* except = nullptr);
-    void ClearWindowList();
-    const QStringList& windowListCaptions() const { return m_captions; }
-    const QStringList& windowListTags() const { return m_tags; }
-    // Gives the focus to every loaded window whose caption begins with entry i's text.
-    void FocusWindowListEntry(int index);
-
     // Rebuilds the task bar's rows when it is open.
     void RefreshTaskBar();
-
-    ShellTargets& targets() { return m_targets; }
-    SiblingPrograms& siblings();
 
 private:
     QWidget* owner();
 
-    Studio& m_studio;
+    ToolWindowServices& m_services;
+    StudioDoor& m_door;
+    std::function<void(const QString&)> m_runWord;
     QPointer<frmExplorerView> m_explorer;
     QPointer<frmFileView> m_fileViewer;
     QPointer<frmThumbnail> m_thumbnail;
@@ -72,10 +61,6 @@ private:
     QPointer<frmFormList> m_taskBar;
     QPointer<frmScripting> m_scripting;
     QPointer<frmBoxRace> m_boxRace;
-    QStringList m_captions;
-    QStringList m_tags;
-    ShellTargets m_targets;
-    std::unique_ptr<SiblingPrograms> m_siblings;
 };
 
 } // namespace pixmoor

@@ -2,7 +2,7 @@
 // The maker's web site, the product page and the problem-report page, read from the
 // settings store with built-in defaults.
 
-#include "shell_export.h"
+#include "studio/studio_export.h"
 
 #include <QString>
 #include <QUrl>

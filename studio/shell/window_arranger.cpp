@@ -1,10 +1,9 @@
 #include "window_arranger.h"
 
 #include "frm_main.h"
-#include "image_windows.h"
-#include "studio.h"
+#include "studio/common/open_windows.h"
+#include "studio_door.h"
 #include "tool_windows.h"
-#include "window_registry.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -37,7 +36,7 @@ QScreen* screenOf(const QWidget* window)
 double WindowArranger::dpi() const
 {
     const QScreen* screen =
-        screenOf(m_studio.state().StudioLoaded ? m_studio.mainWindow() : nullptr);
+        screenOf(m_state.StudioLoaded ? m_door.mainWindow() : nullptr);
     const double value = screen ? screen->logicalDotsPerInch() : 96.0;
     return value > 0 ? value : 96.0;
 }
@@ -52,10 +51,10 @@ void WindowArranger::placeOuter(QWidget* window, const QRect& outer)
 
 void WindowArranger::ArrangeWindows(bool realign)
 {
-    StudioState& state = m_studio.state();
-    ToolWindows& tools = m_studio.toolWindows();
+    StudioState& state = m_state;
+    ToolWindows& tools = m_tools;
     state.ArrangingWindows = true;
-    frmMain* main = m_studio.mainWindow();
+    frmMain* main = m_door.mainWindow();
     if (!realign) {
         state.ExplorerOpen = state.ThumbnailViewOpen = state.FileViewerOpen = state.TaskBarOpen =
             true;
@@ -99,7 +98,7 @@ void WindowArranger::ArrangeWindows(bool realign)
 
     // Image windows lie on top of one another in the image area.
     const QRect imageArea = TwipsToPixels(m_layout.ImageArea, screenDpi);
-    for (QWidget* window : ImageWindows(m_studio.windowRegistry(), ImageWindowFilter::Visible)) {
+    for (QWidget* window : m_windows.imageWindows(ImageWindowFilter::Visible)) {
         if (window->isMinimized() || window->isMaximized())
             window->showNormal();
         placeOuter(window, imageArea);
@@ -124,7 +123,7 @@ void WindowArranger::ArrangeWindows(bool realign)
 
 void WindowArranger::AutoArrange()
 {
-    const StudioState& state = m_studio.state();
+    const StudioState& state = m_state;
     if (state.StayWithAutoArrange && !state.AutoArrangeUsesSettings)
         ArrangeWindows(true);
 }
@@ -153,7 +152,7 @@ TwipsRect WindowArranger::rectOf(ToolKind kind) const
 
 void WindowArranger::placeToolWindow(ToolKind kind)
 {
-    placeOuter(m_studio.toolWindows().window(kind), TwipsToPixels(rectOf(kind), dpi()));
+    placeOuter(m_tools.window(kind), TwipsToPixels(rectOf(kind), dpi()));
 }
 
 } // namespace pixmoor

@@ -2,8 +2,8 @@
 // Places the studio's windows by the layout arithmetic: at start-up, on "Re-Align" and F2,
 // and whenever a tool window opens or closes while the automatic arrangement is on.
 
-#include "shell_export.h"
-#include "window_layout.h"
+#include "studio/studio_export.h"
+#include "studio/common/window_layout.h"
 
 #include <QRect>
 
@@ -11,12 +11,18 @@ class QWidget;
 
 namespace pixmoor {
 
-class Studio;
+class OpenWindows;
+class StudioDoor;
+class ToolWindows;
+struct StudioState;
 enum class ToolKind;
 
 class PIXMOOR_EXPORT WindowArranger {
 public:
-    explicit WindowArranger(Studio& studio) : m_studio(studio) {}
+    WindowArranger(StudioState& state, StudioDoor& door, ToolWindows& tools, OpenWindows& windows)
+        : m_state(state), m_door(door), m_tools(tools), m_windows(windows)
+    {
+    }
 
     // realign false: the full default layout, opening the four standard tool windows;
     // realign true: re-places only the windows that are open.
@@ -38,7 +44,10 @@ private:
     double dpi() const;
     TwipsRect rectOf(ToolKind kind) const;
 
-    Studio& m_studio;
+    StudioState& m_state;
+    StudioDoor& m_door;
+    ToolWindows& m_tools;
+    OpenWindows& m_windows;
     WindowLayout m_layout;
 };
 

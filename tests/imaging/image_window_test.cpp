@@ -3,6 +3,7 @@
 // view, quick view, the key throttle, the mouse band and the view modes.
 
 #include "imaging_fixtures.h"
+#include "studio/common/open_windows.h"
 #include "studio/imaging/frm_full.h"
 #include "studio/imaging/frm_image.h"
 #include "studio/imaging/image_open.h"
@@ -127,6 +128,7 @@ private:
     QTemporaryDir m_dir;
     StudioState m_state;
     std::unique_ptr<RecordingHost> m_host;
+    std::unique_ptr<OpenWindows> m_openWindows;
     std::unique_ptr<ImageWindowSet> m_windows;
 };
 
@@ -142,7 +144,8 @@ void ImageWindowTest::init()
     m_state = StudioState();
     m_state.StudioLoaded = true;
     m_host = std::make_unique<RecordingHost>();
-    m_windows = std::make_unique<ImageWindowSet>(m_state, *m_host);
+    m_openWindows = std::make_unique<OpenWindows>();
+    m_windows = std::make_unique<ImageWindowSet>(m_state, *m_host, *m_openWindows);
 }
 
 void ImageWindowTest::cleanup()
@@ -151,6 +154,7 @@ void ImageWindowTest::cleanup()
     for (frmImage* window : m_windows->loaded())
         delete window;
     m_windows.reset();
+    m_openWindows.reset();
     m_host.reset();
 }
 

@@ -4,9 +4,9 @@
 #include "studio/shell/command_interpreter.h"
 #include "studio/shell/keyboard_map.h"
 #include "studio/shell/script_lines.h"
-#include "studio/shell/studio_state.h"
+#include "studio/studio_state.h"
 #include "studio/shell/web_addresses.h"
-#include "studio/shell/window_layout.h"
+#include "studio/common/window_layout.h"
 #include "suite/app_identity.h"
 #include "suite/settings_store.h"
 

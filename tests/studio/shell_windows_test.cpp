@@ -3,23 +3,25 @@
 // window's menus and report panel, and scripts.
 
 #include "drop_other_on_close.h"
+#include "studio/imaging/frm_image.h"
+#include "studio/imaging/image_window_set.h"
 #include "studio/shell/command_interpreter.h"
 #include "studio/shell/frm_box_race.h"
-#include "studio/shell/frm_explorer_view.h"
-#include "studio/shell/frm_file_view.h"
+#include "studio/browsing/frm_explorer_view.h"
+#include "studio/browsing/frm_file_view.h"
 #include "studio/shell/frm_form_list.h"
 #include "studio/shell/frm_main.h"
 #include "studio/shell/frm_scripting.h"
-#include "studio/shell/frm_thumbnail.h"
+#include "studio/browsing/frm_thumbnail.h"
 #include "studio/shell/frm_window_list.h"
-#include "studio/shell/image_windows.h"
+#include "studio/common/open_windows.h"
 #include "studio/shell/studio.h"
-#include "studio/shell/studio_state.h"
+#include "studio/studio_state.h"
 #include "studio/shell/tool_windows.h"
 #include "studio/shell/web_addresses.h"
 #include "studio/shell/window_arranger.h"
-#include "studio/shell/window_layout.h"
-#include "studio/shell/window_registry.h"
+#include "studio/common/window_layout.h"
+#include "studio/shell/key_preview.h"
 #include "suite/app_identity.h"
 #include "suite/flat_button.h"
 #include "suite/message_box.h"
@@ -98,7 +100,7 @@ private:
     }
     void openInNewWindow(const QString& path)
     {
-        m_studio->toolWindows().targets().OpenImage(path, true);
+        m_studio->targets().OpenImage(path, true);
     }
     QWidget* newestImageWindow();
     QRect expected(const TwipsRect& rect) const;
@@ -157,7 +159,7 @@ QString ShellWindowsTest::makeImage(const QString& name)
 QWidget* ShellWindowsTest::newestImageWindow()
 {
     const QList<QWidget*> windows =
-        ImageWindows(m_studio->windowRegistry(), ImageWindowFilter::All);
+        m_studio->openWindows().imageWindows(ImageWindowFilter::All);
     return windows.isEmpty() ? nullptr : windows.last();
 }
 
@@ -169,7 +171,7 @@ QRect ShellWindowsTest::expected(const TwipsRect& rect) const
 void ShellWindowsTest::closeImages()
 {
     m_studio->CloseAllImageWindows();
-    QTRY_VERIFY(ImageWindows(m_studio->windowRegistry(), ImageWindowFilter::Visible).isEmpty());
+    QTRY_VERIFY(m_studio->openWindows().imageWindows(ImageWindowFilter::Visible).isEmpty());
     m_state.ImagesHidden = false;
 }
 
@@ -259,16 +261,16 @@ void ShellWindowsTest::selectDirShowsExplorerAndKeepsPathCase()
 
 void ShellWindowsTest::selectImgOpensAnExistingFileOnly()
 {
-    const int before = ImageWindows(m_studio->windowRegistry(), ImageWindowFilter::Visible).size();
+    const int before = m_studio->openWindows().imageWindows(ImageWindowFilter::Visible).size();
     m_studio->interpreter().ExecuteCommand(QStringLiteral("selectimg:") +
                                            m_dir.filePath(QStringLiteral("None.png")));
-    QCOMPARE(ImageWindows(m_studio->windowRegistry(), ImageWindowFilter::Visible).size(), before);
+    QCOMPARE(m_studio->openWindows().imageWindows(ImageWindowFilter::Visible).size(), before);
     const QString path = makeImage(QStringLiteral("Sunset Big.PNG"));
     m_studio->interpreter().ExecuteCommand(QStringLiteral("SELECTIMG:") + path);
-    QTRY_COMPARE(ImageWindows(m_studio->windowRegistry(), ImageWindowFilter::Visible).size(),
+    QTRY_COMPARE(m_studio->openWindows().imageWindows(ImageWindowFilter::Visible).size(),
                  before + 1);
-    m_studio->toolWindows().RefreshWindowList();
-    QVERIFY(m_studio->toolWindows().windowListTags().contains(path));
+    m_studio->imageWindows().RefreshWindowList();
+    QVERIFY(m_studio->openWindows().windowListTags().contains(path));
     closeImages();
 }
 
@@ -276,15 +278,15 @@ void ShellWindowsTest::ctrlTabHidesThenShowsImages()
 {
     openInNewWindow(makeImage(QStringLiteral("a.png")));
     openInNewWindow(makeImage(QStringLiteral("b.png")));
-    QTRY_COMPARE(ImageWindows(m_studio->windowRegistry(), ImageWindowFilter::Visible).size(), 2);
+    QTRY_COMPARE(m_studio->openWindows().imageWindows(ImageWindowFilter::Visible).size(), 2);
     frmMain* main = m_studio->mainWindow();
     QTest::keyClick(main, Qt::Key_Tab, Qt::ControlModifier);
     QVERIFY(m_state.ImagesHidden);
-    QVERIFY(ImageWindows(m_studio->windowRegistry(), ImageWindowFilter::Visible).isEmpty());
-    QCOMPARE(ImageWindows(m_studio->windowRegistry(), ImageWindowFilter::Hidden).size(), 2);
+    QVERIFY(m_studio->openWindows().imageWindows(ImageWindowFilter::Visible).isEmpty());
+    QCOMPARE(m_studio->openWindows().imageWindows(ImageWindowFilter::Hidden).size(), 2);
     QTest::keyClick(main, Qt::Key_Tab, Qt::ControlModifier);
     QVERIFY(!m_state.ImagesHidden);
-    QCOMPARE(ImageWindows(m_studio->windowRegistry(), ImageWindowFilter::Visible).size(), 2);
+    QCOMPARE(m_studio->openWindows().imageWindows(ImageWindowFilter::Visible).size(), 2);
     closeImages();
 }
 
@@ -331,11 +333,11 @@ void ShellWindowsTest::keysInEveryStudioWindowReachTheMap()
     // A key pressed in a control of a tool window is previewed once, not once per parent.
     const QString path = makeImage(QStringLiteral("c.png"));
     openInNewWindow(path);
-    QTRY_COMPARE(ImageWindows(m_studio->windowRegistry(), ImageWindowFilter::Visible).size(), 1);
+    QTRY_COMPARE(m_studio->openWindows().imageWindows(ImageWindowFilter::Visible).size(), 1);
     frmFormList* taskBar = m_studio->toolWindows().taskBar();
     QTest::keyClick(taskBar->lTask(), Qt::Key_Tab, Qt::ControlModifier);
     QVERIFY(m_state.ImagesHidden);
-    QVERIFY(ImageWindows(m_studio->windowRegistry(), ImageWindowFilter::Visible).isEmpty());
+    QVERIFY(m_studio->openWindows().imageWindows(ImageWindowFilter::Visible).isEmpty());
     frmScripting* scripting = m_studio->toolWindows().scripting();
     QTest::keyClick(scripting->List1(), Qt::Key_Tab, Qt::ControlModifier);
     QVERIFY(!m_state.ImagesHidden);
@@ -347,12 +349,12 @@ void ShellWindowsTest::keysInAnImageWindowRunOnce()
 {
     // Image windows hand their keys to the map themselves; the preview leaves them alone.
     openInNewWindow(makeImage(QStringLiteral("d.png")));
-    QTRY_COMPARE(ImageWindows(m_studio->windowRegistry(), ImageWindowFilter::Visible).size(), 1);
+    QTRY_COMPARE(m_studio->openWindows().imageWindows(ImageWindowFilter::Visible).size(), 1);
     // The Tab alone, Ctrl held: the window's throttle would drop a Tab right after the Ctrl.
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier);
     QApplication::sendEvent(newestImageWindow(), &press);
     QVERIFY(m_state.ImagesHidden);
-    QVERIFY(ImageWindows(m_studio->windowRegistry(), ImageWindowFilter::Visible).isEmpty());
+    QVERIFY(m_studio->openWindows().imageWindows(ImageWindowFilter::Visible).isEmpty());
     m_studio->interpreter().ExecuteCommand(QStringLiteral("showimg"));
     closeImages();
 }
@@ -394,7 +396,7 @@ void ShellWindowsTest::boxMovesOnArrowRelease()
 
 void ShellWindowsTest::focusCycleVisitsVisibleWindowsInLoadOrder()
 {
-    const QList<QWidget*> windows = m_studio->windowRegistry().loaded();
+    const QList<QWidget*> windows = m_studio->openWindows().loaded();
     QList<int> visible;
     for (int i = 0; i < windows.size(); ++i) {
         if (windows.at(i)->isVisible())
@@ -474,18 +476,19 @@ void ShellWindowsTest::windowListAndWindowsMenuFollowImageWindows()
 
     for (const char* name : {"one.png", "two.png", "three.png"})
         openInNewWindow(makeImage(QString::fromLatin1(name)));
-    QTRY_COMPARE(ImageWindows(m_studio->windowRegistry(), ImageWindowFilter::Visible).size(), 3);
+    QTRY_COMPARE(m_studio->openWindows().imageWindows(ImageWindowFilter::Visible).size(), 3);
     const QList<QWidget*> images =
-        ImageWindows(m_studio->windowRegistry(), ImageWindowFilter::Visible);
-    ToolWindows& tools = m_studio->toolWindows();
-    tools.RefreshWindowList(images.first());
-    QCOMPARE(tools.windowListCaptions().size(), 2); // the closing window is left out
-    tools.RefreshWindowList();
+        m_studio->openWindows().imageWindows(ImageWindowFilter::Visible);
+    ImageWindowSet& imageWindows = m_studio->imageWindows();
+    const OpenWindows& model = m_studio->openWindows();
+    imageWindows.RefreshWindowList(static_cast<frmImage*>(images.first())->windowNumber());
+    QCOMPARE(model.windowListCaptions().size(), 2); // the closing window is left out
+    imageWindows.RefreshWindowList();
     QStringList captions;
     for (QWidget* window : images)
         captions << window->windowTitle();
-    QCOMPARE(tools.windowListCaptions(), captions);
-    QCOMPARE(tools.windowListTags().size(), 3);
+    QCOMPARE(model.windowListCaptions(), captions);
+    QCOMPARE(model.windowListTags().size(), 3);
 
     main->WindowsMnuList();
     QList<QAction*> items = main->imageWindowItems();
@@ -496,7 +499,7 @@ void ShellWindowsTest::windowListAndWindowsMenuFollowImageWindows()
     }
     images.at(0)->close();
     images.at(1)->close();
-    QTRY_COMPARE(ImageWindows(m_studio->windowRegistry(), ImageWindowFilter::Visible).size(), 1);
+    QTRY_COMPARE(m_studio->openWindows().imageWindows(ImageWindowFilter::Visible).size(), 1);
     main->WindowsMnuList();
     items = main->imageWindowItems();
     QCOMPARE(items.at(0)->text(), captions.at(2));
@@ -516,14 +519,14 @@ void ShellWindowsTest::closeAllOutlivesAnImageGoneMeanwhile()
     // Closing the first image lets events run; the second goes away on its own meanwhile.
     openInNewWindow(makeImage(QStringLiteral("first.png")));
     openInNewWindow(makeImage(QStringLiteral("second.png")));
-    QTRY_COMPARE(ImageWindows(m_studio->windowRegistry(), ImageWindowFilter::Visible).size(), 2);
+    QTRY_COMPARE(m_studio->openWindows().imageWindows(ImageWindowFilter::Visible).size(), 2);
     const QList<QWidget*> images =
-        ImageWindows(m_studio->windowRegistry(), ImageWindowFilter::Visible);
+        m_studio->openWindows().imageWindows(ImageWindowFilter::Visible);
     testing::DropOtherOnClose dropper(images.at(0), images.at(1));
     m_studio->CloseAllImageWindows();
     QVERIFY(dropper.dropped);
     QTRY_VERIFY(dropper.other.isNull());
-    QVERIFY(ImageWindows(m_studio->windowRegistry(), ImageWindowFilter::Visible).isEmpty());
+    QVERIFY(m_studio->openWindows().imageWindows(ImageWindowFilter::Visible).isEmpty());
     QVERIFY(!m_studio->closingAllImages());
 }
 
@@ -538,7 +541,7 @@ void ShellWindowsTest::taskBarRowsAndChoosingRestores()
     for (int r = 0; r < taskBar->lTask()->rowCount(); ++r)
         rows << taskBar->lTask()->item(r, 0)->text();
     QStringList visible;
-    for (QWidget* window : m_studio->windowRegistry().loaded()) {
+    for (QWidget* window : m_studio->openWindows().loaded()) {
         if (window->isVisible())
             visible << window->windowTitle();
     }
@@ -546,7 +549,7 @@ void ShellWindowsTest::taskBarRowsAndChoosingRestores()
     QVERIFY(rows.contains(image->windowTitle()));
     QVERIFY(rows.contains(QStringLiteral("Task Bar")));
     QCOMPARE(taskBar->lTask()->item(0, 1)->text().toULongLong(),
-             static_cast<qulonglong>(m_studio->windowRegistry().loaded().first()->winId()));
+             static_cast<qulonglong>(m_studio->openWindows().loaded().first()->winId()));
 
     image->showMinimized();
     QTRY_VERIFY(image->isMinimized());

@@ -1,23 +1,33 @@
 #pragma once
 // What the studio's tool windows (explorer, file viewer, thumbnail view, window list, task
-// bar) share: owned by the main window so they stay above it and close with it, an open flag
-// kept while they are shown, a minimum size, and closing that lets the others re-arrange.
+// bar, scripting) share: owned by the main window so they stay above it and close with it,
+// an open flag kept while they are shown, a minimum size, and closing that lets the others
+// re-arrange.
 
 #include "platform/caption_skin.h"
-#include "shell_export.h"
-#include "studio_state.h"
+#include "studio/studio_export.h"
+#include "studio/studio_state.h"
 #include "suite/skin.h"
 
 #include <QWidget>
+#include <functional>
 
 namespace pixmoor {
 
-class Studio;
+class OpenWindows;
+
+// The services every tool window uses, made once by the studio.
+struct ToolWindowServices {
+    StudioState& state;
+    OpenWindows& windows;
+    // Lets the remaining windows take the room of one that closed.
+    std::function<void()> autoArrange;
+};
 
 class PIXMOOR_EXPORT StudioToolWindow : public QWidget, public ks::SkinnedWindow {
     Q_OBJECT
 public:
-    StudioToolWindow(Studio& studio, QWidget* owner, const QString& caption,
+    StudioToolWindow(ToolWindowServices& services, QWidget* owner, const QString& caption,
                      bool StudioState::*openFlag, Qt::WindowFlags kind = Qt::Window);
 
     // Repaint in the current skin and redo colours and layout.
@@ -34,7 +44,11 @@ protected:
     // Lays the window's contents out over its inner area.
     virtual void layOut() {}
 
-    Studio& m_studio;
+    StudioState& state() { return m_services.state; }
+    OpenWindows& openWindows() { return m_services.windows; }
+
+private:
+    ToolWindowServices& m_services;
     bool StudioState::*m_openFlag;
     ks::platform::CaptionSkin m_skin;
 };

@@ -4,7 +4,7 @@
 // bar at the right, image windows in what is left. Everything is in twips (1440 to the inch);
 // pixels appear only at the window boundary, through the screen's logical DPI.
 
-#include "shell_export.h"
+#include "studio/studio_export.h"
 
 #include <QMargins>
 #include <QRect>

@@ -2,14 +2,14 @@
 // The file viewer across the bottom of the studio. This is its frame and the operations the
 // command words and the main window ask of it; the lists arrive with the browsing windows.
 
-#include "tool_window.h"
+#include "studio/common/tool_window.h"
 
 namespace pixmoor {
 
 class PIXMOOR_EXPORT frmFileView : public StudioToolWindow {
     Q_OBJECT
 public:
-    frmFileView(Studio& studio, QWidget* owner);
+    frmFileView(ToolWindowServices& services, QWidget* owner);
 
     // Audio list
     void NextAudio();

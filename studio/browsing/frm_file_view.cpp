@@ -2,8 +2,8 @@
 
 namespace pixmoor {
 
-frmFileView::frmFileView(Studio& studio, QWidget* owner)
-    : StudioToolWindow(studio, owner, QStringLiteral("File Viewer"), &StudioState::FileViewerOpen)
+frmFileView::frmFileView(ToolWindowServices& services, QWidget* owner)
+    : StudioToolWindow(services, owner, QStringLiteral("File Viewer"), &StudioState::FileViewerOpen)
 {
     setObjectName(QStringLiteral("frmFileView"));
 }

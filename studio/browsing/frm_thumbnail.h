@@ -2,14 +2,14 @@
 // The thumbnail view, the column at the right of the studio. This is its frame; the pages
 // of thumbnails arrive with the browsing windows.
 
-#include "tool_window.h"
+#include "studio/common/tool_window.h"
 
 namespace pixmoor {
 
 class PIXMOOR_EXPORT frmThumbnail : public StudioToolWindow {
     Q_OBJECT
 public:
-    frmThumbnail(Studio& studio, QWidget* owner);
+    frmThumbnail(ToolWindowServices& services, QWidget* owner);
 };
 
 } // namespace pixmoor

@@ -1,4 +1,4 @@
-#include "window_layout.h"
+#include "studio/common/window_layout.h"
 
 #include <QScreen>
 #include <QWidget>

@@ -2,8 +2,8 @@
 
 namespace pixmoor {
 
-frmExplorerView::frmExplorerView(Studio& studio, QWidget* owner)
-    : StudioToolWindow(studio, owner, QStringLiteral("Explorer"), &StudioState::ExplorerOpen,
+frmExplorerView::frmExplorerView(ToolWindowServices& services, QWidget* owner)
+    : StudioToolWindow(services, owner, QStringLiteral("Explorer"), &StudioState::ExplorerOpen,
                        Qt::Tool)
 {
     setObjectName(QStringLiteral("frmExplorerView"));

@@ -2,8 +2,8 @@
 
 namespace pixmoor {
 
-frmThumbnail::frmThumbnail(Studio& studio, QWidget* owner)
-    : StudioToolWindow(studio, owner, QStringLiteral("ThumbnailView"),
+frmThumbnail::frmThumbnail(ToolWindowServices& services, QWidget* owner)
+    : StudioToolWindow(services, owner, QStringLiteral("ThumbnailView"),
                        &StudioState::ThumbnailViewOpen)
 {
     setObjectName(QStringLiteral("frmThumbnail"));

@@ -2,14 +2,14 @@
 // The explorer: the folder tree down the left of the studio. This is its frame in the
 // studio; the tree itself arrives with the browsing windows.
 
-#include "tool_window.h"
+#include "studio/common/tool_window.h"
 
 namespace pixmoor {
 
 class PIXMOOR_EXPORT frmExplorerView : public StudioToolWindow {
     Q_OBJECT
 public:
-    frmExplorerView(Studio& studio, QWidget* owner);
+    frmExplorerView(ToolWindowServices& services, QWidget* owner);
 
     // "selectdir:": make the folder the tree's current folder.
     void SelectFolder(const QString& path);

@@ -1,0 +1,86 @@
+#include "studio_image_host.h"
+
+#include "command_interpreter.h"
+#include "frm_main.h"
+#include "key_preview.h"
+#include "keyboard_map.h"
+#include "studio/studio_state.h"
+#include "studio_door.h"
+#include "tool_windows.h"
+#include "window_arranger.h"
+
+namespace pixmoor {
+
+QWidget* StudioImageHost::mainWindow()
+{
+    // In quick view there is no main window, and asking for one would load it.
+    return m_state.StudioLoaded ? m_door.mainWindow() : nullptr;
+}
+
+QRect StudioImageHost::imageWindowRect()
+{
+    return m_state.StudioLoaded ? m_arranger.imageAreaPixels() : QRect();
+}
+
+void StudioImageHost::windowLoaded(QWidget& window)
+{
+    // Image windows throttle their keys before the keyboard map sees them; the full-screen
+    // surface hands its keys over itself.
+    KeyPreview::excludeFromKeyPreview(&window);
+}
+
+void StudioImageHost::refreshTaskBar()
+{
+    if (m_state.StudioLoaded)
+        m_tools.RefreshTaskBar();
+}
+
+void StudioImageHost::keyCommand(int qtKey, Qt::KeyboardModifiers modifiers)
+{
+    m_interpreter.KeyToCommand(VirtualKeyFromQt(qtKey, modifiers),
+                                        ShiftStateFromQt(modifiers));
+}
+
+void StudioImageHost::runBusy(const QString& text)
+{
+    if (m_state.StudioLoaded)
+        m_door.mainWindow()->RunAni2(text);
+}
+
+void StudioImageHost::stopBusy()
+{
+    if (m_state.StudioLoaded)
+        m_door.mainWindow()->StopAni2();
+}
+
+void StudioImageHost::startStudio()
+{
+    m_door.StartStudio();
+}
+
+void StudioImageHost::closeAllImageWindows()
+{
+    m_door.CloseAllImageWindows();
+}
+
+bool StudioImageHost::closingAllImages()
+{
+    return m_door.closingAllImages();
+}
+
+void StudioImageHost::endQuickView()
+{
+    m_door.endProcess();
+}
+
+bool StudioImageHost::fileViewerOpen()
+{
+    return m_state.FileViewerOpen;
+}
+
+bool StudioImageHost::thumbnailViewOpen()
+{
+    return m_state.ThumbnailViewOpen;
+}
+
+} // namespace pixmoor

@@ -1,0 +1,46 @@
+#pragma once
+// The shell's side of the image windows: what they ask of the studio, answered by the shell's
+// services.
+
+#include "studio/imaging/image_window_host.h"
+
+namespace pixmoor {
+
+class CommandInterpreter;
+class StudioDoor;
+class ToolWindows;
+class WindowArranger;
+struct StudioState;
+
+class StudioImageHost : public ImageWindowHost {
+public:
+    StudioImageHost(StudioState& state, StudioDoor& door, ToolWindows& tools,
+                    WindowArranger& arranger, CommandInterpreter& interpreter)
+        : m_state(state), m_door(door), m_tools(tools), m_arranger(arranger),
+          m_interpreter(interpreter)
+    {
+    }
+
+    QWidget* mainWindow() override;
+    QRect imageWindowRect() override;
+    void windowLoaded(QWidget& window) override;
+    void refreshTaskBar() override;
+    void keyCommand(int qtKey, Qt::KeyboardModifiers modifiers) override;
+    void runBusy(const QString& text) override;
+    void stopBusy() override;
+    void startStudio() override;
+    void closeAllImageWindows() override;
+    bool closingAllImages() override;
+    void endQuickView() override;
+    bool fileViewerOpen() override;
+    bool thumbnailViewOpen() override;
+
+private:
+    StudioState& m_state;
+    StudioDoor& m_door;
+    ToolWindows& m_tools;
+    WindowArranger& m_arranger;
+    CommandInterpreter& m_interpreter;
+};
+
+} // namespace pixmoor
