@@ -1,5 +1,6 @@
 #include "imaging_codec.h"
 
+#include "imaging_route.h"
 #include "imaging_vips.h"
 
 #include <QFile>
@@ -10,17 +11,6 @@
 namespace ks::platform {
 namespace {
 
-// Formats only ImageMagick reads; for these vips' magick loader is asked by name, because
-// some (TGA, WMF) carry no signature that content sniffing could find.
-const QStringList& magickExtensions()
-{
-    static const QStringList list{
-        QStringLiteral("pcx"), QStringLiteral("dcx"),  QStringLiteral("tga"),
-        QStringLiteral("wpg"), QStringLiteral("wmf"),  QStringLiteral("rle"),
-        QStringLiteral("ico"), QStringLiteral("heic"), QStringLiteral("avif")};
-    return list;
-}
-
 void raiseQtAllocationLimit()
 {
     static std::once_flag once;
@@ -30,13 +20,23 @@ void raiseQtAllocationLimit()
     });
 }
 
-QString tooLargeMessage(const QSize& size)
+// Why an image of this declared size is refused. A side of 0 is a header that lies; a side
+// over the limit is most often one too; only a real excess of pixels is called too many.
+QString sizeMessage(const QSize& size)
 {
-    return QStringLiteral(
-               "The image is %1 x %2 pixels, more than the %3 megapixels an image may have.")
-        .arg(size.width())
-        .arg(size.height())
-        .arg(kMaxImagePixels / 1'000'000);
+    const QString declared = QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
+    if (size.width() <= 0 || size.height() <= 0)
+        return QStringLiteral("The image is empty or damaged: its header declares %1 pixels.")
+            .arg(declared);
+    if (qint64(size.width()) * size.height() > kMaxImagePixels)
+        return QStringLiteral(
+                   "The image is %1 pixels, more than the %2 megapixels an image may have.")
+            .arg(declared)
+            .arg(kMaxImagePixels / 1'000'000);
+    return QStringLiteral("The image is damaged or too large: its header declares %1 pixels, "
+                          "and a side may have at most %2 pixels.")
+        .arg(declared)
+        .arg(kMaxImageSide);
 }
 
 QString notReadableMessage()
@@ -44,18 +44,32 @@ QString notReadableMessage()
     return QStringLiteral("The file is not an image this program can read, or it is damaged.");
 }
 
+// The whole file, mapped read-only for the header checks; empty when it cannot be mapped.
+class MappedFile {
+public:
+    explicit MappedFile(const QString& path) : m_file(path)
+    {
+        if (!m_file.open(QIODevice::ReadOnly) || m_file.size() <= 0)
+            return;
+        if (const uchar* data = m_file.map(0, m_file.size()))
+            m_bytes = QByteArrayView(data, m_file.size());
+    }
+    QByteArrayView bytes() const { return m_bytes; }
+
+private:
+    QFile m_file;
+    QByteArrayView m_bytes;
+};
+
 // A JPEG whose end marker is missing was cut short: libjpeg fills the rest with grey. The
 // marker is looked for from the image's first scan on: a thumbnail's own end marker in the
 // header does not count, and data a camera appends after the image (a motion clip) does not
 // hide it.
-bool jpegEndsEarly(const QString& path)
+bool jpegEndsEarly(QByteArrayView bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const qint64 size = file.size();
-    const uchar* data = size > 4 ? file.map(0, size) : nullptr;
-    if (!data)
+    const qint64 size = bytes.size();
+    const auto* data = reinterpret_cast<const uchar*>(bytes.data());
+    if (size <= 4)
         return false;
     // Header segments carry their length; skip them to the start of the first scan.
     qint64 at = 2;
@@ -67,9 +81,7 @@ bool jpegEndsEarly(const QString& path)
     }
     if (at + 4 > size || data[at] != 0xFF)
         return false; // no scan found: the decoder has judged the file already
-    const QByteArray scans =
-        QByteArray::fromRawData(reinterpret_cast<const char*>(data) + at, size - at);
-    return scans.lastIndexOf("\xFF\xD9") < 0;
+    return bytes.sliced(at).lastIndexOf(QByteArrayView("\xFF\xD9")) < 0;
 }
 
 // Checks that the path names a regular, readable, non-empty file; a pipe or a device would
@@ -88,57 +100,64 @@ QString fileProblem(const QString& path)
     return {};
 }
 
-DecodedImage decodeWithVips(const QString& path, const QSize& box)
+// Opens a file's header with libvips, or with its ImageMagick loader. A sequential read is
+// cheaper, but cannot be turned; ImageMagick reads the whole file either way. Cut files are
+// errors: libvips would otherwise hand back a partly black image.
+vips::VImage openWithVips(const QByteArray& name, Decoder decoder, bool sequential)
 {
-    DecodedImage out;
-    if (!vipsbridge::Ready()) {
-        out.error = notReadableMessage();
-        return out;
-    }
+    vips::VOption* options = vips::VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED);
+    if (decoder == Decoder::Magick)
+        return vips::VImage::magickload(name.constData(), options);
+    if (sequential)
+        options->set("access", VIPS_ACCESS_SEQUENTIAL);
+    return vips::VImage::new_from_file(name.constData(), options);
+}
+
+// Puts the libtiff handlers back on every way out of a libvips read.
+struct TiffHandlerGuard {
+    ~TiffHandlerGuard() { vipsbridge::RestoreTiffHandlers(); }
+};
+
+// A decode that failed for a reason no other decoder would change (the declared size).
+struct Attempt {
+    DecodedImage result;
+    bool final = false;
+};
+
+Attempt decodeWithVips(const QString& path, const QSize& box, Decoder decoder, QByteArrayView bytes)
+{
+    Attempt attempt;
+    DecodedImage& out = attempt.result;
+    if (!vipsbridge::Ready())
+        return attempt;
+    const TiffHandlerGuard guard;
     const QByteArray name = QFile::encodeName(path);
-    const QString extension = QFileInfo(path).suffix().toLower();
+    const bool sequential = decoder == Decoder::Vips;
     vips::VImage image;
-    bool opened = false;
     try {
-        // Cut files are errors here: vips would otherwise hand back a partly black image.
-        image = vips::VImage::new_from_file(name.constData(),
-                                            vips::VImage::option()
-                                                ->set("access", VIPS_ACCESS_SEQUENTIAL)
-                                                ->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
-        opened = true;
+        image = openWithVips(name, decoder, sequential);
     } catch (const vips::VError&) {
-    }
-    if (!opened && magickExtensions().contains(extension)) {
-        try {
-            image = vips::VImage::magickload(name.constData());
-            opened = true;
-        } catch (const vips::VError&) {
-        }
-    }
-    if (!opened) {
-        out.error = notReadableMessage();
-        return out;
+        return attempt;
     }
     // Only the header has been read so far.
     const QSize stored(image.width(), image.height());
     if (!SizeWithinLimits(stored)) {
-        out.error = tooLargeMessage(stored);
-        return out;
+        out.error = sizeMessage(stored);
+        attempt.final = true;
+        return attempt;
     }
     try {
-        // ImageMagick has already turned bottom-up formats (TGA) the right way round but
-        // leaves their orientation behind; turning by it again would turn them upside down.
-        const bool viaMagick = image.get_typeof(VIPS_META_LOADER) != 0 &&
-                               QByteArray(image.get_string(VIPS_META_LOADER)).startsWith("magick");
-        if (viaMagick) {
+        // The loaders leave the orientation to the caller: EXIF for JPEG, TIFF and WebP, and
+        // ImageMagick's row order for TGA, whose rows it keeps as stored (bottom-up by
+        // default). Only HEIF and AVIF come already turned, by libheif.
+        const bool turned = TurnedByItsCodec(bytes);
+        const int orientation =
+            image.get_typeof(VIPS_META_ORIENTATION) != 0 ? image.get_int(VIPS_META_ORIENTATION) : 1;
+        if (turned || orientation <= 1) {
             image.remove(VIPS_META_ORIENTATION);
         } else {
-            // A turn reads the stored lines out of order, which a sequential load refuses.
-            if (image.get_typeof(VIPS_META_ORIENTATION) != 0 &&
-                image.get_int(VIPS_META_ORIENTATION) > 1)
-                image = vips::VImage::new_from_file(
-                    name.constData(),
-                    vips::VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
+            if (sequential) // a turn reads the stored lines out of order
+                image = openWithVips(name, decoder, false);
             image = image.autorot();
         }
         out.fullSize = QSize(image.width(), image.height());
@@ -152,11 +171,70 @@ DecodedImage decodeWithVips(const QString& path, const QSize& box)
     } catch (const vips::VError&) {
         out.image = QImage();
     }
-    if (out.image.isNull()) {
-        out.error = notReadableMessage();
-        out.reduced = false;
+    if (out.image.isNull())
+        out = DecodedImage();
+    return attempt;
+}
+
+Attempt decodeWithQt(const QString& path, const QSize& boundingBox, QByteArrayView bytes)
+{
+    Attempt attempt;
+    DecodedImage& out = attempt.result;
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    if (!reader.canRead())
+        return attempt;
+    const QSize stored = reader.size();
+    if (stored.isValid() && !SizeWithinLimits(stored)) {
+        out.error = sizeMessage(stored);
+        attempt.final = true;
+        return attempt;
     }
-    return out;
+    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    QSize full = turned ? stored.transposed() : stored;
+    if (boundingBox.isValid() && stored.isValid() &&
+        reader.supportsOption(QImageIOHandler::ScaledSize) &&
+        (full.width() > boundingBox.width() || full.height() > boundingBox.height())) {
+        // The reader scales before it turns the image, so ask in the stored orientation.
+        QSize wanted = full.scaled(boundingBox, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+        reader.setScaledSize(turned ? wanted.transposed() : wanted);
+        out.reduced = true;
+    }
+    const QByteArray format = reader.format();
+    QImage image = reader.read();
+    if (image.isNull()) {
+        out.reduced = false;
+        return attempt;
+    }
+    out.image = std::move(image);
+    out.fullSize = out.reduced && full.isValid() ? full : out.image.size();
+    if (format == "jpeg" && jpegEndsEarly(bytes))
+        out.warning = QStringLiteral("The file ends early; part of the image is missing.");
+    if (!SizeWithinLimits(out.fullSize)) {
+        const QSize declared = out.fullSize;
+        out = DecodedImage();
+        out.error = sizeMessage(declared);
+        attempt.final = true;
+    }
+    return attempt;
+}
+
+// The stored size from one decoder's header reading; invalid when it cannot read the file.
+QSize probeWith(const QString& path, Decoder decoder)
+{
+    if (decoder == Decoder::QtReader) {
+        QImageReader reader(path);
+        return reader.canRead() ? reader.size() : QSize();
+    }
+    if (!vipsbridge::Ready())
+        return {};
+    const TiffHandlerGuard guard;
+    try {
+        const vips::VImage image = openWithVips(QFile::encodeName(path), decoder, true);
+        return QSize(image.width(), image.height());
+    } catch (const vips::VError&) {
+        return {};
+    }
 }
 
 } // namespace
@@ -179,30 +257,19 @@ ImageProbe ProbeImageFile(const QString& path)
     probe.error = fileProblem(path);
     if (!probe.error.isEmpty())
         return probe;
-    QImageReader reader(path);
-    if (reader.canRead()) {
-        probe.size = reader.size();
-        probe.viaQt = true;
-    }
-    if (!probe.size.isValid() && vipsbridge::Ready()) {
-        const QByteArray name = QFile::encodeName(path);
-        try {
-            vips::VImage image = vips::VImage::new_from_file(name.constData());
-            probe.size = QSize(image.width(), image.height());
-        } catch (const vips::VError&) {
-            if (magickExtensions().contains(QFileInfo(path).suffix().toLower())) {
-                try {
-                    vips::VImage image = vips::VImage::magickload(name.constData());
-                    probe.size = QSize(image.width(), image.height());
-                } catch (const vips::VError&) {
-                }
-            }
+    const MappedFile file(path);
+    const QString extension = QFileInfo(path).suffix().toLower();
+    for (Decoder decoder : DecodersFor(file.bytes(), extension)) {
+        probe.size = probeWith(path, decoder);
+        if (probe.size.isValid()) {
+            probe.viaQt = decoder == Decoder::QtReader;
+            break;
         }
     }
     if (!probe.size.isValid())
         probe.error = notReadableMessage();
     else if (!SizeWithinLimits(probe.size))
-        probe.error = tooLargeMessage(probe.size);
+        probe.error = sizeMessage(probe.size);
     return probe;
 }
 
@@ -213,43 +280,17 @@ DecodedImage DecodeImageFile(const QString& path, const QSize& boundingBox)
     if (!out.error.isEmpty())
         return out;
     raiseQtAllocationLimit();
-
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    if (reader.canRead()) {
-        const QSize stored = reader.size();
-        if (stored.isValid() && !SizeWithinLimits(stored)) {
-            out.error = tooLargeMessage(stored);
-            return out;
-        }
-        const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
-        QSize full = turned ? stored.transposed() : stored;
-        if (boundingBox.isValid() && stored.isValid() &&
-            reader.supportsOption(QImageIOHandler::ScaledSize) &&
-            (full.width() > boundingBox.width() || full.height() > boundingBox.height())) {
-            // The reader scales before it turns the image, so ask in the stored orientation.
-            QSize wanted = full.scaled(boundingBox, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-            reader.setScaledSize(turned ? wanted.transposed() : wanted);
-            out.reduced = true;
-        }
-        const QByteArray format = reader.format();
-        QImage image = reader.read();
-        if (!image.isNull()) {
-            out.image = std::move(image);
-            out.fullSize = full.isValid() ? full : out.image.size();
-            if (!out.reduced)
-                out.fullSize = out.image.size();
-            if (format == "jpeg" && jpegEndsEarly(path))
-                out.warning = QStringLiteral("The file ends early; part of the image is missing.");
-            if (!SizeWithinLimits(out.fullSize)) {
-                out = DecodedImage();
-                out.error = tooLargeMessage(full);
-            }
-            return out;
-        }
-        out.reduced = false;
+    const MappedFile file(path);
+    const QString extension = QFileInfo(path).suffix().toLower();
+    for (Decoder decoder : DecodersFor(file.bytes(), extension)) {
+        Attempt attempt = decoder == Decoder::QtReader
+                              ? decodeWithQt(path, boundingBox, file.bytes())
+                              : decodeWithVips(path, boundingBox, decoder, file.bytes());
+        if (attempt.result.ok() || attempt.final)
+            return std::move(attempt.result);
     }
-    return decodeWithVips(path, boundingBox);
+    out.error = notReadableMessage();
+    return out;
 }
 
 QStringList ReadableImageExtensions()

@@ -1,9 +1,17 @@
 #include "imaging_vips.h"
 
 #include <QCoreApplication>
+#include <atomic>
 #include <mutex>
+#include <tiffio.h>
 
 namespace ks::platform::vipsbridge {
+namespace {
+
+std::atomic<TIFFErrorHandler> tiffErrorHandler{nullptr};
+std::atomic<TIFFErrorHandler> tiffWarningHandler{nullptr};
+
+} // namespace
 
 bool Ready()
 {
@@ -12,6 +20,11 @@ bool Ready()
     std::call_once(once, [] {
         const QByteArray name = QCoreApplication::applicationName().toUtf8();
         ready = vips_init(name.isEmpty() ? "kelbrin" : name.constData()) == 0;
+        // libtiff's own: libvips sets its handlers whenever it opens a TIFF.
+        tiffErrorHandler = TIFFSetErrorHandler(nullptr);
+        TIFFSetErrorHandler(tiffErrorHandler);
+        tiffWarningHandler = TIFFSetWarningHandler(nullptr);
+        TIFFSetWarningHandler(tiffWarningHandler);
         if (ready) {
             // Images live in QImages; vips' operation cache would only hold a second copy.
             vips_cache_set_max_mem(32 * 1024 * 1024);
@@ -19,6 +32,14 @@ bool Ready()
         }
     });
     return ready;
+}
+
+void RestoreTiffHandlers()
+{
+    if (!Ready())
+        return;
+    TIFFSetErrorHandler(tiffErrorHandler);
+    TIFFSetWarningHandler(tiffWarningHandler);
 }
 
 QImage ToQImage(vips::VImage image)

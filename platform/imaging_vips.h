@@ -10,6 +10,12 @@ namespace ks::platform::vipsbridge {
 // Starts libvips once per process; false when it cannot start.
 bool Ready();
 
+// Puts back the libtiff message handlers that were in place before ImageMagick's TIFF coder
+// replaced them. Its handlers report into the exception of the last TIFF ImageMagick read on
+// that thread, long freed by then: a later libtiff warning from Qt's reader or from libvips
+// on that thread would abort the process. Called after every libvips or ImageMagick read.
+void RestoreTiffHandlers();
+
 // A 32-bit QImage (premultiplied ARGB) from any vips image: any interpretation, depth or
 // band count, converted to sRGB.
 QImage ToQImage(vips::VImage image);

@@ -120,6 +120,9 @@ void ImagingControlTest::loadsEachFormat()
         if (name.endsWith(QLatin1String(".rle")))
             extra = {QStringLiteral("-colors"), QStringLiteral("16"), QStringLiteral("-compress"),
                      QStringLiteral("RLE")};
+        // ImageMagick writes rows in memory order and, unless told, labels them bottom-up.
+        if (name.endsWith(QLatin1String(".tga")))
+            extra = {QStringLiteral("-orient"), QStringLiteral("TopLeft")};
         written = fixtures::WriteWithConvert(source, file, extra, QString::fromLatin1(format));
         break;
     }
@@ -183,6 +186,18 @@ void ImagingControlTest::brokenFilesShowAMessage_data()
     QTest::newRow("png header 20000 x 20000")
         << QStringLiteral("big.png") << fixtures::PngClaiming(20000, 20000)
         << QStringLiteral("megapixels");
+    // A header that lies is called damaged, not too large.
+    QTest::newRow("gif header 0 x 32")
+        << QStringLiteral("narrow.gif") << fixtures::GifClaiming(0, 32)
+        << QStringLiteral("The image is empty or damaged: its header declares 0 x 32 pixels.");
+    // Damaged beyond libtiff: libvips hands it on to ImageMagick, which refuses it too.
+    QTest::newRow("tiff header 0 x 900")
+        << QStringLiteral("empty.tif") << fixtures::TiffClaiming(0, 900)
+        << QStringLiteral("not an image");
+    QTest::newRow("tiff header 65535 x 900")
+        << QStringLiteral("long.tif") << fixtures::TiffClaiming(65535, 900)
+        << QStringLiteral("The image is damaged or too large: its header declares 65535 x 900 "
+                          "pixels, and a side may have at most 65000 pixels.");
 
     QByteArray png;
     {

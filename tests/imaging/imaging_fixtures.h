@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
+#include <bit>
 
 namespace fixtures {
 
@@ -125,6 +126,100 @@ inline QByteArray BmpClaiming(qint32 width, qint32 height)
     le32(0);
     le32(0);
     bmp.append(QByteArray(16, '\x7f'));
+    return bmp;
+}
+
+// A GIF whose screen and only image claim width x height, with one scrap of pixel data.
+inline QByteArray GifClaiming(quint16 width, quint16 height)
+{
+    QByteArray gif("GIF89a");
+    auto le16 = [&gif](quint16 v) { gif.append(char(v)).append(char(v >> 8)); };
+    le16(width);
+    le16(height);
+    gif.append("\x80\x00\x00", 3);             // a two-colour table follows
+    gif.append("\x00\x00\x00\xff\xff\xff", 6); // black, white
+    gif.append(',');
+    le16(0);
+    le16(0);
+    le16(width);
+    le16(height);
+    gif.append('\0');
+    gif.append("\x02\x02\x44\x01\x00;", 6); // a few codes, the end of data, the trailer
+    return gif;
+}
+
+// A little-endian TIFF whose one grey strip claims width x height and holds 16 bytes.
+inline QByteArray TiffClaiming(quint16 width, quint16 height)
+{
+    QByteArray tiff("II*\0", 4);
+    auto le16 = [&tiff](quint16 v) { tiff.append(char(v)).append(char(v >> 8)); };
+    auto le32 = [&le16](quint32 v) {
+        le16(quint16(v));
+        le16(quint16(v >> 16));
+    };
+    const QList<QPair<quint16, quint32>> entries{{256, width}, {257, height}, {258, 8},
+                                                 {259, 1},     {262, 1},      {273, 0},
+                                                 {277, 1},     {278, height}, {279, 16}};
+    const quint32 dataAt = 8 + 2 + 12 * entries.size() + 4;
+    le32(8);
+    le16(quint16(entries.size()));
+    for (const auto& [tag, value] : entries) {
+        const bool isLong = tag == 273 || tag == 279;
+        le16(tag);
+        le16(isLong ? 4 : 3);
+        le32(1);
+        if (isLong) {
+            le32(tag == 273 ? dataAt : value);
+        } else {
+            le16(quint16(value));
+            le16(0);
+        }
+    }
+    le32(0);
+    tiff.append(QByteArray(16, '\x80'));
+    return tiff;
+}
+
+// A 32-bit bottom-up BMP whose pixels are packed in the given red, green and blue bit fields.
+inline QByteArray BmpWithBitFields(const QImage& source, quint32 red, quint32 green, quint32 blue)
+{
+    const QImage image = source.convertToFormat(QImage::Format_RGB32);
+    QByteArray bmp;
+    auto le16 = [&bmp](quint16 v) { bmp.append(char(v)).append(char(v >> 8)); };
+    auto le32 = [&le16](quint32 v) {
+        le16(quint16(v));
+        le16(quint16(v >> 16));
+    };
+    auto field = [](int value, quint32 mask) {
+        const int shift = std::countr_zero(mask);
+        const quint32 top = mask >> shift;
+        return (quint32(value * top + 127) / 255) << shift;
+    };
+    const quint32 dataSize = quint32(image.width() * image.height() * 4);
+    bmp.append("BM");
+    le32(14 + 40 + 12 + dataSize);
+    le32(0);
+    le32(14 + 40 + 12);
+    le32(40);
+    le32(quint32(image.width()));
+    le32(quint32(image.height()));
+    le16(1);
+    le16(32);
+    le32(3); // bit fields
+    le32(dataSize);
+    le32(2835);
+    le32(2835);
+    le32(0);
+    le32(0);
+    le32(red);
+    le32(green);
+    le32(blue);
+    for (int y = image.height() - 1; y >= 0; --y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            le32(field(qRed(pixel), red) | field(qGreen(pixel), green) | field(qBlue(pixel), blue));
+        }
+    }
     return bmp;
 }
 

@@ -1,0 +1,267 @@
+// Files that decoders are known to read differently: one of each kind is made with ImageMagick
+// or libvips, decoded by the suite and by a reference decoder (ImageMagick's convert or the
+// vips tool, which agree on all of them), and the pixels compared.
+
+#include "imaging_fixtures.h"
+#include "platform/imaging_codec.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using ks::platform::DecodeImageFile;
+
+namespace {
+
+// 64 x 48: red grows to the right, green downwards, blue marks two opposite quarters, and a
+// black block sits low on the right; every turn, flip, shift and scale shows.
+QImage TestCard()
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(
+                x, y, qRgb(40 + x * 200 / 63, 30 + y * 200 / 47, (x < 32) == (y < 24) ? 220 : 60));
+    for (int y = 32; y < 42; ++y)
+        for (int x = 44; x < 56; ++x)
+            image.setPixel(x, y, qRgb(0, 0, 0));
+    return image;
+}
+
+// What most TGA writers append; without it Qt's reader leaves the file to the others.
+QByteArray TgaFooter()
+{
+    return QByteArray(8, '\0') + QByteArray("TRUEVISION-XFILE.", 18);
+}
+
+bool Run(const QString& program, const QStringList& arguments, QString* output)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    const bool ok = process.waitForFinished(120000) &&
+                    process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    *output = QString::fromLocal8Bit(process.readAll());
+    return ok;
+}
+
+// Largest difference in any channel, premultiplied, and where it is.
+int LargestDifference(const QImage& a, const QImage& b, QPoint* where)
+{
+    const QImage left = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage right = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    int worst = 0;
+    for (int y = 0; y < left.height(); ++y) {
+        for (int x = 0; x < left.width(); ++x) {
+            const QRgb p = left.pixel(x, y);
+            const QRgb q = right.pixel(x, y);
+            const int difference =
+                std::max({qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q)),
+                          qAbs(qBlue(p) - qBlue(q)), qAbs(qAlpha(p) - qAlpha(q))});
+            if (difference > worst) {
+                worst = difference;
+                *where = QPoint(x, y);
+            }
+        }
+    }
+    return worst;
+}
+
+} // namespace
+
+class DecodingConformanceTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void libtiffWarningsAfterImageMagickAreHarmless();
+    void matchesReferenceDecoder_data();
+    void matchesReferenceDecoder();
+    void commonFilesStayWithQtsReader_data();
+    void commonFilesStayWithQtsReader();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_card;
+};
+
+void DecodingConformanceTest::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("convert")).isEmpty(),
+             "ImageMagick's convert is needed");
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("vips")).isEmpty(),
+             "the vips tool is needed");
+    m_card = m_dir.filePath(QStringLiteral("card.png"));
+    QVERIFY(TestCard().save(m_card));
+}
+
+void DecodingConformanceTest::libtiffWarningsAfterImageMagickAreHarmless()
+{
+    // Runs before any other decode of this process: ImageMagick's TIFF coder takes over
+    // libtiff's message handlers when it first reads a TIFF, here the damaged one libvips
+    // passes on to it; they report into that read's long-freed state.
+    const QString empty = m_dir.filePath(QStringLiteral("empty.tif"));
+    const QString tooLong = m_dir.filePath(QStringLiteral("long.tif"));
+    QVERIFY(fixtures::WriteBytes(empty, fixtures::TiffClaiming(0, 900)));
+    QVERIFY(fixtures::WriteBytes(tooLong, fixtures::TiffClaiming(65535, 900)));
+    QVERIFY(!DecodeImageFile(empty).ok());
+    // Qt's reader makes libtiff warn about this file's strip sizes.
+    const ks::platform::DecodedImage refused = DecodeImageFile(tooLong);
+    QVERIFY2(refused.error.contains(QLatin1String("damaged or too large")),
+             qPrintable(refused.error));
+    QVERIFY(!DecodeImageFile(empty).ok());
+}
+
+void DecodingConformanceTest::matchesReferenceDecoder_data()
+{
+    // Steps are command lines run in order: %card is the test card, %file the fixture and
+    // %step a scratch file. Rows with bytes write those instead. The reference is "convert"
+    // (ImageMagick, turned by its orientation) or "vips" (the vips tool's autorot).
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QList<QStringList>>("steps");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("tgaFooter");
+    QTest::addColumn<QString>("reference");
+
+    auto convert = [](const QString& arguments) {
+        return QList<QStringList>{QStringList{QStringLiteral("convert")} +
+                                  arguments.split(QLatin1Char(' '))};
+    };
+    auto row = [](const char* name, const char* file, const QList<QStringList>& steps,
+                  const char* reference, bool tgaFooter = false) {
+        QTest::newRow(name) << QString::fromLatin1(file) << steps << QByteArray() << tgaFooter
+                            << QString::fromLatin1(reference);
+    };
+    // ImageMagick writes rows top first and labels them bottom-up, as TGA stores by default.
+    row("tga grey, bottom-up", "grey.tga", convert("%card -type Grayscale tga:%file"), "vips");
+    row("tga palette, bottom-up", "palette.tga",
+        convert("%card -colors 16 -type Palette tga:%file"), "vips");
+    row("tga run-length, bottom-up", "packed.tga",
+        convert("%card -type TrueColor -compress RLE tga:%file"), "vips");
+    row("tga 16-bit 5-5-5-1", "sixteen.tga", convert("%card -type TrueColor -depth 5 tga:%file"),
+        "vips", true);
+    QTest::newRow("tga with an image-ID field")
+        << QStringLiteral("named.tga")
+        << QList<QStringList>{{QStringLiteral("convert"), QStringLiteral("%card"),
+                               QStringLiteral("-type"), QStringLiteral("TrueColor"),
+                               QStringLiteral("-set"), QStringLiteral("comment"),
+                               QStringLiteral("Kelbrin test card"), QStringLiteral("tga:%file")}}
+        << QByteArray() << true << QStringLiteral("vips");
+    row("png 16-bit rgb, transparent colour and background", "keyed-bkgd.png",
+        convert("%card -depth 16 -transparent black PNG48:%file"), "convert");
+    row("png 16-bit rgb, transparent colour", "keyed.png",
+        convert("%card -depth 16 -transparent black -define png:exclude-chunk=bKGD "
+                "PNG48:%file"),
+        "convert");
+    row("tiff 16-bit rgb, planes in strips", "planes.tif",
+        convert("%card -depth 16 -interlace plane %file"), "convert");
+    row("tiff 16-bit rgb, planes in tiles", "planes-tiled.tif",
+        convert("%card -depth 16 -interlace plane -define tiff:tile-geometry=16x16 %file"),
+        "convert");
+    row("tiff 12-bit", "twelve.tif", convert("%card -depth 12 %file"), "convert");
+    QTest::newRow("bmp 32-bit fields 11-11-10")
+        << QStringLiteral("fields.bmp") << QList<QStringList>()
+        << fixtures::BmpWithBitFields(TestCard(), 0xFFE00000, 0x001FFC00, 0x000003FF) << false
+        << QStringLiteral("convert");
+    row("bmp 16-bit 5-5-5", "fifteen.bmp", convert("%card -define bmp:subtype=RGB555 %file"),
+        "convert");
+    row("webp with exif orientation", "turned.webp",
+        convert("%card -orient RightTop %step.tif") +
+            QList<QStringList>{{QStringLiteral("vips"), QStringLiteral("copy"),
+                                QStringLiteral("%step.tif"), QStringLiteral("%file")}},
+        "convert");
+}
+
+void DecodingConformanceTest::matchesReferenceDecoder()
+{
+    QFETCH(QString, file);
+    QFETCH(QList<QStringList>, steps);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, tgaFooter);
+    QFETCH(QString, reference);
+
+    const QString path = m_dir.filePath(file);
+    const QString step = m_dir.filePath(QStringLiteral("step-") + file);
+    if (!bytes.isEmpty())
+        QVERIFY(fixtures::WriteBytes(path, bytes));
+    for (QStringList command : steps) {
+        command.replaceInStrings(QStringLiteral("%card"), m_card);
+        command.replaceInStrings(QStringLiteral("%file"), path);
+        command.replaceInStrings(QStringLiteral("%step"), step);
+        QString output;
+        QVERIFY2(Run(command.takeFirst(), command, &output), qPrintable(output));
+    }
+    if (tgaFooter) {
+        QFile tga(path);
+        QVERIFY(tga.open(QIODevice::Append));
+        QVERIFY(tga.write(TgaFooter()) == TgaFooter().size());
+    }
+
+    // The reference writes an 8-bit PNG (16-bit from the vips tool) that Qt reads right.
+    const QString expectedFile = m_dir.filePath(QStringLiteral("expected-") + file + ".png");
+    QString output;
+    if (reference == QLatin1String("vips"))
+        QVERIFY2(
+            Run(QStringLiteral("vips"), {QStringLiteral("autorot"), path, expectedFile}, &output),
+            qPrintable(output));
+    else
+        QVERIFY2(Run(QStringLiteral("convert"),
+                     {path, QStringLiteral("-auto-orient"), QStringLiteral("-depth"),
+                      QStringLiteral("8"), expectedFile},
+                     &output),
+                 qPrintable(output));
+    const QImage expected(expectedFile);
+    QVERIFY(!expected.isNull());
+
+    const ks::platform::DecodedImage decoded = DecodeImageFile(path);
+    QVERIFY2(decoded.ok(), qPrintable(decoded.error));
+    QCOMPARE(decoded.image.size(), expected.size());
+    QCOMPARE(decoded.fullSize, expected.size());
+    QPoint where;
+    const int difference = LargestDifference(decoded.image, expected, &where);
+    QVERIFY2(
+        difference <= 3,
+        qPrintable(
+            QStringLiteral("off by %1 at (%2, %3)").arg(difference).arg(where.x()).arg(where.y())));
+    QVERIFY(!ks::platform::ProbeImageFile(path).viaQt);
+}
+
+void DecodingConformanceTest::commonFilesStayWithQtsReader_data()
+{
+    // Qt's reader is the fast one (scaled JPEG decoding); only the kinds above leave it.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("arguments"); // for convert, between the card and the file
+    QTest::addColumn<QString>("prefix");        // convert's output format
+    auto row = [](const char* name, const char* file, const char* arguments, const char* prefix) {
+        QTest::newRow(name) << QString::fromLatin1(file)
+                            << QString::fromLatin1(arguments).split(QLatin1Char(' '),
+                                                                    Qt::SkipEmptyParts)
+                            << QString::fromLatin1(prefix);
+    };
+    row("jpeg", "photo.jpg", "", "");
+    row("png 8-bit rgb, transparent colour", "keyed8.png", "-transparent black", "PNG24:");
+    row("png 16-bit rgba", "alpha16.png", "-alpha set -depth 16", "PNG64:");
+    row("tiff 8-bit rgb, planes in strips", "planes8.tif", "-depth 8 -interlace plane", "");
+    row("tiff 16-bit rgb", "contig16.tif", "-depth 16", "");
+    row("bmp 24-bit", "plain.bmp", "-type TrueColor", "");
+    row("webp without exif", "plain.webp", "", "");
+}
+
+void DecodingConformanceTest::commonFilesStayWithQtsReader()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, prefix);
+    const QString path = m_dir.filePath(file);
+    QString output;
+    QVERIFY2(Run(QStringLiteral("convert"),
+                 QStringList{m_card} + arguments + QStringList{prefix + path}, &output),
+             qPrintable(output));
+    const ks::platform::ImageProbe probe = ks::platform::ProbeImageFile(path);
+    QVERIFY(probe.viaQt);
+    QCOMPARE(probe.size, QSize(64, 48));
+    QVERIFY(DecodeImageFile(path).ok());
+}
+
+QTEST_GUILESS_MAIN(DecodingConformanceTest)
+#include "decoding_conformance_test.moc"
