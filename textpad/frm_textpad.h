@@ -91,6 +91,7 @@ private:
     UndoRecorder* m_undo = nullptr;
     QString m_tag;
     TextFormat m_format;
+    QString m_openedText; // the text as opened, kept only while its lines end in different ways
     bool m_changed = false;
     QHash<QString, QAction*> m_actions;
 };

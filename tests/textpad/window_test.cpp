@@ -136,6 +136,38 @@ private Q_SLOTS:
         QCOMPARE(pad->tag(), path);
     }
 
+    // A letter typed and deleted, then Ctrl+S through the shortcut map: the file keeps every
+    // byte, whatever mix of line endings it has or how its encoding ends.
+    void noOpEditSavesTheSameBytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("CR LF and LF mixed") << QByteArray("one\r\ntwo\nthree\r\nfour\n");
+        QTest::newRow("stray CR ending the first line") << QByteArray("one\rtwo\nthree\nfour");
+        QTest::newRow("utf-16 with an odd last byte")
+            << QByteArray("\xff\xfeh\0\r\0\n\0i\0\n\0!", 13);
+        QTest::newRow("paragraph separator") << QByteArray("one\xe2\x80\xa9two\nthree\n");
+    }
+    void noOpEditSavesTheSameBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("kept.txt"));
+        writeFile(path, bytes);
+        Pad pad;
+        QVERIFY(pad->OpenText(path));
+        pad->show();
+        pad->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(pad.window.get()));
+        pad->editor()->setFocus();
+        QTest::keyClick(pad->editor(), Qt::Key_Down);
+        QTest::keyClick(pad->editor(), Qt::Key_X);
+        QTest::keyClick(pad->editor(), Qt::Key_Backspace);
+        QVERIFY(pad.enabled("mnuSave"));
+        QTest::keyClick(pad->editor(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(!pad->isChanged()); // saved and read back
+        QCOMPARE(readAll(path), bytes);
+    }
+
     // Shift+Enter breaks the line like Enter: the file gets the file's own line ending, not
     // an invisible Unicode line separator.
     void shiftEnterSavesAnOrdinaryLineBreak()
