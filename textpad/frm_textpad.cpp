@@ -223,7 +223,12 @@ void frmTextpad::mnuNew()
 
 bool frmTextpad::OpenText(const QString& path)
 {
-    const ReadResult read = ReadTextFile(path);
+    return openFile(path, {});
+}
+
+bool frmTextpad::openFile(const QString& path, const QByteArray& encoding)
+{
+    const ReadResult read = ReadTextFile(path, encoding);
     if (!read.ok) {
         message(QStringLiteral("Cannot open %1\n%2").arg(path, read.error));
         return false;
@@ -259,11 +264,9 @@ bool frmTextpad::SaveText(const QString& path)
                     .arg(path, EncodingLabel(format)));
         format.encoding = "UTF-8";
     }
-    const bool reloaded = OpenText(path);
-    // The file was written in its own encoding; keep that even where the bytes now read as
-    // plain ASCII (which would look like UTF-8). Its line endings are as read back.
-    m_format.encoding = format.encoding;
-    m_format.byteOrderMark = format.byteOrderMark;
+    // Read back in the encoding it was written in, even where the bytes would also read as
+    // UTF-8 (plain ASCII above all), so the editor shows what was written.
+    const bool reloaded = openFile(path, format.encoding);
     m_actions.value("mnuSave")->setEnabled(false);
     m_actions.value("mnuSaveAs")->setEnabled(true);
     return reloaded;

@@ -77,6 +77,7 @@ protected:
 
 private:
     void buildMenus();
+    bool openFile(const QString& path, const QByteArray& encoding); // encoding: tried first
     void changeNotification();
     bool askAboutChanges(); // false: the user cancelled closing
     void savePlace();

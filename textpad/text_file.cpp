@@ -5,6 +5,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
 #include <vector>
 
 namespace ink {
@@ -106,7 +107,7 @@ QByteArray legacyEncoding()
 
 } // namespace
 
-DecodedText DecodeText(const QByteArray& bytes)
+DecodedText DecodeText(const QByteArray& bytes, const QByteArray& preferred)
 {
     struct Candidate {
         QByteArray encoding;
@@ -120,9 +121,12 @@ DecodedText DecodeText(const QByteArray& bytes)
         }
     }
     // A mark followed by what its encoding cannot read may begin a file in another one.
-    if (candidates.empty() || candidates.front().encoding != "UTF-8")
-        candidates.push_back({"UTF-8", 0});
-    candidates.push_back({legacyEncoding(), 0});
+    for (const QByteArray& encoding : {preferred, QByteArray("UTF-8"), legacyEncoding()}) {
+        const bool listed = std::any_of(candidates.begin(), candidates.end(),
+                                        [&](const Candidate& c) { return c.encoding == encoding; });
+        if (!encoding.isEmpty() && !listed)
+            candidates.push_back({encoding, 0});
+    }
 
     DecodedText result;
     bool holdsNul = false;
@@ -147,7 +151,6 @@ DecodedText DecodeText(const QByteArray& bytes)
         result.format.trailingBytes = bytes.right(stray);
         return result;
     }
-    tried.removeDuplicates();
     result.notText = holdsNul ? QStringLiteral("This is not a text file: it holds NUL bytes.")
                               : QStringLiteral("This is not a text file: its bytes are not "
                                                "valid in %1.")
@@ -179,7 +182,7 @@ EncodedText EncodeText(const QString& text, const TextFormat& format)
     return result;
 }
 
-ReadResult ReadTextFile(const QString& path)
+ReadResult ReadTextFile(const QString& path, const QByteArray& preferred)
 {
     ReadResult result;
     // Only plain files: a device such as /dev/zero never ends and a pipe without a writer
@@ -203,7 +206,7 @@ ReadResult ReadTextFile(const QString& path)
         result.error = file.errorString();
         return result;
     }
-    result.decoded = DecodeText(bytes);
+    result.decoded = DecodeText(bytes, preferred);
     result.error = result.decoded.notText;
     result.ok = result.decoded.isText();
     return result;

@@ -28,7 +28,9 @@ struct DecodedText {
     bool isText() const { return notText.isEmpty(); }
 };
 
-DecodedText DecodeText(const QByteArray& bytes);
+// `preferred`, when given, is tried first after a mark: a file just written in it is read
+// back in it even where its bytes would also read as UTF-8.
+DecodedText DecodeText(const QByteArray& bytes, const QByteArray& preferred = {});
 
 struct EncodedText {
     QByteArray bytes;
@@ -43,7 +45,7 @@ struct ReadResult {
     DecodedText decoded;
     QString error;
 };
-ReadResult ReadTextFile(const QString& path);
+ReadResult ReadTextFile(const QString& path, const QByteArray& preferred = {});
 
 struct WriteResult {
     bool ok = false;

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -166,6 +167,29 @@ private Q_SLOTS:
         QTest::keyClick(pad->editor(), Qt::Key_S, Qt::ControlModifier);
         QVERIFY(!pad->isChanged()); // saved and read back
         QCOMPARE(readAll(path), bytes);
+    }
+
+    // Saved Windows-1252 bytes that happen to be valid UTF-8 are read back as Windows-1252:
+    // the editor keeps showing what was typed, and the next save writes the same bytes.
+    void saveReadsBackInTheFilesEncoding()
+    {
+        const auto restore =
+            qScopeGuard([locale = qgetenv("LC_ALL")] { qputenv("LC_ALL", locale); });
+        qputenv("LC_ALL", "C.UTF-8");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("legacy.txt"));
+        writeFile(path, "caf\xe9\n");
+        Pad pad;
+        QVERIFY(pad->OpenText(path));
+        pad->editor()->selectAll();
+        pad->editor()->insertPlainText(QStringLiteral("\u00c3\u00a9\n"));
+        pad->action("mnuSave")->trigger();
+        QCOMPARE(readAll(path), QByteArray("\xc3\xa9\n"));
+        QCOMPARE(pad->editor()->toPlainText(), QStringLiteral("\u00c3\u00a9\n"));
+        typeAtEnd(pad->editor(), QStringLiteral("!"));
+        pad->editor()->textCursor().deletePreviousChar();
+        pad->action("mnuSave")->trigger();
+        QCOMPARE(readAll(path), QByteArray("\xc3\xa9\n"));
     }
 
     // Shift+Enter breaks the line like Enter: the file gets the file's own line ending, not
