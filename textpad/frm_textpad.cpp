@@ -216,19 +216,28 @@ void frmTextpad::mnuNew()
     m_rtbInk->clear();
     m_tag.clear();
     m_format = TextFormat();
+    m_openedText.clear();
     setWindowTitle(kUntitled);
     m_changed = false;
 }
 
 bool frmTextpad::OpenText(const QString& path)
 {
-    const ReadResult read = ReadTextFile(path);
+    return openFile(path, {});
+}
+
+bool frmTextpad::openFile(const QString& path, const QByteArray& encoding)
+{
+    const ReadResult read = ReadTextFile(path, encoding);
     if (!read.ok) {
         message(QStringLiteral("Cannot open %1\n%2").arg(path, read.error));
         return false;
     }
     m_rtbInk->setPlainText(read.decoded.text);
     m_format = read.decoded.format;
+    // Needed only where lines end in different ways: saving matches the edited lines
+    // against it to give each unchanged line its own ending back.
+    m_openedText = m_format.lineEndings.each.empty() ? QString() : read.decoded.text;
     m_tag = path;
     setWindowTitle(ks::FileNamePart(path));
     if (!m_tag.isEmpty()) {
@@ -242,7 +251,9 @@ bool frmTextpad::OpenText(const QString& path)
 bool frmTextpad::SaveText(const QString& path)
 {
     TextFormat format = m_format;
-    const WriteResult written = WriteTextFile(path, EditorText(m_rtbInk), format);
+    const QString text = EditorText(m_rtbInk);
+    format.lineEndings = CarryLineEndings(m_openedText, m_format.lineEndings, text);
+    const WriteResult written = WriteTextFile(path, text, format);
     if (!written.ok) {
         message(QStringLiteral("Cannot save %1\n%2").arg(path, written.error));
         return false;
@@ -253,10 +264,9 @@ bool frmTextpad::SaveText(const QString& path)
                     .arg(path, EncodingLabel(format)));
         format.encoding = "UTF-8";
     }
-    const bool reloaded = OpenText(path);
-    // The file was written the way it came; keep that even where the bytes now read as
-    // plain ASCII (which would look like UTF-8).
-    m_format = format;
+    // Read back in the encoding it was written in, even where the bytes would also read as
+    // UTF-8 (plain ASCII above all), so the editor shows what was written.
+    const bool reloaded = openFile(path, format.encoding);
     m_actions.value("mnuSave")->setEnabled(false);
     m_actions.value("mnuSaveAs")->setEnabled(true);
     return reloaded;

@@ -77,6 +77,7 @@ protected:
 
 private:
     void buildMenus();
+    bool openFile(const QString& path, const QByteArray& encoding); // encoding: tried first
     void changeNotification();
     bool askAboutChanges(); // false: the user cancelled closing
     void savePlace();
@@ -91,6 +92,7 @@ private:
     UndoRecorder* m_undo = nullptr;
     QString m_tag;
     TextFormat m_format;
+    QString m_openedText; // the text as opened, kept only while its lines end in different ways
     bool m_changed = false;
     QHash<QString, QAction*> m_actions;
 };

@@ -1,8 +1,7 @@
 #pragma once
 // The difference between two versions of a text, kept so either version can be rebuilt
-// from the other: the spans that changed, each with what it held before and after. Texts
-// that share a head and tail differ in one span; a few edits far apart are found line by
-// line, so they cost their own lines and not the whole text between them.
+// from the other: the spans that changed (found by DiffTexts), each with what it held before
+// and after, so a few edits far apart cost their own lines and not the whole text between.
 
 #include <QByteArray>
 #include <QString>
@@ -44,8 +43,6 @@ private:
     };
     // Rebuilds the `to` text from the `from` one (forward) or the other way round.
     QString apply(const QString& base, bool forward) const;
-    static void addLineSpans(std::vector<Span>& spans, const QString& from, const QString& to,
-                             qsizetype head, qsizetype fromEnd, qsizetype toEnd);
 
     std::vector<Span> m_spans;
 };

@@ -5,6 +5,8 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
+#include <vector>
 
 namespace ink {
 namespace {
@@ -35,13 +37,40 @@ QByteArray markFor(const QByteArray& encoding)
     return {};
 }
 
-bool decodeStrictly(const QByteArray& bytes, const QByteArray& encoding, QString* out)
+constexpr auto kExact =
+    QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
+
+// Strict: a byte sequence the encoding does not define is an error, and a leading U+FEFF is
+// text (the mark, if any, was taken off before).
+bool decodeStrictly(QByteArrayView bytes, const QByteArray& encoding, QString* out)
 {
-    QStringDecoder decoder(encoding.constData(), QStringConverter::Flag::Stateless);
+    QStringDecoder decoder(encoding.constData(), kExact);
     if (!decoder.isValid())
         return false;
     *out = decoder.decode(bytes);
     return !decoder.hasError();
+}
+
+qsizetype codeUnitBytes(const QByteArray& encoding)
+{
+    return encoding.startsWith("UTF-16") ? 2 : encoding.startsWith("UTF-32") ? 4 : 1;
+}
+
+// Decoded text that encodes back to the very same bytes. Strict UTF-8 always does, and Qt's
+// UTF-16 decoder copies code units as they are (lone surrogates too); other encodings can
+// decode two byte sequences alike, or UTF-32 an invalid one without an error, so they are
+// encoded back and compared.
+bool decodeExactly(QByteArrayView bytes, const QByteArray& encoding, QString* out)
+{
+    if (!decodeStrictly(bytes, encoding, out))
+        return false;
+    if (encoding == "UTF-8" || codeUnitBytes(encoding) == 2)
+        return true;
+    QStringEncoder encoder(encoding.constData(), kExact);
+    if (!encoder.isValid())
+        return false;
+    const QByteArray back = encoder.encode(*out);
+    return !encoder.hasError() && QByteArrayView(back) == bytes;
 }
 
 // The charset the locale names ("de_DE.ISO-8859-1@euro" -> "ISO-8859-1"), or empty.
@@ -76,64 +105,64 @@ QByteArray legacyEncoding()
     return "ISO-8859-1";
 }
 
-LineEnding detectLineEnding(const QString& text)
-{
-    const qsizetype cr = text.indexOf(QLatin1Char('\r'));
-    if (cr < 0)
-        return LineEnding::Lf;
-    const qsizetype lf = text.indexOf(QLatin1Char('\n'));
-    if (lf >= 0 && lf < cr)
-        return LineEnding::Lf;
-    return cr + 1 < text.size() && text.at(cr + 1) == QLatin1Char('\n') ? LineEnding::CrLf
-                                                                        : LineEnding::Cr;
-}
-
-QString normalised(QString text)
-{
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
-}
-
 } // namespace
 
-DecodedText DecodeText(const QByteArray& bytes)
+DecodedText DecodeText(const QByteArray& bytes, const QByteArray& preferred)
 {
-    DecodedText result;
-    QString text;
-    bool decoded = false;
+    struct Candidate {
+        QByteArray encoding;
+        qsizetype markBytes;
+    };
+    std::vector<Candidate> candidates;
     for (const Mark& mark : kMarks) {
         if (bytes.startsWith(mark.bytes)) {
-            result.format.encoding = mark.encoding;
-            result.format.byteOrderMark = true;
-            QStringDecoder decoder(mark.encoding);
-            text = decoder.decode(bytes.mid(mark.bytes.size()));
-            decoded = true;
+            candidates.push_back({mark.encoding, mark.bytes.size()});
             break;
         }
     }
-    if (!decoded && !decodeStrictly(bytes, "UTF-8", &text)) {
-        result.format.encoding = legacyEncoding();
-        if (!decodeStrictly(bytes, result.format.encoding, &text)) {
-            result.format.encoding = "ISO-8859-1";
-            text = QString::fromLatin1(bytes);
-        }
+    // A mark followed by what its encoding cannot read may begin a file in another one.
+    for (const QByteArray& encoding : {preferred, QByteArray("UTF-8"), legacyEncoding()}) {
+        const bool listed = std::any_of(candidates.begin(), candidates.end(),
+                                        [&](const Candidate& c) { return c.encoding == encoding; });
+        if (!encoding.isEmpty() && !listed)
+            candidates.push_back({encoding, 0});
     }
-    result.format.lineEnding = detectLineEnding(text);
-    result.text = normalised(text);
+
+    DecodedText result;
+    bool holdsNul = false;
+    QStringList tried;
+    for (const Candidate& candidate : candidates) {
+        QByteArrayView body = QByteArrayView(bytes).sliced(candidate.markBytes);
+        const qsizetype stray = body.size() % codeUnitBytes(candidate.encoding);
+        body.chop(stray);
+        QString text;
+        tried << QString::fromLatin1(candidate.encoding);
+        if (!decodeExactly(body, candidate.encoding, &text))
+            continue;
+        if (text.contains(QChar(0))) {
+            holdsNul = true;
+            continue;
+        }
+        SplitText split = SplitLines(std::move(text));
+        result.text = std::move(split.text);
+        result.format.encoding = candidate.encoding;
+        result.format.byteOrderMark = candidate.markBytes > 0;
+        result.format.lineEndings = std::move(split.endings);
+        result.format.trailingBytes = bytes.right(stray);
+        return result;
+    }
+    result.notText = holdsNul ? QStringLiteral("This is not a text file: it holds NUL bytes.")
+                              : QStringLiteral("This is not a text file: its bytes are not "
+                                               "valid in %1.")
+                                    .arg(tried.join(QLatin1String(" or ")));
     return result;
 }
 
 EncodedText EncodeText(const QString& text, const TextFormat& format)
 {
-    QString out = text;
-    if (format.lineEnding == LineEnding::CrLf)
-        out.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    else if (format.lineEnding == LineEnding::Cr)
-        out.replace(QLatin1Char('\n'), QLatin1Char('\r'));
-
+    const QString out = JoinLines(text, format.lineEndings);
     EncodedText result;
-    QStringEncoder encoder(format.encoding.constData(), QStringConverter::Flag::Stateless);
+    QStringEncoder encoder(format.encoding.constData(), kExact);
     if (encoder.isValid()) {
         result.bytes = encoder.encode(out);
         // Some encoders put '?' for what they cannot hold without reporting it: check both.
@@ -142,6 +171,7 @@ EncodedText EncodeText(const QString& text, const TextFormat& format)
             back == out) {
             if (format.byteOrderMark)
                 result.bytes.prepend(markFor(format.encoding));
+            result.bytes.append(format.trailingBytes);
             return result;
         }
     }
@@ -152,7 +182,7 @@ EncodedText EncodeText(const QString& text, const TextFormat& format)
     return result;
 }
 
-ReadResult ReadTextFile(const QString& path)
+ReadResult ReadTextFile(const QString& path, const QByteArray& preferred)
 {
     ReadResult result;
     // Only plain files: a device such as /dev/zero never ends and a pipe without a writer
@@ -176,8 +206,9 @@ ReadResult ReadTextFile(const QString& path)
         result.error = file.errorString();
         return result;
     }
-    result.decoded = DecodeText(bytes);
-    result.ok = true;
+    result.decoded = DecodeText(bytes, preferred);
+    result.error = result.decoded.notText;
+    result.ok = result.decoded.isText();
     return result;
 }
 

@@ -1,29 +1,36 @@
 #pragma once
-// Plain text files as Inkmoor reads and writes them. UTF-8 unless a byte-order mark says
-// otherwise or the bytes are not UTF-8 (then the locale's encoding, or Windows-1252 where
-// the locale is UTF-8 itself); the file is written back the way it came: same encoding,
-// same mark, same line endings.
+// Plain text files as Inkmoor reads and writes them. The encoding is the first that reads
+// the bytes exactly: the one a byte-order mark names, then UTF-8, then the locale's (or
+// Windows-1252 where the locale is UTF-8 itself). Bytes that none reads, or that hold NUL
+// characters, are not text and are not opened. A file is written back the way it came: same
+// encoding and mark, each line with its own ending, and the stray bytes after the last whole
+// character of a UTF-16 or UTF-32 file, so a save after no change gives the same bytes.
+
+#include "textpad/line_endings.h"
 
 #include <QByteArray>
 #include <QString>
 
 namespace ink {
 
-enum class LineEnding { Lf, CrLf, Cr };
-
 struct TextFormat {
     QByteArray encoding = "UTF-8"; // a name QStringConverter knows
     bool byteOrderMark = false;
-    LineEnding lineEnding = LineEnding::Lf;
+    LineEndings lineEndings;
+    QByteArray trailingBytes; // too few for a whole character, written back after the text
     bool operator==(const TextFormat&) const = default;
 };
 
 struct DecodedText {
-    QString text; // paragraphs separated by "\n"
+    QString text; // lines separated by "\n"
     TextFormat format;
+    QString notText; // why the bytes are not text; empty when they are
+    bool isText() const { return notText.isEmpty(); }
 };
 
-DecodedText DecodeText(const QByteArray& bytes);
+// `preferred`, when given, is tried first after a mark: a file just written in it is read
+// back in it even where its bytes would also read as UTF-8.
+DecodedText DecodeText(const QByteArray& bytes, const QByteArray& preferred = {});
 
 struct EncodedText {
     QByteArray bytes;
@@ -38,7 +45,7 @@ struct ReadResult {
     DecodedText decoded;
     QString error;
 };
-ReadResult ReadTextFile(const QString& path);
+ReadResult ReadTextFile(const QString& path, const QByteArray& preferred = {});
 
 struct WriteResult {
     bool ok = false;

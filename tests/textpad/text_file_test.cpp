@@ -24,14 +24,16 @@ private Q_SLOTS:
         qputenv("LANG", "C.UTF-8");
     }
 
-    // Each file decodes to the expected text and is written back byte for byte.
+    // Each file decodes to the text the editor shows, and that text, handed through a real
+    // editor and written back unchanged, gives the file's bytes again: encoding, mark, every
+    // line's own ending and any stray bytes after the last whole character.
     void decodeAndWriteBack_data()
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("encoding");
         QTest::addColumn<bool>("mark");
-        QTest::addColumn<LineEnding>("ending");
+        QTest::addColumn<LineEnding>("common");
         const QString cafe = QStringLiteral("caf\u00e9\n2\u00a0\u20ac");
         QTest::newRow("utf-8, LF") << QByteArray("caf\xc3\xa9\n2\xc2\xa0\xe2\x82\xac") << cafe
                                    << QByteArray("UTF-8") << false << LineEnding::Lf;
@@ -39,18 +41,45 @@ private Q_SLOTS:
                                      << QByteArray("UTF-8") << false << LineEnding::CrLf;
         QTest::newRow("utf-8, CR") << QByteArray("one\rtwo") << QStringLiteral("one\ntwo")
                                    << QByteArray("UTF-8") << false << LineEnding::Cr;
+        QTest::newRow("CR LF and LF mixed, a tie goes to the first")
+            << QByteArray("one\r\ntwo\nthree\r\nfour\n")
+            << QStringLiteral("one\ntwo\nthree\nfour\n") << QByteArray("UTF-8") << false
+            << LineEnding::CrLf;
+        QTest::newRow("stray CR ending the first line")
+            << QByteArray("one\rtwo\nthree\n") << QStringLiteral("one\ntwo\nthree\n")
+            << QByteArray("UTF-8") << false << LineEnding::Lf;
+        QTest::newRow("LF CR is two breaks")
+            << QByteArray("a\n\rb\r\r\n") << QStringLiteral("a\n\nb\n\n") << QByteArray("UTF-8")
+            << false << LineEnding::Cr;
+        QTest::newRow("characters the editor also breaks lines at")
+            << QByteArray("a\xe2\x80\xa9"
+                          "b\xef\xb7\x90"
+                          "c\xef\xb7\x91"
+                          "d\ne\n")
+            << QStringLiteral("a\nb\nc\nd\ne\n") << QByteArray("UTF-8") << false << LineEnding::Lf;
         QTest::newRow("utf-8 with mark")
             << QByteArray("\xef\xbb\xbfhi\r\n") << QStringLiteral("hi\n") << QByteArray("UTF-8")
             << true << LineEnding::CrLf;
+        QTest::newRow("utf-8 mark twice: the second is text")
+            << QByteArray("\xef\xbb\xbf\xef\xbb\xbfhi") << QStringLiteral("\ufeffhi")
+            << QByteArray("UTF-8") << true << LineEnding::Lf;
+        QTest::newRow("utf-8 mark before bytes that are not utf-8")
+            << QByteArray("\xef\xbb\xbf"
+                          "caf\xe9")
+            << QStringLiteral("\u00ef\u00bb\u00bfcaf\u00e9") << QByteArray("windows-1252") << false
+            << LineEnding::Lf;
         QTest::newRow("utf-16 LE with mark")
             << QByteArray("\xff\xfeh\0i\0\r\0\n\0\xe9\0", 12) << QStringLiteral("hi\n\u00e9")
+            << QByteArray("UTF-16LE") << true << LineEnding::CrLf;
+        QTest::newRow("utf-16 LE with an odd last byte")
+            << QByteArray("\xff\xfeh\0\r\0\n\0i\0\n\0!", 13) << QStringLiteral("h\ni\n")
             << QByteArray("UTF-16LE") << true << LineEnding::CrLf;
         QTest::newRow("utf-16 BE with mark")
             << QByteArray("\xfe\xff\0h\0i", 6) << QStringLiteral("hi") << QByteArray("UTF-16BE")
             << true << LineEnding::Lf;
-        QTest::newRow("utf-32 LE with mark")
-            << QByteArray("\xff\xfe\0\0h\0\0\0", 8) << QStringLiteral("h") << QByteArray("UTF-32LE")
-            << true << LineEnding::Lf;
+        QTest::newRow("utf-32 LE with mark and two stray bytes")
+            << QByteArray("\xff\xfe\0\0h\0\0\0ab", 10) << QStringLiteral("h")
+            << QByteArray("UTF-32LE") << true << LineEnding::Lf;
         QTest::newRow("windows-1252 under a utf-8 locale")
             << QByteArray("caf\xe9 \x80\r\n") << QStringLiteral("caf\u00e9 \u20ac\n")
             << QByteArray("windows-1252") << false << LineEnding::CrLf;
@@ -62,13 +91,118 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
         const ink::DecodedText decoded = ink::DecodeText(bytes);
+        QVERIFY2(decoded.isText(), qPrintable(decoded.notText));
         QCOMPARE(decoded.text, text);
         QTEST(decoded.format.encoding, "encoding");
         QTEST(decoded.format.byteOrderMark, "mark");
-        QTEST(decoded.format.lineEnding, "ending");
-        const ink::EncodedText encoded = ink::EncodeText(decoded.text, decoded.format);
+        QTEST(decoded.format.lineEndings.common, "common");
+        QTextEdit editor;
+        editor.setPlainText(decoded.text);
+        const ink::EncodedText encoded = ink::EncodeText(ink::EditorText(&editor), decoded.format);
         QVERIFY(encoded.keptEncoding);
         QCOMPARE(encoded.bytes, bytes);
+    }
+
+    // No byte has no meaning in Windows-1252 as Qt reads it: a file of every byte but NUL
+    // opens and is written back as it was.
+    void everyByteButNulIsKept()
+    {
+        QByteArray bytes;
+        for (int byte = 1; byte < 256; ++byte)
+            bytes += char(byte);
+        const ink::DecodedText decoded = ink::DecodeText(bytes);
+        QCOMPARE(decoded.format.encoding, QByteArray("windows-1252"));
+        QCOMPARE(ink::EncodeText(decoded.text, decoded.format).bytes, bytes);
+    }
+
+    // What is not text is not opened, with the reason, so a save cannot spoil it.
+    void notTextIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("locale");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("NUL bytes")
+            << QByteArray("PK\3\4\0\0\x08\0text\r\n", 14) << QByteArray() << "it holds NUL bytes";
+        QTest::newRow("utf-16 holding a NUL character") << QByteArray("\xff\xfe"
+                                                                      "a\0\0\0b\0",
+                                                                      8)
+                                                        << QByteArray() << "it holds NUL bytes";
+        QTest::newRow("invalid in utf-8 and in the locale's charset")
+            << QByteArray("a\xfd") << QByteArray("ja_JP.Shift_JIS")
+            << "not valid in UTF-8 or Shift_JIS";
+    }
+    void notTextIsRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, locale);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("data.bin"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        qputenv("LC_ALL", locale);
+        const ink::ReadResult read = ink::ReadTextFile(path);
+        qputenv("LC_ALL", "");
+        QVERIFY(!read.ok);
+        QVERIFY2(read.error.contains(reason), qPrintable(read.error));
+    }
+
+    // A save after edits: lines kept or edited within keep their own ending; breaks the edit
+    // made take the file's commonest one.
+    void editedLinesKeepTheirEndings_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("edited");
+        QTest::addColumn<QByteArray>("saved");
+        QTest::newRow("a line edited within") << QByteArray("a\r\nb\nc\r\n") << "a\nB!\nc\n"
+                                              << QByteArray("a\r\nB!\nc\r\n");
+        QTest::newRow("a line added at the end") << QByteArray("a\r\nb\nc\r\n") << "a\nb\nc\nd\n"
+                                                 << QByteArray("a\r\nb\nc\r\nd\r\n");
+        QTest::newRow("a line split: its first part's break is new")
+            << QByteArray("ab\nc\r\nd\r\n") << "a\nb\nc\nd\n"
+            << QByteArray("a\r\nb\nc\r\nd\r\n");
+        QTest::newRow("two lines joined keep the second one's break")
+            << QByteArray("a\r\nb\nc\r\nd\r\n") << "a\nbc\nd\n"
+            << QByteArray("a\r\nbc\r\nd\r\n");
+        QTest::newRow("a line deleted") << QByteArray("a\nb\r\nc\n") << "a\nc\n"
+                                        << QByteArray("a\nc\n");
+        QTest::newRow("paragraph separators stay") << QByteArray("a\xe2\x80\xa9"
+                                                                 "b\nc\xe2\x80\xa9")
+                                                   << "a\nb!\nc\n"
+                                                   << QByteArray("a\xe2\x80\xa9"
+                                                                 "b!\nc\xe2\x80\xa9");
+        // Far apart, one edit adds a line and another removes one: matched line by line,
+        // the lines between keep their endings instead of shifting by one.
+        QByteArray file;
+        QByteArray saved;
+        QStringList edited;
+        for (int i = 0; i < 200; ++i) {
+            const QByteArray line = "line " + QByteArray::number(i);
+            const QByteArray ending = i % 3 == 0 ? "\n" : "\r\n";
+            file += line + ending;
+            if (i == 190)
+                continue;
+            saved += line + ending;
+            edited << QString::fromLatin1(line);
+            if (i == 10) {
+                saved += "new\r\n";
+                edited << QStringLiteral("new");
+            }
+        }
+        QTest::newRow("a line added near the top, one removed near the end")
+            << file << edited.join(QLatin1Char('\n')) + QLatin1Char('\n') << saved;
+    }
+    void editedLinesKeepTheirEndings()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, edited);
+        const ink::DecodedText decoded = ink::DecodeText(file);
+        ink::TextFormat format = decoded.format;
+        format.lineEndings =
+            ink::CarryLineEndings(decoded.text, decoded.format.lineEndings, edited);
+        QTEST(ink::EncodeText(edited, format).bytes, "saved");
     }
 
     void localeCharsetIsTheFallback()
@@ -85,7 +219,7 @@ private Q_SLOTS:
     {
         ink::TextFormat format;
         format.encoding = "windows-1252";
-        format.lineEnding = LineEnding::CrLf;
+        format.lineEndings.common = LineEnding::CrLf;
         const ink::EncodedText encoded = ink::EncodeText(QStringLiteral("\u65e5\n"), format);
         QVERIFY(!encoded.keptEncoding);
         QCOMPARE(encoded.bytes, QByteArray("\xe6\x97\xa5\r\n"));

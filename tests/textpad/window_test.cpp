@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -134,6 +135,61 @@ private Q_SLOTS:
         QVERIFY(!pad.enabled("mnuSave"));
         QVERIFY(!pad->isChanged());
         QCOMPARE(pad->tag(), path);
+    }
+
+    // A letter typed and deleted, then Ctrl+S through the shortcut map: the file keeps every
+    // byte, whatever mix of line endings it has or how its encoding ends.
+    void noOpEditSavesTheSameBytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("CR LF and LF mixed") << QByteArray("one\r\ntwo\nthree\r\nfour\n");
+        QTest::newRow("stray CR ending the first line") << QByteArray("one\rtwo\nthree\nfour");
+        QTest::newRow("utf-16 with an odd last byte")
+            << QByteArray("\xff\xfeh\0\r\0\n\0i\0\n\0!", 13);
+        QTest::newRow("paragraph separator") << QByteArray("one\xe2\x80\xa9two\nthree\n");
+    }
+    void noOpEditSavesTheSameBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("kept.txt"));
+        writeFile(path, bytes);
+        Pad pad;
+        QVERIFY(pad->OpenText(path));
+        pad->show();
+        pad->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(pad.window.get()));
+        pad->editor()->setFocus();
+        QTest::keyClick(pad->editor(), Qt::Key_Down);
+        QTest::keyClick(pad->editor(), Qt::Key_X);
+        QTest::keyClick(pad->editor(), Qt::Key_Backspace);
+        QVERIFY(pad.enabled("mnuSave"));
+        QTest::keyClick(pad->editor(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(!pad->isChanged()); // saved and read back
+        QCOMPARE(readAll(path), bytes);
+    }
+
+    // Saved Windows-1252 bytes that happen to be valid UTF-8 are read back as Windows-1252:
+    // the editor keeps showing what was typed, and the next save writes the same bytes.
+    void saveReadsBackInTheFilesEncoding()
+    {
+        const auto restore =
+            qScopeGuard([locale = qgetenv("LC_ALL")] { qputenv("LC_ALL", locale); });
+        qputenv("LC_ALL", "C.UTF-8");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("legacy.txt"));
+        writeFile(path, "caf\xe9\n");
+        Pad pad;
+        QVERIFY(pad->OpenText(path));
+        pad->editor()->selectAll();
+        pad->editor()->insertPlainText(QStringLiteral("\u00c3\u00a9\n"));
+        pad->action("mnuSave")->trigger();
+        QCOMPARE(readAll(path), QByteArray("\xc3\xa9\n"));
+        QCOMPARE(pad->editor()->toPlainText(), QStringLiteral("\u00c3\u00a9\n"));
+        typeAtEnd(pad->editor(), QStringLiteral("!"));
+        pad->editor()->textCursor().deletePreviousChar();
+        pad->action("mnuSave")->trigger();
+        QCOMPARE(readAll(path), QByteArray("\xc3\xa9\n"));
     }
 
     // Shift+Enter breaks the line like Enter: the file gets the file's own line ending, not

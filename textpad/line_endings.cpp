@@ -1,0 +1,152 @@
+#include "line_endings.h"
+
+#include "textpad/line_diff.h"
+
+#include <algorithm>
+#include <array>
+
+namespace ink {
+namespace {
+
+constexpr char16_t kParagraphSeparator = 0x2029;
+constexpr char16_t kFdd0 = 0xFDD0;
+constexpr char16_t kFdd1 = 0xFDD1;
+constexpr int kKinds = 6;
+
+// The characters besides "\n" that end a line in the editor.
+bool breaksLine(char16_t c)
+{
+    return c == u'\r' || c == kParagraphSeparator || c == kFdd0 || c == kFdd1;
+}
+
+QStringView endingText(LineEnding ending)
+{
+    static const char16_t texts[kKinds][3] = {u"\n",       u"\r\n",    u"\r",
+                                              {0x2029, 0}, {kFdd0, 0}, {kFdd1, 0}};
+    return QStringView(texts[static_cast<int>(ending)]);
+}
+
+// Ties go to the ending met first.
+LineEnding commonest(const std::vector<LineEnding>& each)
+{
+    std::array<qsizetype, kKinds> counts{};
+    std::array<size_t, kKinds> first{};
+    for (size_t i = 0; i < each.size(); ++i) {
+        const int kind = static_cast<int>(each[i]);
+        if (counts[kind]++ == 0)
+            first[kind] = i;
+    }
+    int best = -1;
+    for (int kind = 0; kind < kKinds; ++kind) {
+        if (counts[kind] > 0 && (best < 0 || counts[kind] > counts[best] ||
+                                 (counts[kind] == counts[best] && first[kind] < first[best])))
+            best = kind;
+    }
+    return best < 0 ? LineEnding::Lf : static_cast<LineEnding>(best);
+}
+
+void dropIfUniform(LineEndings& endings)
+{
+    for (LineEnding ending : endings.each) {
+        if (ending != endings.common)
+            return;
+    }
+    endings.each = {};
+}
+
+qsizetype breaksIn(const QString& text, qsizetype begin, qsizetype end)
+{
+    return QStringView(text).mid(begin, end - begin).count(QLatin1Char('\n'));
+}
+
+} // namespace
+
+SplitText SplitLines(QString text)
+{
+    const qsizetype size = text.size();
+    const char16_t* scan = reinterpret_cast<const char16_t*>(text.constData());
+    if (std::none_of(scan, scan + size, breaksLine)) // LF only, or no break at all
+        return {std::move(text), {}};
+
+    // Each break becomes one "\n" in place: the text only ever shrinks.
+    std::vector<LineEnding> each;
+    char16_t* chars = reinterpret_cast<char16_t*>(text.data());
+    qsizetype write = 0;
+    for (qsizetype read = 0; read < size; ++read) {
+        const char16_t c = chars[read];
+        LineEnding ending;
+        if (c == u'\n') {
+            ending = LineEnding::Lf;
+        } else if (c == u'\r') {
+            const bool pair = read + 1 < size && chars[read + 1] == u'\n';
+            read += pair ? 1 : 0;
+            ending = pair ? LineEnding::CrLf : LineEnding::Cr;
+        } else if (c == kParagraphSeparator) {
+            ending = LineEnding::ParagraphSeparator;
+        } else if (c == kFdd0) {
+            ending = LineEnding::NonCharacterFdd0;
+        } else if (c == kFdd1) {
+            ending = LineEnding::NonCharacterFdd1;
+        } else {
+            chars[write++] = c;
+            continue;
+        }
+        chars[write++] = u'\n';
+        each.push_back(ending);
+    }
+    text.truncate(write);
+
+    SplitText split{std::move(text), {commonest(each), std::move(each)}};
+    dropIfUniform(split.endings);
+    return split;
+}
+
+QString JoinLines(const QString& text, const LineEndings& endings)
+{
+    if (endings.each.empty() && endings.common == LineEnding::Lf)
+        return text;
+    const qsizetype breaks = text.count(QLatin1Char('\n'));
+    QString out;
+    out.reserve(text.size() + breaks);
+    qsizetype index = 0;
+    qsizetype start = 0;
+    for (qsizetype stop = text.indexOf(QLatin1Char('\n')); stop >= 0;
+         stop = text.indexOf(QLatin1Char('\n'), start)) {
+        out += QStringView(text).mid(start, stop - start);
+        out += endingText(endings.at(index++));
+        start = stop + 1;
+    }
+    out += QStringView(text).mid(start);
+    return out;
+}
+
+LineEndings CarryLineEndings(const QString& before, const LineEndings& endings,
+                             const QString& after)
+{
+    LineEndings carried{endings.common, {}};
+    if (endings.each.empty()) // every break, old or new, takes the common ending
+        return carried;
+
+    qsizetype fromBreak = 0; // the next break of `before` not yet passed
+    const auto keep = [&](qsizetype count) {
+        for (qsizetype i = 0; i < count; ++i)
+            carried.each.push_back(endings.at(fromBreak++));
+    };
+    qsizetype toCursor = 0;
+    for (const TextHunk& hunk : DiffTexts(before, after, {})) {
+        keep(breaksIn(after, toCursor, hunk.toPos)); // unchanged: as many breaks on both sides
+        const qsizetype removed = breaksIn(before, hunk.fromPos, hunk.fromEnd);
+        const qsizetype added = breaksIn(after, hunk.toPos, hunk.toEnd);
+        for (qsizetype i = 0; i < added; ++i) {
+            const qsizetype old = removed - (added - i);
+            carried.each.push_back(old >= 0 ? endings.at(fromBreak + old) : endings.common);
+        }
+        fromBreak += removed;
+        toCursor = hunk.toEnd;
+    }
+    keep(breaksIn(after, toCursor, after.size()));
+    dropIfUniform(carried);
+    return carried;
+}
+
+} // namespace ink
