@@ -1,10 +1,10 @@
 #include "frm_image.h"
 
 #include "frm_full.h"
-#include "image_open.h"
+#include "image_window_context.h"
 #include "image_window_host.h"
 #include "image_window_rules.h"
-#include "image_window_set.h"
+#include "studio/studio_state.h"
 #include "suite/file_helpers.h"
 #include "suite/menu_switch.h"
 
@@ -48,7 +48,7 @@ QRect halfScreenCentred(const QScreen* screen)
 
 } // namespace
 
-frmImage::frmImage(ImageWindowSet& windows, int windowNumber)
+frmImage::frmImage(ImageWindowContext& windows, int windowNumber)
     : QWidget(nullptr, Qt::Window), m_windows(windows), m_state(windows.state()),
       m_number(windowNumber)
 {
@@ -148,7 +148,7 @@ void frmImage::buildMenus()
     add(file, QStringLiteral("&Print Image"), QKeySequence(Qt::CTRL | Qt::Key_P),
         [this] { PrintImage(); });
     add(file, QStringLiteral("&Close"), QKeySequence(Qt::CTRL | Qt::Key_X), [this] {
-        ImageWindowSet& windows = m_windows;
+        ImageWindowContext& windows = m_windows;
         close();
         windows.RefreshWindowList(0);
     });
@@ -511,9 +511,8 @@ void frmImage::cloneWindow()
     ImagX->setSaveToMemory(true);
     ImagX->setSaveType(ImagingControl::SaveMemoryCopy);
     ImagX->save();
-    bool newWindow = true;
     QPointer<frmImage> alive(this);
-    OpenImage(m_windows, QString(), newWindow, 0, 0);
+    host.openImage(QString(), true);
     letEventsRun();
     if (!alive) {
         // Closed meanwhile; its memory copy went with it.

@@ -18,14 +18,14 @@ class QMenuBar;
 
 namespace pixmoor {
 
-class ImageWindowSet;
+class ImageWindowContext;
 struct StudioState;
 
 class frmImage : public QWidget, public ks::SkinnedWindow {
     Q_OBJECT
 public:
     // Made by ImageWindowSet::create, which runs the load.
-    frmImage(ImageWindowSet& windows, int windowNumber);
+    frmImage(ImageWindowContext& windows, int windowNumber);
     ~frmImage() override;
 
     void OpenFile(const QString& FileName);
@@ -94,7 +94,7 @@ private:
     void applyViewCodes();
     bool quickView() const;
 
-    ImageWindowSet& m_windows;
+    ImageWindowContext& m_windows;
     StudioState& m_state;
     int m_number;
     bool m_selecting = false;

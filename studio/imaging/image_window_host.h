@@ -24,6 +24,8 @@ public:
     virtual QWidget* mainWindow() { return nullptr; }
     // The rectangle the window layout keeps for image windows (pixels); empty for none.
     virtual QRect imageWindowRect() { return {}; }
+    // The image open routing: an empty path with newWindow makes an untitled window.
+    virtual void openImage(const QString& path, bool newWindow) { (void)path, (void)newWindow; }
     // An image window or the full-screen surface was made.
     virtual void windowLoaded(QWidget&) {}
     virtual void refreshTaskBar() {}

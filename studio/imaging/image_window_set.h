@@ -2,6 +2,7 @@
 // The image windows of one studio process: made here in load order (the window model hears
 // of each), numbered with a process-wide counter, and the one full-screen surface they share.
 
+#include "image_window_context.h"
 #include "studio/studio_state.h"
 
 #include <QList>
@@ -16,14 +17,14 @@ class OpenWindows;
 class frmFull;
 class frmImage;
 
-class ImageWindowSet : public QObject {
+class ImageWindowSet : public QObject, public ImageWindowContext {
     Q_OBJECT
 public:
     ImageWindowSet(StudioState& state, ImageWindowHost& host, OpenWindows& openWindows);
     ~ImageWindowSet() override;
 
-    StudioState& state() { return m_state; }
-    ImageWindowHost& host() { return m_host; }
+    StudioState& state() override { return m_state; }
+    ImageWindowHost& host() override { return m_host; }
     OpenWindows& openWindows() { return m_openWindows; }
 
     // A new image window, loaded (placed, skinned) but not shown; null during shutdown.
@@ -38,15 +39,15 @@ public:
 
     // Reports the window list to the window model: captions and tags of the visible image
     // windows in load order, leaving out the window with the number except.
-    void RefreshWindowList(int except = 0);
-    QStringList windowListCaptions() const;
+    void RefreshWindowList(int except = 0) override;
+    QStringList windowListCaptions() const override;
     // Brings forward every window whose caption begins with entry i; the last keeps it.
-    void selectWindowListEntry(int index);
+    void selectWindowListEntry(int index) override;
 
-    frmFull* fullScreen() const;
-    bool fullScreenShowing() const;
-    frmFull* loadFullScreen();
-    void unloadFullScreen();
+    frmFull* fullScreen() const override;
+    bool fullScreenShowing() const override;
+    frmFull* loadFullScreen() override;
+    void unloadFullScreen() override;
 
 private:
     StudioState& m_state;

@@ -67,7 +67,8 @@ Studio::Studio(StudioState& state, ks::InstanceLock* lock, QString ownCommandLin
           m_interpreter->KeyToCommand(keyCode, shiftState);
       })),
       m_imageHost(
-          std::make_unique<StudioImageHost>(state, *this, *m_tools, *m_arranger, *m_interpreter)),
+          std::make_unique<StudioImageHost>(state, *this, *m_tools, *m_arranger, *m_interpreter,
+                                            m_targets)),
       m_imageWindows(std::make_unique<ImageWindowSet>(state, *m_imageHost, *m_windows))
 {
     installTargets();
@@ -217,6 +218,11 @@ frmMain* Studio::mainWindow()
     if (!m_main)
         loadMainWindow();
     return m_main;
+}
+
+QWidget* Studio::mainWidget()
+{
+    return mainWindow();
 }
 
 void Studio::loadMainWindow()

@@ -47,6 +47,7 @@ public:
     void CloseAllImageWindows() override;
     void CloseAllThumbnailWindows();
     frmMain* mainWindow() override; // loads it on first use
+    QWidget* mainWidget() override;
     bool closingAllImages() const override { return m_closingAllImages; }
     void endProcess() override;
 

@@ -3,6 +3,8 @@
 // and the way out, and closing every image window. The studio opens it; the windows and the
 // interpreter hold it instead of the studio.
 
+class QWidget;
+
 namespace pixmoor {
 
 class frmMain;
@@ -10,6 +12,8 @@ class frmMain;
 class StudioDoor {
 public:
     virtual frmMain* mainWindow() = 0; // loads it on first use
+    // The same window, as the owner other windows stay above.
+    virtual QWidget* mainWidget() = 0;
     virtual void StartStudio() = 0;
     virtual void ShutdownStudio() = 0;
     virtual void CloseAllImageWindows() = 0;

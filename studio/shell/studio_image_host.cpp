@@ -4,6 +4,7 @@
 #include "frm_main.h"
 #include "key_preview.h"
 #include "keyboard_map.h"
+#include "shell_targets.h"
 #include "studio/studio_state.h"
 #include "studio_door.h"
 #include "tool_windows.h"
@@ -20,6 +21,12 @@ QWidget* StudioImageHost::mainWindow()
 QRect StudioImageHost::imageWindowRect()
 {
     return m_state.StudioLoaded ? m_arranger.imageAreaPixels() : QRect();
+}
+
+void StudioImageHost::openImage(const QString& path, bool newWindow)
+{
+    if (m_targets.OpenImage)
+        m_targets.OpenImage(path, newWindow);
 }
 
 void StudioImageHost::windowLoaded(QWidget& window)

@@ -10,17 +10,19 @@ class CommandInterpreter;
 class StudioDoor;
 class ToolWindows;
 class WindowArranger;
+struct ShellTargets;
 struct StudioState;
 
 class StudioImageHost : public ImageWindowHost {
 public:
     StudioImageHost(StudioState& state, StudioDoor& door, ToolWindows& tools,
-                    WindowArranger& arranger, CommandInterpreter& interpreter)
+                    WindowArranger& arranger, CommandInterpreter& interpreter, ShellTargets& targets)
         : m_state(state), m_door(door), m_tools(tools), m_arranger(arranger),
-          m_interpreter(interpreter)
+          m_interpreter(interpreter), m_targets(targets)
     {
     }
 
+    void openImage(const QString& path, bool newWindow) override;
     QWidget* mainWindow() override;
     QRect imageWindowRect() override;
     void windowLoaded(QWidget& window) override;
@@ -41,6 +43,7 @@ private:
     ToolWindows& m_tools;
     WindowArranger& m_arranger;
     CommandInterpreter& m_interpreter;
+    ShellTargets& m_targets;
 };
 
 } // namespace pixmoor

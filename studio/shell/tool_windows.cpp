@@ -2,7 +2,6 @@
 
 #include "frm_box_race.h"
 #include "frm_form_list.h"
-#include "frm_main.h"
 #include "frm_scripting.h"
 #include "frm_window_list.h"
 #include "studio/browsing/frm_explorer_view.h"
@@ -24,7 +23,7 @@ ToolWindows::~ToolWindows() = default;
 
 QWidget* ToolWindows::owner()
 {
-    return m_door.mainWindow();
+    return m_door.mainWidget();
 }
 
 frmExplorerView* ToolWindows::explorer()

@@ -1,6 +1,5 @@
 #include "window_arranger.h"
 
-#include "frm_main.h"
 #include "studio/common/open_windows.h"
 #include "studio_door.h"
 #include "tool_windows.h"
@@ -36,7 +35,7 @@ QScreen* screenOf(const QWidget* window)
 double WindowArranger::dpi() const
 {
     const QScreen* screen =
-        screenOf(m_state.StudioLoaded ? m_door.mainWindow() : nullptr);
+        screenOf(m_state.StudioLoaded ? m_door.mainWidget() : nullptr);
     const double value = screen ? screen->logicalDotsPerInch() : 96.0;
     return value > 0 ? value : 96.0;
 }
@@ -54,7 +53,7 @@ void WindowArranger::ArrangeWindows(bool realign)
     StudioState& state = m_state;
     ToolWindows& tools = m_tools;
     state.ArrangingWindows = true;
-    frmMain* main = m_door.mainWindow();
+    QWidget* main = m_door.mainWidget();
     if (!realign) {
         state.ExplorerOpen = state.ThumbnailViewOpen = state.FileViewerOpen = state.TaskBarOpen =
             true;

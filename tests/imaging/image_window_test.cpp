@@ -39,7 +39,13 @@ public:
     QList<int> keys;
     int quickViewEnds = 0;
     int studioStarts = 0;
+    ImageWindowSet* windows = nullptr; // the routing's windows
 
+    void openImage(const QString& path, bool newWindow) override
+    {
+        if (windows)
+            OpenImage(*windows, path, newWindow, 0, 0);
+    }
     bool closingAllImages() override { return closingAll; }
     bool saveFile(frmImage& window, const QString& name) override
     {
@@ -146,6 +152,7 @@ void ImageWindowTest::init()
     m_host = std::make_unique<RecordingHost>();
     m_openWindows = std::make_unique<OpenWindows>();
     m_windows = std::make_unique<ImageWindowSet>(m_state, *m_host, *m_openWindows);
+    m_host->windows = m_windows.get();
 }
 
 void ImageWindowTest::cleanup()
