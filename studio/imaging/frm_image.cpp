@@ -66,24 +66,28 @@ frmImage::frmImage(ImageWindowContext& windows, int windowNumber)
     m_client->setObjectName(QStringLiteral("client"));
     m_client->installEventFilter(this);
     layout->addWidget(m_client, 1);
-    ImagX = new ImagingControl(m_client);
+    m_imagX = new ImagingControl(m_client);
 
-    Timerh.setSingleShot(true);
-    Timerh.setInterval(1);
-    tMerge.setInterval(500);
-    CheckVal.setInterval(100);
+    m_keyThrottle.setSingleShot(true);
+    m_keyThrottle.setInterval(1);
+    m_mergeTimer.setInterval(500);
 
-    connect(ImagX, &ImagingControl::mouseDown, this, &frmImage::onMouseDown);
-    connect(ImagX, &ImagingControl::mouseMove, this, &frmImage::onMouseMove);
-    connect(ImagX, &ImagingControl::mouseUp, this, &frmImage::onMouseUp);
-    connect(ImagX, &ImagingControl::doubleClicked, this, &frmImage::onDoubleClick);
-    connect(ImagX, &ImagingControl::imageChanged, this, &frmImage::onImageChanged);
+    connect(m_imagX, &ImagingControl::mouseDown, this, &frmImage::onMouseDown);
+    connect(m_imagX, &ImagingControl::mouseMove, this, &frmImage::onMouseMove);
+    connect(m_imagX, &ImagingControl::mouseUp, this, &frmImage::onMouseUp);
+    connect(m_imagX, &ImagingControl::doubleClicked, this, &frmImage::onDoubleClick);
+    connect(m_imagX, &ImagingControl::imageChanged, this, &frmImage::onImageChanged);
 
     buildMenus();
     load();
 }
 
 frmImage::~frmImage() = default;
+
+bool frmImage::isUsedAsDefault() const
+{
+    return m_mnuMain->isChecked();
+}
 
 bool frmImage::quickView() const
 {
@@ -98,20 +102,20 @@ void frmImage::load()
     QRect place;
     if (quickView()) {
         place = halfScreenCentred(QGuiApplication::primaryScreen());
-        ks::ShowMenu(mnuWindows, false);
-        ks::ShowMenu(mnuLoadProgram, true);
+        ks::ShowMenu(m_mnuWindows, false);
+        ks::ShowMenu(m_mnuLoadProgram, true);
     } else {
         // Owned by the main window, so it stays above it and closes with it.
         if (QWidget* owner = host.mainWindow())
             setParent(owner, windowFlags() | Qt::Window);
-        ks::ShowMenu(mnuLoadProgram, false);
+        ks::ShowMenu(m_mnuLoadProgram, false);
         place = host.imageWindowRect();
         if (place.isEmpty())
             place = halfScreenCentred(QGuiApplication::primaryScreen());
     }
     ks::PaintSkin(this, m_skin, m_state.SkinNumber);
     m_selecting = false;
-    ImagX->setBackgroundColor(m_skin.windowColor().isValid() ? m_skin.windowColor()
+    m_imagX->setBackgroundColor(m_skin.windowColor().isValid() ? m_skin.windowColor()
                                                              : palette().window().color());
     applyViewCodes();
     setGeometry(place);
@@ -136,7 +140,7 @@ void frmImage::buildMenus()
 
     QMenu* file = m_menuBar->addMenu(QStringLiteral("&File"));
     add(file, QStringLiteral("&Save Image"), QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
-        SaveFile(ImagX->fileName());
+        SaveFile(m_imagX->fileName());
         afterSave();
     });
     add(file, QStringLiteral("Save &Image As..."), {}, [this] {
@@ -155,9 +159,9 @@ void frmImage::buildMenus()
 
     QMenu* edit = m_menuBar->addMenu(QStringLiteral("&Edit"));
     add(edit, QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z),
-        [this] { ImagX->undo(); });
+        [this] { m_imagX->undo(); });
     add(edit, QStringLiteral("&Copy Image"), QKeySequence(Qt::CTRL | Qt::Key_C),
-        [this] { ImagX->copyToClipboard(); });
+        [this] { m_imagX->copyToClipboard(); });
     add(edit, QStringLiteral("&Paste Image"), QKeySequence(Qt::CTRL | Qt::Key_V),
         [this] { pasteImage(); });
     QMenu* copyOptions = edit->addMenu(QStringLiteral("Co&py Options"));
@@ -173,32 +177,32 @@ void frmImage::buildMenus()
     add(view, QStringLiteral("Size to &Image"), {},
         [this] { setViewMode(QStringLiteral("sizetoimage")); });
 
-    mnuEditorMode = m_menuBar->addAction(QStringLiteral("&Editor Mode"));
-    connect(mnuEditorMode, &QAction::triggered, this, [this] {
-        mnuEditorMode->setVisible(false);
-        ks::ShowMenu(mnuEffects, true);
-        ks::ShowMenu(mnuEnhancement, true);
+    m_mnuEditorMode = m_menuBar->addAction(QStringLiteral("&Editor Mode"));
+    connect(m_mnuEditorMode, &QAction::triggered, this, [this] {
+        m_mnuEditorMode->setVisible(false);
+        ks::ShowMenu(m_mnuEffects, true);
+        ks::ShowMenu(m_mnuEnhancement, true);
     });
-    mnuEffects = m_menuBar->addMenu(QStringLiteral("&Effects"));
-    host.buildEffectsMenu(*this, mnuEffects);
-    mnuSelection = mnuEffects->addMenu(QStringLiteral("&Selection"));
-    add(mnuSelection, QStringLiteral("&Chop"), {}, [this] {
-        effectWord = QStringLiteral("crop");
+    m_mnuEffects = m_menuBar->addMenu(QStringLiteral("&Effects"));
+    host.buildEffectsMenu(*this, m_mnuEffects);
+    m_mnuSelection = m_mnuEffects->addMenu(QStringLiteral("&Selection"));
+    add(m_mnuSelection, QStringLiteral("&Chop"), {}, [this] {
+        m_effectWord = QStringLiteral("crop");
         m_windows.host().applyEffect(*this);
     });
-    ks::ShowMenu(mnuSelection, false);
-    ks::ShowMenu(mnuEffects, false);
-    mnuEnhancement = m_menuBar->addMenu(QStringLiteral("&Enhancement"));
-    add(mnuEnhancement, QStringLiteral("&Merge Images"), QKeySequence(Qt::CTRL | Qt::Key_M),
+    ks::ShowMenu(m_mnuSelection, false);
+    ks::ShowMenu(m_mnuEffects, false);
+    m_mnuEnhancement = m_menuBar->addMenu(QStringLiteral("&Enhancement"));
+    add(m_mnuEnhancement, QStringLiteral("&Merge Images"), QKeySequence(Qt::CTRL | Qt::Key_M),
         [this] { m_windows.host().openMerge(*this); });
-    ks::ShowMenu(mnuEnhancement, false);
+    ks::ShowMenu(m_mnuEnhancement, false);
 
-    mnuLoadProgram = m_menuBar->addMenu(QStringLiteral("&Load Program"));
-    connect(mnuLoadProgram, &QMenu::aboutToShow, this, [this] {
+    m_mnuLoadProgram = m_menuBar->addMenu(QStringLiteral("&Load Program"));
+    connect(m_mnuLoadProgram, &QMenu::aboutToShow, this, [this] {
         // Opening the menu is the request; the menu closes before the studio comes up.
         QMetaObject::invokeMethod(this, &frmImage::loadStudio, Qt::QueuedConnection);
     });
-    add(mnuLoadProgram, QStringLiteral("&Loading..."), QKeySequence(Qt::Key_F2),
+    add(m_mnuLoadProgram, QStringLiteral("&Loading..."), QKeySequence(Qt::Key_F2),
         [this] { loadStudio(); });
 
     QMenu* options = m_menuBar->addMenu(QStringLiteral("&Options"));
@@ -210,16 +214,16 @@ void frmImage::buildMenus()
     add(wallpaper, QStringLiteral("&Tiled"), {},
         [this] { m_windows.host().setWallpaper(*this, 2); });
 
-    mnuWindows = m_menuBar->addMenu(QStringLiteral("&Windows"));
-    mnuMain = mnuWindows->addAction(QStringLiteral("Use as Defualt"));
-    mnuMain->setCheckable(true);
-    mnuMain->setChecked(true);
-    connect(mnuMain, &QAction::triggered, this, [this] { toggleUseAsDefault(); });
-    m_windowsSeparator = mnuWindows->addSeparator();
-    m_closeAll = mnuWindows->addAction(QStringLiteral("&Close All"));
+    m_mnuWindows = m_menuBar->addMenu(QStringLiteral("&Windows"));
+    m_mnuMain = m_mnuWindows->addAction(QStringLiteral("Use as Defualt"));
+    m_mnuMain->setCheckable(true);
+    m_mnuMain->setChecked(true);
+    connect(m_mnuMain, &QAction::triggered, this, [this] { toggleUseAsDefault(); });
+    m_windowsSeparator = m_mnuWindows->addSeparator();
+    m_closeAll = m_mnuWindows->addAction(QStringLiteral("&Close All"));
     connect(m_closeAll, &QAction::triggered, this,
             [this] { m_windows.host().closeAllImageWindows(); });
-    ks::ShowMenu(mnuWindows, false);
+    ks::ShowMenu(m_mnuWindows, false);
 }
 
 QAction* frmImage::actionFor(const QString& caption) const
@@ -239,8 +243,8 @@ QAction* frmImage::actionFor(const QString& caption) const
 void frmImage::applyViewCodes()
 {
     const ViewModeCodes codes = CodesForViewMode(m_state.ViewMode);
-    ImagX->setScrollBars(codes.scrollBars);
-    ImagX->setFitMode(codes.fitMode);
+    m_imagX->setScrollBars(codes.scrollBars);
+    m_imagX->setFitMode(codes.fitMode);
 }
 
 void frmImage::OpenFile(const QString& FileName)
@@ -249,15 +253,15 @@ void frmImage::OpenFile(const QString& FileName)
     // Hold the picture still while it loads. The image's painting switch, not the window's:
     // a top-level window with updates off stops being repainted under a window manager
     // once the skin re-creates its native window.
-    ImagX->setPainting(false);
+    m_imagX->setPainting(false);
     letEventsRun();
     if (!alive)
         return;
-    Tag = FileName;
+    m_tag = FileName;
     applyViewCodes();
-    ImagX->setFileName(FileName);
-    setCaption(ks::FileNamePart(ImagX->fileName()));
-    if (mnuMain->isChecked())
+    m_imagX->setFileName(FileName);
+    setCaption(ks::FileNamePart(m_imagX->fileName()));
+    if (m_mnuMain->isChecked())
         m_state.DefaultImageCaption = caption();
     if (!quickView())
         m_windows.RefreshWindowList(0);
@@ -268,8 +272,8 @@ void frmImage::OpenFile(const QString& FileName)
     letEventsRun();
     if (!alive)
         return;
-    ImagX->setPainting(true);
-    ImagX->refresh();
+    m_imagX->setPainting(true);
+    m_imagX->refresh();
 }
 
 void frmImage::RefreshFull()
@@ -277,7 +281,7 @@ void frmImage::RefreshFull()
     if (!fullScreenShown())
         ks::PaintSkin(this, m_skin, m_state.SkinNumber);
     if (m_skin.windowColor().isValid())
-        ImagX->setBackgroundColor(m_skin.windowColor());
+        m_imagX->setBackgroundColor(m_skin.windowColor());
     layoutNow();
 }
 
@@ -289,7 +293,7 @@ void frmImage::resizeEvent(QResizeEvent* event)
 
 void frmImage::layoutNow()
 {
-    if (m_layingOut || !ImagX)
+    if (m_layingOut || !m_imagX)
         return;
     m_layingOut = true;
     if (QLayout* own = layout())
@@ -298,22 +302,22 @@ void frmImage::layoutNow()
     input.viewMode = m_state.ViewMode;
     input.minimised = isMinimized();
     input.maximised = isMaximized() || fullScreenShown();
-    input.scrollBarsOn = ImagX->scrollBars() == ImagingControl::ScrollBarsBoth;
+    input.scrollBarsOn = m_imagX->scrollBars() == ImagingControl::ScrollBarsBoth;
     input.outer = size();
     input.client = m_client->size();
     input.minimum = minimumPixels();
     if (const QScreen* shownOn = screen())
         input.largest = shownOn->availableGeometry().size();
     if (input.viewMode == QLatin1String("sizetoimage")) {
-        const QSize shown = ImagX->displayedSize();
+        const QSize shown = m_imagX->displayedSize();
         if (!shown.isEmpty())
-            ImagX->resize(shown);
-    } else if (!input.scrollBarsOn || ImagX->size() != input.client) {
+            m_imagX->resize(shown);
+    } else if (!input.scrollBarsOn || m_imagX->size() != input.client) {
         // The fitted size depends on the room the control has.
-        ImagX->resize(input.client);
+        m_imagX->resize(input.client);
     }
-    input.control = ImagX->size();
-    input.displayed = ImagX->displayedSize();
+    input.control = m_imagX->size();
+    input.displayed = m_imagX->displayedSize();
     if (input.viewMode == QLatin1String("sizetoimage") && input.maximised) {
         // The events let through may close this window.
         QPointer<frmImage> alive(this);
@@ -329,7 +333,7 @@ void frmImage::layoutNow()
             if (QLayout* own = layout())
                 own->activate();
         }
-        ImagX->setGeometry(result.control);
+        m_imagX->setGeometry(result.control);
     }
     m_layingOut = false;
 }
@@ -339,18 +343,18 @@ void frmImage::setViewMode(const QString& word)
     m_state.ViewMode = word;
     const ViewModeCodes codes = CodesForViewMode(word);
     if (word == QLatin1String("scrollbars")) {
-        ImagX->setScrollBars(ImagingControl::ScrollBarsBoth);
+        m_imagX->setScrollBars(ImagingControl::ScrollBarsBoth);
         return;
     }
-    ImagX->setScrollBars(codes.scrollBars);
-    ImagX->setFitMode(codes.fitMode);
+    m_imagX->setScrollBars(codes.scrollBars);
+    m_imagX->setFitMode(codes.fitMode);
     RefreshFull();
 }
 
 void frmImage::toggleUseAsDefault()
 {
     // The action has already flipped its own check mark.
-    if (mnuMain->isChecked())
+    if (m_mnuMain->isChecked())
         m_state.DefaultImageCaption = caption();
     else if (m_state.DefaultImageCaption == caption())
         m_state.DefaultImageCaption.clear();
@@ -371,11 +375,11 @@ void frmImage::Activate()
 {
     if (quickView())
         return;
-    if (!tMerge.isActive() && m_state.MergePicking) {
-        m_windows.host().mergeTakePicture(ImagX->picture());
+    if (!m_mergeTimer.isActive() && m_state.MergePicking) {
+        m_windows.host().mergeTakePicture(m_imagX->picture());
         return;
     }
-    if (mnuMain->isChecked())
+    if (m_mnuMain->isChecked())
         m_state.DefaultImageCaption = caption();
     rebuildWindowsMenu();
 }
@@ -383,7 +387,7 @@ void frmImage::Activate()
 void frmImage::Deactivate()
 {
     if (!quickView())
-        ks::ShowMenu(mnuWindows, false);
+        ks::ShowMenu(m_mnuWindows, false);
 }
 
 void frmImage::rebuildWindowsMenu()
@@ -392,18 +396,18 @@ void frmImage::rebuildWindowsMenu()
         return;
     const QStringList entries = WindowMenuCaptions(m_windows.windowListCaptions());
     if (entries.isEmpty()) {
-        ks::ShowMenu(mnuWindows, false);
+        ks::ShowMenu(m_mnuWindows, false);
         return;
     }
-    ks::ShowMenu(mnuWindows, true);
+    ks::ShowMenu(m_mnuWindows, true);
     for (QAction* item : std::as_const(m_windowItems)) {
-        mnuWindows->removeAction(item);
+        m_mnuWindows->removeAction(item);
         item->deleteLater();
     }
     m_windowItems.clear();
     for (int i = 0; i < entries.size(); ++i) {
-        auto* item = new QAction(entries.at(i), mnuWindows);
-        mnuWindows->insertAction(m_windowsSeparator, item);
+        auto* item = new QAction(entries.at(i), m_mnuWindows);
+        m_mnuWindows->insertAction(m_windowsSeparator, item);
         connect(item, &QAction::triggered, this, [this, i] { selectWindowItem(i); });
         m_windowItems.append(item);
     }
@@ -449,20 +453,20 @@ void frmImage::closeEvent(QCloseEvent* event)
 bool frmImage::askBeforeClose()
 {
     ImageWindowHost& host = m_windows.host();
-    if (host.mergeOpen() && tMerge.isActive())
+    if (host.mergeOpen() && m_mergeTimer.isActive())
         host.unloadMerge();
     if (m_state.SkipSavePrompts)
         return true;
     bool closes = true;
-    if (NeedsSavePrompt(caption(), Tag)) {
+    if (NeedsSavePrompt(caption(), m_tag)) {
         const bool closingAll = m_state.ShuttingDown || host.closingAllImages();
-        const int pressed = host.showMessage(SavePromptText(Tag), SavePromptButtons(closingAll));
+        const int pressed = host.showMessage(SavePromptText(m_tag), SavePromptButtons(closingAll));
         switch (CloseAnswerFromIndex(pressed, closingAll)) {
         case CloseAnswer::Save:
         case CloseAnswer::SaveAs: {
             const bool asked = CloseAnswerFromIndex(pressed, closingAll) == CloseAnswer::SaveAs;
             const QString name =
-                !asked && ks::FileExists(ImagX->fileName()) ? ImagX->fileName() : QString();
+                !asked && ks::FileExists(m_imagX->fileName()) ? m_imagX->fileName() : QString();
             // A save that wrote nothing (the dialog cancelled) keeps the window and its image.
             closes = SaveFile(name);
             if (closes && host.thumbnailViewOpen() && !m_state.ShuttingDown)
@@ -508,9 +512,9 @@ void frmImage::cloneWindow()
     const bool busy = !quickView();
     if (busy)
         host.runBusy(QStringLiteral("Cloing Image"));
-    ImagX->setSaveToMemory(true);
-    ImagX->setSaveType(ImagingControl::SaveMemoryCopy);
-    ImagX->save();
+    m_imagX->setSaveToMemory(true);
+    m_imagX->setSaveType(ImagingControl::SaveMemoryCopy);
+    m_imagX->save();
     QPointer<frmImage> alive(this);
     host.openImage(QString(), true);
     letEventsRun();
@@ -522,12 +526,12 @@ void frmImage::cloneWindow()
     }
     if (auto* clone = qobject_cast<frmImage*>(m_state.NewestImageWindow.data());
         clone && clone != this) {
-        clone->ImagX->loadFromMemory(ImagX->memoryHandle());
+        clone->m_imagX->loadFromMemory(m_imagX->memoryHandle());
         clone->RefreshFull();
     }
-    ImagX->freeMemory();
-    ImagX->setSaveToMemory(false);
-    ImagX->setSaveType(ImagingControl::SaveByExtension);
+    m_imagX->freeMemory();
+    m_imagX->setSaveToMemory(false);
+    m_imagX->setSaveType(ImagingControl::SaveByExtension);
     letEventsRun();
     if (busy)
         host.stopBusy();
@@ -536,9 +540,9 @@ void frmImage::cloneWindow()
 void frmImage::pasteImage()
 {
     // Nothing on the clipboard: the image and its caption stay as they are.
-    if (!ImagX->pasteFromClipboard())
+    if (!m_imagX->pasteFromClipboard())
         return;
-    Tag.clear();
+    m_tag.clear();
     setCaption(QLatin1String(kChangedMark) + UntitledCaption(m_number));
     m_windows.RefreshWindowList(0);
     RefreshFull();
@@ -546,10 +550,10 @@ void frmImage::pasteImage()
 
 void frmImage::copyImagePath()
 {
-    if (ks::FileExists(Tag))
-        m_windows.host().copyText(Tag);
+    if (ks::FileExists(m_tag))
+        m_windows.host().copyText(m_tag);
     else
-        m_windows.host().showMessage(Tag + QStringLiteral(" is not a vaild image path."),
+        m_windows.host().showMessage(m_tag + QStringLiteral(" is not a vaild image path."),
                                      QString());
 }
 
@@ -563,7 +567,7 @@ void frmImage::loadStudio()
         ExitFull();
     m_state.StudioRequested = true;
     m_state.QuickViewPath.clear();
-    ks::ShowMenu(mnuLoadProgram, false);
+    ks::ShowMenu(m_mnuLoadProgram, false);
     m_windows.host().startStudio();
 }
 
@@ -571,9 +575,9 @@ void frmImage::keyPressEvent(QKeyEvent* event)
 {
     event->accept();
     // At most one key command per tick of the throttle timer.
-    if (Timerh.isActive())
+    if (m_keyThrottle.isActive())
         return;
-    Timerh.start();
+    m_keyThrottle.start();
     m_windows.host().keyCommand(event->key(), event->modifiers());
 }
 
@@ -581,15 +585,15 @@ void frmImage::onMouseDown(int button, int, int x, int y)
 {
     const double twips = ImagingControl::twipsPerPixel();
     if (button == ImagingControl::RightButton) {
-        ks::ShowMenu(mnuSelection, false);
-        ImagX->removeBand();
+        ks::ShowMenu(m_mnuSelection, false);
+        m_imagX->removeBand();
         return;
     }
-    ImagX->removeBand();
-    ks::ShowMenu(mnuSelection, false);
-    ImagX->startBand(TwipsToPixelsHalfEven(x, twips), TwipsToPixelsHalfEven(y, twips));
+    m_imagX->removeBand();
+    ks::ShowMenu(m_mnuSelection, false);
+    m_imagX->startBand(TwipsToPixelsHalfEven(x, twips), TwipsToPixelsHalfEven(y, twips));
     m_selecting = true;
-    ks::ShowMenu(mnuSelection, true);
+    ks::ShowMenu(m_mnuSelection, true);
 }
 
 void frmImage::onMouseMove(int, int, int x, int y)
@@ -597,7 +601,7 @@ void frmImage::onMouseMove(int, int, int x, int y)
     if (!m_selecting)
         return;
     const double twips = ImagingControl::twipsPerPixel();
-    ImagX->dragBandTo(TwipsToPixelsHalfEven(x, twips), TwipsToPixelsHalfEven(y, twips));
+    m_imagX->dragBandTo(TwipsToPixelsHalfEven(x, twips), TwipsToPixelsHalfEven(y, twips));
 }
 
 void frmImage::onMouseUp(int, int, int, int)
@@ -608,8 +612,8 @@ void frmImage::onMouseUp(int, int, int, int)
 void frmImage::onImageChanged()
 {
     // The control loaded a file by itself: the window follows it.
-    const QString file = ImagX->fileName();
-    if (!file.isEmpty() && Tag != file)
+    const QString file = m_imagX->fileName();
+    if (!file.isEmpty() && m_tag != file)
         OpenFile(file);
 }
 

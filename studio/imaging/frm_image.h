@@ -40,24 +40,20 @@ public:
     int windowNumber() const { return m_number; }
     bool fullScreenShown() const;
 
-    // Public parts the routing, effects, merge and thumbnails use.
-    QString Tag;
-    QString effectWord;
-    QString customValue;
-    bool UseRubberBand = false;
-    ks::platform::ImagingControl* ImagX = nullptr;
-    QAction* mnuMain = nullptr; // "Use as Defualt"
-    QTimer Timerh;
-    QTimer tMerge;
-    QTimer CheckVal;
+    // What the routing, effects, merge and thumbnails read or set.
+    const QString& tag() const { return m_tag; } // the image's path, or its Untitled name
+    void setTag(const QString& tag) { m_tag = tag; }
+    ks::platform::ImagingControl* ImagX() const { return m_imagX; }
+    QString effectWord() const { return m_effectWord; } // the effect the menus asked for
+    bool isUsedAsDefault() const;                       // "Use as Defualt" is checked
+    QTimer& mergeTimer() { return m_mergeTimer; }       // runs while a merge blends into it
+    bool keyThrottleActive() const { return m_keyThrottle.isActive(); }
 
-    // Menu actions, by their captions' roles.
-    QMenu* mnuEffects = nullptr;
-    QMenu* mnuSelection = nullptr;
-    QMenu* mnuEnhancement = nullptr;
-    QMenu* mnuWindows = nullptr;
-    QMenu* mnuLoadProgram = nullptr;
-    QAction* mnuEditorMode = nullptr;
+    // Menus and items, for the tests that drive them.
+    QAction* mnuMain() const { return m_mnuMain; } // "Use as Defualt"
+    QMenu* mnuSelection() const { return m_mnuSelection; }
+    QMenu* mnuWindows() const { return m_mnuWindows; }
+    QMenu* mnuLoadProgram() const { return m_mnuLoadProgram; }
     QAction* actionFor(const QString& caption) const;
 
     // The commands of the menus, callable directly.
@@ -97,6 +93,18 @@ private:
     ImageWindowContext& m_windows;
     StudioState& m_state;
     int m_number;
+    QString m_tag;
+    QString m_effectWord;
+    ks::platform::ImagingControl* m_imagX = nullptr;
+    QTimer m_keyThrottle; // at most one key command per tick
+    QTimer m_mergeTimer;
+    QAction* m_mnuMain = nullptr;
+    QMenu* m_mnuEffects = nullptr;
+    QMenu* m_mnuSelection = nullptr;
+    QMenu* m_mnuEnhancement = nullptr;
+    QMenu* m_mnuWindows = nullptr;
+    QMenu* m_mnuLoadProgram = nullptr;
+    QAction* m_mnuEditorMode = nullptr;
     bool m_selecting = false;
     bool m_unloaded = false;
     bool m_layingOut = false;

@@ -50,7 +50,7 @@ void OpenImage(ImageWindowSet& windows, const QString& path, bool& newWindow, in
 
     OpenRouteInput input;
     input.defaultFound = target != nullptr;
-    input.targetMerging = target && target->tMerge.isActive();
+    input.targetMerging = target && target->mergeTimer().isActive();
     input.mergePicking = state.MergePicking;
     input.shuttingDown = state.ShuttingDown;
     input.pathEmpty = path.isEmpty();
@@ -71,8 +71,8 @@ void OpenImage(ImageWindowSet& windows, const QString& path, bool& newWindow, in
             return;
         state.NewestImageWindow = window;
         window->show();
-        window->Tag = UntitledCaption(window->windowNumber());
-        window->setCaption(window->Tag);
+        window->setTag(UntitledCaption(window->windowNumber()));
+        window->setCaption(window->tag());
         state.DefaultImageCaption = window->caption();
         host.refreshTaskBar();
         windows.RefreshWindowList(0);
@@ -100,16 +100,16 @@ void OpenImage(ImageWindowSet& windows, const QString& path, bool& newWindow, in
     QPointer<frmImage> guard(target);
     if (!target->isVisible())
         target->show();
-    target->Tag = path;
+    target->setTag(path);
     // OpenFile holds the picture still while it loads, by the image's painting switch.
     target->OpenFile(path);
     // OpenFile lets events run: another open may have reached this window meanwhile and
     // captioned it; the suffix belongs to the file shown, once.
-    if (!guard || target->Tag != path)
+    if (!guard || target->tag() != path)
         return;
-    target->setCaption(ks::FileNamePart(target->ImagX->fileName()) +
+    target->setCaption(ks::FileNamePart(target->ImagX()->fileName()) +
                        PositionSuffix(position, count));
-    if (target->mnuMain->isChecked())
+    if (target->isUsedAsDefault())
         state.DefaultImageCaption = target->caption();
     windows.RefreshWindowList(0);
     host.refreshTaskBar();

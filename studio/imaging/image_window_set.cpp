@@ -65,7 +65,7 @@ void ImageWindowSet::RefreshWindowList(int except)
             closing = window;
         else if (window->isVisible()) {
             captions.append(window->caption());
-            tags.append(window->Tag);
+            tags.append(window->tag());
         }
     }
     m_openWindows.setWindowList(captions, tags);

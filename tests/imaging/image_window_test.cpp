@@ -187,19 +187,19 @@ void ImageWindowTest::firstFileOpensAWindowThenTheSecondReplacesIt()
     // The relay leaves its path behind here in studio mode too; the window is no quick viewer.
     m_state.QuickViewPath = makeImage(QStringLiteral("sunset.png"));
     frmImage* first = open(makeImage(QStringLiteral("sunset.png")), 3, 12);
-    QVERIFY(!first->mnuLoadProgram->menuAction()->isVisible());
+    QVERIFY(!first->mnuLoadProgram()->menuAction()->isVisible());
     QCOMPARE(m_windows->loaded().size(), 1);
     QVERIFY(first->isVisible());
     QCOMPARE(first->caption(), QStringLiteral("sunset.png (3 of 12)"));
     QCOMPARE(m_state.DefaultImageCaption, first->caption());
-    QCOMPARE(first->Tag, makeImage(QStringLiteral("sunset.png")));
+    QCOMPARE(first->tag(), makeImage(QStringLiteral("sunset.png")));
     QCOMPARE(m_state.NewestImageWindow.data(), static_cast<QWidget*>(first));
 
     frmImage* second = open(makeImage(QStringLiteral("b.png"), QSize(30, 30)), 4, 12);
     QCOMPARE(second, first);
     QCOMPARE(m_windows->loaded().size(), 1);
     QCOMPARE(first->caption(), QStringLiteral("b.png (4 of 12)"));
-    QCOMPARE(first->ImagX->imageSize(), QSize(30, 30));
+    QCOMPARE(first->ImagX()->imageSize(), QSize(30, 30));
 
     // The relay gives no list: "(0 of 0)".
     open(makeImage(QStringLiteral("c.png")));
@@ -238,7 +238,7 @@ void ImageWindowTest::anOpenArrivingMeanwhileLeavesOneSuffix()
     open(makeImage(QStringLiteral("a.png")));
     QTRY_COMPARE(nestedOpens, 1);
     QCOMPARE(m_windows->loaded().size(), 1);
-    QCOMPARE(window->caption(), QFileInfo(window->Tag).fileName() + QStringLiteral(" (0 of 0)"));
+    QCOMPARE(window->caption(), QFileInfo(window->tag()).fileName() + QStringLiteral(" (0 of 0)"));
     QCOMPARE(m_state.DefaultImageCaption, window->caption());
 }
 
@@ -250,7 +250,7 @@ void ImageWindowTest::changedReceivingWindowIsLeftAlone()
     frmImage* second = open(makeImage(QStringLiteral("b.png")));
     QVERIFY(second != first);
     QCOMPARE(m_windows->loaded().size(), 2);
-    QCOMPARE(first->Tag, makeImage(QStringLiteral("a.png")));
+    QCOMPARE(first->tag(), makeImage(QStringLiteral("a.png")));
 
     // Activating the changed window makes it the receiving one again.
     first->Activate();
@@ -262,13 +262,13 @@ void ImageWindowTest::changedReceivingWindowIsLeftAlone()
 void ImageWindowTest::uncheckingUseAsDefaultSendsTheNextFileElsewhere()
 {
     frmImage* first = open(makeImage(QStringLiteral("a.png")));
-    first->mnuMain->trigger();
-    QVERIFY(!first->mnuMain->isChecked());
+    first->mnuMain()->trigger();
+    QVERIFY(!first->mnuMain()->isChecked());
     QVERIFY(m_state.DefaultImageCaption.isEmpty());
     frmImage* second = open(makeImage(QStringLiteral("b.png")));
     QVERIFY(second != first);
     QCOMPARE(m_state.DefaultImageCaption, second->caption());
-    first->mnuMain->trigger();
+    first->mnuMain()->trigger();
     QCOMPARE(m_state.DefaultImageCaption, first->caption());
 }
 
@@ -280,11 +280,11 @@ void ImageWindowTest::newWindowFlagAndMergeTargetMakeNewWindows()
     QVERIFY(second != first);
     QVERIFY(!m_state.OpenInNewWindow);
 
-    second->tMerge.start();
+    second->mergeTimer().start();
     frmImage* third = open(makeImage(QStringLiteral("c.png")));
     QVERIFY(third != second && third != first);
-    QCOMPARE(second->Tag, makeImage(QStringLiteral("b.png")));
-    second->tMerge.stop();
+    QCOMPARE(second->tag(), makeImage(QStringLiteral("b.png")));
+    second->mergeTimer().stop();
 
     bool newWindow = true;
     OpenImage(*m_windows, makeImage(QStringLiteral("d.png")), newWindow, 0, 0);
@@ -321,7 +321,7 @@ void ImageWindowTest::emptyPathMakesNumberedUntitledWindows()
     QVERIFY(windows[0]->windowNumber() != windows[1]->windowNumber());
     for (frmImage* window : windows) {
         QCOMPARE(window->caption(), UntitledCaption(window->windowNumber()));
-        QCOMPARE(window->Tag, window->caption());
+        QCOMPARE(window->tag(), window->caption());
     }
     QCOMPARE(m_state.DefaultImageCaption, windows[1]->caption());
     QCOMPARE(m_state.NewestImageWindow.data(), static_cast<QWidget*>(windows[1]));
@@ -423,9 +423,9 @@ void ImageWindowTest::cloneCopiesThePictureIntoAnUntitledWindow()
     auto* clone = qobject_cast<frmImage*>(m_state.NewestImageWindow.data());
     QVERIFY(clone && clone != original);
     QCOMPARE(clone->caption(), UntitledCaption(clone->windowNumber()));
-    QCOMPARE(clone->ImagX->picture(), original->ImagX->picture());
-    QCOMPARE(original->ImagX->memoryHandle(), qintptr(0));
-    QVERIFY(!original->ImagX->saveToMemory());
+    QCOMPARE(clone->ImagX()->picture(), original->ImagX()->picture());
+    QCOMPARE(original->ImagX()->memoryHandle(), qintptr(0));
+    QVERIFY(!original->ImagX()->saveToMemory());
     // An untitled clone asks before it closes.
     MessageAnswerer answerer;
     answerer.answer({2});
@@ -446,13 +446,13 @@ void ImageWindowTest::pasteMarksTheWindowChanged()
     frmImage* window = open(makeImage(QStringLiteral("a.png")));
     QApplication::clipboard()->setImage(fixtures::TwoTone(20, 10));
     window->pasteImage();
-    QCOMPARE(window->ImagX->imageSize(), QSize(20, 10));
-    QVERIFY(window->Tag.isEmpty());
+    QCOMPARE(window->ImagX()->imageSize(), QSize(20, 10));
+    QVERIFY(window->tag().isEmpty());
     QCOMPARE(window->caption(), QStringLiteral("S_") + UntitledCaption(window->windowNumber()));
     QCOMPARE(m_windows->windowListCaptions(), QStringList{window->caption()});
     // Undo takes the paste back.
-    QVERIFY(window->ImagX->undo());
-    QCOMPARE(window->ImagX->imageSize(), QSize(64, 40));
+    QVERIFY(window->ImagX()->undo());
+    QCOMPARE(window->ImagX()->imageSize(), QSize(64, 40));
 
     // Nothing to paste: nothing changes.
     frmImage* other = open(makeImage(QStringLiteral("b.png")));
@@ -467,7 +467,7 @@ void ImageWindowTest::copyPathOfAPastedImageSaysItIsNotAPath()
     window->copyImagePath();
     QCOMPARE(QApplication::clipboard()->text(), makeImage(QStringLiteral("a.png")));
 
-    window->Tag.clear();
+    window->setTag(QString());
     MessageAnswerer answerer;
     answerer.answer({0});
     window->copyImagePath();
@@ -479,21 +479,21 @@ void ImageWindowTest::fullScreenEnterAndLeave()
     frmImage* window = open(makeImage(QStringLiteral("a.png"), QSize(40, 30)));
     window->setGeometry(100, 120, 500, 400);
     const QRect before = window->geometry();
-    QTest::mouseDClick(window->ImagX->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseDClick(window->ImagX()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(window->fullScreenShown());
     frmFull* full = m_windows->fullScreen();
     QVERIFY(full && full->isVisible());
     QCOMPARE(window->parentWidget(), static_cast<QWidget*>(full));
     QCOMPARE(window->size(), full->size());
     // A small image sits centred on the surface.
-    const QRect image = window->ImagX->geometry();
+    const QRect image = window->ImagX()->geometry();
     QVERIFY(qAbs(image.center().x() -
                  window->findChild<QWidget*>(QStringLiteral("client"))->width() / 2) <= 1);
     // Keys on the surface reach the keyboard map.
     QTest::keyClick(full, Qt::Key_Right);
     QVERIFY(m_host->keys.contains(Qt::Key_Right));
 
-    QTest::mouseDClick(window->ImagX->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseDClick(window->ImagX()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(!window->fullScreenShown());
     QVERIFY(window->isWindow());
     QCOMPARE(window->geometry(), before);
@@ -532,14 +532,14 @@ void ImageWindowTest::quickViewWindowEndsTheProcessAndLoadsTheStudio()
     frmImage* window = m_windows->create();
     window->OpenFile(m_state.QuickViewPath);
     window->show();
-    QVERIFY(window->mnuLoadProgram->menuAction()->isVisible());
-    QVERIFY(!window->mnuWindows->menuAction()->isVisible());
+    QVERIFY(window->mnuLoadProgram()->menuAction()->isVisible());
+    QVERIFY(!window->mnuWindows()->menuAction()->isVisible());
 
     window->loadStudio();
     QCOMPARE(m_host->studioStarts, 1);
     QVERIFY(m_state.StudioRequested);
     QVERIFY(m_state.QuickViewPath.isEmpty());
-    QVERIFY(!window->mnuLoadProgram->menuAction()->isVisible());
+    QVERIFY(!window->mnuLoadProgram()->menuAction()->isVisible());
 
     // A clone made in quick view ends the process when it closes, like the first window.
     m_state.QuickViewPath = makeImage(QStringLiteral("q.png"));
@@ -560,7 +560,7 @@ void ImageWindowTest::keyThrottleTakesOneKeyPerTick()
     QTest::keyPress(window, Qt::Key_Right);
     QTest::keyPress(window, Qt::Key_Left);
     QCOMPARE(m_host->keys, QList<int>{Qt::Key_Right});
-    QTRY_VERIFY(!window->Timerh.isActive());
+    QTRY_VERIFY(!window->keyThrottleActive());
     QTest::keyPress(window, Qt::Key_Left);
     QCOMPARE(m_host->keys, (QList<int>{Qt::Key_Right, Qt::Key_Left}));
 }
@@ -576,7 +576,7 @@ void ImageWindowTest::f2LoadsTheStudioOnlyFromAQuickViewer()
     QCOMPARE(m_host->studioStarts, 0);
     QVERIFY(!m_state.StudioRequested);
     QCOMPARE(m_host->keys, QList<int>{Qt::Key_F2});
-    QTRY_VERIFY(!studioWindow->Timerh.isActive());
+    QTRY_VERIFY(!studioWindow->keyThrottleActive());
     // The editing menus are hidden until "&Editor Mode": so is merge's Ctrl+M.
     QAction* merge = studioWindow->actionFor(QStringLiteral("&Merge Images"));
     QVERIFY(merge && !merge->isEnabled());
@@ -592,7 +592,7 @@ void ImageWindowTest::f2LoadsTheStudioOnlyFromAQuickViewer()
     QTest::keyClick(viewer, Qt::Key_F2);
     QCOMPARE(m_host->studioStarts, 1);
     QVERIFY(m_state.StudioRequested);
-    QTRY_VERIFY(!viewer->Timerh.isActive());
+    QTRY_VERIFY(!viewer->keyThrottleActive());
     QTest::keyClick(viewer, Qt::Key_F2);
     QCOMPARE(m_host->studioStarts, 1);
 }
@@ -602,21 +602,21 @@ void ImageWindowTest::mouseBandStartsDragsAndIsRemovedByTheRightButton()
     frmImage* window = open(makeImage(QStringLiteral("band.png"), QSize(300, 200)));
     window->resize(600, 500);
     window->layoutNow();
-    QWidget* surface = window->ImagX->viewport();
-    QVERIFY(!window->mnuSelection->menuAction()->isVisible());
+    QWidget* surface = window->ImagX()->viewport();
+    QVERIFY(!window->mnuSelection()->menuAction()->isVisible());
     QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(10, 10));
     QTest::mouseMove(surface, QPoint(60, 50));
     QTest::mouseRelease(surface, Qt::LeftButton, {}, QPoint(60, 50));
-    QVERIFY(window->ImagX->hasBand());
-    QCOMPARE(window->ImagX->bandRect().size(), QSize(50, 40));
-    QVERIFY(window->mnuSelection->menuAction()->isVisible());
+    QVERIFY(window->ImagX()->hasBand());
+    QCOMPARE(window->ImagX()->bandRect().size(), QSize(50, 40));
+    QVERIFY(window->mnuSelection()->menuAction()->isVisible());
     // Moving without a button held after the release drags nothing.
     QTest::mouseMove(surface, QPoint(100, 100));
-    QCOMPARE(window->ImagX->bandRect().size(), QSize(50, 40));
+    QCOMPARE(window->ImagX()->bandRect().size(), QSize(50, 40));
 
     QTest::mousePress(surface, Qt::RightButton, {}, QPoint(30, 30));
-    QVERIFY(!window->ImagX->hasBand());
-    QVERIFY(!window->mnuSelection->menuAction()->isVisible());
+    QVERIFY(!window->ImagX()->hasBand());
+    QVERIFY(!window->mnuSelection()->menuAction()->isVisible());
 }
 
 void ImageWindowTest::sizeToImageWrapsASmallImage()
@@ -625,32 +625,32 @@ void ImageWindowTest::sizeToImageWrapsASmallImage()
     window->resize(700, 500);
     window->setViewMode(QStringLiteral("sizetoimage"));
     QCOMPARE(m_state.ViewMode, QStringLiteral("sizetoimage"));
-    QCOMPARE(window->ImagX->fitMode(), int(ImagingControl::ActualSize));
+    QCOMPARE(window->ImagX()->fitMode(), int(ImagingControl::ActualSize));
     QVERIFY(window->width() < 700);
     QCOMPARE(window->size(),
              window->minimumSize().expandedTo(window->size()).boundedTo(window->size()));
     const double twips = ImagingControl::twipsPerPixel();
     QVERIFY(window->width() * twips >= kImageMinWidthTwips - twips);
-    QCOMPARE(window->ImagX->geometry().topLeft(), QPoint(0, 0));
+    QCOMPARE(window->ImagX()->geometry().topLeft(), QPoint(0, 0));
 
     window->setViewMode(QStringLiteral("aspectratio"));
     window->resize(700, 500);
     window->layoutNow();
-    const QRect control = window->ImagX->geometry();
+    const QRect control = window->ImagX()->geometry();
     QCOMPARE(control.size(), QSize(20, 12));
     QVERIFY(control.left() > 100);
 
     // "Scroll &Bars" keeps the control filling the client area at the next layout.
     window->setViewMode(QStringLiteral("scrollbars"));
-    QCOMPARE(window->ImagX->scrollBars(), int(ImagingControl::ScrollBarsBoth));
+    QCOMPARE(window->ImagX()->scrollBars(), int(ImagingControl::ScrollBarsBoth));
     window->resize(640, 480);
     window->layoutNow();
-    QCOMPARE(window->ImagX->size(), window->findChild<QWidget*>(QStringLiteral("client"))->size());
+    QCOMPARE(window->ImagX()->size(), window->findChild<QWidget*>(QStringLiteral("client"))->size());
 
     // The mode word is shared: a new window takes it.
     m_state.OpenInNewWindow = true;
     frmImage* other = open(makeImage(QStringLiteral("other.png")));
-    QCOMPARE(other->ImagX->scrollBars(), int(ImagingControl::ScrollBarsBoth));
+    QCOMPARE(other->ImagX()->scrollBars(), int(ImagingControl::ScrollBarsBoth));
     m_state.ViewMode.clear();
 }
 
@@ -684,20 +684,20 @@ void ImageWindowTest::windowsMenuListsTheOtherWindows()
 {
     frmImage* first = open(makeImage(QStringLiteral("a.png")));
     first->Activate();
-    QVERIFY(!first->mnuWindows->menuAction()->isVisible());
+    QVERIFY(!first->mnuWindows()->menuAction()->isVisible());
     m_state.OpenInNewWindow = true;
     frmImage* second = open(makeImage(QStringLiteral("b.png")));
     first->Activate();
-    QVERIFY(first->mnuWindows->menuAction()->isVisible());
+    QVERIFY(first->mnuWindows()->menuAction()->isVisible());
     QStringList items;
-    for (QAction* action : first->mnuWindows->actions()) {
+    for (QAction* action : first->mnuWindows()->actions()) {
         if (!action->isSeparator())
             items << action->text();
     }
     QCOMPARE(items, (QStringList{QStringLiteral("Use as Defualt"), first->caption(),
                                  second->caption(), QStringLiteral("&Close All")}));
     first->Deactivate();
-    QVERIFY(!first->mnuWindows->menuAction()->isVisible());
+    QVERIFY(!first->mnuWindows()->menuAction()->isVisible());
 }
 
 void ImageWindowTest::unreadableFileStillGetsItsCaption()
@@ -706,10 +706,10 @@ void ImageWindowTest::unreadableFileStillGetsItsCaption()
     QVERIFY(fixtures::WriteBytes(path, "not a picture"));
     frmImage* window = open(path, 2, 5);
     QCOMPARE(window->caption(), QStringLiteral("broken.jpg (2 of 5)"));
-    QVERIFY(!window->ImagX->hasImage());
-    QVERIFY(window->ImagX->message().contains(path));
+    QVERIFY(!window->ImagX()->hasImage());
+    QVERIFY(window->ImagX()->message().contains(path));
     // The message is shown inside the window.
-    QVERIFY(window->ImagX->width() > 100);
+    QVERIFY(window->ImagX()->width() > 100);
 }
 
 QTEST_MAIN(ImageWindowTest)
