@@ -7,6 +7,7 @@
 #include "player_rules.h"
 #include "suite/flat_button.h"
 #include "suite/settings_store.h"
+#include "suite/skin.h"
 #include "suite/skin_units.h"
 
 #include <QApplication>
@@ -32,10 +33,6 @@ constexpr int kPanelHeight = 96;
 constexpr int kMeterTickMs = 50;
 constexpr int kSecondTickMs = 1000;
 
-// Skin menu items 1..10; item 10 ("Gothic") selects table row 10.
-const char* const kSkinMenuCaptions[] = {"DrakMount",  "NeoBlue",   "NeoGold",      "G1 Tech",
-                                         "NTech",      "Blue Glow", "Classic Wood", "Green Dj",
-                                         "Steel Rain", "Gothic"};
 
 qreal ScreenDpi(const QWidget* widget)
 {
@@ -245,9 +242,10 @@ void frmPlayer::buildMenus()
 
 void frmPlayer::SkinArray()
 {
-    for (int index = 1; index <= 10; ++index)
-        m_skinMenu->addAction(QString::fromLatin1(kSkinMenuCaptions[index - 1]), this,
-                              [this, index] { chooseSkin(index); });
+    // Items 1..10 after "None"; the tenth ("Gothic") selects table row 10.
+    const QStringList captions = ks::ShownSkinCaptions();
+    for (int index = 1; index <= 10 && index < captions.size(); ++index)
+        m_skinMenu->addAction(captions.at(index), this, [this, index] { chooseSkin(index); });
 }
 
 void frmPlayer::restorePlace()

@@ -105,6 +105,16 @@ QString SkinMenuCaption(int skin)
     return QString::fromLatin1(kTable[skin].caption);
 }
 
+QStringList ShownSkinCaptions()
+{
+    QStringList captions;
+    for (const SkinRow& row : kTable) {
+        if (row.menuVisible)
+            captions << QString::fromLatin1(row.caption).trimmed();
+    }
+    return captions;
+}
+
 SkinPlan PlanSkin(int skinNumber, SkinPainter painter)
 {
     SkinPlan plan;

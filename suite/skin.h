@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
 
@@ -48,6 +49,9 @@ struct SkinRow {
 // Rows 0 to 11.
 const std::array<SkinRow, kSkinCount>& SkinTable();
 QString SkinMenuCaption(int skin); // empty outside 0..11
+// The captions of the skins offered in menus, in table order, without trailing spaces
+// ("None", "DrakMount", ... "Gothic"): the item lists of Inkmoor's and Tunmoor's skin menus.
+QStringList ShownSkinCaptions();
 
 // Pixmoor's painter, or the one Setmoor, Inkmoor and Tunmoor carry: their skin 10 takes border
 // picture 10 instead of 9, and their skin 0 does not widen and narrow the visible windows.

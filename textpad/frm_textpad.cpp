@@ -69,11 +69,7 @@ QPalette fixedPalette()
 
 QStringList TextpadSkinCaptions()
 {
-    return {
-        QStringLiteral("None"),       QStringLiteral("DrakMount"),    QStringLiteral("NeoBlue"),
-        QStringLiteral("NeoGold"),    QStringLiteral("G1 Tech"),      QStringLiteral("NTech"),
-        QStringLiteral("Blue Glow"),  QStringLiteral("Classic Wood"), QStringLiteral("Green Dj"),
-        QStringLiteral("Steel Rain"), QStringLiteral("Gothic")};
+    return ks::ShownSkinCaptions();
 }
 
 frmTextpad::frmTextpad(TextpadState& state, std::unique_ptr<UndoTimer> timer, QWidget* parent)
