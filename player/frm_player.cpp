@@ -6,6 +6,7 @@
 #include "player_keys.h"
 #include "player_rules.h"
 #include "suite/flat_button.h"
+#include "suite/program_words.h"
 #include "suite/settings_store.h"
 #include "suite/skin.h"
 #include "suite/skin_units.h"
@@ -196,7 +197,7 @@ void frmPlayer::buildPanel()
     connect(btn_PlayMP3, &ks::uButton::Click, this,
             [this] { Q_EMIT commandRaised(QStringLiteral("AudioPlay")); });
     connect(btn_StopMP3, &ks::uButton::Click, this,
-            [this] { Q_EMIT commandRaised(QStringLiteral("audiostop")); });
+            [this] { Q_EMIT commandRaised(QLatin1String(ks::words::kAudioStop)); });
     connect(btn_PauseMP3, &ks::uButton::Click, this, &frmPlayer::PauseAudio);
     connect(btn_ResumeMP3, &ks::uButton::Click, this, &frmPlayer::ResumeAudio);
     connect(Timer1, &QTimer::timeout, this, &frmPlayer::meterTick);
@@ -225,14 +226,14 @@ void frmPlayer::buildMenus()
 
     QMenu* controls = m_menuBar->addMenu(QStringLiteral("&Controls"));
     controls->addAction(QStringLiteral("&Play"), this,
-                        [this] { Q_EMIT commandRaised(QStringLiteral("audioplay")); });
+                        [this] { Q_EMIT commandRaised(QLatin1String(ks::words::kAudioPlay)); });
     controls->addAction(QStringLiteral("&Stop"), this,
-                        [this] { Q_EMIT commandRaised(QStringLiteral("audiostop")); });
+                        [this] { Q_EMIT commandRaised(QLatin1String(ks::words::kAudioStop)); });
     controls->addAction(QStringLiteral("&Pause"), this,
-                        [this] { Q_EMIT commandRaised(QStringLiteral("audiopause")); });
+                        [this] { Q_EMIT commandRaised(QLatin1String(ks::words::kAudioPause)); });
     m_separator = controls->addSeparator();
     m_next = controls->addAction(QStringLiteral("Next Song"), this,
-                                 [this] { Q_EMIT sendToPixmoor(QStringLiteral("NextAudio")); });
+                                 [this] { Q_EMIT sendToPixmoor(QLatin1String(ks::words::kNextAudio)); });
     m_previous = controls->addAction(QStringLiteral("Previous Song"), this,
                                      [this] { Q_EMIT sendToPixmoor(QStringLiteral("PreAudio")); });
     m_separator->setVisible(false);
@@ -396,7 +397,7 @@ void frmPlayer::ResumeAudio()
 
 void frmPlayer::PlayMP3(const QString&)
 {
-    Q_EMIT commandRaised(QStringLiteral("audiostop"));
+    Q_EMIT commandRaised(QLatin1String(ks::words::kAudioStop));
     Q_EMIT commandRaised(QStringLiteral("AudioPlay"));
 }
 
@@ -458,10 +459,10 @@ void frmPlayer::onEnded(bool stoppedByCall)
         StoppedByUser = false;
         break;
     case EndAction::Replay:
-        Q_EMIT commandRaised(QStringLiteral("audioplay"));
+        Q_EMIT commandRaised(QLatin1String(ks::words::kAudioPlay));
         break;
     case EndAction::NextSong:
-        Q_EMIT sendToPixmoor(QStringLiteral("NextAudio"));
+        Q_EMIT sendToPixmoor(QLatin1String(ks::words::kNextAudio));
         break;
     }
 }

@@ -1,4 +1,5 @@
 #include "player_program.h"
+#include "suite/program_words.h"
 
 #include "frm_player.h"
 #include "player_rules.h"
@@ -21,8 +22,8 @@ struct CountEntry {
     int PlayerState::*field;
 };
 const CountEntry kCounts[] = {
-    {QLatin1StringView("songcount:"), &PlayerState::SongCount},
-    {QLatin1StringView("currentsong:"), &PlayerState::CurrentSong},
+    {QLatin1StringView(ks::words::kSongCount), &PlayerState::SongCount},
+    {QLatin1StringView(ks::words::kCurrentSong), &PlayerState::CurrentSong},
 };
 
 const QString kPixmoorExecutable = QStringLiteral("pixmoor");
@@ -30,9 +31,11 @@ const QString kPixmoorExecutable = QStringLiteral("pixmoor");
 } // namespace
 
 const PlayerProgram::WordEntry PlayerProgram::kWords[] = {
-    {"audioplay", &PlayerProgram::playWord},   {"audiostop", &PlayerProgram::stopWord},
-    {"audiopause", &PlayerProgram::pauseWord}, {"audioresume", &PlayerProgram::resumeWord},
-    {"exit", &PlayerProgram::ShutdownPlayer},
+    {ks::words::kAudioPlay, &PlayerProgram::playWord},
+    {ks::words::kAudioStop, &PlayerProgram::stopWord},
+    {ks::words::kAudioPause, &PlayerProgram::pauseWord},
+    {ks::words::kAudioResume, &PlayerProgram::resumeWord},
+    {ks::words::kExit, &PlayerProgram::ShutdownPlayer},
 };
 
 PlayerProgram::PlayerProgram(PlayerState& state, ShowMessageFn showMessage, QObject* parent)
@@ -63,7 +66,7 @@ void PlayerProgram::ParseCommand(const QString& text)
     if (command.isCommand && !command.word.isEmpty()) {
         if (m_state.PlayerLoaded) {
             RunCommand(command.word);
-        } else if (command.word.compare(QLatin1StringView("exit"), Qt::CaseInsensitive) == 0) {
+        } else if (command.word.compare(QLatin1StringView(ks::words::kExit), Qt::CaseInsensitive) == 0) {
             // A Tunmoor waiting unseen for its first file would otherwise have no way out.
             ShutdownPlayer();
             return;

@@ -9,6 +9,7 @@
 #include "studio/common/open_windows.h"
 #include "studio_door.h"
 #include "suite/file_helpers.h"
+#include "suite/program_words.h"
 #include "tool_windows.h"
 #include "web_addresses.h"
 
@@ -254,7 +255,7 @@ static void sendToPlayer(ShellTargets& targets, const char* word)
 
 void CommandInterpreter::playAudio()
 {
-    sendToPlayer(m_targets, "audioplay");
+    sendToPlayer(m_targets, ks::words::kAudioPlay);
 }
 
 void CommandInterpreter::mainFocus()
@@ -268,12 +269,12 @@ void CommandInterpreter::mainFocus()
 
 void CommandInterpreter::stopAudio()
 {
-    sendToPlayer(m_targets, "audiostop");
+    sendToPlayer(m_targets, ks::words::kAudioStop);
 }
 
 void CommandInterpreter::pauseAudio()
 {
-    sendToPlayer(m_targets, "audiopause");
+    sendToPlayer(m_targets, ks::words::kAudioPause);
 }
 
 void CommandInterpreter::nextWindow()
@@ -326,12 +327,12 @@ void CommandInterpreter::selectImageList()
 
 void CommandInterpreter::resumeAudio()
 {
-    sendToPlayer(m_targets, "audioresume");
+    sendToPlayer(m_targets, ks::words::kAudioResume);
 }
 
 void CommandInterpreter::closeAudio()
 {
-    sendToPlayer(m_targets, "exit");
+    sendToPlayer(m_targets, ks::words::kExit);
 }
 
 void CommandInterpreter::playFor()

@@ -8,6 +8,7 @@
 #include "studio/shell/siblings/sibling_programs.h"
 #include "suite/app_identity.h"
 #include "suite/flat_button.h"
+#include "suite/program_words.h"
 #include "suite/relay_server.h"
 #include "suite/settings_store.h"
 #include "suite/single_instance.h"
@@ -46,7 +47,6 @@ private Q_SLOTS:
     void threeStartsDeliverFileCountAndPlace();
     void openAudioWordOfPixmoorStartsThePlayer();
     void singleFileRepeatsAndSendsNothingBack();
-    void openAudioIgnoresMissingFiles();
     void wordsWithoutAPlayerLeaveNothingBehind();
     void missingProgramsAreSaid();
     void readmeOpensInInkmoor();
@@ -153,7 +153,7 @@ void SiblingsTest::threeStartsDeliverFileCountAndPlace()
 
     SiblingPrograms siblings(bin(), [this](const QString& text) { m_messages << text; });
     // Tunmoor is not running: the first start becomes the player, the later two relay to it.
-    QVERIFY(siblings.OpenAudio(file("song.mp3"), AudioListPlace{true, 3, 1}));
+    siblings.SendAudioFile(file("song.mp3"), AudioListPlace{true, 3, 1});
     QVERIFY(QTest::qWaitFor([&] { return siblings.audioStartsDone(); }, 15000));
     QVERIFY(QTest::qWaitFor([&] { return tunmoorTrace().size() >= 3; }, 5000));
     QCOMPARE(tunmoorTrace(), QStringList({QStringLiteral("%cmd%%img%") + file("song.mp3") +
@@ -170,7 +170,7 @@ void SiblingsTest::threeStartsDeliverFileCountAndPlace()
         QCOMPARE(received.at(0).at(0).toString(), QStringLiteral("%cmd%NextAudio%cmd%"));
     }
 
-    siblings.CloseAudio();
+    siblings.SendToAudioPlayer(QLatin1String(ks::words::kExit));
     QVERIFY(waitTunmoorEnded(8000));
     QVERIFY(ks::SettingsGetInt(QStringLiteral("Tunmoor"), QStringLiteral("SettingsWindows"),
                                QStringLiteral("sMainWidth"), 0) > 0);
@@ -225,10 +225,10 @@ void SiblingsTest::singleFileRepeatsAndSendsNothingBack()
     QCOMPARE(received.count(), 0);
     QVERIFY(tunmoorRuns());
     // Words sent meanwhile reach it in order.
-    siblings.PauseAudio();
-    siblings.ResumeAudio();
-    siblings.StopAudio();
-    siblings.CloseAudio();
+    siblings.SendToAudioPlayer(QLatin1String(ks::words::kAudioPause));
+    siblings.SendToAudioPlayer(QLatin1String(ks::words::kAudioResume));
+    siblings.SendToAudioPlayer(QLatin1String(ks::words::kAudioStop));
+    siblings.SendToAudioPlayer(QLatin1String(ks::words::kExit));
     QVERIFY(waitTunmoorEnded(15000));
     QCOMPARE(tunmoorTrace().mid(1),
              QStringList(
@@ -237,26 +237,16 @@ void SiblingsTest::singleFileRepeatsAndSendsNothingBack()
     QVERIFY(m_messages.isEmpty());
 }
 
-void SiblingsTest::openAudioIgnoresMissingFiles()
-{
-    SiblingPrograms siblings(bin(), [this](const QString& text) { m_messages << text; });
-    QVERIFY(!siblings.OpenAudio(file("nothing-here.mp3"), AudioListPlace{true, 2, 1}));
-    QVERIFY(siblings.audioStartsDone());
-    QTest::qWait(300);
-    QVERIFY(!tunmoorRuns());
-    QVERIFY(m_messages.isEmpty());
-}
-
 void SiblingsTest::wordsWithoutAPlayerLeaveNothingBehind()
 {
     SiblingPrograms siblings(bin(), [this](const QString& text) { m_messages << text; });
     // "stopaudio" with no player running starts one that waits, unseen, for a file...
-    siblings.StopAudio();
+    siblings.SendToAudioPlayer(QLatin1String(ks::words::kAudioStop));
     QVERIFY(QTest::qWaitFor([] { return tunmoorRuns(); }, 5000));
     QTest::qWait(300);
     QVERIFY(!windowNames(QStringLiteral("Tunmoor")).contains(QLatin1String("Tunmoor Player")));
     // ..."closeaudio" ends it, and a first start with "exit" ends at once.
-    siblings.CloseAudio();
+    siblings.SendToAudioPlayer(QLatin1String(ks::words::kExit));
     QVERIFY(waitTunmoorEnded(8000));
     QProcess exitOnly;
     exitOnly.start(bin() + QStringLiteral("/tunmoor"), {QStringLiteral("%cmd%exit%cmd%")});
@@ -293,7 +283,8 @@ void SiblingsTest::readmeOpensInInkmoor()
         QSKIP("inkmoor is not built");
 
     SiblingPrograms siblings(bin(), [this](const QString& t) { m_messages << t; });
-    QVERIFY(siblings.OpenReadme());
+    // As the main window's "&Readme File" asks for it.
+    QVERIFY(siblings.OpenInTextPad(bin() + QLatin1Char('/') + SiblingPrograms::ReadmeRelativePath()));
     // The started Inkmoor got the readme's path as its one argument.
     const QByteArray wanted =
         (bin() + QStringLiteral("/inkmoor")).toUtf8() + '\0' + readme.toUtf8() + '\0';

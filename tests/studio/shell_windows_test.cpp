@@ -44,6 +44,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrlQuery>
+#include <utility>
 
 using namespace pixmoor;
 
@@ -63,7 +64,7 @@ private Q_SLOTS:
     void urlWordKeepsTheAddressAsGiven();
     void visitesOpensTheProductPage();
     void selectDirShowsExplorerAndKeepsPathCase();
-    void selectImgOpensAnExistingFileOnly();
+    void pathWordsActOnExistingFilesOnly();
     void ctrlTabHidesThenShowsImages();
     void shiftTabSetsTheStudioAsideAndBack();
     void f2RealignsAfterAMove();
@@ -259,7 +260,7 @@ void ShellWindowsTest::selectDirShowsExplorerAndKeepsPathCase()
     QCOMPARE(explorer->selectedFolder(), folder);
 }
 
-void ShellWindowsTest::selectImgOpensAnExistingFileOnly()
+void ShellWindowsTest::pathWordsActOnExistingFilesOnly()
 {
     const int before = m_studio->openWindows().imageWindows(ImageWindowFilter::Visible).size();
     m_studio->interpreter().ExecuteCommand(QStringLiteral("selectimg:") +
@@ -272,6 +273,16 @@ void ShellWindowsTest::selectImgOpensAnExistingFileOnly()
     m_studio->imageWindows().RefreshWindowList();
     QVERIFY(m_studio->openWindows().windowListTags().contains(path));
     closeImages();
+
+    // "openaudio:" likewise hands the player only a file that exists.
+    QStringList sent;
+    const auto player = std::exchange(m_studio->targets().SendAudioFile,
+                                      [&sent](const QString& file) { sent << file; });
+    m_studio->interpreter().ExecuteCommand(QStringLiteral("openaudio:") +
+                                           m_dir.filePath(QStringLiteral("nothing-here.mp3")));
+    m_studio->interpreter().ExecuteCommand(QStringLiteral("openaudio:") + path);
+    m_studio->targets().SendAudioFile = player;
+    QCOMPARE(sent, QStringList{path});
 }
 
 void ShellWindowsTest::ctrlTabHidesThenShowsImages()

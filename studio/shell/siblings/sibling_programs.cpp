@@ -1,6 +1,7 @@
 #include "sibling_programs.h"
 
 #include "audio_launch_queue.h"
+#include "suite/program_words.h"
 #include "frm_shell.h"
 #include "suite/app_identity.h"
 #include "suite/command_text.h"
@@ -57,16 +58,8 @@ void SiblingPrograms::SendAudioFile(const QString& path, const AudioListPlace& l
         return;
     if (!list.fileViewerOpen)
         return;
-    SendToAudioPlayer(QStringLiteral("songcount:") + QString::number(list.rowCount));
-    SendToAudioPlayer(QStringLiteral("currentsong:") + QString::number(list.selectedRow));
-}
-
-bool SiblingPrograms::OpenAudio(const QString& path, const AudioListPlace& list)
-{
-    if (!ks::FileExists(path))
-        return false;
-    SendAudioFile(path, list);
-    return true;
+    SendToAudioPlayer(QLatin1String(ks::words::kSongCount) + QString::number(list.rowCount));
+    SendToAudioPlayer(QLatin1String(ks::words::kCurrentSong) + QString::number(list.selectedRow));
 }
 
 bool SiblingPrograms::audioStartsDone() const
@@ -84,11 +77,6 @@ bool SiblingPrograms::OpenInTextPad(const QString& text)
     // Inkmoor reads its whole command line as one path; one argument carries it unquoted.
     QProcess::startDetached(program, {text});
     return true;
-}
-
-bool SiblingPrograms::OpenReadme()
-{
-    return OpenInTextPad(m_folder + ReadmeRelativePath());
 }
 
 void SiblingPrograms::OpenWithPlatform(const QString& text)

@@ -37,22 +37,11 @@ public:
     void SendAudioFile(const QString& path, const AudioListPlace& list);
     // Starts a new Inkmoor with the text (a file path) as its command line.
     bool OpenInTextPad(const QString& text);
-    // The suite's readme beside the executables, in Inkmoor.
-    bool OpenReadme();
     // A file, document or web address, opened by the desktop's default handler.
     static void OpenWithPlatform(const QString& text);
     // "Associate Files": Setmoor opens in Pixmoor's skin; the studio waits behind the
     // shell-out window until Setmoor ends or "Override" is pressed.
     void AssociateFiles(int skinNumber, QWidget* owner);
-
-    // Pixmoor's audio words: "playaudio", "stopaudio", "pauseaudio", "resumeaudio",
-    // "closeaudio", and "openaudio:" (false when the file does not exist: nothing is sent).
-    void PlayAudio() { SendToAudioPlayer(QStringLiteral("audioplay")); }
-    void StopAudio() { SendToAudioPlayer(QStringLiteral("audiostop")); }
-    void PauseAudio() { SendToAudioPlayer(QStringLiteral("audiopause")); }
-    void ResumeAudio() { SendToAudioPlayer(QStringLiteral("audioresume")); }
-    void CloseAudio() { SendToAudioPlayer(QStringLiteral("exit")); }
-    bool OpenAudio(const QString& path, const AudioListPlace& list);
 
     QString programFolder() const { return m_folder; }
     QString executable(const QString& name) const; // the folder + the program's file name
