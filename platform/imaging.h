@@ -1,16 +1,17 @@
 #pragma once
-// The imaging control: one image held, painted, read, copied and changed. Image windows,
-// the merge window's boxes and thumbnail cells each own one. Failures are never thrown at
-// the caller: a file that cannot be read leaves a message shown in place of the image.
+// The imaging control: the widget that shows one image document. Image windows, the merge
+// window's boxes and thumbnail cells each own one. It keeps the view (fit modes, scroll
+// bars, the selection band, mouse events, the painting switch); the pixels, history,
+// operations and saving are its ImageDocument's, reached through document(). The document
+// calls below are forwarded for the windows that hold a control.
 
-#include "platform/image_history.h"
+#include "platform/image_document.h"
 
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QImage>
 #include <QRect>
 #include <QString>
-#include <functional>
 
 class QPainter;
 
@@ -21,40 +22,38 @@ class ImagingControl : public QAbstractScrollArea {
 public:
     enum FitMode { ActualSize = 1, FitAspectRatio = 4, Crop = 5 };
     enum ScrollBarCode { ScrollBarsNone = 0, ScrollBarsBoth = 3 };
-    enum SaveType { SaveByExtension = 0, SaveMemoryCopy = 5 };
+    enum SaveType {
+        SaveByExtension = ImageDocument::SaveByExtension,
+        SaveMemoryCopy = ImageDocument::SaveMemoryCopy
+    };
     // Mouse buttons and shift state as the events report them.
     enum Button { LeftButton = 1, RightButton = 2, MiddleButton = 4 };
     enum Shift { ShiftKey = 1, ControlKey = 2, AltKey = 4 };
 
-    struct MergeSettings {
-        bool armed = false;
-        int style = 0;
-        int maxPercent = 100;
-        int minPercent = 0;
-    };
-    using Blender = std::function<QImage(const QImage& base, const QImage& incoming,
-                                         const MergeSettings& settings)>;
-    using Operation = std::function<QImage(const QImage& pixels)>;
+    using MergeSettings = ImageDocument::MergeSettings;
+    using Blender = ImageDocument::Blender;
+    using Operation = ImageDocument::Operation;
 
     explicit ImagingControl(QWidget* parent = nullptr);
     ~ImagingControl() override;
 
-    // File name: assigning loads the file; an unreadable one leaves message() shown instead.
-    void setFileName(const QString& path);
-    QString fileName() const { return m_fileName; }
-    QString message() const { return m_message; }
-    QString warning() const { return m_warning; }
-    bool hasImage() const { return !m_image.isNull(); }
-    QSize imageSize() const { return m_fullSize; }
-    // True while only a reduced copy, decoded at display scale, is held.
-    bool holdsReducedCopy() const { return hasImage() && !m_full; }
+    ImageDocument& document() { return m_document; }
+    const ImageDocument& document() const { return m_document; }
 
-    // Picture: the whole image at full resolution (decoded now if only a reduced copy is
-    // held). Assigning one replaces the image, or is blended into it while merging is armed.
-    QImage picture();
-    void setPicture(const QImage& image);
-    // The image handle: replaces the image outright (cropping to the band image).
-    void setImageHandle(const QImage& image);
+    // File name: assigning loads the file, while fitted only at the size of the window
+    // holding the control; an unreadable one leaves message() shown instead.
+    void setFileName(const QString& path);
+    QString fileName() const { return m_document.fileName(); }
+    QString message() const { return m_document.message(); }
+    QString warning() const { return m_document.warning(); }
+    bool hasImage() const { return m_document.hasImage(); }
+    QSize imageSize() const { return m_document.imageSize(); }
+    // True while only a reduced copy, decoded at display scale, is held.
+    bool holdsReducedCopy() const { return m_document.holdsReducedCopy(); }
+
+    QImage picture() { return m_document.picture(); }
+    void setPicture(const QImage& image) { m_document.setPicture(image); }
+    void setImageHandle(const QImage& image) { m_document.setImageHandle(image); }
 
     // Painting switch: off while a caller changes several things at once.
     void setPainting(bool on);
@@ -75,26 +74,24 @@ public:
     int displayedHeight() const;
     QSize displayedSize() const;
 
-    // Saving. With save-to-memory on and save type 5, save() keeps a copy in memory that
-    // another control loads by its handle.
-    void setSaveFileName(const QString& path) { m_saveFileName = path; }
-    QString saveFileName() const { return m_saveFileName; }
-    void setSaveType(int type) { m_saveType = type; }
-    int saveType() const { return m_saveType; }
-    void setSavePassword(const QString& password) { m_savePassword = password; }
-    void setSaveToMemory(bool on) { m_saveToMemory = on; }
-    bool saveToMemory() const { return m_saveToMemory; }
-    bool save();
-    QString lastSaveError() const { return m_saveError; }
-    qintptr memoryHandle() const { return m_memoryHandle; }
-    bool loadFromMemory(qintptr handle);
-    void freeMemory();
+    void setSaveFileName(const QString& path) { m_document.setSaveFileName(path); }
+    QString saveFileName() const { return m_document.saveFileName(); }
+    void setSaveType(int type) { m_document.setSaveType(type); }
+    int saveType() const { return m_document.saveType(); }
+    void setSavePassword(const QString& password) { m_document.setSavePassword(password); }
+    void setSaveToMemory(bool on) { m_document.setSaveToMemory(on); }
+    bool saveToMemory() const { return m_document.saveToMemory(); }
+    bool save() { return m_document.save(); }
+    QString lastSaveError() const { return m_document.lastSaveError(); }
+    qintptr memoryHandle() const { return m_document.memoryHandle(); }
+    bool loadFromMemory(qintptr handle) { return m_document.loadFromMemory(handle); }
+    void freeMemory() { m_document.freeMemory(); }
 
-    bool undo();
-    bool canUndo() const { return !m_history.isEmpty(); }
-    ImageHistory& history() { return m_history; }
-    void copyToClipboard();
-    bool pasteFromClipboard();
+    bool undo() { return m_document.undo(); }
+    bool canUndo() const { return m_document.canUndo(); }
+    ImageHistory& history() { return m_document.history(); }
+    void copyToClipboard() { m_document.copyToClipboard(); }
+    bool pasteFromClipboard() { return m_document.pasteFromClipboard(); }
 
     // Selection band, in control pixels; its rectangle and image in image pixels.
     void startBand(int x, int y);
@@ -104,22 +101,20 @@ public:
     QRect bandRect() const;
     QImage bandImage();
 
-    // Effect area: limits the next operations to a rectangle of the image.
-    void setEffectArea(bool on, const QRect& area = QRect());
-    QRect effectArea() const { return m_effectArea; }
-    // Every pixel change goes through here: the operation gets the pixels of the effect
-    // area (or the whole image) and returns the new ones; the change is undoable.
-    bool applyOperation(const Operation& operation);
+    void setEffectArea(bool on, const QRect& area = QRect()) { m_document.setEffectArea(on, area); }
+    QRect effectArea() const { return m_document.effectArea(); }
+    bool applyOperation(const Operation& operation) { return m_document.applyOperation(operation); }
 
-    void setMerge(bool armed, int style = 0, int maxPercent = 100, int minPercent = 0);
-    MergeSettings mergeSettings() const { return m_merge; }
-    static void setBlender(Blender blender);
+    void setMerge(bool armed, int style = 0, int maxPercent = 100, int minPercent = 0)
+    {
+        m_document.setMerge(armed, style, maxPercent, minPercent);
+    }
+    MergeSettings mergeSettings() const { return m_document.mergeSettings(); }
+    static void setBlender(Blender blender) { ImageDocument::setBlender(std::move(blender)); }
 
-    // Printing: the place on the page in twips, then the image drawn into a painter that
-    // is open on the printer.
-    void setPrintRect(const QRect& twips) { m_printRect = twips; }
-    QRect printRect() const { return m_printRect; }
-    void printInto(QPainter& painter);
+    void setPrintRect(const QRect& twips) { m_document.setPrintRect(twips); }
+    QRect printRect() const { return m_document.printRect(); }
+    void printInto(QPainter& painter) { m_document.printInto(painter); }
 
     // Capture: the image becomes a picture of the window.
     bool capture(QWidget* window);
@@ -151,44 +146,27 @@ private:
     QSize viewArea() const;
     QRectF imageRectInViewport() const;
     QPointF toImage(const QPointF& viewportPoint) const;
-    void ensureFull();
     void decodeLarger(const QSize& shown);
-    void replaceImage(const QImage& image, bool keepUndo);
     void updateScrollBars();
     void autoSize();
-    void changed();
+    void documentChanged();
     QSize messageBoxSize() const;
+    void paintBand(QPainter& painter, const QRectF& target);
+    void paintCellLook(QPainter& painter, const QRect& area);
     void emitMouse(void (ImagingControl::*signal)(int, int, int, int), QMouseEvent* event);
 
-    QString m_fileName;
-    QString m_message;
-    QString m_warning;
-    QImage m_image; // full, or a reduced copy while m_full is false
-    bool m_full = true;
-    bool m_noLargerCopy = false;
-    QSize m_fullSize;
-    QImage m_scaled;
+    ImageDocument m_document;
+    QImage m_scaled; // the held image scaled to the shown size
     qint64 m_scaledKey = 0;
-    ImageHistory m_history;
 
     bool m_painting = true;
     QColor m_background = Qt::white;
     int m_fitMode = FitAspectRatio;
     int m_scrollBars = ScrollBarsNone;
 
-    QString m_saveFileName;
-    QString m_savePassword;
-    QString m_saveError;
-    int m_saveType = SaveByExtension;
-    bool m_saveToMemory = false;
-    qintptr m_memoryHandle = 0;
-
     bool m_bandShown = false;
     QPointF m_bandStart; // image pixels
     QPointF m_bandEnd;
-    QRect m_effectArea;
-    MergeSettings m_merge;
-    QRect m_printRect;
     int m_cellLook = 0;
 };
 

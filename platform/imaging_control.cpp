@@ -1,10 +1,6 @@
 #include "imaging.h"
-#include "imaging_codec.h"
-#include "imaging_save.h"
 
 #include <QApplication>
-#include <QClipboard>
-#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -13,23 +9,6 @@
 
 namespace ks::platform {
 namespace {
-
-// Memory copies waiting for another control to load them, by handle.
-struct MemoryCopies {
-    QHash<qintptr, QImage> images;
-    qintptr next = 1;
-};
-MemoryCopies& memoryCopies()
-{
-    static MemoryCopies copies;
-    return copies;
-}
-
-ImagingControl::Blender& blender()
-{
-    static ImagingControl::Blender function;
-    return function;
-}
 
 int buttonCode(Qt::MouseButtons buttons)
 {
@@ -67,12 +46,10 @@ ImagingControl::ImagingControl(QWidget* parent) : QAbstractScrollArea(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
+    connect(&m_document, &ImageDocument::changed, this, &ImagingControl::documentChanged);
 }
 
-ImagingControl::~ImagingControl()
-{
-    freeMemory();
-}
+ImagingControl::~ImagingControl() = default;
 
 double ImagingControl::twipsPerPixel()
 {
@@ -83,116 +60,37 @@ double ImagingControl::twipsPerPixel()
 
 void ImagingControl::setFileName(const QString& path)
 {
-    m_fileName = path;
-    m_message.clear();
-    m_warning.clear();
-    m_history.clear();
-    m_bandShown = false;
-    m_effectArea = QRect();
-    m_scaled = QImage();
-    m_image = QImage();
-    m_fullSize = QSize();
-    m_full = true;
-    m_noLargerCopy = false;
-    if (!path.isEmpty()) {
-        // A fitted view needs no more pixels than the screen has; the rest are decoded only
-        // when the image is shown at actual size or changed.
-        // A fitted image is never shown larger than the window that holds the control.
-        QSize box;
-        if (!showsActualSize())
-            box = window()->size() * devicePixelRatio();
-        DecodedImage decoded = DecodeImageFile(path, box);
-        if (decoded.ok()) {
-            m_image = std::move(decoded.image);
-            m_fullSize = decoded.fullSize;
-            m_full = !decoded.reduced;
-            m_warning = decoded.warning;
-        } else {
-            m_message = QStringLiteral("Cannot show %1\n%2").arg(path, decoded.error);
-        }
-    }
-    updateScrollBars();
-    autoSize();
-    changed();
+    // A fitted view needs no more pixels than the screen has; the rest are decoded only
+    // when the image is shown at actual size or changed.
+    // A fitted image is never shown larger than the window that holds the control.
+    QSize box;
+    if (!path.isEmpty() && !showsActualSize())
+        box = window()->size() * devicePixelRatio();
+    m_document.setFileName(path, box);
 }
 
-void ImagingControl::ensureFull()
+void ImagingControl::documentChanged()
 {
-    if (m_full || m_fileName.isEmpty())
-        return;
-    DecodedImage decoded = DecodeImageFile(m_fileName);
-    // Should the file have gone since, the reduced copy stays the picture.
-    if (decoded.ok() && decoded.image.size() == m_fullSize)
-        m_image = std::move(decoded.image);
-    else
-        m_fullSize = m_image.size();
-    m_full = true;
+    // Another image: the band and the scaled copy belonged to the one before.
+    m_bandShown = false;
     m_scaled = QImage();
+    updateScrollBars();
+    autoSize();
+    viewport()->update();
+    Q_EMIT imageChanged();
 }
 
 void ImagingControl::decodeLarger(const QSize& shown)
 {
     // Shown larger than the copy held (a bigger window, full screen): decode again at the
     // screen's size, which also covers any later growth of the window.
-    if (m_full || m_noLargerCopy || m_fileName.isEmpty())
+    if (!m_document.holdsReducedCopy())
         return;
     const QScreen* shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
     const QSize box =
         (shownOn ? shownOn->size() * shownOn->devicePixelRatio() : shown).expandedTo(shown);
-    DecodedImage decoded = DecodeImageFile(m_fileName, box);
-    if (decoded.ok() && decoded.fullSize == m_fullSize && decoded.image.width() > m_image.width()) {
-        m_image = std::move(decoded.image);
-        m_full = !decoded.reduced;
-    } else {
-        m_noLargerCopy = true; // nothing better to be had; stop asking until the next file
-    }
+    m_document.decodeLarger(box);
     m_scaled = QImage();
-}
-
-QImage ImagingControl::picture()
-{
-    ensureFull();
-    return m_image;
-}
-
-void ImagingControl::replaceImage(const QImage& image, bool keepUndo)
-{
-    if (image.isNull())
-        return;
-    if (keepUndo) {
-        ensureFull();
-        m_history.push(m_image);
-    } else {
-        m_history.clear();
-    }
-    m_image = image;
-    m_full = true;
-    m_fullSize = image.size();
-    m_message.clear();
-    m_warning.clear();
-    m_scaled = QImage();
-    m_bandShown = false;
-    updateScrollBars();
-    autoSize();
-    changed();
-}
-
-void ImagingControl::setPicture(const QImage& image)
-{
-    if (image.isNull())
-        return;
-    if (m_merge.armed && blender() && hasImage()) {
-        const QImage blended = blender()(picture(), image, m_merge);
-        if (!blended.isNull())
-            replaceImage(blended, true);
-        return;
-    }
-    replaceImage(image, hasImage());
-}
-
-void ImagingControl::setImageHandle(const QImage& image)
-{
-    replaceImage(image, hasImage());
 }
 
 void ImagingControl::setPainting(bool on)
@@ -243,20 +141,22 @@ bool ImagingControl::showsActualSize() const
 QSize ImagingControl::messageBoxSize() const
 {
     const QFontMetrics metrics(font());
-    const QRect text = metrics.boundingRect(QRect(0, 0, 420, 2000), Qt::TextWordWrap, m_message);
+    const QRect text =
+        metrics.boundingRect(QRect(0, 0, 420, 2000), Qt::TextWordWrap, m_document.message());
     return text.size() + QSize(32, 32);
 }
 
 QSize ImagingControl::displayedSize() const
 {
     if (!hasImage())
-        return m_message.isEmpty() ? QSize(0, 0) : messageBoxSize();
+        return message().isEmpty() ? QSize(0, 0) : messageBoxSize();
+    const QSize full = imageSize();
     if (showsActualSize())
-        return m_fullSize;
+        return full;
     const QSize area = viewArea();
-    if (m_fullSize.width() <= area.width() && m_fullSize.height() <= area.height())
-        return m_fullSize;
-    return m_fullSize.scaled(area, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    if (full.width() <= area.width() && full.height() <= area.height())
+        return full;
+    return full.scaled(area, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
 }
 
 int ImagingControl::displayedWidth() const
@@ -297,10 +197,11 @@ QRectF ImagingControl::imageRectInViewport() const
 QPointF ImagingControl::toImage(const QPointF& point) const
 {
     const QRectF shown = imageRectInViewport();
-    if (shown.isEmpty() || m_fullSize.isEmpty())
+    const QSize full = imageSize();
+    if (shown.isEmpty() || full.isEmpty())
         return {};
-    return QPointF((point.x() - shown.left()) * m_fullSize.width() / shown.width(),
-                   (point.y() - shown.top()) * m_fullSize.height() / shown.height());
+    return QPointF((point.x() - shown.left()) * full.width() / shown.width(),
+                   (point.y() - shown.top()) * full.height() / shown.height());
 }
 
 void ImagingControl::updateScrollBars()
@@ -311,10 +212,11 @@ void ImagingControl::updateScrollBars()
         return;
     }
     const QSize area = viewport()->size();
-    horizontalScrollBar()->setRange(0, qMax(0, m_fullSize.width() - area.width()));
+    const QSize full = imageSize();
+    horizontalScrollBar()->setRange(0, qMax(0, full.width() - area.width()));
     horizontalScrollBar()->setPageStep(area.width());
     horizontalScrollBar()->setSingleStep(20);
-    verticalScrollBar()->setRange(0, qMax(0, m_fullSize.height() - area.height()));
+    verticalScrollBar()->setRange(0, qMax(0, full.height() - area.height()));
     verticalScrollBar()->setPageStep(area.height());
     verticalScrollBar()->setSingleStep(20);
 }
@@ -328,12 +230,6 @@ void ImagingControl::autoSize()
         if (!shown.isEmpty())
             resize(shown);
     }
-}
-
-void ImagingControl::changed()
-{
-    viewport()->update();
-    Q_EMIT imageChanged();
 }
 
 void ImagingControl::resizeEvent(QResizeEvent* event)
@@ -355,125 +251,70 @@ void ImagingControl::paintEvent(QPaintEvent*)
     if (!m_painting)
         return;
     if (!hasImage()) {
-        if (!m_message.isEmpty()) {
+        if (!message().isEmpty()) {
             QRect box(QPoint(), messageBoxSize());
             box.moveCenter(area.center());
             painter.setPen(m_background.lightness() > 128 ? Qt::black : Qt::white);
             painter.drawText(box.adjusted(16, 16, -16, -16), Qt::AlignCenter | Qt::TextWordWrap,
-                             m_message);
+                             message());
         }
         return;
     }
     const QRectF target = imageRectInViewport();
-    const double shownScale = target.width() / qMax(1, m_fullSize.width());
-    const double heldScale = double(m_image.width()) / qMax(1, m_fullSize.width());
+    const int fullWidth = qMax(1, imageSize().width());
+    const double shownScale = target.width() / fullWidth;
+    const double heldScale = double(m_document.heldImage().width()) / fullWidth;
     if (shownScale > heldScale * 1.01)
         decodeLarger(target.size().toSize());
+    const QImage& held = m_document.heldImage();
     const QSize size = target.size().toSize();
-    if (size == m_image.size()) {
-        painter.drawImage(target.topLeft(), m_image);
-    } else if (size.width() < m_image.width()) {
+    if (size == held.size()) {
+        painter.drawImage(target.topLeft(), held);
+    } else if (size.width() < held.width()) {
         // Scaled down: keep one smooth copy at the shown size rather than scaling each paint.
-        if (m_scaled.size() != size || m_scaledKey != m_image.cacheKey()) {
-            m_scaled = m_image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            m_scaledKey = m_image.cacheKey();
+        if (m_scaled.size() != size || m_scaledKey != held.cacheKey()) {
+            m_scaled = held.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            m_scaledKey = held.cacheKey();
         }
         painter.drawImage(target.topLeft(), m_scaled);
     } else {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(target, m_image);
+        painter.drawImage(target, held);
     }
-    if (!m_warning.isEmpty()) {
+    if (!warning().isEmpty()) {
         const QRect strip(area.left(), area.bottom() - 24, area.width(), 25);
         painter.fillRect(strip, QColor(0, 0, 0, 160));
         painter.setPen(Qt::white);
-        painter.drawText(strip, Qt::AlignCenter, m_warning);
+        painter.drawText(strip, Qt::AlignCenter, warning());
     }
-    if (m_bandShown) {
-        const QRect band = bandRect();
-        const double sx = target.width() / m_fullSize.width();
-        const double sy = target.height() / m_fullSize.height();
-        const QRectF shown(target.left() + band.left() * sx, target.top() + band.top() * sy,
-                           band.width() * sx, band.height() * sy);
-        painter.setPen(QPen(Qt::white, 1));
-        painter.drawRect(shown);
-        painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
-        painter.drawRect(shown);
-    }
-    if (m_cellLook == 1 || m_cellLook == 2) {
-        const bool pressed = m_cellLook == 1;
-        painter.setPen(pressed ? palette().dark().color() : palette().light().color());
-        painter.drawLine(area.topLeft(), area.topRight());
-        painter.drawLine(area.topLeft(), area.bottomLeft());
-        painter.setPen(pressed ? palette().light().color() : palette().dark().color());
-        painter.drawLine(area.bottomLeft(), area.bottomRight());
-        painter.drawLine(area.topRight(), area.bottomRight());
-    }
+    if (m_bandShown)
+        paintBand(painter, target);
+    if (m_cellLook == 1 || m_cellLook == 2)
+        paintCellLook(painter, area);
 }
 
-bool ImagingControl::save()
+void ImagingControl::paintBand(QPainter& painter, const QRectF& target)
 {
-    m_saveError.clear();
-    if (!hasImage()) {
-        m_saveError = QStringLiteral("There is no image to save.");
-        return false;
-    }
-    if (m_saveToMemory && m_saveType == SaveMemoryCopy) {
-        freeMemory();
-        MemoryCopies& copies = memoryCopies();
-        m_memoryHandle = copies.next++;
-        copies.images.insert(m_memoryHandle, picture());
-        return true;
-    }
-    return SaveImageFile(picture(), m_saveFileName, m_savePassword, &m_saveError);
+    const QRect band = bandRect();
+    const double sx = target.width() / imageSize().width();
+    const double sy = target.height() / imageSize().height();
+    const QRectF shown(target.left() + band.left() * sx, target.top() + band.top() * sy,
+                       band.width() * sx, band.height() * sy);
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawRect(shown);
+    painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+    painter.drawRect(shown);
 }
 
-bool ImagingControl::loadFromMemory(qintptr handle)
+void ImagingControl::paintCellLook(QPainter& painter, const QRect& area)
 {
-    const QImage image = memoryCopies().images.value(handle);
-    if (image.isNull())
-        return false;
-    m_fileName.clear();
-    replaceImage(image, false);
-    return true;
-}
-
-void ImagingControl::freeMemory()
-{
-    if (m_memoryHandle != 0)
-        memoryCopies().images.remove(m_memoryHandle);
-    m_memoryHandle = 0;
-}
-
-bool ImagingControl::undo()
-{
-    if (m_history.isEmpty())
-        return false;
-    m_image = m_history.takeLast();
-    m_full = true;
-    m_fullSize = m_image.size();
-    m_scaled = QImage();
-    m_bandShown = false;
-    updateScrollBars();
-    autoSize();
-    changed();
-    return true;
-}
-
-void ImagingControl::copyToClipboard()
-{
-    if (hasImage())
-        QGuiApplication::clipboard()->setImage(picture());
-}
-
-bool ImagingControl::pasteFromClipboard()
-{
-    const QImage image = QGuiApplication::clipboard()->image();
-    if (image.isNull() || !SizeWithinLimits(image.size()))
-        return false;
-    m_fileName.clear();
-    replaceImage(image.convertToFormat(QImage::Format_ARGB32_Premultiplied), hasImage());
-    return true;
+    const bool pressed = m_cellLook == 1;
+    painter.setPen(pressed ? palette().dark().color() : palette().light().color());
+    painter.drawLine(area.topLeft(), area.topRight());
+    painter.drawLine(area.topLeft(), area.bottomLeft());
+    painter.setPen(pressed ? palette().light().color() : palette().dark().color());
+    painter.drawLine(area.bottomLeft(), area.bottomRight());
+    painter.drawLine(area.topRight(), area.bottomRight());
 }
 
 void ImagingControl::startBand(int x, int y)
@@ -505,7 +346,7 @@ QRect ImagingControl::bandRect() const
     if (!m_bandShown)
         return {};
     const QRectF band = QRectF(m_bandStart, m_bandEnd).normalized();
-    const QRect whole(QPoint(), m_fullSize);
+    const QRect whole(QPoint(), imageSize());
     return QRect(QPoint(int(std::floor(band.left())), int(std::floor(band.top()))),
                  QPoint(int(std::ceil(band.right())) - 1, int(std::ceil(band.bottom())) - 1))
         .intersected(whole);
@@ -519,71 +360,11 @@ QImage ImagingControl::bandImage()
     return picture().copy(band);
 }
 
-void ImagingControl::setEffectArea(bool on, const QRect& area)
-{
-    m_effectArea = on ? area.normalized() : QRect();
-}
-
-bool ImagingControl::applyOperation(const Operation& operation)
-{
-    if (!hasImage() || !operation)
-        return false;
-    const QImage before = picture();
-    const QRect area = m_effectArea.intersected(QRect(QPoint(), before.size()));
-    if (!m_effectArea.isNull() && !area.isEmpty()) {
-        const QImage changedPart = operation(before.copy(area));
-        if (changedPart.isNull())
-            return false;
-        QImage result = before.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        QPainter painter(&result);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.setClipRect(area);
-        painter.drawImage(area.topLeft(), changedPart);
-        painter.end();
-        replaceImage(result, true);
-        return true;
-    }
-    const QImage result = operation(before);
-    if (result.isNull() || !SizeWithinLimits(result.size()))
-        return false;
-    replaceImage(result, true);
-    return true;
-}
-
-void ImagingControl::setMerge(bool armed, int style, int maxPercent, int minPercent)
-{
-    m_merge = MergeSettings{armed, style, maxPercent, minPercent};
-}
-
-void ImagingControl::setBlender(Blender function)
-{
-    blender() = std::move(function);
-}
-
-void ImagingControl::printInto(QPainter& painter)
-{
-    if (!hasImage() || !painter.device())
-        return;
-    const double sx = painter.device()->logicalDpiX() / 1440.0;
-    const double sy = painter.device()->logicalDpiY() / 1440.0;
-    QRectF target(m_printRect.left() * sx, m_printRect.top() * sy, m_printRect.width() * sx,
-                  m_printRect.height() * sy);
-    if (target.isEmpty())
-        target = QRectF(QPointF(0, 0), QSizeF(m_fullSize));
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, picture());
-}
-
 bool ImagingControl::capture(QWidget* window)
 {
     if (!window)
         return false;
-    const QImage shot = window->grab().toImage();
-    if (shot.isNull())
-        return false;
-    m_fileName.clear();
-    replaceImage(shot, hasImage());
-    return true;
+    return m_document.setCapturedImage(window->grab().toImage());
 }
 
 void ImagingControl::setCellLook(int look)
