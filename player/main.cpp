@@ -7,7 +7,6 @@
 #include "player_rules.h"
 #include "suite/app_identity.h"
 #include "suite/app_paths.h"
-#include "suite/command_text.h"
 #include "suite/relay_server.h"
 #include "suite/settings_store.h"
 #include "suite/single_instance.h"
@@ -41,10 +40,9 @@ int main(int argc, char** argv)
 {
     ks::InstanceLock lock(ks::app::kTunmoorId);
     if (!lock.tryAcquire()) {
-        const ks::RelayOutcome outcome =
-            ks::RelayToFirstInstance(lock, ks::CommandLineBytes(argc, argv));
-        if (outcome != ks::RelayOutcome::BecameFirstInstance)
-            return 0;
+        if (const std::optional<int> exitCode =
+                ks::HandOverToFirstInstance(lock, argc, argv, "tunmoor"))
+            return *exitCode;
     }
 
     QApplication app(argc, argv);
