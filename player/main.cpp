@@ -12,6 +12,7 @@
 #include "suite/single_instance.h"
 
 #include <QApplication>
+#include <QMessageBox>
 
 namespace {
 
@@ -49,6 +50,12 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("tunmoor"));
     // Started with a word and no file, Tunmoor waits with no window open.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Not modal: a failed save of the place on the way out must not hold up the exit.
+    ks::SetSettingsSaveReporter([](const QString& text) {
+        auto* box = new QMessageBox(QMessageBox::Information, ks::app::kTunmoor, text);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->show();
+    });
 
     tunmoor::PlayerState state = ReadStartState();
     tunmoor::PlayerProgram program(state);
