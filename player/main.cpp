@@ -7,12 +7,12 @@
 #include "player_rules.h"
 #include "suite/app_identity.h"
 #include "suite/app_paths.h"
-#include "suite/command_text.h"
 #include "suite/relay_server.h"
 #include "suite/settings_store.h"
 #include "suite/single_instance.h"
 
 #include <QApplication>
+#include <QMessageBox>
 
 namespace {
 
@@ -41,16 +41,21 @@ int main(int argc, char** argv)
 {
     ks::InstanceLock lock(ks::app::kTunmoorId);
     if (!lock.tryAcquire()) {
-        const ks::RelayOutcome outcome =
-            ks::RelayToFirstInstance(lock, ks::CommandLineBytes(argc, argv));
-        if (outcome != ks::RelayOutcome::BecameFirstInstance)
-            return 0;
+        if (const std::optional<int> exitCode =
+                ks::HandOverToFirstInstance(lock, argc, argv, "tunmoor"))
+            return *exitCode;
     }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tunmoor"));
     // Started with a word and no file, Tunmoor waits with no window open.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Not modal: a failed save of the place on the way out must not hold up the exit.
+    ks::SetSettingsSaveReporter([](const QString& text) {
+        auto* box = new QMessageBox(QMessageBox::Information, ks::app::kTunmoor, text);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->show();
+    });
 
     tunmoor::PlayerState state = ReadStartState();
     tunmoor::PlayerProgram program(state);

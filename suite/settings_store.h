@@ -3,6 +3,7 @@
 // under $XDG_CONFIG_HOME/kelbrin-studio/. Names match without regard to letter case.
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace ks {
@@ -17,13 +18,23 @@ QString SettingsGet(const QString& application, const QString& section, const QS
 QString SettingsGet(const QString& application, const QString& section, const QString& key,
                     bool defaultValue);
 
+// Reads and replaces only regular files: anything else at the settings path (a FIFO, a
+// folder) counts as absent for reading and is left alone.
+
 // Creates the application, section and key as needed. Returns false when the file could
-// not be written (an unwritable folder): the caller's earlier settings stay intact.
+// not be written (an unwritable folder or file, something that is not a file in its place):
+// the earlier settings stay intact and the failure is reported (SetSettingsSaveReporter).
 bool SettingsSave(const QString& application, const QString& section, const QString& key,
                   const QString& value);
-bool SettingsSave(const QString& application, const QString& section, const QString& key, int value);
+bool SettingsSave(const QString& application, const QString& section, const QString& key,
+                  int value);
 bool SettingsSave(const QString& application, const QString& section, const QString& key,
                   bool value);
+
+// A save that cannot be written is said once per settings file (again only after a save
+// there has worked): one line on standard error, and the same sentence to the reporter a
+// program with windows sets, called later from the event loop, never inside the save.
+void SetSettingsSaveReporter(std::function<void(const QString& message)> reporter);
 
 // Removes the application with all its sections and keys. False when it did not exist.
 bool SettingsDeleteApplication(const QString& application);

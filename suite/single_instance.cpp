@@ -1,12 +1,14 @@
 #include "single_instance.h"
 
 #include "app_identity.h"
+#include "command_text.h"
 #include "platform/relay_socket.h"
 #include "platform/runtime_folder.h"
 
 #include <QElapsedTimer>
 #include <QLockFile>
 #include <QThread>
+#include <cstdio>
 
 namespace ks {
 
@@ -55,6 +57,9 @@ QString InstanceLock::socketPath() const
 
 RelayOutcome RelayToFirstInstance(InstanceLock& lock, const QByteArray& commandLine, int timeoutMs)
 {
+    // The receiver drops such a packet unread; refusing it here lets the start say so.
+    if (commandLine.size() > static_cast<qsizetype>(platform::kRelayMaxPayload))
+        return RelayOutcome::TooLong;
     QElapsedTimer clock;
     clock.start();
     const QString socket = lock.socketPath();
@@ -78,6 +83,32 @@ RelayOutcome RelayToFirstInstance(InstanceLock& lock, const QByteArray& commandL
             return RelayOutcome::BecameFirstInstance;
         QThread::msleep(20);
     }
+}
+
+std::optional<int> HandOverToFirstInstance(InstanceLock& lock, int argc, char** argv,
+                                           const char* program)
+{
+    const QByteArray commandLine = CommandLineBytes(argc, argv);
+    switch (RelayToFirstInstance(lock, commandLine)) {
+    case RelayOutcome::BecameFirstInstance:
+        return std::nullopt;
+    case RelayOutcome::Delivered:
+        return 0;
+    case RelayOutcome::TooLong:
+        std::fprintf(stderr,
+                     "%s: the command line is %lld bytes long, more than the %u bytes (1 MiB) a "
+                     "running %s accepts; nothing was sent to it.\n",
+                     program, static_cast<long long>(commandLine.size()),
+                     platform::kRelayMaxPayload, program);
+        return 2;
+    case RelayOutcome::NoPeer:
+        break;
+    }
+    std::fprintf(stderr,
+                 "%s: the running %s holds the instance lock but did not take the command line; "
+                 "nothing was done.\n",
+                 program, program);
+    return 1;
 }
 
 } // namespace ks

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QLockFile;
 
@@ -35,9 +36,10 @@ private:
 };
 
 enum class RelayOutcome {
-    Delivered,            // the running instance handled the command line
-    BecameFirstInstance,  // the lock came free while we waited: run as the first instance
-    NoPeer,               // nobody took the command line within the time allowed
+    Delivered,           // the running instance handled the command line
+    BecameFirstInstance, // the lock came free while we waited: run as the first instance
+    NoPeer,              // nobody took the command line within the time allowed
+    TooLong,             // more than the relay carries (kRelayMaxPayload): nothing was sent
 };
 
 inline constexpr int kRelayTimeoutMs = 5000;
@@ -46,5 +48,11 @@ inline constexpr int kRelayTimeoutMs = 5000;
 // still starting (lock held, nobody listening yet), all within timeoutMs.
 RelayOutcome RelayToFirstInstance(InstanceLock& lock, const QByteArray& commandLine,
                                   int timeoutMs = kRelayTimeoutMs);
+
+// A later start's hand-over of its own arguments. Empty when this process has become the first
+// instance meanwhile; otherwise the exit code: 0 when the running instance took the command
+// line, non-zero after saying on standard error why nothing was done.
+std::optional<int> HandOverToFirstInstance(InstanceLock& lock, int argc, char** argv,
+                                           const char* program);
 
 } // namespace ks

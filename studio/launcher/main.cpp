@@ -2,7 +2,6 @@
 // and ends, having loaded nothing but QtCore; the first instance loads the studio.
 
 #include "suite/app_identity.h"
-#include "suite/command_text.h"
 #include "suite/single_instance.h"
 
 #include <QFile>
@@ -28,10 +27,9 @@ int main(int argc, char** argv)
 {
     ks::InstanceLock lock(ks::app::kPixmoorId);
     if (!lock.tryAcquire()) {
-        const ks::RelayOutcome outcome =
-            ks::RelayToFirstInstance(lock, ks::CommandLineBytes(argc, argv));
-        if (outcome != ks::RelayOutcome::BecameFirstInstance)
-            return 0;
+        if (const std::optional<int> exitCode =
+                ks::HandOverToFirstInstance(lock, argc, argv, "pixmoor"))
+            return *exitCode;
     }
 
     QLibrary studio(studioLibraryPath());

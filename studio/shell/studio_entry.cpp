@@ -3,6 +3,8 @@
 #include "studio.h"
 #include "studio/studio_state.h"
 #include "suite/command_text.h"
+#include "suite/message_box.h"
+#include "suite/settings_store.h"
 #include "suite/single_instance.h"
 #include "suite/skin.h"
 
@@ -18,6 +20,7 @@ extern "C" Q_DECL_EXPORT int pixmoor_run_studio(int argc, char** argv, ks::Insta
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(ks::SuiteIcon(QStringLiteral("pixmoor")));
     QGuiApplication::setDesktopFileName(QStringLiteral("kelbrin-pixmoor"));
+    ks::SetSettingsSaveReporter([](const QString& text) { ks::ShowMessage(text); });
 
     // The studio's own command line is empty when there is none, not the relay's zero byte.
     QString commandLine = QString::fromUtf8(ks::CommandLineBytes(argc, argv));

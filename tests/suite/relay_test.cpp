@@ -9,7 +9,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QtEndian>
-
 #include <future>
 #include <sys/stat.h>
 
@@ -21,9 +20,8 @@ namespace {
 platform::RelaySendResult sendWhileServing(const QString& socket, const QByteArray& payload,
                                            int timeoutMs = 3000)
 {
-    auto sent = std::async(std::launch::async, [=] {
-        return platform::SendRelayPacket(socket, payload, timeoutMs);
-    });
+    auto sent = std::async(std::launch::async,
+                           [=] { return platform::SendRelayPacket(socket, payload, timeoutMs); });
     while (sent.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
         QTest::qWait(5);
     return sent.get();
@@ -47,7 +45,8 @@ private Q_SLOTS:
         InstanceLock second(QStringLiteral("TestSTUDIO"));
         QVERIFY(first.tryAcquire());
         QVERIFY(!second.tryAcquire());
-        QVERIFY(QFileInfo::exists(first.folder() + QStringLiteral("/TestSTUDIO_APPLICATION_MUTEX.lock")));
+        QVERIFY(QFileInfo::exists(first.folder() +
+                                  QStringLiteral("/TestSTUDIO_APPLICATION_MUTEX.lock")));
         QCOMPARE(first.socketPath(), first.folder() + QStringLiteral("/TestSTUDIO_APPLICATION"));
         struct stat info {};
         QCOMPARE(::stat(QFile::encodeName(first.folder()).constData(), &info), 0);
@@ -65,7 +64,9 @@ private Q_SLOTS:
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(open));
         InstanceLock lock(QStringLiteral("TestSTUDIO"));
         struct stat info {};
-        QCOMPARE(::stat(QFile::encodeName(open + QStringLiteral("/kelbrin-studio")).constData(), &info), 0);
+        QCOMPARE(
+            ::stat(QFile::encodeName(open + QStringLiteral("/kelbrin-studio")).constData(), &info),
+            0);
         QCOMPARE(info.st_mode & 077, 0u); // tightened to 0700 before use
         qputenv("XDG_RUNTIME_DIR", saved);
         QVERIFY(lock.folder().startsWith(open));
@@ -74,7 +75,8 @@ private Q_SLOTS:
     void deliversBytesExactlyAndAnswersAfterHandling_data()
     {
         QTest::addColumn<QByteArray>("payload");
-        QTest::newRow("path with spaces and letters") << QStringLiteral("/my pics/Ærø ö/b c.jpg").toUtf8();
+        QTest::newRow("path with spaces and letters")
+            << QStringLiteral("/my pics/Ærø ö/b c.jpg").toUtf8();
         QTest::newRow("empty command line") << CommandLineBytes(QStringList());
         QTest::newRow("command word") << QByteArray("%cmd%exit%cmd%");
         QTest::newRow("large") << QByteArray(600 * 1024, 'a');
@@ -93,7 +95,8 @@ private Q_SLOTS:
             received = text;
             handled = true;
         });
-        QCOMPARE(sendWhileServing(lock.socketPath(), payload), platform::RelaySendResult::Delivered);
+        QCOMPARE(sendWhileServing(lock.socketPath(), payload),
+                 platform::RelaySendResult::Delivered);
         QVERIFY(handled);
         QCOMPARE(received.toUtf8(), payload);
     }
@@ -129,7 +132,8 @@ private Q_SLOTS:
         QTest::qWait(100);
         QCOMPARE(received.count(), 0);
 
-        QCOMPARE(sendWhileServing(lock.socketPath(), "/fine.png"), platform::RelaySendResult::Delivered);
+        QCOMPARE(sendWhileServing(lock.socketPath(), "/fine.png"),
+                 platform::RelaySendResult::Delivered);
         QCOMPARE(received.count(), 1);
         QCOMPARE(received.at(0).at(0).toString(), QStringLiteral("/fine.png"));
     }
@@ -170,7 +174,8 @@ private Q_SLOTS:
         QVERIFY(!later.tryAcquire());
         RelayServer server;
         QString received;
-        connect(&server, &RelayServer::commandReceived, this, [&](const QString& t) { received = t; });
+        connect(&server, &RelayServer::commandReceived, this,
+                [&](const QString& t) { received = t; });
         auto outcome = std::async(std::launch::async,
                                   [&] { return RelayToFirstInstance(later, "/late.png", 5000); });
         QTest::qWait(400);
@@ -192,6 +197,28 @@ private Q_SLOTS:
         owner.reset();
         QCOMPARE(outcome.get(), RelayOutcome::BecameFirstInstance);
         QVERIFY(later.isHeld());
+    }
+
+    void aCommandLineOverTheLimitIsRefusedUnsent()
+    {
+        InstanceLock owner(QStringLiteral("LongSTUDIO"));
+        QVERIFY(owner.tryAcquire());
+        RelayServer server;
+        QVERIFY(server.listen(owner.socketPath()));
+        QSignalSpy received(&server, &RelayServer::commandReceived);
+        InstanceLock later(QStringLiteral("LongSTUDIO"));
+        const QByteArray tooLong(platform::kRelayMaxPayload + 1, 'a');
+        QCOMPARE(RelayToFirstInstance(later, tooLong, 5000), RelayOutcome::TooLong);
+
+        // Exactly at the limit still goes through.
+        const QByteArray atLimit(platform::kRelayMaxPayload, 'b');
+        auto outcome = std::async(std::launch::async,
+                                  [&] { return RelayToFirstInstance(later, atLimit, 30000); });
+        while (outcome.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+            QTest::qWait(5);
+        QCOMPARE(outcome.get(), RelayOutcome::Delivered);
+        QCOMPARE(received.count(), 1);
+        QCOMPARE(received.at(0).at(0).toString().toUtf8(), atLimit);
     }
 
     void nobodyAnswersWithinTheTimeLimit()

@@ -2,11 +2,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QTest>
-
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace ks;
 
@@ -25,6 +30,53 @@ void writeRawFile(const QString& application, const QByteArray& content)
     file.write(content);
 }
 
+// Something that is not a regular file, where the store keeps a file or a lock.
+bool makeSpecial(const QString& path, const QString& kind)
+{
+    QFile::remove(path);
+    if (kind == QLatin1String("fifo"))
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    return QDir().mkpath(path);
+}
+
+bool stillSpecial(const QString& path, const QString& kind)
+{
+    const QFileInfo info(path);
+    return kind == QLatin1String("fifo") ? info.exists() && !info.isFile() && !info.isDir()
+                                         : info.isDir();
+}
+
+// Runs work on another thread. Work stuck opening the FIFO at path is freed by opening its other
+// end, so that a store that waits on one fails here instead of hanging the whole test.
+template <typename Work> bool finishesWithoutHanging(const QString& fifo, Work work)
+{
+    auto done = std::async(std::launch::async, work);
+    // Far more than a save needs on a loaded machine, and less than QLockFile's 30 s stale age.
+    if (done.wait_for(std::chrono::seconds(15)) == std::future_status::ready)
+        return true;
+    const QByteArray name = QFile::encodeName(fifo);
+    for (int tries = 0; done.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready;
+         ++tries) {
+        if (tries > 2400)
+            qFatal("still waiting on %s", name.constData());
+        for (const int mode : {O_WRONLY, O_RDONLY}) {
+            const int fd = ::open(name.constData(), mode | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+    return false;
+}
+
+// Queued reports run in order: once this marker has run, every report queued before it has too.
+void runQueuedCalls()
+{
+    bool reached = false;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&] { reached = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY_WITH_TIMEOUT(reached, 30000);
+}
+
 } // namespace
 
 class SettingsStoreTest : public QObject {
@@ -32,8 +84,9 @@ class SettingsStoreTest : public QObject {
 private Q_SLOTS:
     void cleanup()
     {
-        for (const char* app : {"Pixmoor", "Tunmoor", "Stress"})
-            SettingsDeleteApplication(QString::fromLatin1(app));
+        SetSettingsSaveReporter({});
+        // Also whatever a failed test left standing in the way (FIFOs, folders, locks).
+        QVERIFY(QDir(SettingsFolder()).removeRecursively());
     }
 
     void freshAccountYieldsDefaults()
@@ -53,12 +106,14 @@ private Q_SLOTS:
     void saveCreatesTheBranchAndReadsBack()
     {
         QVERIFY(SettingsSave(QStringLiteral("Pixmoor"), QStringLiteral("SettingsPath"),
-                             QStringLiteral("pExplorer"), QStringLiteral("/home/me/My Pics, 2024")));
+                             QStringLiteral("pExplorer"),
+                             QStringLiteral("/home/me/My Pics, 2024")));
         QCOMPARE(SettingsGet(QStringLiteral("Pixmoor"), QStringLiteral("SettingsPath"),
                              QStringLiteral("pExplorer")),
                  QStringLiteral("/home/me/My Pics, 2024"));
         QCOMPARE(SettingsFilePath(QStringLiteral("Pixmoor")),
-                 qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/kelbrin-studio/pixmoor.ini"));
+                 qEnvironmentVariable("XDG_CONFIG_HOME") +
+                     QStringLiteral("/kelbrin-studio/pixmoor.ini"));
     }
 
     void namesIgnoreLetterCaseWhateverTheFileHolds()
@@ -133,15 +188,21 @@ private Q_SLOTS:
 
     void deleteApplicationRemovesEverythingOnce()
     {
-        QVERIFY(SettingsSave(QStringLiteral("Tunmoor"), QStringLiteral("A"), QStringLiteral("k"), 1));
-        QVERIFY(SettingsSave(QStringLiteral("Tunmoor"), QStringLiteral("B"), QStringLiteral("k"), 2));
+        QVERIFY(
+            SettingsSave(QStringLiteral("Tunmoor"), QStringLiteral("A"), QStringLiteral("k"), 1));
+        QVERIFY(
+            SettingsSave(QStringLiteral("Tunmoor"), QStringLiteral("B"), QStringLiteral("k"), 2));
         QVERIFY(SettingsDeleteApplication(QStringLiteral("tunmoor")));
-        QCOMPARE(SettingsGet(QStringLiteral("Tunmoor"), QStringLiteral("A"), QStringLiteral("k"), 7),
-                 QStringLiteral("7"));
+        QCOMPARE(
+            SettingsGet(QStringLiteral("Tunmoor"), QStringLiteral("A"), QStringLiteral("k"), 7),
+            QStringLiteral("7"));
         QVERIFY(!SettingsDeleteApplication(QStringLiteral("Tunmoor")));
         // The branch can be made again afterwards.
-        QVERIFY(SettingsSave(QStringLiteral("Tunmoor"), QStringLiteral("A"), QStringLiteral("k"), 3));
-        QCOMPARE(SettingsGetInt(QStringLiteral("Tunmoor"), QStringLiteral("A"), QStringLiteral("k"), 0), 3);
+        QVERIFY(
+            SettingsSave(QStringLiteral("Tunmoor"), QStringLiteral("A"), QStringLiteral("k"), 3));
+        QCOMPARE(
+            SettingsGetInt(QStringLiteral("Tunmoor"), QStringLiteral("A"), QStringLiteral("k"), 0),
+            3);
     }
 
     void unreachableFolderFailsCleanly()
@@ -153,7 +214,8 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(blocker));
-        const bool result = SettingsSave(QStringLiteral("Pixmoor"), QStringLiteral("S"), QStringLiteral("k"), 1);
+        const bool result =
+            SettingsSave(QStringLiteral("Pixmoor"), QStringLiteral("S"), QStringLiteral("k"), 1);
         qputenv("XDG_CONFIG_HOME", saved);
         QVERIFY(!result);
     }
@@ -162,18 +224,153 @@ private Q_SLOTS:
     {
         if (geteuid() == 0)
             QSKIP("root writes through folder permissions");
-        QVERIFY(SettingsSave(QStringLiteral("Pixmoor"), QStringLiteral("S"), QStringLiteral("kept"), 1));
+        QVERIFY(SettingsSave(QStringLiteral("Pixmoor"), QStringLiteral("S"), QStringLiteral("kept"),
+                             1));
         QFile::setPermissions(SettingsFolder(), QFile::ReadOwner | QFile::ExeOwner);
-        const bool saved = SettingsSave(QStringLiteral("Pixmoor"), QStringLiteral("S"), QStringLiteral("new"), 2);
-        QFile::setPermissions(SettingsFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const bool saved =
+            SettingsSave(QStringLiteral("Pixmoor"), QStringLiteral("S"), QStringLiteral("new"), 2);
+        QFile::setPermissions(SettingsFolder(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QVERIFY(!saved);
-        QCOMPARE(SettingsGetInt(QStringLiteral("Pixmoor"), QStringLiteral("S"), QStringLiteral("kept"), 0), 1);
+        QCOMPARE(SettingsGetInt(QStringLiteral("Pixmoor"), QStringLiteral("S"),
+                                QStringLiteral("kept"), 0),
+                 1);
+    }
+
+    void onlyRegularFilesAreReadOrReplaced_data()
+    {
+        QTest::addColumn<QString>("suffix"); // appended to the settings file's path
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("expectedRead");
+        QTest::newRow("settings file is a FIFO") << ""
+                                                 << "fifo"
+                                                 << "default";
+        QTest::newRow("settings file is a folder") << ""
+                                                   << "folder"
+                                                   << "default";
+        QTest::newRow("save lock is a FIFO") << ".save-lock"
+                                             << "fifo"
+                                             << "stored";
+        QTest::newRow("save lock is a folder") << ".save-lock"
+                                               << "folder"
+                                               << "stored";
+        QTest::newRow("QSettings lock is a FIFO") << ".lock"
+                                                  << "fifo"
+                                                  << "stored";
+    }
+    void onlyRegularFilesAreReadOrReplaced()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QString, kind);
+        QFETCH(QString, expectedRead);
+        const QString app = QStringLiteral("Pixmoor");
+        QVERIFY(
+            SettingsSave(app, QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("stored")));
+        const QString special = SettingsFilePath(app) + suffix;
+        QVERIFY(makeSpecial(special, kind));
+        QStringList reports;
+        SetSettingsSaveReporter([&](const QString& message) { reports << message; });
+
+        QString read;
+        QVERIFY(finishesWithoutHanging(special, [&] {
+            read = SettingsGet(app, QStringLiteral("S"), QStringLiteral("k"), "default");
+        }));
+        QCOMPARE(read, expectedRead);
+        bool saved[2] = {true, true};
+        QVERIFY(finishesWithoutHanging(special, [&] {
+            for (bool& result : saved)
+                result = SettingsSave(app, QStringLiteral("S"), QStringLiteral("k"), 2);
+        }));
+        QVERIFY(!saved[0]);
+        QVERIFY(!saved[1]);
+        QVERIFY(stillSpecial(special, kind));
+
+        // Said once, naming what stands in the way.
+        runQueuedCalls();
+        QCOMPARE(reports.size(), 1);
+        QVERIFY2(reports.at(0).contains(special + QStringLiteral(" is not a regular file")),
+                 qPrintable(reports.at(0)));
+    }
+
+    void aFailingSaveIsSaidAgainOnlyAfterOneWorked()
+    {
+        const QString app = QStringLiteral("Tunmoor");
+        const QString path = SettingsFilePath(app);
+        QStringList reports;
+        SetSettingsSaveReporter([&](const QString& message) { reports << message; });
+        QVERIFY(makeSpecial(path, QStringLiteral("folder")));
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(!SettingsSave(app, QStringLiteral("S"), QStringLiteral("k"), i));
+        runQueuedCalls();
+        QCOMPARE(reports.size(), 1);
+
+        QVERIFY(QDir(path).removeRecursively());
+        QVERIFY(SettingsSave(app, QStringLiteral("S"), QStringLiteral("k"), 7));
+        QVERIFY(makeSpecial(SettingsFilePath(app) + QStringLiteral(".save-lock"),
+                            QStringLiteral("folder")));
+        QVERIFY(!SettingsSave(app, QStringLiteral("S"), QStringLiteral("k"), 8));
+        runQueuedCalls();
+        QCOMPARE(reports.size(), 2);
+        QCOMPARE(SettingsGetInt(app, QStringLiteral("S"), QStringLiteral("k"), 0), 7);
+    }
+
+    void anUnreadableFileIsReportedNotSilentlyLost()
+    {
+        if (geteuid() == 0)
+            QSKIP("root reads through file permissions");
+        const QString app = QStringLiteral("Pixmoor");
+        QVERIFY(SettingsSave(app, QStringLiteral("S"), QStringLiteral("k"), 1));
+        QStringList reports;
+        SetSettingsSaveReporter([&](const QString& message) { reports << message; });
+        QFile::setPermissions(SettingsFilePath(app), QFile::WriteOwner);
+        const bool saved = SettingsSave(app, QStringLiteral("S"), QStringLiteral("k"), 2);
+        QFile::setPermissions(SettingsFilePath(app), QFile::ReadOwner | QFile::WriteOwner);
+        QVERIFY(!saved);
+        runQueuedCalls();
+        QCOMPARE(reports.size(), 1);
+        QVERIFY2(reports.at(0).contains(SettingsFilePath(app) + QStringLiteral(" cannot be read")),
+                 qPrintable(reports.at(0)));
+        // The file keeps what it held (QSettings still shows the new value within this process).
+        QFile file(SettingsFilePath(app));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("k=1"));
+    }
+
+    void locksLeftByAKilledWriterDoNotHoldUpTheNextSave_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QByteArray>("content");
+        // A writer killed while making its lock leaves it empty or half written.
+        QTest::newRow("empty save lock") << ".save-lock" << QByteArray();
+        QTest::newRow("garbled save lock") << ".save-lock" << QByteArray("12\x01\xff");
+        QTest::newRow("empty QSettings lock") << ".lock" << QByteArray();
+        QTest::newRow("garbled QSettings lock") << ".lock" << QByteArray("\xfe\xfe");
+    }
+    void locksLeftByAKilledWriterDoNotHoldUpTheNextSave()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QByteArray, content);
+        const QString app = QStringLiteral("Pixmoor");
+        QVERIFY(SettingsSave(app, QStringLiteral("S"), QStringLiteral("k"), 1));
+        QFile lock(SettingsFilePath(app) + suffix);
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write(content);
+        lock.close();
+        bool saved = false;
+        QVERIFY(finishesWithoutHanging(lock.fileName(), [&] {
+            saved = SettingsSave(app, QStringLiteral("S"), QStringLiteral("k"), 2);
+        }));
+        QVERIFY(saved);
+        QCOMPARE(SettingsGetInt(app, QStringLiteral("S"), QStringLiteral("k"), 0), 2);
+        QVERIFY(!lock.exists());
     }
 
     void namesThatWouldNestAreRefused()
     {
-        QVERIFY(!SettingsSave(QStringLiteral("Pixmoor"), QStringLiteral("a/b"), QStringLiteral("k"), 1));
-        QVERIFY(!SettingsSave(QStringLiteral("../evil"), QStringLiteral("S"), QStringLiteral("k"), 1));
+        QVERIFY(!SettingsSave(QStringLiteral("Pixmoor"), QStringLiteral("a/b"), QStringLiteral("k"),
+                              1));
+        QVERIFY(
+            !SettingsSave(QStringLiteral("../evil"), QStringLiteral("S"), QStringLiteral("k"), 1));
         QVERIFY(!QFile::exists(SettingsFolder() + QStringLiteral("/../evil.ini")));
     }
 
@@ -203,14 +400,15 @@ private Q_SLOTS:
 
     void killedWriterNeverTearsTheFile()
     {
-        QVERIFY(SettingsSave(QStringLiteral("Stress"), QStringLiteral("Keep"), QStringLiteral("sentinel"),
-                             QStringLiteral("still here")));
+        QVERIFY(SettingsSave(QStringLiteral("Stress"), QStringLiteral("Keep"),
+                             QStringLiteral("sentinel"), QStringLiteral("still here")));
         for (int round = 0; round < 6; ++round) {
             QProcess writer;
             writer.start(writerPath(), {QStringLiteral("Stress"), QStringLiteral("w"),
                                         QStringLiteral("30"), QStringLiteral("--forever")});
             QVERIFY(writer.waitForStarted());
-            QVERIFY(writer.waitForReadyRead(20000)); // at least one full cycle written
+            // At least one full cycle written; the killed writer before it must not hold it up.
+            QVERIFY(writer.waitForReadyRead(90000));
             QTest::qWait(7 * round);
             ::kill(static_cast<pid_t>(writer.processId()), SIGKILL);
             writer.waitForFinished();
@@ -222,7 +420,8 @@ private Q_SLOTS:
                         .startsWith(QStringLiteral("xxxx")));
         }
         // A lock left behind by the killed writer does not block the next save.
-        QVERIFY(SettingsSave(QStringLiteral("Stress"), QStringLiteral("Keep"), QStringLiteral("after"), 1));
+        QVERIFY(SettingsSave(QStringLiteral("Stress"), QStringLiteral("Keep"),
+                             QStringLiteral("after"), 1));
     }
 };
 

@@ -1,4 +1,4 @@
-// Two real inkmoor processes, each opening its own file: every start is its own window.
+// Real inkmoor processes: every start is its own window, whatever stands at the settings path.
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <sys/stat.h>
 
 namespace {
 
@@ -75,6 +76,34 @@ private Q_SLOTS:
             process->terminate();
             QVERIFY(process->waitForFinished(10000));
         }
+    }
+
+    void aSettingsFileThatIsAFifoDoesNotStopTheStart()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            QSKIP("xdotool is not installed");
+        const QString program =
+            qEnvironmentVariable("KELBRIN_BIN_DIR") + QStringLiteral("/inkmoor");
+        const QString folder =
+            qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/kelbrin-studio");
+        const QString fifo = folder + QStringLiteral("/inkmoor.ini");
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QTemporaryDir dir;
+        const QString note = dir.filePath(QStringLiteral("fifo note.txt"));
+        QFile file(note);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("some text");
+        file.close();
+
+        QProcess inkmoor;
+        inkmoor.start(program, {note});
+        QVERIFY(inkmoor.waitForStarted());
+        const bool shown = waitForWindow(QStringLiteral("\\(fifo note\\.txt\\)"), 30000);
+        inkmoor.terminate();
+        inkmoor.waitForFinished(10000);
+        QVERIFY(QFile::remove(fifo));
+        QVERIFY2(shown, "no window: the start-up waits on the settings file");
     }
 };
 

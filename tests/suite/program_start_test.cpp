@@ -1,0 +1,147 @@
+// The real pixmoor and tunmoor executables, started with a settings file that is not a file
+// and relayed a command line longer than the relay carries.
+
+#include "platform/relay_socket.h"
+#include "suite/settings_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+#include <memory>
+#include <sys/stat.h>
+
+namespace {
+
+QString traceFile()
+{
+    return QDir::tempPath() + QStringLiteral("/start-trace.txt");
+}
+
+QString executable(const QString& name)
+{
+    return qEnvironmentVariable("KELBRIN_BIN_DIR") + QLatin1Char('/') + name;
+}
+
+// The command texts the program has handled, as it reports them through
+// KELBRIN_TRACE_COMMANDS ("<program> <hex>" lines).
+qsizetype handledCount(const QString& traceName)
+{
+    QFile file(traceFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray prefix = traceName.toUtf8() + ' ';
+    qsizetype count = 0;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        count += line.startsWith(prefix) ? 1 : 0;
+    return count;
+}
+
+std::unique_ptr<QProcess> start(const QString& name, const QStringList& arguments)
+{
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KELBRIN_TRACE_COMMANDS"), traceFile());
+    process->setProcessEnvironment(env);
+    process->start(executable(name), arguments);
+    return process;
+}
+
+// A later start, run to its end; its exit code, or -1 when it did not end.
+int laterStart(const QString& name, const QStringList& arguments, QByteArray* errors = nullptr)
+{
+    auto process = start(name, arguments);
+    if (!process->waitForFinished(30000))
+        return -1;
+    if (errors)
+        *errors = process->readAllStandardError();
+    return process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
+}
+
+void addProgramRows()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("traceName");
+    QTest::addColumn<QString>("application");
+    QTest::addColumn<bool>("savesOnExit");
+    QTest::newRow("pixmoor") << "pixmoor"
+                             << "pixmoor"
+                             << "Pixmoor" << false;
+    QTest::newRow("tunmoor") << "tunmoor"
+                             << "Tunmoor"
+                             << "Tunmoor" << true;
+}
+
+} // namespace
+
+class ProgramStartTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        QFile::remove(traceFile());
+        QDir(ks::SettingsFolder()).removeRecursively();
+    }
+
+    void aSettingsFileThatIsAFifoDoesNotStopTheStart_data() { addProgramRows(); }
+    void aSettingsFileThatIsAFifoDoesNotStopTheStart()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, traceName);
+        QFETCH(QString, application);
+        QFETCH(bool, savesOnExit);
+        const QString fifo = ks::SettingsFilePath(application);
+        QVERIFY(QDir().mkpath(ks::SettingsFolder()));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+        auto first = start(name, {});
+        // It handles its own (empty) command line only once its settings are read.
+        QVERIFY2(QTest::qWaitFor([&] { return handledCount(traceName) == 1; }, 30000),
+                 "the program did not get through its start-up");
+        QCOMPARE(laterStart(name, {QStringLiteral("%cmd%exit%cmd%")}), 0);
+        QVERIFY(first->waitForFinished(30000));
+        QCOMPARE(first->exitCode(), 0);
+        const QByteArray errors = first->readAllStandardError();
+        if (savesOnExit) {
+            // Its window place could not be saved on the way out: said, not lost silently.
+            const QByteArray said =
+                "Settings cannot be saved: " + fifo.toUtf8() + " is not a regular file";
+            QVERIFY2(errors.contains(said), errors.constData());
+        }
+        const QFileInfo left(fifo);
+        QVERIFY(left.exists() && !left.isFile() && !left.isDir());
+    }
+
+    void anOverLongLaterStartSaysWhyAndFails_data() { addProgramRows(); }
+    void anOverLongLaterStartSaysWhyAndFails()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, traceName);
+        auto first = start(name, {});
+        QVERIFY(QTest::qWaitFor([&] { return handledCount(traceName) == 1; }, 30000));
+
+        // Ten arguments, each under the kernel's 128 KiB limit for one argument.
+        QStringList arguments;
+        for (int i = 0; i < 10; ++i)
+            arguments << QString(120000, QLatin1Char(char('a' + i)));
+        QVERIFY(arguments.join(QLatin1Char(' ')).size() >
+                qsizetype(ks::platform::kRelayMaxPayload));
+        QByteArray errors;
+        const int exitCode = laterStart(name, arguments, &errors);
+        QVERIFY2(exitCode > 0, qPrintable(QString::number(exitCode)));
+        QVERIFY2(errors.contains(name.toUtf8() + ": the command line is 1200009 bytes long, more "
+                                                 "than the 1048576 bytes"),
+                 errors.constData());
+
+        // The running instance never saw it and still answers.
+        QCOMPARE(laterStart(name, {}), 0);
+        QVERIFY(QTest::qWaitFor([&] { return handledCount(traceName) == 2; }, 30000));
+        QCOMPARE(laterStart(name, {QStringLiteral("%cmd%exit%cmd%")}), 0);
+        QVERIFY(first->waitForFinished(30000));
+        QCOMPARE(handledCount(traceName), 3);
+    }
+};
+
+QTEST_GUILESS_MAIN(ProgramStartTest)
+#include "program_start_test.moc"
