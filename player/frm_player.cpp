@@ -264,8 +264,7 @@ void frmPlayer::savePlace()
     const qreal dpi = ScreenDpi(this);
     const QRect frame = frameGeometry();
     const auto save = [dpi](const ks::keys::Key& key, int pixels) {
-        ks::SettingsSave(keys::kApplication, key.sectionName(), key.keyName(),
-                         QString::number(ks::PixelsToTwips(pixels, dpi)));
+        ks::SettingsWrite(keys::kApplication, key, QString::number(ks::PixelsToTwips(pixels, dpi)));
     };
     save(keys::kMainLeft, frame.x());
     save(keys::kMainTop, frame.y());
@@ -325,8 +324,7 @@ void frmPlayer::showFillUnderPercent()
 void frmPlayer::chooseSkin(int index)
 {
     m_state.SkinNumber = index;
-    ks::SettingsSave(keys::kApplication, keys::kSkinDesign.sectionName(),
-                     keys::kSkinDesign.keyName(), QString::number(index));
+    ks::SettingsWrite(keys::kApplication, keys::kSkinDesign, QString::number(index));
     ks::ApplySkinToAllWindows();
 }
 

@@ -21,16 +21,15 @@ tunmoor::PlayerState ReadStartState()
     namespace keys = tunmoor::keys;
     tunmoor::PlayerState state;
     state.VersionSuffix = tunmoor::VersionSuffix(QStringLiteral(KELBRIN_VERSION));
-    state.SkinNumber = ks::SettingsGetInt(keys::kApplication, keys::kSkinDesign.sectionName(),
-                                          keys::kSkinDesign.keyName(), keys::kSkinDefault);
-    const auto text = [](const ks::keys::Key& key) {
-        return ks::SettingsGet(keys::kApplication, key.sectionName(), key.keyName(), 0);
+    state.SkinNumber = ks::SettingsRead(keys::kApplication, keys::kSkinDesign);
+    const auto text = [](const ks::keys::Setting<int>& key) {
+        return ks::SettingsGet(keys::kApplication, key.sectionName(), key.keyName(),
+                               key.defaultValue);
     };
     state.MainLeft = text(keys::kMainLeft);
     state.MainTop = text(keys::kMainTop);
     state.MainWidth = text(keys::kMainWidth);
-    state.MainHeight = ks::SettingsGetInt(keys::kApplication, keys::kMainHeight.sectionName(),
-                                          keys::kMainHeight.keyName(), 0);
+    state.MainHeight = ks::SettingsRead(keys::kApplication, keys::kMainHeight);
     state.ProgramFolder = ks::ProgramFolder();
     return state;
 }
@@ -40,11 +39,8 @@ tunmoor::PlayerState ReadStartState()
 int main(int argc, char** argv)
 {
     ks::InstanceLock lock(ks::app::kTunmoorId);
-    if (!lock.tryAcquire()) {
-        if (const std::optional<int> exitCode =
-                ks::HandOverToFirstInstance(lock, argc, argv, "tunmoor"))
-            return *exitCode;
-    }
+    if (const std::optional<int> exitCode = ks::RelayOrBecomeFirst(lock, argc, argv, "tunmoor"))
+        return *exitCode;
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tunmoor"));

@@ -111,4 +111,12 @@ std::optional<int> HandOverToFirstInstance(InstanceLock& lock, int argc, char** 
     return 1;
 }
 
+std::optional<int> RelayOrBecomeFirst(InstanceLock& lock, int argc, char** argv,
+                                      const char* program)
+{
+    if (lock.tryAcquire())
+        return std::nullopt;
+    return HandOverToFirstInstance(lock, argc, argv, program);
+}
+
 } // namespace ks

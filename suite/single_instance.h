@@ -55,4 +55,10 @@ RelayOutcome RelayToFirstInstance(InstanceLock& lock, const QByteArray& commandL
 std::optional<int> HandOverToFirstInstance(InstanceLock& lock, int argc, char** argv,
                                            const char* program);
 
+// The start of a program that runs once per user (Pixmoor, Tunmoor): empty when this process
+// is the first instance and holds the lock; otherwise the exit code of a later start that has
+// handed its command line over (or said why it could not).
+std::optional<int> RelayOrBecomeFirst(InstanceLock& lock, int argc, char** argv,
+                                      const char* program);
+
 } // namespace ks

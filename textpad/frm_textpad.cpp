@@ -39,10 +39,10 @@ int screenDpi()
     return screen ? qRound(screen->logicalDotsPerInch()) : 96;
 }
 
-double storedTwips(const ks::keys::Key& key)
+double storedTwips(const ks::keys::Setting<int>& key)
 {
     const QString text =
-        ks::SettingsGet(keys::Application(), key.sectionName(), key.keyName(), keys::kPlaceDefault);
+        ks::SettingsGet(keys::Application(), key.sectionName(), key.keyName(), key.defaultValue);
     bool ok = false;
     double value = QLocale::c().toDouble(text.trimmed(), &ok);
     if (!ok) // a fraction may have been written with the user's decimal separator
@@ -189,8 +189,7 @@ void frmTextpad::RefreshFull()
 void frmTextpad::mnuColor(int index)
 {
     m_state.skinNumber = index;
-    ks::SettingsSave(keys::Application(), keys::kSkinDesign.sectionName(),
-                     keys::kSkinDesign.keyName(), index);
+    ks::SettingsWrite(keys::Application(), keys::kSkinDesign, index);
     ks::ApplySkinToAllWindows();
 }
 

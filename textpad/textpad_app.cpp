@@ -32,8 +32,7 @@ void TextpadApp::start(const QStringList& arguments)
     m_lock->tryAcquire();
 
     m_state.versionSuffix = MakeVersionSuffix(QStringLiteral(KELBRIN_VERSION));
-    m_state.skinNumber = ks::SettingsGetInt(keys::Application(), keys::kSkinDesign.sectionName(),
-                                            keys::kSkinDesign.keyName(), keys::kSkinDefault);
+    m_state.skinNumber = ks::SettingsRead(keys::Application(), keys::kSkinDesign);
     m_state.margins = Margins();
     m_state.printAfterClose = false;
 

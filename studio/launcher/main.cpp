@@ -26,11 +26,8 @@ QString studioLibraryPath()
 int main(int argc, char** argv)
 {
     ks::InstanceLock lock(ks::app::kPixmoorId);
-    if (!lock.tryAcquire()) {
-        if (const std::optional<int> exitCode =
-                ks::HandOverToFirstInstance(lock, argc, argv, "pixmoor"))
-            return *exitCode;
-    }
+    if (const std::optional<int> exitCode = ks::RelayOrBecomeFirst(lock, argc, argv, "pixmoor"))
+        return *exitCode;
 
     QLibrary studio(studioLibraryPath());
     auto run = reinterpret_cast<RunStudio>(studio.resolve("pixmoor_run_studio"));

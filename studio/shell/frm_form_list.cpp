@@ -70,12 +70,10 @@ frmFormList::frmFormList(ToolWindowServices& services, QWidget* owner)
     });
 
     const bool onTop =
-        ks::SettingsGetBool(ks::app::kPixmoor, keys::kTaskBarOnTop.sectionName(),
-                            keys::kTaskBarOnTop.keyName(), keys::kTaskBarOnTopDefault);
+        ks::SettingsRead(ks::app::kPixmoor, keys::kTaskBarOnTop);
     m_keepOnTop->setChecked(onTop);
     connect(m_keepOnTop, &QAction::triggered, this, [this](bool checked) {
-        ks::SettingsSave(ks::app::kPixmoor, keys::kTaskBarOnTop.sectionName(),
-                         keys::kTaskBarOnTop.keyName(), checked);
+        ks::SettingsWrite(ks::app::kPixmoor, keys::kTaskBarOnTop, checked);
         SetTopmost(this, checked);
     });
     connect(refresh, &QAction::triggered, this, [this] {

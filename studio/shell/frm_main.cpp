@@ -12,7 +12,7 @@
 #include "suite/app_paths.h"
 #include "suite/flat_button.h"
 #include "suite/message_box.h"
-#include "suite/settings_keys.h"
+#include "pixmoor_keys.h"
 #include "suite/settings_store.h"
 #include "tool_windows.h"
 #include "web_addresses.h"
@@ -294,8 +294,7 @@ bool frmMain::animationRunning() const
 void frmMain::chooseSkin(int index)
 {
     m_services.state.SkinNumber = index;
-    ks::SettingsSave(ks::app::kPixmoor, ks::keys::kSkinDesign.sectionName(),
-                     ks::keys::kSkinDesign.keyName(), index);
+    ks::SettingsWrite(ks::app::kPixmoor, keys::kSkinDesign, index);
     ks::ApplySkinToAllWindows(
         {[this] { RunAni2(QStringLiteral("Updateing Skin")); }, [this] { StopAni2(); }});
 }

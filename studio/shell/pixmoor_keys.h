@@ -1,21 +1,26 @@
 #pragma once
-// Pixmoor's own settings keys (application "Pixmoor"), with their defaults.
+// Pixmoor's settings (application "Pixmoor"): one row per key, with its default.
 
 #include "suite/settings_keys.h"
 
 namespace pixmoor::keys {
 
 using ks::keys::Key;
+using ks::keys::Setting;
 
-inline constexpr Key kTaskBarOnTop{"SettingsTaskList", "OnTop"};
-inline constexpr bool kTaskBarOnTopDefault = true;
+inline constexpr Setting<int> kSkinDesign{ks::keys::kSkinDesign, 6};
+
+inline constexpr Setting<bool> kStayWithAI{{"Settings", "StayWithAI"}, true};
+inline constexpr Setting<bool> kAIUseSettings{{"Settings", "AIUseSettings"}, false};
+
+inline constexpr Setting<bool> kTaskBarOnTop{{"SettingsTaskList", "OnTop"}, true};
 
 // The maker's web pages. Kept as settings so a build for another site changes no code.
-inline constexpr Key kMakerPage{"SettingsWeb", "MakerPage"};
-inline constexpr Key kProductPage{"SettingsWeb", "ProductPage"};
-inline constexpr Key kReportPage{"SettingsWeb", "ReportPage"};
-inline constexpr const char* kMakerPageDefault = "https://korvane-duvanex.example/";
-inline constexpr const char* kProductPageDefault = "https://korvane-duvanex.example/pixmoor/";
-inline constexpr const char* kReportPageDefault = "https://korvane-duvanex.example/pixmoor/report";
+inline constexpr Setting<const char*> kMakerPage{{"SettingsWeb", "MakerPage"},
+                                                 "https://korvane-duvanex.example/"};
+inline constexpr Setting<const char*> kProductPage{{"SettingsWeb", "ProductPage"},
+                                                   "https://korvane-duvanex.example/pixmoor/"};
+inline constexpr Setting<const char*> kReportPage{
+    {"SettingsWeb", "ReportPage"}, "https://korvane-duvanex.example/pixmoor/report"};
 
 } // namespace pixmoor::keys

@@ -21,7 +21,7 @@
 #include "suite/command_trace.h"
 #include "suite/file_helpers.h"
 #include "suite/message_box.h"
-#include "suite/settings_keys.h"
+#include "pixmoor_keys.h"
 #include "suite/settings_store.h"
 #include "suite/single_instance.h"
 #include "tool_windows.h"
@@ -108,8 +108,7 @@ void Studio::StartStudio()
     // The launcher has settled the first-instance question before loading the studio; a
     // second call comes only from "Load Program" with StudioRequested set.
     m_state.SkinNumber =
-        ks::SettingsGetInt(ks::app::kPixmoor, ks::keys::kSkinDesign.sectionName(),
-                           ks::keys::kSkinDesign.keyName(), ks::keys::kSkinDefault);
+        ks::SettingsRead(ks::app::kPixmoor, keys::kSkinDesign);
     m_state.ListReferenceColour = Qt::white;
     loadCommandWindow();
 
@@ -127,11 +126,9 @@ void Studio::StartStudio()
     m_splash->show();
     letEventsRun();
     m_state.StayWithAutoArrange =
-        ks::SettingsGetBool(ks::app::kPixmoor, ks::keys::kStayWithAI.sectionName(),
-                            ks::keys::kStayWithAI.keyName(), ks::keys::kStayWithAIDefault);
+        ks::SettingsRead(ks::app::kPixmoor, keys::kStayWithAI);
     m_state.AutoArrangeUsesSettings =
-        ks::SettingsGetBool(ks::app::kPixmoor, ks::keys::kAIUseSettings.sectionName(),
-                            ks::keys::kAIUseSettings.keyName(), ks::keys::kAIUseSettingsDefault);
+        ks::SettingsRead(ks::app::kPixmoor, keys::kAIUseSettings);
     arrangeWindows();
     letEventsRun();
     m_state.StartupDone = true;

@@ -7,28 +7,26 @@
 namespace pixmoor {
 namespace {
 
-QString read(const keys::Key& key, const char* defaultValue)
+QString read(const ks::keys::Setting<const char*>& page)
 {
-    const QString value =
-        ks::SettingsGet(ks::app::kPixmoor, key.sectionName(), key.keyName(), defaultValue);
-    return value.isEmpty() ? QString::fromLatin1(defaultValue) : value;
+    return ks::SettingsRead(ks::app::kPixmoor, page);
 }
 
 } // namespace
 
 QString WebAddresses::makerPage()
 {
-    return read(keys::kMakerPage, keys::kMakerPageDefault);
+    return read(keys::kMakerPage);
 }
 
 QString WebAddresses::productPage()
 {
-    return read(keys::kProductPage, keys::kProductPageDefault);
+    return read(keys::kProductPage);
 }
 
 QString WebAddresses::reportPage()
 {
-    return read(keys::kReportPage, keys::kReportPageDefault);
+    return read(keys::kReportPage);
 }
 
 QUrl WebAddresses::reportAddress(const QString& reportText)

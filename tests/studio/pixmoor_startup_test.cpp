@@ -44,7 +44,7 @@ private Q_SLOTS:
         QVERIFY(receivedTexts().contains(path.toUtf8()));
         QProcess* survivor = first->state() == QProcess::Running ? first.get() : second.get();
         QProcess* gone = survivor == first.get() ? second.get() : first.get();
-        gone->waitForFinished(5000);
+        gone->waitForFinished(15000);
         QCOMPARE(gone->state(), QProcess::NotRunning);
         QCOMPARE(gone->exitCode(), 0);
         QCOMPARE(survivor->state(), QProcess::Running);

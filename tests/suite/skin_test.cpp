@@ -224,7 +224,7 @@ void SkinTest::storedTwelvePaintsNeoBlueAndStoreKeepsIt()
     QVERIFY(ks::SettingsSave(QStringLiteral("Pixmoor"), ks::keys::kSkinDesign.sectionName(),
                              ks::keys::kSkinDesign.keyName(), 12));
     int skin = ks::SettingsGetInt(QStringLiteral("Pixmoor"), ks::keys::kSkinDesign.sectionName(),
-                                  ks::keys::kSkinDesign.keyName(), ks::keys::kSkinDefault);
+                                  ks::keys::kSkinDesign.keyName(), 6);
     QWidget window;
     ks::platform::CaptionSkin skinObject;
     ks::PaintSkin(&window, skinObject, skin);

@@ -92,8 +92,7 @@ void SiblingPrograms::OpenWithPlatform(const QString& text)
 
 void SiblingPrograms::AssociateFiles(int skinNumber, QWidget* owner)
 {
-    ks::SettingsSave(ks::app::kSetmoor, ks::keys::kSkinDesign.sectionName(),
-                     ks::keys::kSkinDesign.keyName(), QString::number(skinNumber));
+    ks::SettingsWrite(ks::app::kSetmoor, ks::keys::kSkinDesign, QString::number(skinNumber));
     frmShell shell(m_showMessage, owner);
     shell.ShellOutPath = executable(QString::fromLatin1(kSetmoor));
     shell.exec();
