@@ -10,7 +10,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -63,7 +62,8 @@ int main(int argc, char** argv)
 
     QProcess first;
     first.start(pixmoor, {image});
-    const QString socket = world.filePath(QStringLiteral("runtime/kelbrin-studio/PixmoorSTUDIO_APPLICATION"));
+    const QString socket =
+        world.filePath(QStringLiteral("runtime/kelbrin-studio/PixmoorSTUDIO_APPLICATION"));
     QElapsedTimer wait;
     wait.start();
     while (!QFileInfo::exists(socket) && wait.elapsed() < 10000)

@@ -27,8 +27,8 @@ frmRegClear::frmRegClear(QWidget* parent)
     setWindowTitle(QStringLiteral("Settings Manager"));
     setFixedSize(357, 112);
 
-    auto* label = new QLabel(
-        QStringLiteral("Check Mark the Items you wish to delete settings for:"), this);
+    auto* label =
+        new QLabel(QStringLiteral("Check Mark the Items you wish to delete settings for:"), this);
     label->setObjectName(QStringLiteral("Label1"));
     label->setGeometry(8, 8, 341, 20);
     chkPX = addBox(this, "chkPX", QStringLiteral("Pixmoor Studio Settings"), 8, 56);

@@ -23,8 +23,8 @@ QStringList ApplicationsOf(CleanerBox box)
 QStringList ClearSettings(const QList<CleanerBox>& checked)
 {
     QStringList erased;
-    for (CleanerBox box : {CleanerBox::Pixmoor, CleanerBox::Tunmoor, CleanerBox::Inkmoor,
-                           CleanerBox::Hubmoor}) {
+    for (CleanerBox box :
+         {CleanerBox::Pixmoor, CleanerBox::Tunmoor, CleanerBox::Inkmoor, CleanerBox::Hubmoor}) {
         if (!checked.contains(box))
             continue;
         for (const QString& application : ApplicationsOf(box)) {

@@ -12,13 +12,14 @@ inline constexpr quint32 kRelayMaxPayload = 1024 * 1024;
 inline constexpr char kRelayAck = 0x06;
 
 enum class RelaySendResult {
-    Delivered,   // the receiver handled the text and answered
-    Unanswered,  // sent, but no answer came before the deadline
-    NoListener,  // nobody listens on the socket (yet)
-    Failed,      // the connection broke or the receiver refused the packet
+    Delivered,  // the receiver handled the text and answered
+    Unanswered, // sent, but no answer came before the deadline
+    NoListener, // nobody listens on the socket (yet)
+    Failed,     // the connection broke or the receiver refused the packet
 };
 
-RelaySendResult SendRelayPacket(const QString& socketPath, const QByteArray& payload, int timeoutMs);
+RelaySendResult SendRelayPacket(const QString& socketPath, const QByteArray& payload,
+                                int timeoutMs);
 
 // True when the process at the other end of a connected local socket runs as this user.
 bool PeerIsCurrentUser(qintptr socketDescriptor);

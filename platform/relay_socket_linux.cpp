@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QtEndian>
-
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -19,7 +18,8 @@ using Clock = std::chrono::steady_clock;
 
 int remainingMs(Clock::time_point deadline)
 {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-
 #include <sys/stat.h>
 #include <unistd.h>
 

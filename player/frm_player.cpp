@@ -34,7 +34,6 @@ constexpr int kPanelHeight = 96;
 constexpr int kMeterTickMs = 50;
 constexpr int kSecondTickMs = 1000;
 
-
 qreal ScreenDpi(const QWidget* widget)
 {
     const int dpi = widget->logicalDpiX();
@@ -232,8 +231,9 @@ void frmPlayer::buildMenus()
     controls->addAction(QStringLiteral("&Pause"), this,
                         [this] { Q_EMIT commandRaised(QLatin1String(ks::words::kAudioPause)); });
     m_separator = controls->addSeparator();
-    m_next = controls->addAction(QStringLiteral("Next Song"), this,
-                                 [this] { Q_EMIT sendToPixmoor(QLatin1String(ks::words::kNextAudio)); });
+    m_next = controls->addAction(QStringLiteral("Next Song"), this, [this] {
+        Q_EMIT sendToPixmoor(QLatin1String(ks::words::kNextAudio));
+    });
     m_previous = controls->addAction(QStringLiteral("Previous Song"), this,
                                      [this] { Q_EMIT sendToPixmoor(QStringLiteral("PreAudio")); });
     m_separator->setVisible(false);

@@ -1,5 +1,4 @@
 #include "player_program.h"
-#include "suite/program_words.h"
 
 #include "frm_player.h"
 #include "player_rules.h"
@@ -7,6 +6,7 @@
 #include "suite/command_text.h"
 #include "suite/command_trace.h"
 #include "suite/file_helpers.h"
+#include "suite/program_words.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -66,7 +66,8 @@ void PlayerProgram::ParseCommand(const QString& text)
     if (command.isCommand && !command.word.isEmpty()) {
         if (m_state.PlayerLoaded) {
             RunCommand(command.word);
-        } else if (command.word.compare(QLatin1StringView(ks::words::kExit), Qt::CaseInsensitive) == 0) {
+        } else if (command.word.compare(QLatin1StringView(ks::words::kExit), Qt::CaseInsensitive) ==
+                   0) {
             // A Tunmoor waiting unseen for its first file would otherwise have no way out.
             ShutdownPlayer();
             return;

@@ -22,11 +22,11 @@ struct StudioState {
     QColor ListReferenceColour = Qt::white;
 
     // Image open routing and image windows
-    QString DefaultImageCaption;          // caption of the receiving image window; "" for none
-    QPointer<QWidget> NewestImageWindow;  // the frmImage the routing made last
-    bool OpenInNewWindow = false;         // the next path opens in a new window
-    bool SkipSavePrompts = false;         // "No All" answered; cleared when close-all ends
-    QString ViewMode;                     // view mode word shared by all image windows
+    QString DefaultImageCaption;         // caption of the receiving image window; "" for none
+    QPointer<QWidget> NewestImageWindow; // the frmImage the routing made last
+    bool OpenInNewWindow = false;        // the next path opens in a new window
+    bool SkipSavePrompts = false;        // "No All" answered; cleared when close-all ends
+    QString ViewMode;                    // view mode word shared by all image windows
     // Image merge
     bool MergeOpen = false;
     bool MergePicking = false; // the merge window waits for a second image

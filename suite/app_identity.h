@@ -18,7 +18,13 @@ inline const QString kSetmoorId = QStringLiteral("HubmoorSTUDIO");
 inline const QString kInkmoorId = QStringLiteral("InkmoorSTUDIO");
 inline const QString kTunmoorId = QStringLiteral("TunmoorSTUDIO");
 
-inline QString MutexName(const QString& idWord) { return idWord + QStringLiteral("_APPLICATION_MUTEX"); }
-inline QString PropertyName(const QString& idWord) { return idWord + QStringLiteral("_APPLICATION"); }
+inline QString MutexName(const QString& idWord)
+{
+    return idWord + QStringLiteral("_APPLICATION_MUTEX");
+}
+inline QString PropertyName(const QString& idWord)
+{
+    return idWord + QStringLiteral("_APPLICATION");
+}
 
 } // namespace ks::app

@@ -38,12 +38,19 @@ bool MoveFileTo(const QString& oldPath, const QString& newPath);
 bool DeleteToBin(const QString& path, bool toRecycleBin);
 bool GetFileInfo(const QString& path, FileInfoRecord& record);
 
-enum class SpecialFolderId { Desktop = 16, Favorites = 6, Documents = 5, Pictures = 39, Music = 13 };
+enum class SpecialFolderId {
+    Desktop = 16,
+    Favorites = 6,
+    Documents = 5,
+    Pictures = 39,
+    Music = 13
+};
 QString SpecialFolder(SpecialFolderId id);
 QString DesktopFolder();
 QString FavoritesFolder();
 QString MyDocumentsFolder();
-QString WindowsFolder(bool withSeparator); // the suite's data folder ($XDG_DATA_HOME/kelbrin-studio)
+QString
+WindowsFolder(bool withSeparator); // the suite's data folder ($XDG_DATA_HOME/kelbrin-studio)
 
 // How the helpers speak to the user. Programs install their own message box; without one,
 // messages are dropped and a permanent delete is refused (never done unconfirmed).

@@ -9,7 +9,9 @@
 
 namespace ks {
 
-RelayServer::RelayServer(QObject* parent) : QObject(parent) {}
+RelayServer::RelayServer(QObject* parent) : QObject(parent)
+{
+}
 
 RelayServer::~RelayServer()
 {

@@ -17,8 +17,7 @@ struct Key {
 };
 
 // A key with the default its program reads when the key is absent or not of its type.
-template <typename T>
-struct Setting : Key {
+template <typename T> struct Setting : Key {
     T defaultValue;
 };
 
@@ -47,11 +46,10 @@ inline bool SettingsRead(const QString& application, const keys::Setting<bool>& 
 }
 
 // A text setting; an empty stored text counts as absent.
-inline QString SettingsRead(const QString& application,
-                            const keys::Setting<const char*>& setting)
+inline QString SettingsRead(const QString& application, const keys::Setting<const char*>& setting)
 {
-    const QString value = SettingsGet(application, setting.sectionName(), setting.keyName(),
-                                      setting.defaultValue);
+    const QString value =
+        SettingsGet(application, setting.sectionName(), setting.keyName(), setting.defaultValue);
     return value.isEmpty() ? QString::fromUtf8(setting.defaultValue) : value;
 }
 

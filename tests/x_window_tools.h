@@ -22,8 +22,9 @@ inline QString RunText(const QString& program, const QStringList& arguments)
 // The visible windows whose title matches the pattern (a regular expression).
 inline QStringList WindowsNamed(const QString& pattern)
 {
-    return RunText(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                               QStringLiteral("--name"), pattern})
+    return RunText(QStringLiteral("xdotool"),
+                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                    QStringLiteral("--name"), pattern})
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 

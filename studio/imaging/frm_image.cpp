@@ -116,7 +116,7 @@ void frmImage::load()
     ks::PaintSkin(this, m_skin, m_state.SkinNumber);
     m_selecting = false;
     m_imagX->setBackgroundColor(m_skin.windowColor().isValid() ? m_skin.windowColor()
-                                                             : palette().window().color());
+                                                               : palette().window().color());
     applyViewCodes();
     setGeometry(place);
     if (!quickView())

@@ -7,8 +7,7 @@
 
 namespace pixmoor {
 
-ImageWindowSet::ImageWindowSet(StudioState& state, ImageWindowHost& host,
-                               OpenWindows& openWindows)
+ImageWindowSet::ImageWindowSet(StudioState& state, ImageWindowHost& host, OpenWindows& openWindows)
     : m_state(state), m_host(host), m_openWindows(openWindows)
 {
 }

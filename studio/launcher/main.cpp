@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
-
 #include <cstdio>
 
 namespace {

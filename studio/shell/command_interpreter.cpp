@@ -188,8 +188,7 @@ void CommandInterpreter::exitProgram()
 void CommandInterpreter::hideImages()
 {
     for (int pass = 0; pass < kMaxPasses; ++pass) {
-        const QList<QWidget*> visible =
-            m_windows.imageWindows(ImageWindowFilter::Visible);
+        const QList<QWidget*> visible = m_windows.imageWindows(ImageWindowFilter::Visible);
         if (visible.isEmpty())
             break;
         for (QWidget* window : visible)
@@ -201,8 +200,7 @@ void CommandInterpreter::hideImages()
 void CommandInterpreter::showImages()
 {
     for (int pass = 0; pass < kMaxPasses; ++pass) {
-        const QList<QWidget*> hidden =
-            m_windows.imageWindows(ImageWindowFilter::Hidden);
+        const QList<QWidget*> hidden = m_windows.imageWindows(ImageWindowFilter::Hidden);
         if (hidden.isEmpty())
             break;
         for (QWidget* window : hidden)
@@ -313,15 +311,13 @@ void CommandInterpreter::hideAudioList()
 
 void CommandInterpreter::selectAudioList()
 {
-    if (QWidget* grid = m_tools.fileViewer()->audioListGrid();
-        grid && grid->isVisible())
+    if (QWidget* grid = m_tools.fileViewer()->audioListGrid(); grid && grid->isVisible())
         grid->setFocus();
 }
 
 void CommandInterpreter::selectImageList()
 {
-    if (QWidget* grid = m_tools.fileViewer()->fileListGrid();
-        grid && grid->isVisible())
+    if (QWidget* grid = m_tools.fileViewer()->fileListGrid(); grid && grid->isVisible())
         grid->setFocus();
 }
 

@@ -1,7 +1,7 @@
 #include "frm_box_race.h"
 
-#include "studio/common/window_layout.h"
 #include "key_preview.h"
+#include "studio/common/window_layout.h"
 
 #include <QKeyEvent>
 #include <QPainter>

@@ -1,6 +1,5 @@
 #include "frm_exit.h"
 
-
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QScreen>

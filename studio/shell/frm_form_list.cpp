@@ -69,8 +69,7 @@ frmFormList::frmFormList(ToolWindowServices& services, QWidget* owner)
             chooseRow(chosen.first()->row());
     });
 
-    const bool onTop =
-        ks::SettingsRead(ks::app::kPixmoor, keys::kTaskBarOnTop);
+    const bool onTop = ks::SettingsRead(ks::app::kPixmoor, keys::kTaskBarOnTop);
     m_keepOnTop->setChecked(onTop);
     connect(m_keepOnTop, &QAction::triggered, this, [this](bool checked) {
         ks::SettingsWrite(ks::app::kPixmoor, keys::kTaskBarOnTop, checked);

@@ -2,8 +2,8 @@
 // "Task Bar": every visible studio window, refreshed twice a second while the user works
 // elsewhere; choosing a row brings that window back from minimised and forward.
 
-#include "task_bar_rows.h"
 #include "studio/common/tool_window.h"
+#include "task_bar_rows.h"
 
 #include <QTimer>
 

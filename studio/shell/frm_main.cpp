@@ -2,6 +2,7 @@
 
 #include "frm_scripting.h"
 #include "frm_window_list.h"
+#include "pixmoor_keys.h"
 #include "shell_targets.h"
 #include "siblings/sibling_programs.h"
 #include "studio/browsing/frm_file_view.h"
@@ -12,7 +13,6 @@
 #include "suite/app_paths.h"
 #include "suite/flat_button.h"
 #include "suite/message_box.h"
-#include "pixmoor_keys.h"
 #include "suite/settings_store.h"
 #include "tool_windows.h"
 #include "web_addresses.h"
@@ -149,7 +149,8 @@ void frmMain::buildMenus()
     m_imageWindowsMenu = m_windowsMenu->addMenu(QStringLiteral("&Image Windows"));
     m_imageWindowsMenu->addSeparator();
     m_closeAll = m_imageWindowsMenu->addAction(QStringLiteral("&Close All"));
-    connect(m_closeAll, &QAction::triggered, this, [this] { m_services.door.CloseAllImageWindows(); });
+    connect(m_closeAll, &QAction::triggered, this,
+            [this] { m_services.door.CloseAllImageWindows(); });
     QMenu* align = m_windowsMenu->addMenu(QStringLiteral("&Align Windows"));
     connect(align->addAction(QStringLiteral("&Re-Align")), &QAction::triggered, this,
             [this] { m_services.arranger.ArrangeWindows(true); });
@@ -167,14 +168,12 @@ void frmMain::buildMenus()
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     connect(help->addAction(QStringLiteral("&Readme File")), &QAction::triggered, this, [this] {
         if (m_services.targets.OpenInTextPad)
-            m_services.targets.OpenInTextPad(ks::ProgramFile(SiblingPrograms::ReadmeRelativePath()));
+            m_services.targets.OpenInTextPad(
+                ks::ProgramFile(SiblingPrograms::ReadmeRelativePath()));
     });
     QMenu* online = help->addMenu(QStringLiteral("Pixmoor Online"));
     connect(online->addAction(QStringLiteral("Korvane Duvanex")), &QAction::triggered, this,
-            [this] {
-                m_services.runWord(QStringLiteral("url:") +
-                                                      WebAddresses::makerPage());
-            });
+            [this] { m_services.runWord(QStringLiteral("url:") + WebAddresses::makerPage()); });
     connect(online->addAction(QStringLiteral("Pixmoor Home Page")), &QAction::triggered, this,
             [] { SiblingPrograms::OpenWithPlatform(WebAddresses::productPage()); });
 }

@@ -17,8 +17,8 @@ frmScripting::frmScripting(StudioState& state, std::function<void(const QString&
                            QWidget* owner)
     : QWidget(owner, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint),
-      m_state(state), m_runWord(std::move(runWord)), m_text(new QPlainTextEdit(this)), m_list(new QListWidget(this)),
-      m_run(new ks::uButton(QStringLiteral("Run"), this))
+      m_state(state), m_runWord(std::move(runWord)), m_text(new QPlainTextEdit(this)),
+      m_list(new QListWidget(this)), m_run(new ks::uButton(QStringLiteral("Run"), this))
 {
     setObjectName(QStringLiteral("frmScripting"));
     setWindowTitle(QStringLiteral("Scripting Window"));

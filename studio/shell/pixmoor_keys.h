@@ -20,7 +20,7 @@ inline constexpr Setting<const char*> kMakerPage{{"SettingsWeb", "MakerPage"},
                                                  "https://korvane-duvanex.example/"};
 inline constexpr Setting<const char*> kProductPage{{"SettingsWeb", "ProductPage"},
                                                    "https://korvane-duvanex.example/pixmoor/"};
-inline constexpr Setting<const char*> kReportPage{
-    {"SettingsWeb", "ReportPage"}, "https://korvane-duvanex.example/pixmoor/report"};
+inline constexpr Setting<const char*> kReportPage{{"SettingsWeb", "ReportPage"},
+                                                  "https://korvane-duvanex.example/pixmoor/report"};
 
 } // namespace pixmoor::keys

@@ -7,6 +7,7 @@
 #include "frm_scripting.h"
 #include "frm_splash.h"
 #include "key_preview.h"
+#include "pixmoor_keys.h"
 #include "siblings/sibling_programs.h"
 #include "studio/browsing/frm_file_view.h"
 #include "studio/common/open_windows.h"
@@ -15,13 +16,12 @@
 #include "studio/imaging/image_open.h"
 #include "studio/imaging/image_window_set.h"
 #include "studio_image_host.h"
-#include "suite/app_paths.h"
 #include "suite/app_identity.h"
+#include "suite/app_paths.h"
 #include "suite/command_text.h"
 #include "suite/command_trace.h"
 #include "suite/file_helpers.h"
 #include "suite/message_box.h"
-#include "pixmoor_keys.h"
 #include "suite/settings_store.h"
 #include "suite/single_instance.h"
 #include "tool_windows.h"
@@ -59,16 +59,16 @@ Studio::Studio(StudioState& state, ks::InstanceLock* lock, QString ownCommandLin
       m_siblings(std::make_unique<SiblingPrograms>(ks::ProgramFolder())),
       m_toolServices{state, *m_windows, [this] { m_arranger->AutoArrange(); }},
       m_tools(std::make_unique<ToolWindows>(
-          m_toolServices, *this, [this](const QString& word) { m_interpreter->ExecuteCommand(word); })),
+          m_toolServices, *this,
+          [this](const QString& word) { m_interpreter->ExecuteCommand(word); })),
       m_arranger(std::make_unique<WindowArranger>(state, *this, *m_tools, *m_windows)),
       m_interpreter(
           std::make_unique<CommandInterpreter>(state, *m_windows, *this, *m_tools, m_targets)),
       m_keyPreview(std::make_unique<KeyPreview>([this](int keyCode, int shiftState) {
           m_interpreter->KeyToCommand(keyCode, shiftState);
       })),
-      m_imageHost(
-          std::make_unique<StudioImageHost>(state, *this, *m_tools, *m_arranger, *m_interpreter,
-                                            m_targets)),
+      m_imageHost(std::make_unique<StudioImageHost>(state, *this, *m_tools, *m_arranger,
+                                                    *m_interpreter, m_targets)),
       m_imageWindows(std::make_unique<ImageWindowSet>(state, *m_imageHost, *m_windows))
 {
     installTargets();
@@ -107,8 +107,7 @@ void Studio::StartStudio()
 {
     // The launcher has settled the first-instance question before loading the studio; a
     // second call comes only from "Load Program" with StudioRequested set.
-    m_state.SkinNumber =
-        ks::SettingsRead(ks::app::kPixmoor, keys::kSkinDesign);
+    m_state.SkinNumber = ks::SettingsRead(ks::app::kPixmoor, keys::kSkinDesign);
     m_state.ListReferenceColour = Qt::white;
     loadCommandWindow();
 
@@ -125,10 +124,8 @@ void Studio::StartStudio()
     m_splash = new frmSplash(m_state);
     m_splash->show();
     letEventsRun();
-    m_state.StayWithAutoArrange =
-        ks::SettingsRead(ks::app::kPixmoor, keys::kStayWithAI);
-    m_state.AutoArrangeUsesSettings =
-        ks::SettingsRead(ks::app::kPixmoor, keys::kAIUseSettings);
+    m_state.StayWithAutoArrange = ks::SettingsRead(ks::app::kPixmoor, keys::kStayWithAI);
+    m_state.AutoArrangeUsesSettings = ks::SettingsRead(ks::app::kPixmoor, keys::kAIUseSettings);
     arrangeWindows();
     letEventsRun();
     m_state.StartupDone = true;

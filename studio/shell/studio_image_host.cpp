@@ -44,8 +44,7 @@ void StudioImageHost::refreshTaskBar()
 
 void StudioImageHost::keyCommand(int qtKey, Qt::KeyboardModifiers modifiers)
 {
-    m_interpreter.KeyToCommand(VirtualKeyFromQt(qtKey, modifiers),
-                                        ShiftStateFromQt(modifiers));
+    m_interpreter.KeyToCommand(VirtualKeyFromQt(qtKey, modifiers), ShiftStateFromQt(modifiers));
 }
 
 void StudioImageHost::runBusy(const QString& text)

@@ -16,7 +16,8 @@ struct StudioState;
 class StudioImageHost : public ImageWindowHost {
 public:
     StudioImageHost(StudioState& state, StudioDoor& door, ToolWindows& tools,
-                    WindowArranger& arranger, CommandInterpreter& interpreter, ShellTargets& targets)
+                    WindowArranger& arranger, CommandInterpreter& interpreter,
+                    ShellTargets& targets)
         : m_state(state), m_door(door), m_tools(tools), m_arranger(arranger),
           m_interpreter(interpreter), m_targets(targets)
     {

@@ -34,8 +34,7 @@ QScreen* screenOf(const QWidget* window)
 
 double WindowArranger::dpi() const
 {
-    const QScreen* screen =
-        screenOf(m_state.StudioLoaded ? m_door.mainWidget() : nullptr);
+    const QScreen* screen = screenOf(m_state.StudioLoaded ? m_door.mainWidget() : nullptr);
     const double value = screen ? screen->logicalDotsPerInch() : 96.0;
     return value > 0 ? value : 96.0;
 }

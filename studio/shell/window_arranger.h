@@ -2,8 +2,8 @@
 // Places the studio's windows by the layout arithmetic: at start-up, on "Re-Align" and F2,
 // and whenever a tool window opens or closes while the automatic arrangement is on.
 
-#include "studio/studio_export.h"
 #include "studio/common/window_layout.h"
+#include "studio/studio_export.h"
 
 #include <QRect>
 

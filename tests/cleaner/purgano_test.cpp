@@ -18,14 +18,16 @@ const QStringList kAll = {QStringLiteral("Pixmoor"), QStringLiteral("Tunmoor"),
 void storeEverything()
 {
     for (const QString& app : kAll)
-        QVERIFY(ks::SettingsSave(app, QStringLiteral("SettingsColor"), QStringLiteral("SkinDesign"), 3));
+        QVERIFY(ks::SettingsSave(app, QStringLiteral("SettingsColor"), QStringLiteral("SkinDesign"),
+                                 3));
 }
 
 QStringList remaining()
 {
     QStringList left;
     for (const QString& app : kAll) {
-        if (ks::SettingsGet(app, QStringLiteral("SettingsColor"), QStringLiteral("SkinDesign")) == QLatin1String("3"))
+        if (ks::SettingsGet(app, QStringLiteral("SettingsColor"), QStringLiteral("SkinDesign")) ==
+            QLatin1String("3"))
             left << app;
     }
     return left;
@@ -43,10 +45,12 @@ private Q_SLOTS:
         QTest::newRow("none") << QList<CleanerBox>{} << kAll;
         QTest::newRow("pixmoor and inkmoor")
             << QList<CleanerBox>{CleanerBox::Pixmoor, CleanerBox::Inkmoor}
-            << QStringList{QStringLiteral("Tunmoor"), QStringLiteral("Setmoor"), QStringLiteral("Hubmoor")};
+            << QStringList{QStringLiteral("Tunmoor"), QStringLiteral("Setmoor"),
+                           QStringLiteral("Hubmoor")};
         QTest::newRow("association manager, both names")
             << QList<CleanerBox>{CleanerBox::Hubmoor}
-            << QStringList{QStringLiteral("Pixmoor"), QStringLiteral("Tunmoor"), QStringLiteral("Inkmoor")};
+            << QStringList{QStringLiteral("Pixmoor"), QStringLiteral("Tunmoor"),
+                           QStringLiteral("Inkmoor")};
         QTest::newRow("all") << QList<CleanerBox>{CleanerBox::Pixmoor, CleanerBox::Tunmoor,
                                                   CleanerBox::Inkmoor, CleanerBox::Hubmoor}
                              << QStringList{};
@@ -65,11 +69,13 @@ private Q_SLOTS:
     void aProgramWithoutSettingsIsPassedOver()
     {
         // Tunmoor never ran: its box must not stop Inkmoor's from clearing.
-        QVERIFY(ks::SettingsSave(QStringLiteral("Inkmoor"), QStringLiteral("S"), QStringLiteral("k"), 1));
+        QVERIFY(ks::SettingsSave(QStringLiteral("Inkmoor"), QStringLiteral("S"),
+                                 QStringLiteral("k"), 1));
         const QStringList erased = ClearSettings({CleanerBox::Tunmoor, CleanerBox::Inkmoor});
         QCOMPARE(erased, QStringList{QStringLiteral("Inkmoor")});
-        QCOMPARE(ks::SettingsGet(QStringLiteral("Inkmoor"), QStringLiteral("S"), QStringLiteral("k"), 0),
-                 QStringLiteral("0"));
+        QCOMPARE(
+            ks::SettingsGet(QStringLiteral("Inkmoor"), QStringLiteral("S"), QStringLiteral("k"), 0),
+            QStringLiteral("0"));
         QCOMPARE(ClearSettings({CleanerBox::Inkmoor}), QStringList());
     }
 

@@ -645,7 +645,8 @@ void ImageWindowTest::sizeToImageWrapsASmallImage()
     QCOMPARE(window->ImagX()->scrollBars(), int(ImagingControl::ScrollBarsBoth));
     window->resize(640, 480);
     window->layoutNow();
-    QCOMPARE(window->ImagX()->size(), window->findChild<QWidget*>(QStringLiteral("client"))->size());
+    QCOMPARE(window->ImagX()->size(),
+             window->findChild<QWidget*>(QStringLiteral("client"))->size());
 
     // The mode word is shared: a new window takes it.
     m_state.OpenInNewWindow = true;

@@ -284,7 +284,8 @@ void SiblingsTest::readmeOpensInInkmoor()
 
     SiblingPrograms siblings(bin(), [this](const QString& t) { m_messages << t; });
     // As the main window's "&Readme File" asks for it.
-    QVERIFY(siblings.OpenInTextPad(bin() + QLatin1Char('/') + SiblingPrograms::ReadmeRelativePath()));
+    QVERIFY(
+        siblings.OpenInTextPad(bin() + QLatin1Char('/') + SiblingPrograms::ReadmeRelativePath()));
     // The started Inkmoor got the readme's path as its one argument.
     const QByteArray wanted =
         (bin() + QStringLiteral("/inkmoor")).toUtf8() + '\0' + readme.toUtf8() + '\0';

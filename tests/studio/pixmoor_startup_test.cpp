@@ -1,7 +1,6 @@
 #include "pixmoor_process.h"
 
 #include <QTest>
-
 #include <csignal>
 
 using namespace testing;
@@ -120,7 +119,8 @@ private Q_SLOTS:
         QVERIFY(ldd.waitForFinished());
         const QByteArray libraries = ldd.readAllStandardOutput();
         QVERIFY(libraries.contains("libQt6Core"));
-        for (const char* heavy : {"libQt6Widgets", "libQt6Gui", "libQt6Network", "libvips", "libgst"})
+        for (const char* heavy :
+             {"libQt6Widgets", "libQt6Gui", "libQt6Network", "libvips", "libgst"})
             QVERIFY2(!libraries.contains(heavy), heavy);
     }
 };

@@ -36,11 +36,13 @@ QColor colourAtCentreOf(const QString& window)
 {
     const QRect place = xtools::WindowPlace(window);
     const QString shot = QDir::tempPath() + QStringLiteral("/screen.png");
-    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), shot});
+    QProcess::execute(QStringLiteral("import"),
+                      {QStringLiteral("-window"), QStringLiteral("root"), shot});
     return QImage(shot).pixelColor(place.center());
 }
 
-const QString kStudioCaption = QStringLiteral("^Pixmoor Studio v") + QStringLiteral(KELBRIN_VERSION);
+const QString kStudioCaption =
+    QStringLiteral("^Pixmoor Studio v") + QStringLiteral(KELBRIN_VERSION);
 
 } // namespace
 
@@ -79,8 +81,10 @@ private Q_SLOTS:
 
         // Closing the quick viewer's window ends the process.
         const QString window = WindowsNamed(QStringLiteral("^ström\\.png")).value(0);
-        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+F4")});
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("key"), QStringLiteral("alt+F4")});
         QVERIFY(viewer->waitForFinished(10000));
     }
 

@@ -86,15 +86,15 @@ private Q_SLOTS:
     {
         const QString explorer = WaitForWindowNamed(QStringLiteral("^Explorer$"));
         QVERIFY(!explorer.isEmpty());
-        RunText(QStringLiteral("xdotool"),
-            {QStringLiteral("windowmove"), explorer, QStringLiteral("400"), QStringLiteral("300")});
+        RunText(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), explorer,
+                                            QStringLiteral("400"), QStringLiteral("300")});
         QVERIFY(waitForPlace(explorer, QRect(400, 300, 240, 980)));
         RunText(QStringLiteral("xdotool"),
-            {QStringLiteral("windowactivate"), QStringLiteral("--sync"), explorer});
+                {QStringLiteral("windowactivate"), QStringLiteral("--sync"), explorer});
         RunText(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("F2")});
         QVERIFY(waitForPlace(explorer, QRect(0, 100, 240, 980)));
-        QVERIFY(
-            waitForPlace(WaitForWindowNamed(QStringLiteral("^Pixmoor Studio v")), QRect(0, 0, 1920, 100)));
+        QVERIFY(waitForPlace(WaitForWindowNamed(QStringLiteral("^Pixmoor Studio v")),
+                             QRect(0, 0, 1920, 100)));
     }
 
     void relayedWordsReachTheStudio()
@@ -118,7 +118,7 @@ private Q_SLOTS:
         const QString id = WaitForWindowNamed(QStringLiteral("^Quick View.png"));
         QVERIFY(!id.isEmpty());
         RunText(QStringLiteral("xdotool"),
-            {QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
+                {QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
         RunText(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
         QVERIFY(viewer->waitForFinished(15000));
         QCOMPARE(viewer->exitCode(), 0);
@@ -138,7 +138,7 @@ private Q_SLOTS:
         QString strip;
         for (int attempt = 0; attempt < 10 && strip.isEmpty(); ++attempt) {
             RunText(QStringLiteral("xdotool"),
-                {QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
+                    {QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
             RunText(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("F2")});
             strip = WaitForWindowNamed(QStringLiteral("^Pixmoor Studio v"), 2000);
         }

@@ -1,12 +1,12 @@
 // The studio shell's rules without windows: layout arithmetic, the keyboard map, the typed
 // buffer, the command tables, script lines and the report address.
 
+#include "studio/common/window_layout.h"
 #include "studio/shell/command_interpreter.h"
 #include "studio/shell/keyboard_map.h"
 #include "studio/shell/script_lines.h"
-#include "studio/studio_state.h"
 #include "studio/shell/web_addresses.h"
-#include "studio/common/window_layout.h"
+#include "studio/studio_state.h"
 #include "suite/app_identity.h"
 #include "suite/settings_store.h"
 

@@ -3,25 +3,25 @@
 // window's menus and report panel, and scripts.
 
 #include "drop_other_on_close.h"
+#include "studio/browsing/frm_explorer_view.h"
+#include "studio/browsing/frm_file_view.h"
+#include "studio/browsing/frm_thumbnail.h"
+#include "studio/common/open_windows.h"
+#include "studio/common/window_layout.h"
 #include "studio/imaging/frm_image.h"
 #include "studio/imaging/image_window_set.h"
 #include "studio/shell/command_interpreter.h"
 #include "studio/shell/frm_box_race.h"
-#include "studio/browsing/frm_explorer_view.h"
-#include "studio/browsing/frm_file_view.h"
 #include "studio/shell/frm_form_list.h"
 #include "studio/shell/frm_main.h"
 #include "studio/shell/frm_scripting.h"
-#include "studio/browsing/frm_thumbnail.h"
 #include "studio/shell/frm_window_list.h"
-#include "studio/common/open_windows.h"
+#include "studio/shell/key_preview.h"
 #include "studio/shell/studio.h"
-#include "studio/studio_state.h"
 #include "studio/shell/tool_windows.h"
 #include "studio/shell/web_addresses.h"
 #include "studio/shell/window_arranger.h"
-#include "studio/common/window_layout.h"
-#include "studio/shell/key_preview.h"
+#include "studio/studio_state.h"
 #include "suite/app_identity.h"
 #include "suite/flat_button.h"
 #include "suite/message_box.h"
@@ -99,10 +99,7 @@ private:
         QTRY_VERIFY(main->isActiveWindow());
         QTest::keyClick(main, key, Qt::ControlModifier);
     }
-    void openInNewWindow(const QString& path)
-    {
-        m_studio->targets().OpenImage(path, true);
-    }
+    void openInNewWindow(const QString& path) { m_studio->targets().OpenImage(path, true); }
     QWidget* newestImageWindow();
     QRect expected(const TwipsRect& rect) const;
     void closeImages();
@@ -159,8 +156,7 @@ QString ShellWindowsTest::makeImage(const QString& name)
 
 QWidget* ShellWindowsTest::newestImageWindow()
 {
-    const QList<QWidget*> windows =
-        m_studio->openWindows().imageWindows(ImageWindowFilter::All);
+    const QList<QWidget*> windows = m_studio->openWindows().imageWindows(ImageWindowFilter::All);
     return windows.isEmpty() ? nullptr : windows.last();
 }
 
@@ -488,8 +484,7 @@ void ShellWindowsTest::windowListAndWindowsMenuFollowImageWindows()
     for (const char* name : {"one.png", "two.png", "three.png"})
         openInNewWindow(makeImage(QString::fromLatin1(name)));
     QTRY_COMPARE(m_studio->openWindows().imageWindows(ImageWindowFilter::Visible).size(), 3);
-    const QList<QWidget*> images =
-        m_studio->openWindows().imageWindows(ImageWindowFilter::Visible);
+    const QList<QWidget*> images = m_studio->openWindows().imageWindows(ImageWindowFilter::Visible);
     ImageWindowSet& imageWindows = m_studio->imageWindows();
     const OpenWindows& model = m_studio->openWindows();
     imageWindows.RefreshWindowList(static_cast<frmImage*>(images.first())->windowNumber());
@@ -531,8 +526,7 @@ void ShellWindowsTest::closeAllOutlivesAnImageGoneMeanwhile()
     openInNewWindow(makeImage(QStringLiteral("first.png")));
     openInNewWindow(makeImage(QStringLiteral("second.png")));
     QTRY_COMPARE(m_studio->openWindows().imageWindows(ImageWindowFilter::Visible).size(), 2);
-    const QList<QWidget*> images =
-        m_studio->openWindows().imageWindows(ImageWindowFilter::Visible);
+    const QList<QWidget*> images = m_studio->openWindows().imageWindows(ImageWindowFilter::Visible);
     testing::DropOtherOnClose dropper(images.at(0), images.at(1));
     m_studio->CloseAllImageWindows();
     QVERIFY(dropper.dropped);

@@ -20,8 +20,7 @@ using namespace pixmoor;
 
 namespace {
 
-template <typename Window>
-int visibleCount()
+template <typename Window> int visibleCount()
 {
     int count = 0;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -66,9 +65,12 @@ private Q_SLOTS:
     void startsFromStoredSettingsAndExitsOnce()
     {
         // What a user or an outside tool may have left in the store.
-        ks::SettingsSave(QStringLiteral("Pixmoor"), QStringLiteral("SettingsColor"), QStringLiteral("SkinDesign"), 12);
-        ks::SettingsSave(QStringLiteral("Pixmoor"), QStringLiteral("Settings"), QStringLiteral("StayWithAI"), QStringLiteral("0"));
-        ks::SettingsSave(QStringLiteral("Pixmoor"), QStringLiteral("Settings"), QStringLiteral("AIUseSettings"), QStringLiteral("abc"));
+        ks::SettingsSave(QStringLiteral("Pixmoor"), QStringLiteral("SettingsColor"),
+                         QStringLiteral("SkinDesign"), 12);
+        ks::SettingsSave(QStringLiteral("Pixmoor"), QStringLiteral("Settings"),
+                         QStringLiteral("StayWithAI"), QStringLiteral("0"));
+        ks::SettingsSave(QStringLiteral("Pixmoor"), QStringLiteral("Settings"),
+                         QStringLiteral("AIUseSettings"), QStringLiteral("abc"));
 
         ks::InstanceLock lock(QStringLiteral("StartupTestSTUDIO"));
         QVERIFY(lock.tryAcquire());

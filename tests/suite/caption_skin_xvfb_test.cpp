@@ -19,7 +19,7 @@ QList<int> FrameExtents(const QWidget& window)
 {
     const QString out =
         RunText(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window.winId()),
-                                      QStringLiteral("_NET_FRAME_EXTENTS")});
+                                          QStringLiteral("_NET_FRAME_EXTENTS")});
     const int eq = out.indexOf(QLatin1Char('='));
     if (eq < 0)
         return {};
@@ -54,7 +54,7 @@ void CaptionSkinXvfbTest::initTestCase()
     QVERIFY(m_wm.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(
         RunText(QStringLiteral("xprop"),
-            {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
             .contains(QStringLiteral("window id")),
         10000);
     QTest::qWait(500); // let the window manager finish starting before windows map
@@ -125,18 +125,18 @@ void CaptionSkinXvfbTest::captionDragMovesAndDoubleClickMaximises()
     const QPoint start = window.pos();
     const QPoint grip = window.mapToGlobal(QPoint(150, 12));
     RunText(QStringLiteral("xdotool"),
-        {QStringLiteral("mousemove"), QString::number(grip.x()), QString::number(grip.y()),
-         QStringLiteral("mousedown"), QStringLiteral("1")});
+            {QStringLiteral("mousemove"), QString::number(grip.x()), QString::number(grip.y()),
+             QStringLiteral("mousedown"), QStringLiteral("1")});
     QTest::qWait(200);
     // The first motion with the button held hands the move to the window manager, which
     // follows the pointer from there.
-    RunText(QStringLiteral("xdotool"),
-        {QStringLiteral("mousemove"), QString::number(grip.x()), QString::number(grip.y() + 1)});
+    RunText(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(grip.x()),
+                                        QString::number(grip.y() + 1)});
     QTest::qWait(200);
     for (int step = 1; step <= 5; ++step) {
         RunText(QStringLiteral("xdotool"),
-            {QStringLiteral("mousemove"), QString::number(grip.x() + step * 20),
-             QString::number(grip.y() + 1 + step * 10)});
+                {QStringLiteral("mousemove"), QString::number(grip.x() + step * 20),
+                 QString::number(grip.y() + 1 + step * 10)});
         QTest::qWait(50);
     }
     RunText(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
@@ -144,16 +144,17 @@ void CaptionSkinXvfbTest::captionDragMovesAndDoubleClickMaximises()
 
     const QPoint caption = window.mapToGlobal(QPoint(150, 12));
     RunText(QStringLiteral("xdotool"),
-        {QStringLiteral("mousemove"), QString::number(caption.x()), QString::number(caption.y()),
-         QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
-         QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+            {QStringLiteral("mousemove"), QString::number(caption.x()),
+             QString::number(caption.y()), QStringLiteral("click"), QStringLiteral("--repeat"),
+             QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("80"),
+             QStringLiteral("1")});
     QTRY_VERIFY_WITH_TIMEOUT(window.isMaximized(), 5000);
     QTest::qWait(800); // past the double-click interval of the first pair
     const QPoint again = window.mapToGlobal(QPoint(150, 12));
     RunText(QStringLiteral("xdotool"),
-        {QStringLiteral("mousemove"), QString::number(again.x()), QString::number(again.y()),
-         QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
-         QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+            {QStringLiteral("mousemove"), QString::number(again.x()), QString::number(again.y()),
+             QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+             QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
     QTRY_VERIFY_WITH_TIMEOUT(!window.isMaximized(), 5000);
 
     // A plain click on the caption leaves no move behind that would follow the pointer.
@@ -161,11 +162,12 @@ void CaptionSkinXvfbTest::captionDragMovesAndDoubleClickMaximises()
     const QPoint before = window.pos();
     const QPoint click = window.mapToGlobal(QPoint(150, 12));
     RunText(QStringLiteral("xdotool"),
-        {QStringLiteral("mousemove"), QString::number(click.x()), QString::number(click.y()),
-         QStringLiteral("click"), QStringLiteral("1")});
+            {QStringLiteral("mousemove"), QString::number(click.x()), QString::number(click.y()),
+             QStringLiteral("click"), QStringLiteral("1")});
     QTest::qWait(200);
-    RunText(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(click.x() + 60),
-                                    QString::number(click.y() + 40)});
+    RunText(QStringLiteral("xdotool"),
+            {QStringLiteral("mousemove"), QString::number(click.x() + 60),
+             QString::number(click.y() + 40)});
     QTest::qWait(500);
     QCOMPARE(window.pos(), before);
 }
@@ -183,18 +185,19 @@ void CaptionSkinXvfbTest::frameCornerResizesSizableWindowsOnly()
     const QSize start = window.size();
     auto drag = [](const QPoint& from, const QPoint& by) {
         RunText(QStringLiteral("xdotool"),
-            {QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
-             QStringLiteral("mousedown"), QStringLiteral("1")});
+                {QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+                 QStringLiteral("mousedown"), QStringLiteral("1")});
         QTest::qWait(200);
         // A first small motion hands the resize to the window manager.
         const QPoint anchor = from + QPoint(1, 0);
-        RunText(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(anchor.x()),
-                                        QString::number(anchor.y())});
+        RunText(QStringLiteral("xdotool"),
+                {QStringLiteral("mousemove"), QString::number(anchor.x()),
+                 QString::number(anchor.y())});
         QTest::qWait(200);
         for (int step = 1; step <= 4; ++step) {
             const QPoint at = anchor + by * step / 4;
-            RunText(QStringLiteral("xdotool"),
-                {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+            RunText(QStringLiteral("xdotool"), {QStringLiteral("mousemove"),
+                                                QString::number(at.x()), QString::number(at.y())});
             QTest::qWait(50);
         }
         RunText(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});

@@ -14,8 +14,8 @@ private Q_SLOTS:
         const QString img = QStringLiteral("%img%");
         QTest::newRow("word") << "%cmd%exit%cmd%" << cmd << "exit";
         QTest::newRow("no image in word") << "%cmd%exit%cmd%" << img << "";
-        QTest::newRow("wrapped path, cmd") << "%cmd%%img%/m/a.mp3%img%%cmd%" << cmd
-                                          << "%img%/m/a.mp3%img%";
+        QTest::newRow("wrapped path, cmd")
+            << "%cmd%%img%/m/a.mp3%img%%cmd%" << cmd << "%img%/m/a.mp3%img%";
         QTest::newRow("wrapped path, img") << "%cmd%%img%/m/a.mp3%img%%cmd%" << img << "/m/a.mp3";
         QTest::newRow("overlapping markers") << "%cmd%cmd%" << cmd << "";
         QTest::newRow("one marker") << "%cmd%exit" << cmd << "";
@@ -23,8 +23,8 @@ private Q_SLOTS:
         QTest::newRow("upper case is no marker") << "%CMD%exit%CMD%" << cmd << "";
         QTest::newRow("first two of three") << "%img%a%img%b%img%" << img << "a";
         QTest::newRow("empty text") << "" << cmd << "";
-        QTest::newRow("word and path") << "%cmd%selectimg%cmd%%img%/p/x y.png%img%" << img
-                                       << "/p/x y.png";
+        QTest::newRow("word and path")
+            << "%cmd%selectimg%cmd%%img%/p/x y.png%img%" << img << "/p/x y.png";
     }
     void splitMarked()
     {
@@ -40,10 +40,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("isCommand");
         QTest::addColumn<QString>("word");
         QTest::addColumn<QString>("path");
-        QTest::newRow("path") << "/pics/a.jpg" << false << "" << "/pics/a.jpg";
+        QTest::newRow("path") << "/pics/a.jpg" << false << ""
+                              << "/pics/a.jpg";
         QTest::newRow("upper markers are a path") << "%CMD%exit%CMD%" << false << ""
                                                   << "%CMD%exit%CMD%";
-        QTest::newRow("word") << "%cmd%exit%cmd%" << true << "exit" << "";
+        QTest::newRow("word") << "%cmd%exit%cmd%" << true << "exit"
+                              << "";
         QTest::newRow("word and path") << "%cmd%open%cmd%%img%/a b.png%img%" << true << "open"
                                        << "/a b.png";
         QTest::newRow("path not at start") << "x%cmd%exit%cmd%" << false << ""

@@ -34,19 +34,58 @@ private Q_SLOTS:
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("extension");
-        QTest::newRow("plain") << "/pics/holiday/a.jpg" << "/pics/holiday/" << "a.jpg" << "jpg";
-        QTest::newRow("short name") << "a.gif" << "" << "a.gif" << "gif";
-        QTest::newRow("long extension") << "/p/photo.jpeg" << "/p/" << "photo.jpeg" << "jpeg";
-        QTest::newRow("longer extension") << "/p/scan.tiff2" << "/p/" << "scan.tiff2" << "tiff2";
-        QTest::newRow("two dots") << "/p/x.a.bc" << "/p/" << "x.a.bc" << "bc";
-        QTest::newRow("hidden file") << "/home/me/.bashrc" << "/home/me/" << ".bashrc" << "";
-        QTest::newRow("hidden with extension") << "/h/.config.ini" << "/h/" << ".config.ini" << "ini";
-        QTest::newRow("no extension") << "/p/README" << "/p/" << "README" << "";
-        QTest::newRow("dot in folder only") << "/my.pics/scan" << "/my.pics/" << "scan" << "";
-        QTest::newRow("trailing dot") << "/p/name." << "/p/" << "name." << "";
-        QTest::newRow("folder") << "/pics/" << "/pics/" << "" << "";
-        QTest::newRow("root") << "/" << "/" << "" << "";
-        QTest::newRow("non-ASCII") << "/bilder/Å ö.PNG" << "/bilder/" << "Å ö.PNG" << "PNG";
+        QTest::newRow("plain") << "/pics/holiday/a.jpg"
+                               << "/pics/holiday/"
+                               << "a.jpg"
+                               << "jpg";
+        QTest::newRow("short name") << "a.gif"
+                                    << ""
+                                    << "a.gif"
+                                    << "gif";
+        QTest::newRow("long extension") << "/p/photo.jpeg"
+                                        << "/p/"
+                                        << "photo.jpeg"
+                                        << "jpeg";
+        QTest::newRow("longer extension") << "/p/scan.tiff2"
+                                          << "/p/"
+                                          << "scan.tiff2"
+                                          << "tiff2";
+        QTest::newRow("two dots") << "/p/x.a.bc"
+                                  << "/p/"
+                                  << "x.a.bc"
+                                  << "bc";
+        QTest::newRow("hidden file") << "/home/me/.bashrc"
+                                     << "/home/me/"
+                                     << ".bashrc"
+                                     << "";
+        QTest::newRow("hidden with extension") << "/h/.config.ini"
+                                               << "/h/"
+                                               << ".config.ini"
+                                               << "ini";
+        QTest::newRow("no extension") << "/p/README"
+                                      << "/p/"
+                                      << "README"
+                                      << "";
+        QTest::newRow("dot in folder only") << "/my.pics/scan"
+                                            << "/my.pics/"
+                                            << "scan"
+                                            << "";
+        QTest::newRow("trailing dot") << "/p/name."
+                                      << "/p/"
+                                      << "name."
+                                      << "";
+        QTest::newRow("folder") << "/pics/"
+                                << "/pics/"
+                                << ""
+                                << "";
+        QTest::newRow("root") << "/"
+                              << "/"
+                              << ""
+                              << "";
+        QTest::newRow("non-ASCII") << "/bilder/Å ö.PNG"
+                                   << "/bilder/"
+                                   << "Å ö.PNG"
+                                   << "PNG";
     }
     void pathParts()
     {
@@ -72,10 +111,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("withSeparator");
         QTest::addColumn<QString>("parent");
-        QTest::newRow("deep") << "/pics/holiday/a.jpg" << "/pics/holiday/a.jpg/" << "/pics/";
-        QTest::newRow("top-level folder") << "/a/b.jpg" << "/a/b.jpg/" << "/a/b.jpg";
-        QTest::newRow("root") << "/" << "/" << "/";
-        QTest::newRow("second level") << "/ab/c/d.png" << "/ab/c/d.png/" << "/ab/";
+        QTest::newRow("deep") << "/pics/holiday/a.jpg"
+                              << "/pics/holiday/a.jpg/"
+                              << "/pics/";
+        QTest::newRow("top-level folder") << "/a/b.jpg"
+                                          << "/a/b.jpg/"
+                                          << "/a/b.jpg";
+        QTest::newRow("root") << "/"
+                              << "/"
+                              << "/";
+        QTest::newRow("second level") << "/ab/c/d.png"
+                                      << "/ab/c/d.png/"
+                                      << "/ab/";
     }
     void separatorAndParent()
     {
@@ -90,7 +137,7 @@ private Q_SLOTS:
         const QString file = dir.filePath(QStringLiteral("a b.txt"));
         writeFile(file, "x");
         QVERIFY(FileExists(file));
-        QVERIFY(!FileExists(dir.path()));           // a folder is no file
+        QVERIFY(!FileExists(dir.path())); // a folder is no file
         QVERIFY(!FileExists(QString()));
         QVERIFY(!FileExists(file + QStringLiteral(".missing")));
         QVERIFY(FolderExists(dir.path()));
@@ -111,7 +158,8 @@ private Q_SLOTS:
         const QString copy = dir.filePath(QStringLiteral("copies/a.jpg"));
         QVERIFY(CopyFileTo(source, copy));
         QCOMPARE(readFile(copy), QByteArray("image bytes"));
-        QCOMPARE(FileHelpers().lastCopyFolder, AddSeparator(dir.filePath(QStringLiteral("copies"))));
+        QCOMPARE(FileHelpers().lastCopyFolder,
+                 AddSeparator(dir.filePath(QStringLiteral("copies"))));
 
         // Copying over an existing file replaces it whole.
         writeFile(source, "newer");
@@ -146,7 +194,10 @@ private Q_SLOTS:
         QVERIFY(!DeleteToBin(file, false)); // nobody to confirm: nothing is deleted
         QVERIFY(FileExists(file));
         QString asked;
-        SetFileHelperUi({{}, [&](const QString& q) { asked = q; return false; }});
+        SetFileHelperUi({{}, [&](const QString& q) {
+                             asked = q;
+                             return false;
+                         }});
         QVERIFY(!DeleteToBin(file, false));
         QVERIFY(FileExists(file));
         QVERIFY(asked.contains(QStringLiteral("trash me.png")));

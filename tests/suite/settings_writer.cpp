@@ -21,7 +21,8 @@ int main(int argc, char** argv)
     do {
         for (int i = 0; i < count; ++i) {
             const QString value = forever ? filler + QString::number(i) : QString::number(i);
-            if (!ks::SettingsSave(application, QStringLiteral("Section"), prefix + QString::number(i), value))
+            if (!ks::SettingsSave(application, QStringLiteral("Section"),
+                                  prefix + QString::number(i), value))
                 ++failures;
         }
         if (forever) {

@@ -1,12 +1,12 @@
 #include "sibling_programs.h"
 
 #include "audio_launch_queue.h"
-#include "suite/program_words.h"
 #include "frm_shell.h"
 #include "suite/app_identity.h"
 #include "suite/command_text.h"
 #include "suite/file_helpers.h"
 #include "suite/message_box.h"
+#include "suite/program_words.h"
 #include "suite/settings_keys.h"
 #include "suite/settings_store.h"
 
