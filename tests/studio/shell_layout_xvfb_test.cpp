@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace testing;
@@ -27,6 +28,18 @@ bool waitForPlace(const QString& id, const QRect& place, int timeoutMs = 5000)
         QTest::qWait(50);
     }
     return true;
+}
+
+// Pixmoor started with a small picture of that name: a quick viewer. `id` is its window.
+std::unique_ptr<QProcess> startQuickViewer(const QString& name, QString& id)
+{
+    const QString path = QDir::tempPath() + QLatin1Char('/') + name;
+    QImage image(160, 100, QImage::Format_RGB32);
+    image.fill(Qt::darkYellow);
+    image.save(path);
+    auto viewer = startPixmoor({path});
+    id = WaitForWindowNamed(QLatin1Char('^') + QRegularExpression::escape(name));
+    return viewer;
 }
 
 } // namespace
@@ -110,12 +123,8 @@ private Q_SLOTS:
     {
         // Started with a file, Pixmoor is a quick viewer with no strip; Esc ends it rather
         // than leave an invisible process holding the instance.
-        const QString path = QDir::tempPath() + QStringLiteral("/Quick View.png");
-        QImage image(160, 100, QImage::Format_RGB32);
-        image.fill(Qt::darkYellow);
-        QVERIFY(image.save(path));
-        auto viewer = startPixmoor({path});
-        const QString id = WaitForWindowNamed(QStringLiteral("^Quick View.png"));
+        QString id;
+        auto viewer = startQuickViewer(QStringLiteral("Quick View.png"), id);
         QVERIFY(!id.isEmpty());
         RunText(QStringLiteral("xdotool"),
                 {QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
@@ -128,12 +137,8 @@ private Q_SLOTS:
     {
         // F2 is "&Load Program" in a quick viewer. The studio that comes up must still take
         // relayed starts, paths and words, "exit" among them.
-        const QString path = QDir::tempPath() + QStringLiteral("/Promoted.png");
-        QImage image(120, 90, QImage::Format_RGB32);
-        image.fill(Qt::darkMagenta);
-        QVERIFY(image.save(path));
-        auto viewer = startPixmoor({path});
-        const QString id = WaitForWindowNamed(QStringLiteral("^Promoted.png"));
+        QString id;
+        auto viewer = startQuickViewer(QStringLiteral("Promoted.png"), id);
         QVERIFY(!id.isEmpty());
         QString strip;
         for (int attempt = 0; attempt < 10 && strip.isEmpty(); ++attempt) {
