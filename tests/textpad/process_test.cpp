@@ -97,6 +97,7 @@ private Q_SLOTS:
         file.close();
 
         QProcess inkmoor;
+        inkmoor.setProcessChannelMode(QProcess::ForwardedChannels);
         inkmoor.start(program, {note});
         QVERIFY(inkmoor.waitForStarted());
         const bool shown = waitForWindow(QStringLiteral("\\(fifo note\\.txt\\)"), 30000);
