@@ -92,8 +92,8 @@ QByteArray SealPic(const QByteArray& png, const QString& password, QString* erro
     crypto_aead_xchacha20poly1305_ietf_encrypt(
         reinterpret_cast<unsigned char*>(out.data()) + header.size(), &sealedLength,
         reinterpret_cast<const unsigned char*>(png.constData()), quint64(png.size()),
-        reinterpret_cast<const unsigned char*>(header.constData()), quint64(header.size()),
-        nullptr, reinterpret_cast<const unsigned char*>(nonce.constData()), key);
+        reinterpret_cast<const unsigned char*>(header.constData()), quint64(header.size()), nullptr,
+        reinterpret_cast<const unsigned char*>(nonce.constData()), key);
     sodium_memzero(key, sizeof key);
     out.resize(header.size() + qsizetype(sealedLength));
     return out;

@@ -11,10 +11,10 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
-#include <sys/resource.h>
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <sys/resource.h>
 
 using namespace ks::platform;
 
@@ -33,7 +33,7 @@ int LargestDifference(const QImage& a, const QImage& b)
             const QRgb p = x.pixel(column, row);
             const QRgb q = y.pixel(column, row);
             largest = std::max({largest, qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q)),
-                            qAbs(qBlue(p) - qBlue(q))});
+                                qAbs(qBlue(p) - qBlue(q))});
         }
     }
     return largest;
@@ -123,12 +123,18 @@ void ImageWritersTest::formatsNothingWritesAreRefused_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("named");
-    QTest::newRow("wpg") << "refused.wpg" << "WPG";
-    QTest::newRow("wmf") << "refused.wmf" << "WMF";
-    QTest::newRow("rle") << "refused.rle" << "RLE";
-    QTest::newRow("ljp") << "refused.ljp" << "LJP";
-    QTest::newRow("unknown") << "refused.xyz" << "XYZ";
-    QTest::newRow("no extension") << "refused" << "refused";
+    QTest::newRow("wpg") << "refused.wpg"
+                         << "WPG";
+    QTest::newRow("wmf") << "refused.wmf"
+                         << "WMF";
+    QTest::newRow("rle") << "refused.rle"
+                         << "RLE";
+    QTest::newRow("ljp") << "refused.ljp"
+                         << "LJP";
+    QTest::newRow("unknown") << "refused.xyz"
+                             << "XYZ";
+    QTest::newRow("no extension") << "refused"
+                                  << "refused";
 }
 
 void ImageWritersTest::formatsNothingWritesAreRefused()
@@ -232,8 +238,8 @@ void ImageWritersTest::damagedProtectedFilesNeverShowPixels()
     QFETCH(int, flipAt);
     const QString file = path(QStringLiteral("damaged.ief"));
     QString error;
-    QVERIFY(SaveImageFile(fixtures::TwoTone(), file, SaveOptions{QStringLiteral("pw"), 90},
-                          &error));
+    QVERIFY(
+        SaveImageFile(fixtures::TwoTone(), file, SaveOptions{QStringLiteral("pw"), 90}, &error));
     QByteArray bytes = ReadAll(file);
     if (flipAt == -1)
         bytes.chop(bytes.size() / 2);
