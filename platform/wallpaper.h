@@ -2,8 +2,8 @@
 // Setting the desktop wallpaper on a Linux desktop: one backend per desktop, chosen by
 // XDG_CURRENT_DESKTOP, each talking to the desktop's own settings tool.
 
-#include <QString>
 #include <QList>
+#include <QString>
 #include <QStringList>
 #include <functional>
 

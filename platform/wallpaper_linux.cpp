@@ -69,8 +69,9 @@ bool run(const QStringList& command, QString* output, QString* error)
     if (!process.waitForFinished(kToolTimeoutMs) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0) {
         const QString said = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
-        *error = QStringLiteral("%1 failed%2").arg(command.first(), said.isEmpty() ? QString()
-                                                                     : QStringLiteral(": ") + said);
+        *error =
+            QStringLiteral("%1 failed%2")
+                .arg(command.first(), said.isEmpty() ? QString() : QStringLiteral(": ") + said);
         process.kill();
         process.waitForFinished(2000);
         return false;
@@ -84,8 +85,8 @@ bool run(const QStringList& command, QString* output, QString* error)
 QList<QStringList> xfceCommands(const QString& path, WallpaperStyle style, QString* error)
 {
     QString listing;
-    if (!run({QStringLiteral("xfconf-query"), QStringLiteral("-c"),
-              QStringLiteral("xfce4-desktop"), QStringLiteral("-l")},
+    if (!run({QStringLiteral("xfconf-query"), QStringLiteral("-c"), QStringLiteral("xfce4-desktop"),
+              QStringLiteral("-l")},
              &listing, error))
         listing.clear();
     QStringList images;
@@ -179,9 +180,9 @@ QList<QStringList> WallpaperCommands(WallpaperBackend backend, const QString& pa
                 gsettings("org.gnome.desktop.background", "picture-uri-dark", uri),
                 gsettings("org.gnome.desktop.background", "picture-options", gnomeOption(style))};
     case WallpaperBackend::Cinnamon:
-        return {gsettings("org.cinnamon.desktop.background", "picture-uri", uri),
-                gsettings("org.cinnamon.desktop.background", "picture-options",
-                          gnomeOption(style))};
+        return {
+            gsettings("org.cinnamon.desktop.background", "picture-uri", uri),
+            gsettings("org.cinnamon.desktop.background", "picture-options", gnomeOption(style))};
     case WallpaperBackend::Mate:
         return {gsettings("org.mate.background", "picture-filename", variantString(path)),
                 gsettings("org.mate.background", "picture-options", gnomeOption(style))};
@@ -189,17 +190,19 @@ QList<QStringList> WallpaperCommands(WallpaperBackend backend, const QString& pa
         QString location = fileUri(path);
         location.replace(QLatin1Char('"'), QLatin1String("%22"));
         const QString script =
-            QStringLiteral("var all = desktops();"
-                           "for (var i = 0; i < all.length; i++) {"
-                           " var d = all[i]; d.wallpaperPlugin = \"org.kde.image\";"
-                           " d.currentConfigGroup = [\"Wallpaper\", \"org.kde.image\", \"General\"];"
-                           " d.writeConfig(\"Image\", \"%1\");"
-                           " d.writeConfig(\"FillMode\", %2); }")
+            QStringLiteral(
+                "var all = desktops();"
+                "for (var i = 0; i < all.length; i++) {"
+                " var d = all[i]; d.wallpaperPlugin = \"org.kde.image\";"
+                " d.currentConfigGroup = [\"Wallpaper\", \"org.kde.image\", \"General\"];"
+                " d.writeConfig(\"Image\", \"%1\");"
+                " d.writeConfig(\"FillMode\", %2); }")
                 .arg(location)
                 .arg(plasmaFill(style));
         return {{QStringLiteral("dbus-send"), QStringLiteral("--session"),
                  QStringLiteral("--dest=org.kde.plasmashell"), QStringLiteral("--type=method_call"),
-                 QStringLiteral("/PlasmaShell"), QStringLiteral("org.kde.PlasmaShell.evaluateScript"),
+                 QStringLiteral("/PlasmaShell"),
+                 QStringLiteral("org.kde.PlasmaShell.evaluateScript"),
                  QStringLiteral("string:") + script}};
     }
     case WallpaperBackend::Lxqt:

@@ -51,7 +51,8 @@ void rememberStyle(int style)
     const char* tile = style == 2 ? "1" : "0";
     const char* wallpaperStyle = style == 0 ? "2" : "0";
     ks::SettingsWrite(ks::app::kPixmoor, keys::kTileWallpaper, QString::fromLatin1(tile));
-    ks::SettingsWrite(ks::app::kPixmoor, keys::kWallpaperStyle, QString::fromLatin1(wallpaperStyle));
+    ks::SettingsWrite(ks::app::kPixmoor, keys::kWallpaperStyle,
+                      QString::fromLatin1(wallpaperStyle));
 }
 
 } // namespace
@@ -83,9 +84,9 @@ bool ImageSaving::saveFile(frmImage& window, const QString& name)
     if (IsProtectedSaveName(target)) {
         // Written straight to its ".ief" name; no unprotected file ever carries it.
         target = ProtectedSaveName(target);
-        const std::optional<QString> answer =
-            m_passwordPrompt(QStringLiteral("Password"), QStringLiteral("Enter Encryption Password"),
-                             ks::SettingsRead(ks::app::kPixmoor, keys::kPasswordPreset));
+        const std::optional<QString> answer = m_passwordPrompt(
+            QStringLiteral("Password"), QStringLiteral("Enter Encryption Password"),
+            ks::SettingsRead(ks::app::kPixmoor, keys::kPasswordPreset));
         if (!answer || answer->isEmpty())
             return false;
         password = *answer;
@@ -115,8 +116,8 @@ void ImageSaving::printImage(frmImage& window)
         return;
     const double twips = ks::platform::ImagingControl::twipsPerPixel();
     const QSize size = control->imageSize();
-    control->setPrintRect(PrintRect(int(std::lround(size.width() * twips)),
-                                    int(std::lround(size.height() * twips))));
+    control->setPrintRect(
+        PrintRect(int(std::lround(size.width() * twips)), int(std::lround(size.height() * twips))));
     QPrinter printer(QPrinter::HighResolution);
     // A letter page with quarter-inch margins leaves the 8 by 10.5 inches the geometry uses.
     printer.setPageSize(QPageSize(QPageSize::Letter));
@@ -137,8 +138,8 @@ QString ImageSaving::saveWallpaperCopy(frmImage& window)
     // Written straight from the picture: the window's own file, save name and caption stay.
     const QString path = ks::WindowsFolder(true) + QStringLiteral("Pixmoor.bmp");
     QString error;
-    if (!ks::platform::SaveImageFile(window.ImagX()->picture(), path,
-                                     ks::platform::SaveOptions{}, &error)) {
+    if (!ks::platform::SaveImageFile(window.ImagX()->picture(), path, ks::platform::SaveOptions{},
+                                     &error)) {
         m_host.showMessage(QStringLiteral("The wallpaper picture could not be written.\n") + error,
                            QString());
         return {};
@@ -166,7 +167,8 @@ void ImageSaving::setWallpaper(frmImage& window, int style)
 
 std::optional<QString> ImageSaving::askOpenPassword()
 {
-    return m_passwordPrompt(QStringLiteral("Password"), QStringLiteral("Enter Password"), QString());
+    return m_passwordPrompt(QStringLiteral("Password"), QStringLiteral("Enter Password"),
+                            QString());
 }
 
 } // namespace pixmoor

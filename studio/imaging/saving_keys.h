@@ -12,7 +12,6 @@ inline constexpr ks::keys::Setting<const char*> kPasswordPreset{{"SettingsSave",
                                                                 "HqK74RUZ"};
 // The wallpaper style as the desktop values "TileWallpaper" and "WallpaperStyle".
 inline constexpr ks::keys::Setting<const char*> kTileWallpaper{{"Desktop", "TileWallpaper"}, "0"};
-inline constexpr ks::keys::Setting<const char*> kWallpaperStyle{{"Desktop", "WallpaperStyle"},
-                                                                "2"};
+inline constexpr ks::keys::Setting<const char*> kWallpaperStyle{{"Desktop", "WallpaperStyle"}, "2"};
 
 } // namespace pixmoor::keys
