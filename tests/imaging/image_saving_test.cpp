@@ -5,6 +5,7 @@
 
 #include "imaging_fixtures.h"
 #include "platform/imaging_codec.h"
+#include "platform/wallpaper.h"
 #include "studio/common/open_windows.h"
 #include "studio/imaging/frm_image.h"
 #include "studio/imaging/image_open.h"
@@ -23,9 +24,9 @@
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QUrl>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <memory>
 
 using namespace pixmoor;
@@ -69,9 +70,9 @@ QString Run(const QString& program, const QStringList& arguments)
 QRect DarkBox(const QString& pdf, int dpi)
 {
     const QString stem = pdf + QStringLiteral(".page");
-    Run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi),
-                                     QStringLiteral("-gray"), QStringLiteral("-png"),
-                                     QStringLiteral("-singlefile"), pdf, stem});
+    Run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
+         QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, stem});
     const QImage page = QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
     QRect box;
     for (int y = 0; y < page.height(); ++y)
@@ -109,8 +110,10 @@ private Q_SLOTS:
     void printsIntoThePdfAtItsPlace_data();
     void printsIntoThePdfAtItsPlace();
     void noPrinterGivesTheMessage();
-    void wallpaperOnGnome_data();
-    void wallpaperOnGnome();
+    void wallpaperOnGsettingsDesktops_data();
+    void wallpaperOnGsettingsDesktops();
+    void wallpaperBackendsPerDesktop_data();
+    void wallpaperBackendsPerDesktop();
     void wallpaperWithoutADesktopSaysSo();
 
 private:
@@ -201,13 +204,20 @@ void ImageSavingTest::extensionRules_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("extension");
     QTest::addColumn<bool>("protectedSave");
-    QTest::newRow("ief") << "/p/photo.ief" << "ief" << true;
-    QTest::newRow("IEF") << "/p/PHOTO.IEF" << "IEF" << true;
-    QTest::newRow("mixed case") << "/p/a.IeF" << "IeF" << true;
-    QTest::newRow("short name") << "a.ief" << "" << false;
-    QTest::newRow("no extension") << "/p/photoief" << "" << false;
-    QTest::newRow("jpeg") << "/p/x.jpeg" << "jpeg" << false;
-    QTest::newRow("dot too far back") << "/p/x.abcdef" << "" << false;
+    QTest::newRow("ief") << "/p/photo.ief"
+                         << "ief" << true;
+    QTest::newRow("IEF") << "/p/PHOTO.IEF"
+                         << "IEF" << true;
+    QTest::newRow("mixed case") << "/p/a.IeF"
+                                << "IeF" << true;
+    QTest::newRow("short name") << "a.ief"
+                                << "" << false;
+    QTest::newRow("no extension") << "/p/photoief"
+                                  << "" << false;
+    QTest::newRow("jpeg") << "/p/x.jpeg"
+                          << "jpeg" << false;
+    QTest::newRow("dot too far back") << "/p/x.abcdef"
+                                      << "" << false;
 }
 
 void ImageSavingTest::extensionRules()
@@ -293,8 +303,10 @@ void ImageSavingTest::protectedSaveWritesOnlyTheIefName_data()
 {
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("written");
-    QTest::newRow("lower case") << "photo.ief" << "photo.ief";
-    QTest::newRow("upper case") << "PHOTO.IEF" << "PHOTO.ief";
+    QTest::newRow("lower case") << "photo.ief"
+                                << "photo.ief";
+    QTest::newRow("upper case") << "PHOTO.IEF"
+                                << "PHOTO.ief";
 }
 
 void ImageSavingTest::protectedSaveWritesOnlyTheIefName()
@@ -311,9 +323,9 @@ void ImageSavingTest::protectedSaveWritesOnlyTheIefName()
     window->setCaption(QStringLiteral("S_source.png"));
     m_chosen = folder.filePath(chosen);
     QVERIFY(window->SaveFile(QString()));
-    QCOMPARE(m_prompts, (QStringList{QStringLiteral("Password"),
-                                     QStringLiteral("Enter Encryption Password"),
-                                     QStringLiteral("HqK74RUZ")}));
+    QCOMPARE(m_prompts,
+             (QStringList{QStringLiteral("Password"), QStringLiteral("Enter Encryption Password"),
+                          QStringLiteral("HqK74RUZ")}));
     QVERIFY(ks::platform::IsProtectedImageFile(folder.filePath(written)));
     QFile original(pic);
     QVERIFY(original.open(QIODevice::ReadOnly));
@@ -330,8 +342,8 @@ void ImageSavingTest::emptyOrCancelledPasswordWritesNothing()
     window->setCaption(QStringLiteral("S_nopass.png"));
     // The preset comes from the settings store.
     ks::SettingsWrite(ks::app::kPixmoor, keys::kPasswordPreset, QStringLiteral("Other1"));
-    for (const std::optional<QString>& answer : {std::optional<QString>(QString()),
-                                                 std::optional<QString>()}) {
+    for (const std::optional<QString>& answer :
+         {std::optional<QString>(QString()), std::optional<QString>()}) {
         m_password = answer;
         QVERIFY(!window->SaveFile(m_dir.filePath(QStringLiteral("nopass.ief"))));
         QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("nopass.ief"))));
@@ -433,26 +445,59 @@ void ImageSavingTest::noPrinterGivesTheMessage()
                                         "printer is properly installed and connected.")});
 }
 
-void ImageSavingTest::wallpaperOnGnome_data()
+void ImageSavingTest::wallpaperOnGsettingsDesktops_data()
 {
+    QTest::addColumn<QString>("desktop");
+    QTest::addColumn<QString>("schema");
+    QTest::addColumn<QStringList>("pictureKeys"); // hold the file's URI (MATE: its path)
     QTest::addColumn<int>("style");
     QTest::addColumn<QString>("option");
     QTest::addColumn<QString>("tile");
     QTest::addColumn<QString>("wallpaperStyle");
-    QTest::newRow("stretch") << 0 << "'stretched'" << "0" << "2";
-    QTest::newRow("center") << 1 << "'centered'" << "0" << "0";
-    QTest::newRow("tiled") << 2 << "'wallpaper'" << "1" << "0";
-    QTest::newRow("anything else stretches") << 7 << "'stretched'" << "0" << "2";
+    const QString gnome = QStringLiteral("org.gnome.desktop.background");
+    const QStringList gnomeKeys{QStringLiteral("picture-uri"), QStringLiteral("picture-uri-dark")};
+    QTest::newRow("GNOME stretch") << "ubuntu:GNOME" << gnome << gnomeKeys << 0 << "'stretched'"
+                                   << "0"
+                                   << "2";
+    QTest::newRow("GNOME center") << "GNOME" << gnome << gnomeKeys << 1 << "'centered'"
+                                  << "0"
+                                  << "0";
+    QTest::newRow("GNOME tiled") << "GNOME" << gnome << gnomeKeys << 2 << "'wallpaper'"
+                                 << "1"
+                                 << "0";
+    QTest::newRow("anything else stretches") << "GNOME" << gnome << gnomeKeys << 7 << "'stretched'"
+                                             << "0"
+                                             << "2";
+    QTest::newRow("Budgie") << "Budgie:GNOME" << gnome << gnomeKeys << 1 << "'centered'"
+                            << "0"
+                            << "0";
+    QTest::newRow("Cinnamon") << "X-Cinnamon"
+                              << "org.cinnamon.desktop.background"
+                              << QStringList{QStringLiteral("picture-uri")} << 2 << "'wallpaper'"
+                              << "1"
+                              << "0";
+    QTest::newRow("MATE") << "MATE"
+                          << "org.mate.background"
+                          << QStringList{QStringLiteral("picture-filename")} << 0 << "'stretched'"
+                          << "0"
+                          << "2";
 }
 
-void ImageSavingTest::wallpaperOnGnome()
+void ImageSavingTest::wallpaperOnGsettingsDesktops()
 {
+    QFETCH(QString, desktop);
+    QFETCH(QString, schema);
+    QFETCH(QStringList, pictureKeys);
     QFETCH(int, style);
     QFETCH(QString, option);
     QFETCH(QString, tile);
     QFETCH(QString, wallpaperStyle);
+    if (Run(QStringLiteral("gsettings"), {QStringLiteral("list-schemas")})
+            .split(QLatin1Char('\n'))
+            .indexOf(schema) < 0)
+        QSKIP("the desktop's settings schema is not installed");
     qputenv("GSETTINGS_BACKEND", "keyfile");
-    qputenv("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
+    qputenv("XDG_CURRENT_DESKTOP", desktop.toLatin1());
     const QString path = makeImage(QStringLiteral("wall.png"), QSize(300, 200));
     frmImage* window = open(path);
     window->setCaption(QStringLiteral("S_wall.png"));
@@ -464,16 +509,14 @@ void ImageSavingTest::wallpaperOnGnome()
     QCOMPARE(written.image.size(), QSize(300, 200)); // the whole image, not a small copy
     QFile file(bitmap);
     QVERIFY(file.open(QIODevice::ReadOnly) && file.read(2) == "BM");
-    const QString schema = QStringLiteral("org.gnome.desktop.background");
-    const QString uri = QUrl::fromLocalFile(bitmap).toString();
-    QCOMPARE(Run(QStringLiteral("gsettings"), {QStringLiteral("get"), schema,
-                                               QStringLiteral("picture-uri")}),
-             QLatin1Char('\'') + uri + QLatin1Char('\''));
-    QCOMPARE(Run(QStringLiteral("gsettings"), {QStringLiteral("get"), schema,
-                                               QStringLiteral("picture-uri-dark")}),
-             QLatin1Char('\'') + uri + QLatin1Char('\''));
-    QCOMPARE(Run(QStringLiteral("gsettings"), {QStringLiteral("get"), schema,
-                                               QStringLiteral("picture-options")}),
+    const QString picture = pictureKeys.first() == QLatin1String("picture-filename")
+                                ? bitmap
+                                : QUrl::fromLocalFile(bitmap).toString();
+    for (const QString& key : pictureKeys)
+        QCOMPARE(Run(QStringLiteral("gsettings"), {QStringLiteral("get"), schema, key}),
+                 QLatin1Char('\'') + picture + QLatin1Char('\''));
+    QCOMPARE(Run(QStringLiteral("gsettings"),
+                 {QStringLiteral("get"), schema, QStringLiteral("picture-options")}),
              option);
     QCOMPARE(ks::SettingsRead(ks::app::kPixmoor, keys::kTileWallpaper), tile);
     QCOMPARE(ks::SettingsRead(ks::app::kPixmoor, keys::kWallpaperStyle), wallpaperStyle);
@@ -481,6 +524,44 @@ void ImageSavingTest::wallpaperOnGnome()
     QCOMPARE(window->caption(), QStringLiteral("S_wall.png"));
     QCOMPARE(window->tag(), path);
     QCOMPARE(window->ImagX()->saveFileName(), QStringLiteral("/kept/name.png"));
+}
+
+void ImageSavingTest::wallpaperBackendsPerDesktop_data()
+{
+    QTest::addColumn<QString>("desktop");
+    QTest::addColumn<QStringList>("installed");
+    QTest::addColumn<QStringList>("firstCommand"); // for the tiled style, the path "/w.bmp"
+    const QStringList all{"gsettings",  "xfconf-query", "dbus-send",
+                          "pcmanfm-qt", "feh",          "xwallpaper"};
+    QTest::newRow("LXQt") << "LXQt" << all
+                          << QStringList{"pcmanfm-qt", "--set-wallpaper=/w.bmp",
+                                         "--wallpaper-mode=tile"};
+    QTest::newRow("bare window manager, feh")
+        << "" << all << QStringList{"feh", "--bg-tile", "/w.bmp"};
+    QTest::newRow("bare window manager, xwallpaper")
+        << "openbox" << QStringList{"xwallpaper"} << QStringList{"xwallpaper", "--tile", "/w.bmp"};
+    QTest::newRow("desktop without its tool") << "LXQt" << QStringList{"feh"} << QStringList();
+    QTest::newRow("nothing at all") << "" << QStringList() << QStringList();
+}
+
+void ImageSavingTest::wallpaperBackendsPerDesktop()
+{
+    QFETCH(QString, desktop);
+    QFETCH(QStringList, installed);
+    QFETCH(QStringList, firstCommand);
+    using namespace ks::platform;
+    const WallpaperBackend backend = WallpaperBackendFor(
+        desktop, [&installed](const QString& tool) { return installed.contains(tool); });
+    const QList<QStringList> commands =
+        WallpaperCommands(backend, QStringLiteral("/w.bmp"), WallpaperStyle::Tile);
+    QCOMPARE(commands.value(0), firstCommand);
+    // Plasma's script sets every desktop's image and its fill mode.
+    const QString script =
+        WallpaperCommands(WallpaperBackend::Plasma, QStringLiteral("/w.bmp"), WallpaperStyle::Tile)
+            .value(0)
+            .last();
+    QVERIFY(script.contains(QLatin1String("\"Image\", \"file:///w.bmp\"")));
+    QVERIFY(script.contains(QLatin1String("\"FillMode\", 3")));
 }
 
 void ImageSavingTest::wallpaperWithoutADesktopSaysSo()
