@@ -67,29 +67,54 @@ bool opaque(const QImage& image)
     return true;
 }
 
-// Tightly packed 8-bit sRGB pixels with or without alpha, as vips wants them. Transparent
-// pixels are laid on white for formats that hold no alpha.
-QByteArray packedPixels(const QImage& image, bool withAlpha, int* bands)
+// 8-bit sRGB pixels with or without alpha as vips wants them: lines packed without padding.
+// Transparent pixels are laid on white for formats that hold no alpha.
+struct PackedPixels {
+    QImage image;     // owns the pixels when its lines are already packed
+    QByteArray bytes; // otherwise a packed copy
+    int bands = 3;
+    const void* data() const
+    {
+        return bytes.isEmpty() ? static_cast<const void*>(image.constBits())
+                               : static_cast<const void*>(bytes.constData());
+    }
+    size_t size() const
+    {
+        return bytes.isEmpty() ? size_t(image.width()) * image.height() * bands
+                               : size_t(bytes.size());
+    }
+};
+
+PackedPixels packedPixels(const QImage& image, bool withAlpha)
 {
-    QImage source;
+    PackedPixels out;
+    out.bands = withAlpha ? 4 : 3;
     if (withAlpha) {
-        source = image.convertToFormat(QImage::Format_RGBA8888);
+        out.image = image.convertToFormat(QImage::Format_RGBA8888);
     } else if (image.hasAlphaChannel() && !opaque(image)) {
         QImage white(image.size(), QImage::Format_RGB888);
         white.fill(Qt::white);
         QPainter painter(&white);
         painter.drawImage(0, 0, image);
         painter.end();
-        source = white;
+        out.image = white;
+    } else if (image.format() == QImage::Format_ARGB32_Premultiplied ||
+               image.format() == QImage::Format_ARGB32) {
+        // Opaque: the same bits read as RGB32 need no unpremultiplying on the way to RGB888.
+        const QImage same(image.constBits(), image.width(), image.height(), image.bytesPerLine(),
+                          QImage::Format_RGB32);
+        out.image = same.convertToFormat(QImage::Format_RGB888);
     } else {
-        source = image.convertToFormat(QImage::Format_RGB888);
+        out.image = image.convertToFormat(QImage::Format_RGB888);
     }
-    *bands = withAlpha ? 4 : 3;
-    const qsizetype lineBytes = qsizetype(source.width()) * *bands;
-    QByteArray packed(lineBytes * source.height(), Qt::Uninitialized);
-    for (int y = 0; y < source.height(); ++y)
-        std::memcpy(packed.data() + y * lineBytes, source.constScanLine(y), size_t(lineBytes));
-    return packed;
+    const qsizetype lineBytes = qsizetype(out.image.width()) * out.bands;
+    if (out.image.bytesPerLine() != lineBytes) {
+        out.bytes = QByteArray(lineBytes * out.image.height(), Qt::Uninitialized);
+        for (int y = 0; y < out.image.height(); ++y)
+            std::memcpy(out.bytes.data() + y * lineBytes, out.image.constScanLine(y),
+                        size_t(lineBytes));
+    }
+    return out;
 }
 
 QByteArray takeBuffer(void* buffer, size_t length)
@@ -141,11 +166,10 @@ QByteArray encodePpm(VipsImage* image, Writer writer)
 
 QByteArray encodeWithVips(const QImage& image, const WriterRow& row, const SaveOptions& options)
 {
-    int bands = 0;
-    const QByteArray pixels = packedPixels(image, keepsAlpha(row.writer), &bands);
+    const PackedPixels pixels = packedPixels(image, keepsAlpha(row.writer));
     VipsImage* wrapped =
-        vips_image_new_from_memory(pixels.constData(), size_t(pixels.size()), image.width(),
-                                   image.height(), bands, VIPS_FORMAT_UCHAR);
+        vips_image_new_from_memory(pixels.data(), pixels.size(), image.width(), image.height(),
+                                   pixels.bands, VIPS_FORMAT_UCHAR);
     if (!wrapped)
         return {};
     wrapped->Type = VIPS_INTERPRETATION_sRGB;
@@ -154,8 +178,11 @@ QByteArray encodeWithVips(const QImage& image, const WriterRow& row, const SaveO
     int failed = -1;
     switch (row.writer) {
     case Writer::Jpeg:
+        // Chroma halved as libjpeg does by default at every quality; vips would keep it whole
+        // from quality 90 up, a third larger and slower for no visible gain in a photo.
         failed = vips_jpegsave_buffer(wrapped, &buffer, &length, "Q",
-                                      qBound(1, options.jpegQuality, 100), nullptr);
+                                      qBound(1, options.jpegQuality, 100), "subsample_mode",
+                                      VIPS_FOREIGN_SUBSAMPLE_ON, nullptr);
         break;
     case Writer::Png:
     case Writer::Pic:
