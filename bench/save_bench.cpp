@@ -1,4 +1,5 @@
-// Saving a 24-megapixel image: as JPEG (quality 90) against libjpeg-turbo's cjpeg, and as PNG
+// Saving a 24-megapixel image: as JPEG (quality 90, chroma kept whole as our saver does from
+// quality 90 up) against libjpeg-turbo's cjpeg with the same settings, and as PNG
 // (compression 6) against `vips pngsave` at the same compression; a protected save against
 // the key derivation plus the plain PNG save. Medians of three runs; goals 1.2 x, 1.2 x and
 // 1.1 x of the PNG save over the derivation.
@@ -88,13 +89,16 @@ int main(int argc, char** argv)
     QString error;
 
     const double ourJpeg = medianMs([&] {
-        return SaveImageFile(photo, dir.filePath(QStringLiteral("ours.jpg")), SaveOptions{}, &error);
+        return SaveImageFile(photo, dir.filePath(QStringLiteral("ours.jpg")), SaveOptions{},
+                             &error);
     });
     const double cjpeg = medianMs([&] {
-        return runTool(QStringLiteral("cjpeg"), {QStringLiteral("-quality"), QStringLiteral("90"), ppm},
+        return runTool(QStringLiteral("cjpeg"),
+                       {QStringLiteral("-quality"), QStringLiteral("90"), QStringLiteral("-sample"),
+                        QStringLiteral("1x1"), ppm},
                        dir.filePath(QStringLiteral("cjpeg.jpg")));
     });
-    report("JPEG q90 vs cjpeg", ourJpeg, cjpeg, 1.2);
+    report("JPEG q90 4:4:4 vs cjpeg", ourJpeg, cjpeg, 1.2);
     if (qEnvironmentVariableIsSet("SAVE_BENCH_PARTS")) {
         const double encode = medianMs([&] {
             return !ks::platform::EncodeImage(photo, QStringLiteral("jpg"), SaveOptions{}, &error)
@@ -109,12 +113,14 @@ int main(int argc, char** argv)
     }
 
     const double ourPng = medianMs([&] {
-        return SaveImageFile(photo, dir.filePath(QStringLiteral("ours.png")), SaveOptions{}, &error);
+        return SaveImageFile(photo, dir.filePath(QStringLiteral("ours.png")), SaveOptions{},
+                             &error);
     });
     const double vipsPng = medianMs([&] {
         return runTool(QStringLiteral("vips"),
-                       {QStringLiteral("pngsave"), vipsFile, dir.filePath(QStringLiteral("vips.png")),
-                        QStringLiteral("--compression"), QStringLiteral("6")});
+                       {QStringLiteral("pngsave"), vipsFile,
+                        dir.filePath(QStringLiteral("vips.png")), QStringLiteral("--compression"),
+                        QStringLiteral("6")});
     });
     report("PNG c6 vs vips pngsave", ourPng, vipsPng, 1.2);
 

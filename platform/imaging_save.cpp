@@ -178,11 +178,10 @@ QByteArray encodeWithVips(const QImage& image, const WriterRow& row, const SaveO
     int failed = -1;
     switch (row.writer) {
     case Writer::Jpeg:
-        // Chroma halved as libjpeg does by default at every quality; vips would keep it whole
-        // from quality 90 up, a third larger and slower for no visible gain in a photo.
+        // Chroma stays whole from quality 90 up (vips' choice): sharp colour edges, as in
+        // drawings and screenshots, survive a save.
         failed = vips_jpegsave_buffer(wrapped, &buffer, &length, "Q",
-                                      qBound(1, options.jpegQuality, 100), "subsample_mode",
-                                      VIPS_FOREIGN_SUBSAMPLE_ON, nullptr);
+                                      qBound(1, options.jpegQuality, 100), nullptr);
         break;
     case Writer::Png:
     case Writer::Pic:
