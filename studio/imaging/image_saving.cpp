@@ -3,9 +3,8 @@
 #include "frm_image.h"
 #include "image_saving_rules.h"
 #include "image_window_host.h"
-#include "platform/imaging_save.h"
-#include "platform/wallpaper.h"
-#include "saving_keys.h"
+#include "studio/common/saving_keys.h"
+#include "studio/common/wallpaper_routine.h"
 #include "suite/app_identity.h"
 #include "suite/file_helpers.h"
 #include "suite/print_target.h"
@@ -43,16 +42,6 @@ std::optional<QString> askText(QWidget* owner, const QString& title, const QStri
     if (!accepted)
         return std::nullopt;
     return text;
-}
-
-// The desktop values kept for the style, as the table of styles gives them.
-void rememberStyle(int style)
-{
-    const char* tile = style == 2 ? "1" : "0";
-    const char* wallpaperStyle = style == 0 ? "2" : "0";
-    ks::SettingsWrite(ks::app::kPixmoor, keys::kTileWallpaper, QString::fromLatin1(tile));
-    ks::SettingsWrite(ks::app::kPixmoor, keys::kWallpaperStyle,
-                      QString::fromLatin1(wallpaperStyle));
 }
 
 } // namespace
@@ -136,14 +125,10 @@ void ImageSaving::printImage(frmImage& window)
 QString ImageSaving::saveWallpaperCopy(frmImage& window)
 {
     // Written straight from the picture: the window's own file, save name and caption stay.
-    const QString path = ks::WindowsFolder(true) + QStringLiteral("Pixmoor.bmp");
     QString error;
-    if (!ks::platform::SaveImageFile(window.ImagX()->picture(), path, ks::platform::SaveOptions{},
-                                     &error)) {
-        m_host.showMessage(QStringLiteral("The wallpaper picture could not be written.\n") + error,
-                           QString());
-        return {};
-    }
+    const QString path = SaveWallpaperCopy(window.ImagX()->picture(), &error);
+    if (path.isEmpty())
+        m_host.showMessage(error, QString());
     return path;
 }
 
@@ -151,17 +136,9 @@ void ImageSaving::setWallpaper(frmImage& window, int style)
 {
     if (!window.ImagX()->hasImage())
         return;
-    if (style != 1 && style != 2)
-        style = 0; // anything but centre and tiled is stretched
     const QString path = saveWallpaperCopy(window);
-    if (path.isEmpty())
-        return;
-    rememberStyle(style);
-    const auto desktopStyle = style == 1   ? ks::platform::WallpaperStyle::Center
-                              : style == 2 ? ks::platform::WallpaperStyle::Tile
-                                           : ks::platform::WallpaperStyle::Stretch;
     QString error;
-    if (!ks::platform::SetDesktopWallpaper(path, desktopStyle, &error))
+    if (!path.isEmpty() && !SetWallpaper(path, style, &error))
         m_host.showMessage(error, QString());
 }
 

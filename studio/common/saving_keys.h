@@ -1,6 +1,6 @@
 #pragma once
 // Pixmoor's settings for saving and wallpaper; part of Pixmoor's catalogue (pixmoor_keys.h
-// includes it), kept here because the image windows read them.
+// includes it), kept here because the image windows and thumbnail cells read them.
 
 #include "suite/settings_keys.h"
 
