@@ -34,11 +34,11 @@ QString askFileName(QWidget* owner, const QStringList& filters, const QString& p
 }
 
 std::optional<QString> askText(QWidget* owner, const QString& title, const QString& prompt,
-                               const QString& preset)
+                               const QString& preset, bool hidden)
 {
     bool accepted = false;
-    const QString text =
-        QInputDialog::getText(owner, title, prompt, QLineEdit::Normal, preset, &accepted);
+    const QString text = QInputDialog::getText(
+        owner, title, prompt, hidden ? QLineEdit::Password : QLineEdit::Normal, preset, &accepted);
     if (!accepted)
         return std::nullopt;
     return text;
@@ -51,8 +51,10 @@ ImageSaving::ImageSaving(ImageWindowHost& host) : m_host(host)
     m_fileDialog = [this](const QStringList& filters, const QString& proposed) {
         return askFileName(m_host.mainWindow(), filters, proposed);
     };
-    m_passwordPrompt = [this](const QString& title, const QString& prompt, const QString& preset) {
-        return askText(m_host.mainWindow(), title, prompt, preset);
+    // The preset of a protected save shows, so the user knows the password it proposes.
+    m_passwordPrompt = [this](const QString& title, const QString& prompt, const QString& preset,
+                              bool hidden) {
+        return askText(m_host.mainWindow(), title, prompt, preset, hidden);
     };
 }
 
@@ -65,9 +67,14 @@ bool ImageSaving::saveFile(frmImage& window, const QString& name)
     }
     QString target = name;
     if (target.isEmpty()) {
-        target = m_fileDialog(QtFilters(SaveFilterText()), control->fileName());
+        const QString current = control->fileName();
+        target =
+            m_fileDialog(QtFilters(SaveFilterText()), current.isEmpty() && !m_lastFolder.isEmpty()
+                                                          ? ks::AddSeparator(m_lastFolder)
+                                                          : current);
         if (target.isEmpty())
             return false; // cancelled: nothing is written
+        m_lastFolder = ks::FolderPart(target);
     }
     QString password;
     if (IsProtectedSaveName(target)) {
@@ -75,7 +82,7 @@ bool ImageSaving::saveFile(frmImage& window, const QString& name)
         target = ProtectedSaveName(target);
         const std::optional<QString> answer = m_passwordPrompt(
             QStringLiteral("Password"), QStringLiteral("Enter Encryption Password"),
-            ks::SettingsRead(ks::app::kPixmoor, keys::kPasswordPreset));
+            ks::SettingsRead(ks::app::kPixmoor, keys::kPasswordPreset), false);
         if (!answer || answer->isEmpty())
             return false;
         password = *answer;
@@ -144,8 +151,8 @@ void ImageSaving::setWallpaper(frmImage& window, int style)
 
 std::optional<QString> ImageSaving::askOpenPassword()
 {
-    return m_passwordPrompt(QStringLiteral("Password"), QStringLiteral("Enter Password"),
-                            QString());
+    return m_passwordPrompt(QStringLiteral("Password"), QStringLiteral("Enter Password"), QString(),
+                            true);
 }
 
 } // namespace pixmoor

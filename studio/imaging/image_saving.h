@@ -17,9 +17,10 @@ public:
     // Asks for a file name (filters, the one preselected, the proposed name); empty when
     // cancelled.
     using FileDialog = std::function<QString(const QStringList& filters, const QString& proposed)>;
-    // Asks for a password (title, prompt, preset); nullopt when cancelled.
+    // Asks for a password (title, prompt, preset; hidden: typed unseen); nullopt when
+    // cancelled.
     using PasswordPrompt = std::function<std::optional<QString>(
-        const QString& title, const QString& prompt, const QString& preset)>;
+        const QString& title, const QString& prompt, const QString& preset, bool hidden)>;
 
     explicit ImageSaving(ImageWindowHost& host);
 
@@ -44,6 +45,7 @@ private:
     ImageWindowHost& m_host;
     FileDialog m_fileDialog;
     PasswordPrompt m_passwordPrompt;
+    QString m_lastFolder; // where the dialog opens for an image without a file
 };
 
 } // namespace pixmoor

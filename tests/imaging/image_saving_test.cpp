@@ -102,6 +102,8 @@ private Q_SLOTS:
     void cancelledDialogWritesNothing();
     void savingAChangedImageRenamesTheWindow();
     void refusedFormatKeepsTheMarkAndWritesNothing();
+    void failedWriteToldWithItsReasonKeepsTheMark();
+    void jpegQualityComesFromTheSettings();
     void protectedSaveWritesOnlyTheIefName_data();
     void protectedSaveWritesOnlyTheIefName();
     void emptyOrCancelledPasswordWritesNothing();
@@ -155,8 +157,8 @@ void ImageSavingTest::init()
         return m_chosen;
     });
     m_host->saving.setPasswordPrompt(
-        [this](const QString& title, const QString& prompt, const QString& preset) {
-            m_prompts << title << prompt << preset;
+        [this](const QString& title, const QString& prompt, const QString& preset, bool hidden) {
+            m_prompts << title << prompt << preset << (hidden ? "hidden" : "shown");
             return m_password;
         });
 }
@@ -299,6 +301,42 @@ void ImageSavingTest::refusedFormatKeepsTheMarkAndWritesNothing()
     QCOMPARE(m_host->viewerRereads, 0);
 }
 
+void ImageSavingTest::failedWriteToldWithItsReasonKeepsTheMark()
+{
+    const QString path = makeImage(QStringLiteral("unsaved.png"));
+    frmImage* window = open(path);
+    window->ImagX()->setPicture(fixtures::TwoTone(10, 10));
+    window->setCaption(QStringLiteral("S_unsaved.png"));
+    const QString target = m_dir.filePath(QStringLiteral("no-such-folder/unsaved.png"));
+    QVERIFY(!window->SaveFile(target));
+    QCOMPARE(m_host->messages.size(), 1);
+    QVERIFY2(m_host->messages.first().contains(target) &&
+                 m_host->messages.first().contains(QLatin1String("No such file")),
+             qPrintable(m_host->messages.first()));
+    QCOMPARE(window->caption(), QStringLiteral("S_unsaved.png"));
+    QCOMPARE(window->tag(), path);
+    QCOMPARE(window->ImagX()->imageSize(), QSize(10, 10)); // the change is still there
+    QVERIFY(window->ImagX()->canUndo());
+}
+
+void ImageSavingTest::jpegQualityComesFromTheSettings()
+{
+    QImage noisy(160, 160, QImage::Format_RGB32);
+    for (int y = 0; y < noisy.height(); ++y)
+        for (int x = 0; x < noisy.width(); ++x)
+            noisy.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (x ^ y) % 256));
+    const QString path = m_dir.filePath(QStringLiteral("noisy.png"));
+    QVERIFY(noisy.save(path));
+    frmImage* window = open(path);
+    const QString standard = m_dir.filePath(QStringLiteral("standard.jpg"));
+    const QString low = m_dir.filePath(QStringLiteral("low.jpg"));
+    QVERIFY(window->SaveFile(standard));
+    ks::SettingsWrite(ks::app::kPixmoor, keys::kJpegQuality, 15);
+    QVERIFY(window->SaveFile(low));
+    ks::SettingsWrite(ks::app::kPixmoor, keys::kJpegQuality, 90);
+    QVERIFY(QFileInfo(low).size() * 2 < QFileInfo(standard).size());
+}
+
 void ImageSavingTest::protectedSaveWritesOnlyTheIefName_data()
 {
     QTest::addColumn<QString>("chosen");
@@ -325,7 +363,7 @@ void ImageSavingTest::protectedSaveWritesOnlyTheIefName()
     QVERIFY(window->SaveFile(QString()));
     QCOMPARE(m_prompts,
              (QStringList{QStringLiteral("Password"), QStringLiteral("Enter Encryption Password"),
-                          QStringLiteral("HqK74RUZ")}));
+                          QStringLiteral("HqK74RUZ"), QStringLiteral("shown")}));
     QVERIFY(ks::platform::IsProtectedImageFile(folder.filePath(written)));
     QFile original(pic);
     QVERIFY(original.open(QIODevice::ReadOnly));
