@@ -74,11 +74,11 @@ struct SavingWindows {
             proposed = name;
             return chosen;
         });
-        host->saving.setPasswordPrompt(
-            [this](const QString& title, const QString& prompt, const QString& preset, bool hidden) {
-                prompts << title << prompt << preset << (hidden ? "hidden" : "shown");
-                return password;
-            });
+        host->saving.setPasswordPrompt([this](const QString& title, const QString& prompt,
+                                              const QString& preset, bool hidden) {
+            prompts << title << prompt << preset << (hidden ? "hidden" : "shown");
+            return password;
+        });
     }
     void stop()
     {
