@@ -247,9 +247,16 @@ QString RefusedFormatMessage(const QString& path)
         return QStringLiteral("%1 has no extension to choose an image format by. Nothing was "
                               "saved; add one such as .png or .jpg.")
             .arg(QFileInfo(path).fileName());
-    return QStringLiteral("Images cannot be saved as %1: no encoder writes that format "
-                          "faithfully. Nothing was saved; choose PNG or JPEG instead.")
-        .arg(extension.toUpper());
+    // These have readers but no writer that keeps the picture (ImageMagick would quietly
+    // write PNG under the name); anything else is simply not among the formats we write.
+    static const QStringList kUnfaithful{QStringLiteral("wpg"), QStringLiteral("wmf"),
+                                         QStringLiteral("rle"), QStringLiteral("ljp")};
+    const QString why = kUnfaithful.contains(extension.toLower())
+                            ? QStringLiteral("no encoder writes that format faithfully")
+                            : QStringLiteral("it is not one of the formats Pixmoor writes");
+    return QStringLiteral("Images cannot be saved as %1: %2. Nothing was saved; choose PNG or "
+                          "JPEG instead.")
+        .arg(extension.toUpper(), why);
 }
 
 QByteArray EncodeImage(const QImage& image, const QString& extension, const SaveOptions& options,
