@@ -123,27 +123,28 @@ void ImageWritersTest::formatsNothingWritesAreRefused_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("named");
-    QTest::newRow("wpg") << "refused.wpg"
-                         << "WPG";
-    QTest::newRow("wmf") << "refused.wmf"
-                         << "WMF";
-    QTest::newRow("rle") << "refused.rle"
-                         << "RLE";
-    QTest::newRow("ljp") << "refused.ljp"
-                         << "LJP";
-    QTest::newRow("unknown") << "refused.xyz"
-                             << "XYZ";
-    QTest::newRow("no extension") << "refused"
-                                  << "refused";
+    QTest::addColumn<QString>("reason");
+    const QString unfaithful = QStringLiteral("faithfully");
+    const QString notOurs = QStringLiteral("not one of the formats");
+    QTest::newRow("wpg") << QStringLiteral("refused.wpg") << QStringLiteral("WPG") << unfaithful;
+    QTest::newRow("wmf") << QStringLiteral("refused.wmf") << QStringLiteral("WMF") << unfaithful;
+    QTest::newRow("rle") << QStringLiteral("refused.rle") << QStringLiteral("RLE") << unfaithful;
+    QTest::newRow("ljp") << QStringLiteral("refused.LJP") << QStringLiteral("LJP") << unfaithful;
+    QTest::newRow("unknown") << QStringLiteral("refused.xyz") << QStringLiteral("XYZ") << notOurs;
+    QTest::newRow("read, not written")
+        << QStringLiteral("refused.webp") << QStringLiteral("WEBP") << notOurs;
+    QTest::newRow("no extension") << QStringLiteral("refused") << QStringLiteral("refused")
+                                  << QStringLiteral("no extension");
 }
 
 void ImageWritersTest::formatsNothingWritesAreRefused()
 {
     QFETCH(QString, name);
     QFETCH(QString, named);
+    QFETCH(QString, reason);
     QString error;
     QVERIFY(!SaveImageFile(fixtures::TwoTone(), path(name), SaveOptions{}, &error));
-    QVERIFY2(error.contains(named), qPrintable(error));
+    QVERIFY2(error.contains(named) && error.contains(reason), qPrintable(error));
     QVERIFY2(error.contains(QLatin1String(".png")) || error.contains(QLatin1String("PNG")),
              qPrintable(error));
     QVERIFY(!QFile::exists(path(name)));
