@@ -291,9 +291,14 @@ ImageProbe ProbeImageFile(const QString& path)
         return probe;
     const MappedFile file(path);
     if (IsPicContainer(file.bytes())) {
-        // A plain container's size is in its PNG header; a protected one tells nothing.
-        QByteArray png = OpenPic(file.bytes().first(qMin<qsizetype>(file.bytes().size(), 64)),
-                                 QString(), &probe.error);
+        // A plain container's size is in its PNG header (read in place, up to the first
+        // image chunk); a protected one tells nothing.
+        QByteArray png;
+        if (IsProtectedPic(file.bytes()))
+            probe.error = QStringLiteral("This image is protected by a password.");
+        else
+            png = QByteArray::fromRawData(file.bytes().data() + kPicPlainHeaderBytes,
+                                          file.bytes().size() - kPicPlainHeaderBytes);
         QBuffer buffer(&png);
         probe.size = png.isEmpty() ? QSize() : QImageReader(&buffer, "png").size();
         if (!probe.size.isValid() && probe.error.isEmpty())

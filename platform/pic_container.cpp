@@ -11,8 +11,8 @@ constexpr char kMagic[8] = {'K', 'S', 'P', 'I', 'C', '\r', '\n', '\x1a'};
 constexpr quint8 kVersion = 1;
 constexpr quint8 kPlain = 0;
 constexpr quint8 kProtected = 1;
-constexpr int kFixedHeader = 12; // magic, version, kind, two reserved bytes
-constexpr int kLimitsBytes = 8;  // operations (u32) and memory in KiB (u32), little-endian
+constexpr int kFixedHeader = kPicPlainHeaderBytes; // magic, version, kind, two reserved bytes
+constexpr int kLimitsBytes = 8; // operations (u32) and memory in KiB (u32), little-endian
 constexpr int kProtectedHeader = kFixedHeader + kLimitsBytes + crypto_pwhash_SALTBYTES +
                                  crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
 

@@ -9,6 +9,9 @@
 
 namespace ks::platform {
 
+// A plain container holds its PNG from this offset to the end.
+inline constexpr int kPicPlainHeaderBytes = 12;
+
 inline const QString kWrongPasswordMessage = QStringLiteral("wrong password or damaged file");
 
 // True when the bytes start like a PIC container (plain or protected).

@@ -8,6 +8,7 @@
 #include "platform/imaging_save.h"
 #include "platform/pic_container.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -62,6 +63,7 @@ private Q_SLOTS:
     void damagedProtectedFilesNeverShowPixels_data();
     void damagedProtectedFilesNeverShowPixels();
     void jpegQualityIsTheOneAskedFor();
+    void plainContainerHasTheDocumentedLayout();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -265,6 +267,30 @@ void ImageWritersTest::jpegQualityIsTheOneAskedFor()
     const QByteArray high = EncodeImage(noisy, QStringLiteral("jpg"), SaveOptions{{}, 95}, &error);
     QVERIFY(!low.isEmpty() && !high.isEmpty());
     QVERIFY(low.size() < high.size() / 2);
+}
+
+void ImageWritersTest::plainContainerHasTheDocumentedLayout()
+{
+    // Written by hand from docs/pic-format.md, read by the suite; and the suite's own file
+    // starts with the same twelve bytes and holds a PNG after them.
+    const QImage original = fixtures::TwoTone(64, 40);
+    QByteArray png;
+    QBuffer buffer(&png);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && original.save(&buffer, "PNG"));
+    const QByteArray header = QByteArray("KSPIC\r\n\x1a\x01", 9) + QByteArray(3, '\0');
+    const QString byHand = path(QStringLiteral("by-hand.epic"));
+    QVERIFY(fixtures::WriteBytes(byHand, header + png));
+    const DecodedImage decoded = DecodeImageFile(byHand);
+    QVERIFY2(decoded.ok(), qPrintable(decoded.error));
+    QCOMPARE(LargestDifference(decoded.image, original), 0);
+    QCOMPARE(ProbeImageFile(byHand).size, original.size());
+
+    const QString ours = path(QStringLiteral("ours.pic"));
+    QString error;
+    QVERIFY(SaveImageFile(original, ours, SaveOptions{}, &error));
+    const QByteArray written = ReadAll(ours);
+    QCOMPARE(written.left(12), header);
+    QVERIFY(written.mid(12, 8) == QByteArray("\x89PNG\r\n\x1a\n", 8));
 }
 
 // In the child: save under a 4 KB file size limit and say what came of it.
