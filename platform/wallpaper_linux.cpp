@@ -235,9 +235,20 @@ bool SetDesktopWallpaper(const QString& path, WallpaperStyle style, QString* err
         return false;
     }
     QString problem;
-    const QList<QStringList> commands = backend == WallpaperBackend::Xfce
-                                            ? xfceCommands(path, style, &problem)
-                                            : WallpaperCommands(backend, path, style);
+    QList<QStringList> commands = backend == WallpaperBackend::Xfce
+                                      ? xfceCommands(path, style, &problem)
+                                      : WallpaperCommands(backend, path, style);
+    if (backend == WallpaperBackend::Gnome) {
+        // GNOME before 42 has no dark picture; leave out a key its schema lacks.
+        QString keys;
+        run({QStringLiteral("gsettings"), QStringLiteral("list-keys"),
+             QStringLiteral("org.gnome.desktop.background")},
+            &keys, &problem);
+        if (!keys.split(QLatin1Char('\n')).contains(QLatin1String("picture-uri-dark")))
+            commands.removeIf([](const QStringList& command) {
+                return command.value(3) == QLatin1String("picture-uri-dark");
+            });
+    }
     for (const QStringList& command : commands) {
         if (!run(command, nullptr, &problem)) {
             *error = QStringLiteral("The wallpaper could not be set.\n%1").arg(problem);
