@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
+#include <utility>
 
 namespace ks::platform {
 namespace {
@@ -50,8 +51,11 @@ void ImageDocument::setFileName(const QString& path, const QSize& decodeBox)
     m_fullSize = QSize();
     m_full = true;
     m_noLargerCopy = false;
+    m_locked = false;
+    const QString password = std::exchange(m_openPassword, QString());
     if (!path.isEmpty()) {
-        DecodedImage decoded = DecodeImageFile(path, decodeBox);
+        DecodedImage decoded = DecodeImageFile(path, decodeBox, password);
+        m_locked = decoded.locked;
         if (decoded.ok()) {
             m_image = std::move(decoded.image);
             m_fullSize = decoded.fullSize;
@@ -197,7 +201,8 @@ bool ImageDocument::save()
         copies.images.insert(m_memoryHandle, picture());
         return true;
     }
-    return SaveImageFile(picture(), m_saveFileName, m_savePassword, &m_saveError);
+    return SaveImageFile(picture(), m_saveFileName, SaveOptions{m_savePassword, m_jpegQuality},
+                         &m_saveError);
 }
 
 bool ImageDocument::loadFromMemory(qintptr handle)

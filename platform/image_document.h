@@ -38,6 +38,10 @@ public:
     // covers the box may be decoded (fitted views, thumbnails); picture() decodes the rest.
     void setFileName(const QString& path, const QSize& decodeBox = QSize());
     QString fileName() const { return m_fileName; }
+    // The password the next load tries on a protected PIC file; forgotten after that load.
+    void setOpenPassword(const QString& password) { m_openPassword = password; }
+    // The last load met a protected file without its password (or with a wrong one).
+    bool locked() const { return m_locked; }
     QString message() const { return m_message; }
     QString warning() const { return m_warning; }
     bool hasImage() const { return !m_image.isNull(); }
@@ -75,6 +79,7 @@ public:
     void setSaveType(int type) { m_saveType = type; }
     int saveType() const { return m_saveType; }
     void setSavePassword(const QString& password) { m_savePassword = password; }
+    void setJpegQuality(int quality) { m_jpegQuality = quality; }
     void setSaveToMemory(bool on) { m_saveToMemory = on; }
     bool saveToMemory() const { return m_saveToMemory; }
     bool save();
@@ -120,6 +125,9 @@ private:
 
     QString m_saveFileName;
     QString m_savePassword;
+    QString m_openPassword;
+    bool m_locked = false;
+    int m_jpegQuality = 90;
     QString m_saveError;
     int m_saveType = SaveByExtension;
     bool m_saveToMemory = false;

@@ -79,6 +79,9 @@ public:
     void setSaveType(int type) { m_document.setSaveType(type); }
     int saveType() const { return m_document.saveType(); }
     void setSavePassword(const QString& password) { m_document.setSavePassword(password); }
+    void setJpegQuality(int quality) { m_document.setJpegQuality(quality); }
+    void setOpenPassword(const QString& password) { m_document.setOpenPassword(password); }
+    bool locked() const { return m_document.locked(); }
     void setSaveToMemory(bool on) { m_document.setSaveToMemory(on); }
     bool saveToMemory() const { return m_document.saveToMemory(); }
     bool save() { return m_document.save(); }

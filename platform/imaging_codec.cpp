@@ -2,7 +2,9 @@
 
 #include "imaging_route.h"
 #include "imaging_vips.h"
+#include "pic_container.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -237,7 +239,37 @@ QSize probeWith(const QString& path, Decoder decoder)
     }
 }
 
+// The PNG inside one of our PIC containers; its declared size is checked before decoding.
+DecodedImage decodePic(QByteArrayView bytes, const QString& password)
+{
+    DecodedImage out;
+    QByteArray png = OpenPic(bytes, password, &out.error);
+    if (png.isEmpty()) {
+        out.locked = IsProtectedPic(bytes);
+        return out;
+    }
+    QBuffer buffer(&png);
+    QImageReader reader(&buffer, "png");
+    const QSize size = reader.size();
+    if (!SizeWithinLimits(size)) {
+        out.error = size.isValid() ? sizeMessage(size) : notReadableMessage();
+        return out;
+    }
+    raiseQtAllocationLimit();
+    out.image = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    out.fullSize = out.image.size();
+    if (!out.ok())
+        out.error = notReadableMessage();
+    return out;
+}
+
 } // namespace
+
+bool IsProtectedImageFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && IsProtectedPic(file.read(16));
+}
 
 qint64 ImageBytes(const QSize& size)
 {
@@ -258,6 +290,22 @@ ImageProbe ProbeImageFile(const QString& path)
     if (!probe.error.isEmpty())
         return probe;
     const MappedFile file(path);
+    if (IsPicContainer(file.bytes())) {
+        // A plain container's size is in its PNG header (read in place, up to the first
+        // image chunk); a protected one tells nothing.
+        QByteArray png;
+        if (IsProtectedPic(file.bytes()))
+            probe.error = QStringLiteral("This image is protected by a password.");
+        else
+            png = QByteArray::fromRawData(file.bytes().data() + kPicPlainHeaderBytes,
+                                          file.bytes().size() - kPicPlainHeaderBytes);
+        QBuffer buffer(&png);
+        probe.size = png.isEmpty() ? QSize() : QImageReader(&buffer, "png").size();
+        if (!probe.size.isValid() && probe.error.isEmpty())
+            probe.error = notReadableMessage();
+        probe.viaQt = true;
+        return probe;
+    }
     const QString extension = QFileInfo(path).suffix().toLower();
     for (Decoder decoder : DecodersFor(file.bytes(), extension)) {
         probe.size = probeWith(path, decoder);
@@ -273,7 +321,7 @@ ImageProbe ProbeImageFile(const QString& path)
     return probe;
 }
 
-DecodedImage DecodeImageFile(const QString& path, const QSize& boundingBox)
+DecodedImage DecodeImageFile(const QString& path, const QSize& boundingBox, const QString& password)
 {
     DecodedImage out;
     out.error = fileProblem(path);
@@ -281,6 +329,8 @@ DecodedImage DecodeImageFile(const QString& path, const QSize& boundingBox)
         return out;
     raiseQtAllocationLimit();
     const MappedFile file(path);
+    if (IsPicContainer(file.bytes()))
+        return decodePic(file.bytes(), password);
     const QString extension = QFileInfo(path).suffix().toLower();
     for (Decoder decoder : DecodersFor(file.bytes(), extension)) {
         Attempt attempt = decoder == Decoder::QtReader
@@ -302,7 +352,8 @@ QStringList ReadableImageExtensions()
             QStringLiteral("dcx"),  QStringLiteral("tga"),  QStringLiteral("pbm"),
             QStringLiteral("pgm"),  QStringLiteral("ppm"),  QStringLiteral("wpg"),
             QStringLiteral("wmf"),  QStringLiteral("ico"),  QStringLiteral("webp"),
-            QStringLiteral("heic"), QStringLiteral("avif")};
+            QStringLiteral("heic"), QStringLiteral("avif"), QStringLiteral("pic"),
+            QStringLiteral("epic"), QStringLiteral("ief")};
 }
 
 } // namespace ks::platform

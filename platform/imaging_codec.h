@@ -28,6 +28,7 @@ struct DecodedImage {
     bool reduced = false; // decoded smaller than fullSize
     QString error;        // empty on success; a sentence for the user otherwise
     QString warning;      // the image shows, but something is wrong (a file that ends early)
+    bool locked = false;  // a protected PIC file, read without its password or a wrong one
     bool ok() const { return !image.isNull(); }
 };
 
@@ -35,8 +36,13 @@ struct DecodedImage {
 ImageProbe ProbeImageFile(const QString& path);
 
 // Decodes a file. With a non-empty boundingBox the result may be smaller than the image,
-// but never smaller than what fits that box keeping the aspect ratio.
-DecodedImage DecodeImageFile(const QString& path, const QSize& boundingBox = QSize());
+// but never smaller than what fits that box keeping the aspect ratio. The password opens a
+// protected PIC file.
+DecodedImage DecodeImageFile(const QString& path, const QSize& boundingBox = QSize(),
+                             const QString& password = QString());
+
+// True when the file is a PIC container sealed with a password.
+bool IsProtectedImageFile(const QString& path);
 
 // Lower-case extensions the readers take, for open dialogs and file lists.
 QStringList ReadableImageExtensions();

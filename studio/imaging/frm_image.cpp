@@ -260,6 +260,16 @@ void frmImage::OpenFile(const QString& FileName)
     m_tag = FileName;
     applyViewCodes();
     m_imagX->setFileName(FileName);
+    if (m_imagX->locked()) {
+        // A protected file: opened with the password asked for; a wrong one shows the message.
+        const QString password = m_windows.host().imagePassword();
+        if (!alive)
+            return;
+        if (!password.isEmpty()) {
+            m_imagX->setOpenPassword(password);
+            m_imagX->setFileName(FileName);
+        }
+    }
     setCaption(ks::FileNamePart(m_imagX->fileName()));
     if (m_mnuMain->isChecked())
         m_state.DefaultImageCaption = caption();

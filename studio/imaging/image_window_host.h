@@ -54,6 +54,8 @@ public:
     virtual bool thumbnailViewOpen() { return false; }
     // After a save: the thumbnail view reloads its pages so that a new file shows.
     virtual void refreshThumbnails() {}
+    // After a save: the file viewer reads its folder again.
+    virtual void rereadFileViewerFolder() {}
 
     // ---- effects, saving, printing, merge, wallpaper ----
     // Fills the "&Effects" menu (its "&Selection" submenu is the window's own).
@@ -68,6 +70,8 @@ public:
         return false;
     }
     virtual void printImage(frmImage&) {}
+    // The password of a protected image being opened; empty when the user cancelled.
+    virtual QString imagePassword() { return {}; }
     // style: 0 stretch, 1 centre, 2 tiled.
     virtual void setWallpaper(frmImage&, int style) { (void)style; }
     virtual void openMerge(frmImage&) {}

@@ -1,6 +1,7 @@
 #pragma once
 // Pixmoor's settings (application "Pixmoor"): one row per key, with its default.
 
+#include "studio/common/saving_keys.h"
 #include "suite/settings_keys.h"
 
 namespace pixmoor::keys {

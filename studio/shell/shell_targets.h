@@ -18,6 +18,8 @@ struct ShellTargets {
     std::function<void(const QString& path, bool newWindow)> OpenImage;
     // The image windows report the window list to the window model again.
     std::function<void()> RefreshWindowList;
+    // After a save the file viewer reads its folder again (left empty while it has none).
+    std::function<void()> RereadFileViewerFolder;
     // The studio's message box; returns the index of the pressed button.
     std::function<int(const QString& text, const QString& buttons)> ShowMessage;
 };

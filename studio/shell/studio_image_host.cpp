@@ -89,4 +89,30 @@ bool StudioImageHost::thumbnailViewOpen()
     return m_state.ThumbnailViewOpen;
 }
 
+void StudioImageHost::rereadFileViewerFolder()
+{
+    if (m_targets.RereadFileViewerFolder)
+        m_targets.RereadFileViewerFolder();
+}
+
+bool StudioImageHost::saveFile(frmImage& window, const QString& name)
+{
+    return m_saving.saveFile(window, name);
+}
+
+void StudioImageHost::printImage(frmImage& window)
+{
+    m_saving.printImage(window);
+}
+
+void StudioImageHost::setWallpaper(frmImage& window, int style)
+{
+    m_saving.setWallpaper(window, style);
+}
+
+QString StudioImageHost::imagePassword()
+{
+    return m_saving.askOpenPassword().value_or(QString());
+}
+
 } // namespace pixmoor

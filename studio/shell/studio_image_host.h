@@ -2,6 +2,7 @@
 // The shell's side of the image windows: what they ask of the studio, answered by the shell's
 // services.
 
+#include "studio/imaging/image_saving.h"
 #include "studio/imaging/image_window_host.h"
 
 namespace pixmoor {
@@ -19,7 +20,7 @@ public:
                     WindowArranger& arranger, CommandInterpreter& interpreter,
                     ShellTargets& targets)
         : m_state(state), m_door(door), m_tools(tools), m_arranger(arranger),
-          m_interpreter(interpreter), m_targets(targets)
+          m_interpreter(interpreter), m_targets(targets), m_saving(*this)
     {
     }
 
@@ -37,6 +38,12 @@ public:
     void endQuickView() override;
     bool fileViewerOpen() override;
     bool thumbnailViewOpen() override;
+    void rereadFileViewerFolder() override;
+    // Saving, printing and wallpaper are the saving unit's.
+    bool saveFile(frmImage& window, const QString& name) override;
+    void printImage(frmImage& window) override;
+    void setWallpaper(frmImage& window, int style) override;
+    QString imagePassword() override;
 
 private:
     StudioState& m_state;
@@ -45,6 +52,7 @@ private:
     WindowArranger& m_arranger;
     CommandInterpreter& m_interpreter;
     ShellTargets& m_targets;
+    ImageSaving m_saving;
 };
 
 } // namespace pixmoor

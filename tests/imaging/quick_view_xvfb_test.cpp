@@ -4,6 +4,7 @@
 #include "imaging_fixtures.h"
 #include "x_window_tools.h"
 
+#include <QBuffer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -35,6 +36,9 @@ void QuickViewXvfbTest::quickViewShowsTheFileAndEndsWithItsWindow_data()
     QTest::addColumn<QString>("prefix");
     QTest::newRow("tga") << QStringLiteral("shot.tga") << QStringLiteral("tga:");
     QTest::newRow("pcx") << QStringLiteral("pic.pcx") << QStringLiteral("pcx:");
+    // Our own container, laid out by hand as docs/pic-format.md describes it.
+    QTest::newRow("pic") << QStringLiteral("own.pic") << QString();
+    QTest::newRow("epic") << QStringLiteral("own.epic") << QString();
 }
 
 void QuickViewXvfbTest::quickViewShowsTheFileAndEndsWithItsWindow()
@@ -45,7 +49,16 @@ void QuickViewXvfbTest::quickViewShowsTheFileAndEndsWithItsWindow()
         QSKIP("xdotool is missing");
     QTemporaryDir dir;
     const QString file = dir.filePath(name);
-    QVERIFY(fixtures::WriteWithConvert(fixtures::TwoTone(320, 200), file, {}, prefix));
+    if (prefix.isEmpty()) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) &&
+                fixtures::TwoTone(320, 200).save(&buffer, "PNG"));
+        QVERIFY(fixtures::WriteBytes(file, QByteArray("KSPIC\r\n\x1a\x01", 9) +
+                                               QByteArray(3, '\0') + png));
+    } else {
+        QVERIFY(fixtures::WriteWithConvert(fixtures::TwoTone(320, 200), file, {}, prefix));
+    }
 
     QProcess pixmoor;
     pixmoor.start(qEnvironmentVariable("KELBRIN_BIN_DIR") + QStringLiteral("/pixmoor"), {file});

@@ -1,0 +1,138 @@
+// Saving a 24-megapixel image: as JPEG (quality 90, chroma kept whole as our saver does from
+// quality 90 up) against libjpeg-turbo's cjpeg with the same settings, and as PNG
+// (compression 6) against `vips pngsave` at the same compression; a protected save against
+// the key derivation plus the plain PNG save. Medians of three runs; goals 1.2 x, 1.2 x and
+// 1.1 x of the PNG save over the derivation.
+//
+//   save-bench              (SAVE_BENCH_PARTS=1 also prints where the JPEG time goes)
+
+#include "platform/imaging_save.h"
+#include "platform/pic_container.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int kRuns = 3;
+
+double medianMs(const std::function<bool()>& work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < kRuns; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        if (!work())
+            return -1;
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+bool runTool(const QString& program, const QStringList& arguments, const QString& output = {})
+{
+    QProcess process;
+    if (!output.isEmpty())
+        process.setStandardOutputFile(output);
+    process.start(program, arguments);
+    return process.waitForFinished(600000) && process.exitCode() == 0;
+}
+
+// Gradients with fine noise: a photo's entropy rather than a flat card's.
+QImage makePhoto()
+{
+    QImage image(6000, 4000, QImage::Format_ARGB32_Premultiplied);
+    QRandomGenerator random(24);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int noise = int(random.bounded(24));
+            line[x] = qRgb((x * 255 / 6000 + noise) & 255, (y * 255 / 4000 + noise) & 255,
+                           ((x + y) * 255 / 10000 + noise / 2) & 255);
+        }
+    }
+    return image;
+}
+
+void report(const char* what, double ours, double floor, double goal)
+{
+    std::printf("%-34s ours %8.1f ms   floor %8.1f ms   ratio %.2f (goal <= %.2f)\n", what, ours,
+                floor, ours / floor, goal);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QImage photo = makePhoto();
+    const QString ppm = dir.filePath(QStringLiteral("photo.ppm"));
+    const QString vipsFile = dir.filePath(QStringLiteral("photo.v"));
+    if (!photo.convertToFormat(QImage::Format_RGB888).save(ppm, "PPM") ||
+        !runTool(QStringLiteral("vips"), {QStringLiteral("copy"), ppm, vipsFile})) {
+        std::fprintf(stderr, "could not make the source image\n");
+        return 1;
+    }
+    using ks::platform::SaveImageFile;
+    using ks::platform::SaveOptions;
+    QString error;
+
+    const double ourJpeg = medianMs([&] {
+        return SaveImageFile(photo, dir.filePath(QStringLiteral("ours.jpg")), SaveOptions{},
+                             &error);
+    });
+    const double cjpeg = medianMs([&] {
+        return runTool(QStringLiteral("cjpeg"),
+                       {QStringLiteral("-quality"), QStringLiteral("90"), QStringLiteral("-sample"),
+                        QStringLiteral("1x1"), ppm},
+                       dir.filePath(QStringLiteral("cjpeg.jpg")));
+    });
+    report("JPEG q90 4:4:4 vs cjpeg", ourJpeg, cjpeg, 1.2);
+    if (qEnvironmentVariableIsSet("SAVE_BENCH_PARTS")) {
+        const double encode = medianMs([&] {
+            return !ks::platform::EncodeImage(photo, QStringLiteral("jpg"), SaveOptions{}, &error)
+                        .isEmpty();
+        });
+        const double convert = medianMs([&] {
+            const QImage same(photo.constBits(), photo.width(), photo.height(),
+                              photo.bytesPerLine(), QImage::Format_RGB32);
+            return !same.convertToFormat(QImage::Format_RGB888).isNull();
+        });
+        std::printf("  encode only %.1f ms, RGB888 conversion %.1f ms\n", encode, convert);
+    }
+
+    const double ourPng = medianMs([&] {
+        return SaveImageFile(photo, dir.filePath(QStringLiteral("ours.png")), SaveOptions{},
+                             &error);
+    });
+    const double vipsPng = medianMs([&] {
+        return runTool(QStringLiteral("vips"),
+                       {QStringLiteral("pngsave"), vipsFile,
+                        dir.filePath(QStringLiteral("vips.png")), QStringLiteral("--compression"),
+                        QStringLiteral("6")});
+    });
+    report("PNG c6 vs vips pngsave", ourPng, vipsPng, 1.2);
+
+    // The key derivation alone: sealing a payload of a few bytes.
+    const double derivation = medianMs(
+        [&] { return !ks::platform::SealPic("x", QStringLiteral("pw"), &error).isEmpty(); });
+    const double ourIef = medianMs([&] {
+        return SaveImageFile(photo, dir.filePath(QStringLiteral("ours.ief")),
+                             SaveOptions{QStringLiteral("pw"), 90}, &error);
+    });
+    report("protected vs derivation + PNG", ourIef - derivation, ourPng, 1.1);
+    if (!error.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+    return 0;
+}

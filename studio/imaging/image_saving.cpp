@@ -1,0 +1,158 @@
+#include "image_saving.h"
+
+#include "frm_image.h"
+#include "image_saving_rules.h"
+#include "image_window_host.h"
+#include "studio/common/saving_keys.h"
+#include "studio/common/wallpaper_routine.h"
+#include "suite/app_identity.h"
+#include "suite/file_helpers.h"
+#include "suite/print_target.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QPainter>
+#include <QPrinter>
+#include <cmath>
+
+namespace pixmoor {
+namespace {
+
+QString askFileName(QWidget* owner, const QStringList& filters, const QString& proposed)
+{
+    // Qt's own dialog, so the file-type list shows in its order with the first preselected.
+    QFileDialog dialog(owner);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(filters.value(0));
+    if (!proposed.isEmpty())
+        dialog.selectFile(proposed);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+std::optional<QString> askText(QWidget* owner, const QString& title, const QString& prompt,
+                               const QString& preset, bool hidden)
+{
+    bool accepted = false;
+    const QString text = QInputDialog::getText(
+        owner, title, prompt, hidden ? QLineEdit::Password : QLineEdit::Normal, preset, &accepted);
+    if (!accepted)
+        return std::nullopt;
+    return text;
+}
+
+} // namespace
+
+ImageSaving::ImageSaving(ImageWindowHost& host) : m_host(host)
+{
+    m_fileDialog = [this](const QStringList& filters, const QString& proposed) {
+        return askFileName(m_host.mainWindow(), filters, proposed);
+    };
+    // The preset of a protected save shows, so the user knows the password it proposes.
+    m_passwordPrompt = [this](const QString& title, const QString& prompt, const QString& preset,
+                              bool hidden) {
+        return askText(m_host.mainWindow(), title, prompt, preset, hidden);
+    };
+}
+
+bool ImageSaving::saveFile(frmImage& window, const QString& name)
+{
+    ks::platform::ImagingControl* control = window.ImagX();
+    if (!control->hasImage()) {
+        m_host.showMessage(QStringLiteral("There is no image to save."), QString());
+        return false;
+    }
+    QString target = name;
+    if (target.isEmpty()) {
+        const QString current = control->fileName();
+        target =
+            m_fileDialog(QtFilters(SaveFilterText()), current.isEmpty() && !m_lastFolder.isEmpty()
+                                                          ? ks::AddSeparator(m_lastFolder)
+                                                          : current);
+        if (target.isEmpty())
+            return false; // cancelled: nothing is written
+        m_lastFolder = ks::FolderPart(target);
+    }
+    QString password;
+    if (IsProtectedSaveName(target)) {
+        // Written straight to its ".ief" name; no unprotected file ever carries it.
+        target = ProtectedSaveName(target);
+        const std::optional<QString> answer = m_passwordPrompt(
+            QStringLiteral("Password"), QStringLiteral("Enter Encryption Password"),
+            ks::SettingsRead(ks::app::kPixmoor, keys::kPasswordPreset), false);
+        if (!answer || answer->isEmpty())
+            return false;
+        password = *answer;
+    }
+    control->setSaveFileName(target);
+    control->setSaveType(ks::platform::ImagingControl::SaveByExtension);
+    control->setJpegQuality(ks::SettingsRead(ks::app::kPixmoor, keys::kJpegQuality));
+    control->setSavePassword(password);
+    const bool written = control->save();
+    control->setSavePassword(QString());
+    if (!written) {
+        // The window keeps its caption, Tag and changed mark: the image is not saved.
+        m_host.showMessage(control->lastSaveError(), QString());
+        return false;
+    }
+    m_host.rereadFileViewerFolder();
+    // The window now shows the file as written, under its name.
+    control->setOpenPassword(password);
+    window.OpenFile(target);
+    return true;
+}
+
+void ImageSaving::printImage(frmImage& window)
+{
+    ks::platform::ImagingControl* control = window.ImagX();
+    if (!control->hasImage())
+        return;
+    const double twips = ks::platform::ImagingControl::twipsPerPixel();
+    const QSize size = control->imageSize();
+    control->setPrintRect(
+        PrintRect(int(std::lround(size.width() * twips)), int(std::lround(size.height() * twips))));
+    QPrinter printer(QPrinter::HighResolution);
+    // A letter page with quarter-inch margins leaves the 8 by 10.5 inches the geometry uses.
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setPageMargins(QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
+    printer.setDocName(window.caption());
+    QPainter painter;
+    if (!ks::ConfigurePrintTarget(printer) || !painter.begin(&printer)) {
+        m_host.showMessage(ks::kPrinterErrorMessage, QString());
+        return;
+    }
+    control->printInto(painter);
+    if (!painter.end())
+        m_host.showMessage(ks::kPrinterErrorMessage, QString());
+}
+
+QString ImageSaving::saveWallpaperCopy(frmImage& window)
+{
+    // Written straight from the picture: the window's own file, save name and caption stay.
+    QString error;
+    const QString path = SaveWallpaperCopy(window.ImagX()->picture(), &error);
+    if (path.isEmpty())
+        m_host.showMessage(error, QString());
+    return path;
+}
+
+void ImageSaving::setWallpaper(frmImage& window, int style)
+{
+    if (!window.ImagX()->hasImage())
+        return;
+    const QString path = saveWallpaperCopy(window);
+    QString error;
+    if (!path.isEmpty() && !SetWallpaper(path, style, &error))
+        m_host.showMessage(error, QString());
+}
+
+std::optional<QString> ImageSaving::askOpenPassword()
+{
+    return m_passwordPrompt(QStringLiteral("Password"), QStringLiteral("Enter Password"), QString(),
+                            true);
+}
+
+} // namespace pixmoor
