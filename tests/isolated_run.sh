@@ -17,7 +17,10 @@ if [ "${1:-}" = "--xvfb" ]; then
   shift
   unset QT_QPA_PLATFORM WAYLAND_DISPLAY
   export QT_QPA_PLATFORM=xcb
-  xvfb-run -a -s "-screen 0 1920x1080x24" "$@"
+  # -a searches upwards from -n; a start far from the usual :99 keeps clear of other
+  # xvfb-run users on the same machine. -noreset: an X server resets when its last client
+  # leaves, and a program connecting meanwhile (a test's next start) is refused.
+  xvfb-run -a -n $((200 + RANDOM % 3000)) -s "-screen 0 1920x1080x24 -noreset" "$@"
   exit $?
 fi
 export QT_QPA_PLATFORM=offscreen

@@ -41,9 +41,12 @@ private Q_SLOTS:
         QVERIFY(waitForTexts(2));
         // Whichever won the lock, the path reached the running instance and only one stays.
         QVERIFY(receivedTexts().contains(path.toUtf8()));
+        // The loser ends once the winner has answered; only then is it told which is which.
+        QTRY_VERIFY_WITH_TIMEOUT(first->state() == QProcess::NotRunning ||
+                                     second->state() == QProcess::NotRunning,
+                                 15000);
         QProcess* survivor = first->state() == QProcess::Running ? first.get() : second.get();
         QProcess* gone = survivor == first.get() ? second.get() : first.get();
-        gone->waitForFinished(15000);
         QCOMPARE(gone->state(), QProcess::NotRunning);
         QCOMPARE(gone->exitCode(), 0);
         QCOMPARE(survivor->state(), QProcess::Running);
