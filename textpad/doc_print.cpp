@@ -6,10 +6,10 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTextCursor>
-#include <QTextEdit>
 
 namespace ink {
 
@@ -65,7 +65,7 @@ PrintOutcome PrintPages(QPrinter& printer, PageFormatter& formatter, const Margi
     return outcome;
 }
 
-void DocPrintProc(QWidget* window, QTextEdit* editor, const TextpadState& state)
+void DocPrintProc(QWidget* window, QPlainTextEdit* editor, const TextpadState& state)
 {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QPrinter printer(QPrinter::HighResolution);

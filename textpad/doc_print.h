@@ -7,7 +7,7 @@
 #include <QAbstractPrintDialog>
 
 class QPrinter;
-class QTextEdit;
+class QPlainTextEdit;
 class QWidget;
 
 namespace ink {
@@ -42,6 +42,6 @@ PrintOutcome PrintPages(QPrinter& printer, PageFormatter& formatter, const Margi
                         const PageRange& range);
 
 // DocPrintProc: the print dialog, then the pages. `window` is the text pad window.
-void DocPrintProc(QWidget* window, QTextEdit* editor, const TextpadState& state);
+void DocPrintProc(QWidget* window, QPlainTextEdit* editor, const TextpadState& state);
 
 } // namespace ink

@@ -3,9 +3,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextEdit>
 #include <sys/stat.h>
 
 using ink::LineEnding;
@@ -96,7 +96,7 @@ private Q_SLOTS:
         QTEST(decoded.format.encoding, "encoding");
         QTEST(decoded.format.byteOrderMark, "mark");
         QTEST(decoded.format.lineEndings.common, "common");
-        QTextEdit editor;
+        QPlainTextEdit editor;
         editor.setPlainText(decoded.text);
         const ink::EncodedText encoded = ink::EncodeText(ink::EditorText(&editor), decoded.format);
         QVERIFY(encoded.keptEncoding);
@@ -275,7 +275,7 @@ private Q_SLOTS:
     // The editor hands back what it was given: no-break spaces and tabs intact.
     void editorKeepsTheText()
     {
-        QTextEdit editor;
+        QPlainTextEdit editor;
         const QString text = QStringLiteral("a\u00a0b\tc\n\nlast");
         editor.setPlainText(text);
         QCOMPARE(ink::EditorText(&editor), text);

@@ -2,10 +2,10 @@
 #include "textpad/undo_history.h"
 #include "textpad/undo_recorder.h"
 
+#include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QTest>
 #include <QTextCursor>
-#include <QTextEdit>
 #include <vector>
 
 namespace {
@@ -105,7 +105,7 @@ private Q_SLOTS:
     void timedSequences()
     {
         QFETCH(QStringList, steps);
-        QTextEdit editor;
+        QPlainTextEdit editor;
         editor.document()->setUndoRedoEnabled(false);
         auto owned = std::make_unique<ManualUndoTimer>();
         ManualUndoTimer* timer = owned.get();

@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -33,7 +34,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
-#include <QTextEdit>
 
 namespace {
 
@@ -50,7 +50,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-void typeAtEnd(QTextEdit* editor, const QString& text)
+void typeAtEnd(QPlainTextEdit* editor, const QString& text)
 {
     QTextCursor cursor = editor->textCursor();
     cursor.movePosition(QTextCursor::End);
