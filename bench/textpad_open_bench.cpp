@@ -27,8 +27,8 @@
 namespace {
 
 struct Figures {
-    double readMs = 0, shownMs = 0, loadedMs = 0, firstSnapshotMs = 0, letterSnapshotMs = 0, keyMs = 0,
-           peakMb = 0;
+    double readMs = 0, shownMs = 0, loadedMs = 0, firstSnapshotMs = 0, letterSnapshotMs = 0,
+           keyMs = 0, peakMb = 0;
 };
 
 // Peak resident memory of this process, MB (Linux /proc).
@@ -104,8 +104,8 @@ int runOne(const QString& path)
     pad.undoRecorder().tick();
     f.letterSnapshotMs = step.nsecsElapsed() / 1e6;
     f.peakMb = peakMb();
-    std::printf("%.1f %.1f %.1f %.2f %.2f %.2f %.1f\n", f.readMs, f.shownMs, f.loadedMs, f.firstSnapshotMs,
-                f.letterSnapshotMs, f.keyMs, f.peakMb);
+    std::printf("%.1f %.1f %.1f %.2f %.2f %.2f %.1f\n", f.readMs, f.shownMs, f.loadedMs,
+                f.firstSnapshotMs, f.letterSnapshotMs, f.keyMs, f.peakMb);
     pad.editor()->document()->setModified(false);
     return 0;
 }
@@ -162,8 +162,8 @@ int main(int argc, char** argv)
     const QString many = dir.filePath(QStringLiteral("many-lines.txt"));
     const QString one = dir.filePath(QStringLiteral("one-line.txt"));
     makeFiles(many, one);
-    for (const auto& [path, label, mb] : {std::tuple{many, "50 MB, many lines", 50.0},
-                                          std::tuple{one, "5 MB, one line", 5.0}}) {
+    for (const auto& [path, label, mb] :
+         {std::tuple{many, "50 MB, many lines", 50.0}, std::tuple{one, "5 MB, one line", 5.0}}) {
         std::vector<double> col[7];
         for (int r = 0; r < runs; ++r) {
             QProcess child;
