@@ -133,6 +133,46 @@ private Q_SLOTS:
     }
 
     // A 1001st snapshot drops the oldest; the newest 1000 stay reachable in order.
+    // Snapshots take only the stretch the edits touched: edits anywhere (several between two
+    // pauses, line breaks, removals) still give the editor's text slot by slot.
+    void editsAnywhereGiveTheWholeText()
+    {
+        QPlainTextEdit editor;
+        auto owned = std::make_unique<ManualUndoTimer>();
+        ManualUndoTimer* timer = owned.get();
+        ink::UndoRecorder recorder(&editor, std::move(owned));
+        editor.setPlainText(QStringLiteral("first line\nsecond line\nthird\n"));
+        timer->advance(ink::kUndoPauseMs);
+        QRandomGenerator random(7);
+        QStringList slots{ink::EditorText(&editor)};
+        for (int round = 0; round < 60; ++round) {
+            for (int edit = 0, n = 1 + int(random.bounded(3)); edit < n; ++edit) {
+                QTextCursor cursor(editor.document());
+                const int length = editor.document()->characterCount() - 1;
+                const int at = int(random.bounded(length + 1));
+                cursor.setPosition(at);
+                cursor.setPosition(std::min(length, at + int(random.bounded(6))),
+                                   QTextCursor::KeepAnchor);
+                const QString pieces[] = {QString(), QStringLiteral("x"), QStringLiteral("a\nb"),
+                                          QStringLiteral("\n"), QStringLiteral("\U0001F600")};
+                cursor.insertText(pieces[random.bounded(5)]);
+            }
+            if (!timer->isActive()) // nothing changed: no snapshot is due
+                continue;
+            timer->advance(ink::kUndoPauseMs);
+            slots << ink::EditorText(&editor);
+            QCOMPARE(recorder.history().currentText(), slots.last());
+        }
+        for (int back = slots.size() - 2; back >= 0; --back) {
+            recorder.undo();
+            QCOMPARE(ink::EditorText(&editor), slots.at(back));
+        }
+        for (int forward = 1; forward < slots.size(); ++forward) {
+            recorder.redo();
+            QCOMPARE(ink::EditorText(&editor), slots.at(forward));
+        }
+    }
+
     void keepsNewestThousand()
     {
         ink::UndoHistory history;

@@ -148,6 +148,52 @@ private Q_SLOTS:
             << QByteArray("\xff\xfeh\0\r\0\n\0i\0\n\0!", 13);
         QTest::newRow("paragraph separator") << QByteArray("one\xe2\x80\xa9two\nthree\n");
     }
+    // A file too large to put in at once: its start shows read-only, the rest comes in
+    // between events; the text, the changed flag, saving and undo are as for a small file.
+    void largeFileLoadsInSteps_data()
+    {
+        QTest::addColumn<bool>("saveAtOnce");
+        QTest::newRow("saved once loaded") << false;
+        QTest::newRow("saved while loading") << true;
+    }
+    void largeFileLoadsInSteps()
+    {
+        QFETCH(bool, saveAtOnce);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("large.txt"));
+        QByteArray bytes;
+        for (int i = 0; bytes.size() < 3 * 1024 * 1024; ++i)
+            bytes += "line " + QByteArray::number(i) + (i % 7 ? "\r\n" : "\n");
+        writeFile(path, bytes);
+        Pad pad;
+        pad->show();
+        QVERIFY(pad->OpenText(path));
+        QVERIFY(pad->isLoading());
+        QVERIFY(pad->editor()->isReadOnly());
+        QVERIFY(pad->editor()->toPlainText().startsWith(QLatin1String("line 0\nline 1\n")));
+        QVERIFY(pad->editor()->document()->characterCount() < bytes.size() / 2);
+        if (saveAtOnce) { // the whole text is saved, not the part shown so far
+            QVERIFY(pad->SaveText(path));
+            QCOMPARE(readAll(path), bytes);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!pad->isLoading(), 60000);
+        QVERIFY(!pad->editor()->isReadOnly());
+        QVERIFY(!pad->isChanged());
+        QVERIFY(!pad.enabled("mnuSave"));
+        QCOMPARE(pad->editor()->document()->blockCount(), bytes.count('\n') + 1);
+        QVERIFY(pad->SaveText(path));
+        QTRY_VERIFY_WITH_TIMEOUT(!pad->isLoading(), 60000);
+        QCOMPARE(readAll(path), bytes);
+        // The loaded text is the snapshot a typed letter is undone to.
+        pad.timer->advance(ink::kUndoPauseMs);
+        typeAtEnd(pad->editor(), QStringLiteral("!"));
+        pad.timer->advance(ink::kUndoPauseMs);
+        pad->mnuUndo();
+        QVERIFY(pad->SaveText(path));
+        QTRY_VERIFY_WITH_TIMEOUT(!pad->isLoading(), 60000);
+        QCOMPARE(readAll(path), bytes);
+    }
+
     void noOpEditSavesTheSameBytes()
     {
         QFETCH(QByteArray, bytes);
