@@ -13,10 +13,29 @@ constexpr char16_t kFdd0 = 0xFDD0;
 constexpr char16_t kFdd1 = 0xFDD1;
 constexpr int kKinds = 7;
 
-// The characters besides "\n" that end a line in the editor.
-bool breaksLine(char16_t c)
+// Whether `text` holds a break other than "\n". Checked a block at a time without branches
+// per character, so the compiler can do many at once: files of plain LF breaks are the
+// common case and are scanned whole.
+bool isOtherBreak(char16_t c)
 {
-    return c == u'\r' || c == kParagraphSeparator || c == kFdd0 || c == kFdd1;
+    return c == u'\r' || c == kParagraphSeparator || (c & 0xFFFE) == kFdd0;
+}
+
+bool hasOtherBreak(const char16_t* text, qsizetype size)
+{
+    constexpr qsizetype kBlock = 512; // a fixed count, so the loop is unrolled and vectorised
+    qsizetype begin = 0;
+    for (; begin + kBlock <= size; begin += kBlock) {
+        unsigned found = 0;
+        for (qsizetype i = 0; i < kBlock; ++i) {
+            const char16_t c = text[begin + i];
+            found |= unsigned(c == u'\r') | unsigned(c == kParagraphSeparator) |
+                     unsigned((c & 0xFFFE) == kFdd0);
+        }
+        if (found)
+            return true;
+    }
+    return std::any_of(text + begin, text + size, isOtherBreak);
 }
 
 QStringView endingText(LineEnding ending)
@@ -124,7 +143,7 @@ SplitText SplitLines(QString text)
 {
     const qsizetype size = text.size();
     const char16_t* scan = reinterpret_cast<const char16_t*>(text.constData());
-    if (std::none_of(scan, scan + size, breaksLine)) // LF only, or no break at all
+    if (!hasOtherBreak(scan, size)) // LF only, or no break at all
         return softenLongLines({std::move(text), {}});
 
     // Each break becomes one "\n" in place: the text only ever shrinks.
