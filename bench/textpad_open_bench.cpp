@@ -2,9 +2,9 @@
 // Each file is opened by a fresh copy of this program (so peak memory is its own), which
 // prints when the start shows, when the whole text is in, what the first undo snapshot and
 // a later one after one typed letter cost, how long a key press takes to show, and the peak
-// memory against the file size. Peers (gedit, mousepad, featherpad) are timed in the same
-// run when installed (window mapped with the file, via xdotool); otherwise the figures
-// measured for them on a 2-core machine are printed for the ratio.
+// memory against the file size. The ratios are against the figures measured for the peers
+// (gedit, l3afpad, featherpad) on a 2-core machine; a peer installed here is named as such,
+// to be timed by hand beside it.
 // Usage: textpad-open-bench [runs]   (default 3; medians; needs an X display or offscreen)
 
 #include "textpad/frm_textpad.h"
@@ -22,13 +22,14 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 struct Figures {
-    double readMs = 0, shownMs = 0, loadedMs = 0, firstSnapshotMs = 0, letterSnapshotMs = 0,
-           keyMs = 0, peakMb = 0;
+    double fromStartMs = 0, readMs = 0, shownMs = 0, loadedMs = 0, firstSnapshotMs = 0,
+           letterSnapshotMs = 0, keyMs = 0, peakMb = 0;
 };
 
 // Peak resident memory of this process, MB (Linux /proc).
@@ -55,6 +56,21 @@ public:
     }
 };
 
+// Milliseconds since this process started (Linux /proc, to the kernel's clock tick).
+double sinceProcessStartMs()
+{
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    QFile uptime(QStringLiteral("/proc/uptime"));
+    if (!stat.open(QIODevice::ReadOnly) || !uptime.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // Fields after the command name (which may hold spaces); starttime is field 22.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    const double started = fields.value(19).toDouble() / double(sysconf(_SC_CLK_TCK));
+    const double now = uptime.readAll().split(' ').value(0).toDouble();
+    return (now - started) * 1000.0;
+}
+
 void settle(const std::function<bool()>& done)
 {
     while (!done())
@@ -64,24 +80,21 @@ void settle(const std::function<bool()>& done)
 int runOne(const QString& path)
 {
     QElapsedTimer clock;
-    clock.start();
     Figures f;
-    if (!ink::ReadTextFile(path).ok)
-        return 1;
-    f.readMs = clock.nsecsElapsed() / 1e6;
     ink::TextpadState state;
     state.startFile = path; // no empty new document first
     ink::frmTextpad pad(state);
     PaintWatch watch;
     pad.editor()->viewport()->installEventFilter(&watch);
     pad.resize(800, 600);
-    clock.restart();
+    clock.start();
     pad.show();
     if (!pad.OpenText(path))
         return 1;
     watch.painted = false;
     settle([&] { return watch.painted; });
     f.shownMs = clock.nsecsElapsed() / 1e6;
+    f.fromStartMs = sinceProcessStartMs();
     settle([&] { return !pad.isLoading(); });
     f.loadedMs = clock.nsecsElapsed() / 1e6;
     QElapsedTimer step;
@@ -104,8 +117,12 @@ int runOne(const QString& path)
     pad.undoRecorder().tick();
     f.letterSnapshotMs = step.nsecsElapsed() / 1e6;
     f.peakMb = peakMb();
-    std::printf("%.1f %.1f %.1f %.2f %.2f %.2f %.1f\n", f.readMs, f.shownMs, f.loadedMs,
-                f.firstSnapshotMs, f.letterSnapshotMs, f.keyMs, f.peakMb);
+    step.restart();
+    if (!ink::ReadTextFile(path).ok)
+        return 1;
+    f.readMs = step.nsecsElapsed() / 1e6;
+    std::printf("%.1f %.1f %.1f %.1f %.2f %.2f %.2f %.1f\n", f.fromStartMs, f.readMs, f.shownMs,
+                f.loadedMs, f.firstSnapshotMs, f.letterSnapshotMs, f.keyMs, f.peakMb);
     pad.editor()->document()->setModified(false);
     return 0;
 }
@@ -164,24 +181,25 @@ int main(int argc, char** argv)
     makeFiles(many, one);
     for (const auto& [path, label, mb] :
          {std::tuple{many, "50 MB, many lines", 50.0}, std::tuple{one, "5 MB, one line", 5.0}}) {
-        std::vector<double> col[7];
+        std::vector<double> col[8];
         for (int r = 0; r < runs; ++r) {
             QProcess child;
             child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--one"), path});
             child.waitForFinished(600000);
             const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
-            if (parts.size() != 7) {
+            if (parts.size() != 8) {
                 std::printf("%s: run failed\n", label);
                 continue;
             }
-            for (int i = 0; i < 7; ++i)
-                col[i].push_back(parts[i].toDouble());
+            for (int i = 0; i < 8; ++i)
+                col[(i + 7) % 8].push_back(parts[i].toDouble());
         }
         const double shown = median(col[1]), loaded = median(col[2]), peak = median(col[6]);
         std::printf("Inkmoor, %s (median of %d):\n", label, runs);
         std::printf("  read and decoded   %8.1f ms\n", median(col[0]));
-        std::printf("  start shown        %8.1f ms\n", shown);
+        std::printf("  start shown        %8.1f ms (%.0f ms from the process start, to 10 ms)\n",
+                    shown, median(col[7]));
         std::printf("  whole text in      %8.1f ms\n", loaded);
         std::printf("  first snapshot     %8.2f ms\n", median(col[3]));
         std::printf("  snapshot, 1 letter %8.2f ms\n", median(col[4]));
@@ -191,12 +209,13 @@ int main(int argc, char** argv)
             if (QByteArray(peer.file) != label)
                 continue;
             const bool here = !QStandardPaths::findExecutable(QLatin1String(peer.name)).isEmpty();
+            // The peers' figures count from their start, as the second figure above does.
             std::printf("  %s (%s): shown %.0f ms -> ratio %.2f", peer.name,
                         here ? "installed; time it by hand" : "recorded", peer.shownMs,
-                        shown / peer.shownMs);
+                        median(col[7]) / peer.shownMs);
             if (peer.idleMs > 0)
                 std::printf(", idle %.0f ms -> ratio %.2f", peer.idleMs,
-                            (loaded + median(col[3])) / peer.idleMs);
+                            (median(col[7]) - shown + loaded) / peer.idleMs);
             if (peer.peakMb > 0)
                 std::printf(", peak %.0f MB -> ratio %.2f", peer.peakMb, peak / peer.peakMb);
             std::printf("\n");
