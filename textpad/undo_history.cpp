@@ -59,15 +59,17 @@ void UndoHistory::record(const QString& text)
 
 void UndoHistory::recordEdit(const TextEdit& edit)
 {
-    if (m_pos >= m_slots)
-        dropOldest();
-    const int slot = m_pos + 1;
-    if (slot == 1 || slot < m_count) {
+    // The first slot, one with successors, or a history of one slot (where the current
+    // text goes with the oldest) needs the whole new text.
+    if (m_pos == 0 || m_pos + 1 < m_count || m_slots == 1) {
         QString text = m_current;
         ApplyEdits(text, {edit});
         record(text);
         return;
     }
+    if (m_pos >= m_slots)
+        dropOldest();
+    const int slot = m_pos + 1;
     setDelta(slot, TextDelta::ofEdit(m_current, edit));
     ApplyEdits(m_current, {edit});
     m_count = std::max(m_count, slot);

@@ -52,6 +52,19 @@ QString randomEdit(const QString& text, QRandomGenerator& random)
     }
 }
 
+// The one stretch that differs between two texts, as the editor's change signals give it.
+ink::TextEdit editBetween(const QString& before, const QString& after)
+{
+    qsizetype head = 0;
+    while (head < before.size() && head < after.size() && before[head] == after[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < before.size() - head && tail < after.size() - head &&
+           before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+        ++tail;
+    return {head, before.size() - head - tail, after.mid(head, after.size() - head - tail)};
+}
+
 } // namespace
 
 class UndoHistoryTest : public QObject {
@@ -197,14 +210,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("slots");
         QTest::addColumn<int>("seed");
-        QTest::newRow("8 slots") << 8 << 1;
-        QTest::newRow("8 slots, other seed") << 8 << 7;
-        QTest::newRow("1000 slots") << 1000 << 3;
+        QTest::addColumn<bool>("byEdit"); // recorded as the changed stretch, not the text
+        QTest::newRow("8 slots") << 8 << 1 << false;
+        QTest::newRow("8 slots, other seed") << 8 << 7 << false;
+        QTest::newRow("1000 slots") << 1000 << 3 << false;
+        QTest::newRow("8 slots, by edits") << 8 << 1 << true;
+        QTest::newRow("1 slot, by edits") << 1 << 5 << true;
+        QTest::newRow("1000 slots, by edits") << 1000 << 3 << true;
     }
     void matchesSlotModel()
     {
         QFETCH(int, slots);
         QFETCH(int, seed);
+        QFETCH(bool, byEdit);
         QRandomGenerator random(seed);
         ink::UndoHistory history(slots);
         SlotModel model(slots);
@@ -213,7 +231,10 @@ private Q_SLOTS:
             const int choice = int(random.bounded(10));
             if (choice < 6) {
                 editor = randomEdit(editor, random);
-                history.record(editor);
+                if (byEdit) // the change since the last snapshot
+                    history.recordEdit(editBetween(history.currentText(), editor));
+                else
+                    history.record(editor);
                 model.record(editor);
             } else if (choice < 8) {
                 QCOMPARE(history.canUndo(), model.pos > 0);
