@@ -24,8 +24,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace ink {
@@ -375,10 +377,44 @@ void frmTextpad::mnuPageSetup()
     printAfterCloseIfAsked();
 }
 
+namespace {
+
+bool hasSoftBreaks(const LineEndings& endings)
+{
+    return std::find(endings.each.begin(), endings.each.end(), LineEnding::Soft) !=
+           endings.each.end();
+}
+
+} // namespace
+
+QString frmTextpad::printText() const
+{
+    const QString text = EditorText(m_rtbInk);
+    if (!hasSoftBreaks(m_format.lineEndings))
+        return text;
+    // Every real break as "\n", every soft one as nothing.
+    LineEndings joined = CarryLineEndings(m_openedText, m_format.lineEndings, text);
+    for (LineEnding& ending : joined.each)
+        ending = ending == LineEnding::Soft ? ending : LineEnding::Lf;
+    joined.common = LineEnding::Lf;
+    return JoinLines(text, joined);
+}
+
+const QTextDocument& frmTextpad::printDocument(std::unique_ptr<QTextDocument>& holder) const
+{
+    if (!hasSoftBreaks(m_format.lineEndings))
+        return *m_rtbInk->document();
+    holder = std::make_unique<QTextDocument>();
+    holder->setDefaultFont(m_rtbInk->document()->defaultFont());
+    holder->setPlainText(printText());
+    return *holder;
+}
+
 void frmTextpad::mnuPrintPreview()
 {
     finishLoading();
-    frmDocPreview preview(*m_rtbInk->document(), TargetPageTwips(), m_state, this);
+    std::unique_ptr<QTextDocument> holder;
+    frmDocPreview preview(printDocument(holder), TargetPageTwips(), m_state, this);
     preview.exec();
     printAfterCloseIfAsked();
 }
@@ -388,13 +424,15 @@ void frmTextpad::printAfterCloseIfAsked()
     if (!m_state.printAfterClose)
         return;
     m_state.printAfterClose = false;
-    DocPrintProc(this, m_rtbInk, m_state);
+    std::unique_ptr<QTextDocument> holder;
+    DocPrintProc(this, m_rtbInk, printDocument(holder), m_state);
 }
 
 void frmTextpad::mnuPrint()
 {
     finishLoading();
-    DocPrintProc(this, m_rtbInk, m_state);
+    std::unique_ptr<QTextDocument> holder;
+    DocPrintProc(this, m_rtbInk, printDocument(holder), m_state);
 }
 
 void frmTextpad::mnuExit()

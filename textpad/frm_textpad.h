@@ -12,6 +12,7 @@
 class QAction;
 class QMenu;
 class QMenuBar;
+class QTextDocument;
 class QPlainTextEdit;
 
 namespace ink {
@@ -57,6 +58,9 @@ public:
     // A large file shows its start at once and takes the rest in steps between events.
     bool isLoading() const { return !m_loadRest.isEmpty(); }
     void finishLoading();
+    // The text the preview and printing lay out: the editor's, with the soft breaks of
+    // long lines joined back, so a long line wraps at the margin as one paragraph.
+    QString printText() const;
     bool isChanged() const { return m_changed; }
     const TextFormat& fileFormat() const { return m_format; }
     UndoRecorder& undoRecorder() const { return *m_undo; }
@@ -88,6 +92,8 @@ private:
     void savePlace();
     void restorePlace();
     void printAfterCloseIfAsked();
+    // The editor's document, or `holder` filled with printText() where the two differ.
+    const QTextDocument& printDocument(std::unique_ptr<QTextDocument>& holder) const;
     void message(const QString& text);
 
     TextpadState& m_state;

@@ -194,6 +194,24 @@ private Q_SLOTS:
         QCOMPARE(readAll(path), bytes);
     }
 
+    // A line too long to lay out at once is shown in pieces, but printed and previewed as
+    // the one paragraph the file holds; a break typed into it is printed as a break.
+    void longLinePrintsWhole()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("long.txt"));
+        QByteArray line;
+        while (line.size() < 3 * ink::kLongLine)
+            line += "words on one line ";
+        writeFile(path, "first\r\n" + line + "\r\nlast");
+        Pad pad;
+        QVERIFY(pad->OpenText(path));
+        QVERIFY(pad->editor()->document()->blockCount() > 4);
+        QCOMPARE(pad->printText(), QString::fromLatin1("first\n" + line + "\nlast"));
+        typeAtEnd(pad->editor(), QStringLiteral("\nmore"));
+        QCOMPARE(pad->printText(), QString::fromLatin1("first\n" + line + "\nlast\nmore"));
+    }
+
     void noOpEditSavesTheSameBytes()
     {
         QFETCH(QByteArray, bytes);
