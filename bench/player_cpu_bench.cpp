@@ -1,7 +1,10 @@
-// CPU time of Tunmoor playing a 60-second mp3 with its meters running, against gst-play-1.0
-// playing the same file to the same sink. Goal: Tunmoor no more than 1.5 x.
+// CPU time of Tunmoor playing an mp3 with its meters running, against gst-play-1.0 (and
+// audacious, when installed) playing the same file to the same sink, per 20 s of playback.
+// Goal: no more than audacious, the leanest player with a window. Where audacious is not
+// installed, its figure measured beside gst-play-1.0 on a 2-core machine (0.34 s against
+// 0.25 s per 20 s) gives the goal as a ratio to gst-play-1.0 in this run.
 //
-// Usage: player-cpu-bench [seconds]   (default 60; needs sox, lame and gst-play-1.0)
+// Usage: player-cpu-bench [seconds]   (default 20; needs sox, lame and gst-play-1.0)
 // The sink is TUNMOOR_AUDIO_SINK when set, else "fakesink sync=true" so the run is the same on
 // machines with and without sound. Tunmoor runs on the offscreen platform: its windows still
 // paint every meter tick, into memory.
@@ -11,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
@@ -97,7 +101,7 @@ bool MakeSong(const QString& mp3, int seconds)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int seconds = argc > 1 ? QByteArray(argv[1]).toInt() : 60;
+    const int seconds = argc > 1 ? QByteArray(argv[1]).toInt() : 20;
     const QString tunmoor =
         QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/tunmoor");
     if (seconds <= 0 || !QFileInfo::exists(tunmoor)) {
@@ -144,11 +148,32 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tunmoor failed\n");
         return 1;
     }
-    const double ratio = player.cpuSeconds / qMax(reference.cpuSeconds, 0.001);
-    std::printf("gst-play-1.0: %.2f s CPU over %.1f s\n", reference.cpuSeconds,
-                reference.wallSeconds);
-    std::printf("tunmoor:      %.2f s CPU over %.1f s (meters every 50 ms)\n", player.cpuSeconds,
-                player.wallSeconds);
-    std::printf("ratio: %.2f x (goal <= 1.50 x) %s\n", ratio, ratio <= 1.5 ? "met" : "NOT MET");
+    // Recorded per 20 s on a 2-core Debian 12 machine, same null output.
+    constexpr double kRecordedGstPlay = 0.25, kRecordedAudacious = 0.34, kRecordedMpv = 0.40;
+    const double per20 = 20.0 / seconds;
+    const double ours = player.cpuSeconds * per20;
+    const double gst = reference.cpuSeconds * per20;
+    std::printf("per 20 s of playback:\n");
+    std::printf("  gst-play-1.0: %.2f s CPU (wall %.1f s)\n", gst, reference.wallSeconds);
+    std::printf("  tunmoor:      %.2f s CPU (wall %.1f s, meters every 50 ms) -> %.2f x gst-play\n",
+                ours, player.wallSeconds, ours / qMax(gst, 0.001));
+    double goal = 0;
+    if (!QStandardPaths::findExecutable(QStringLiteral("audacious")).isEmpty()) {
+        // audacious has no "play and quit": it plays the song, then is told to quit.
+        const Run peer =
+            Measure({QStringLiteral("audacious"), QStringLiteral("-H"), song}, endAfterMs,
+                    [] { QProcess::execute(QStringLiteral("audacious"), {QStringLiteral("-q")}); });
+        goal = peer.cpuSeconds * per20;
+        std::printf("  audacious:    %.2f s CPU (wall %.1f s) -> tunmoor / audacious %.2f\n", goal,
+                    peer.wallSeconds, ours / qMax(goal, 0.001));
+    } else {
+        goal = gst * kRecordedAudacious / kRecordedGstPlay;
+        std::printf("  audacious:    not installed; recorded %.2f s against gst-play's %.2f s, so "
+                    "%.2f s on this machine -> tunmoor / audacious %.2f\n",
+                    kRecordedAudacious, kRecordedGstPlay, goal, ours / qMax(goal, 0.001));
+    }
+    std::printf("  mpv:          recorded %.2f s -> tunmoor / mpv %.2f (scaled as above)\n",
+                kRecordedMpv, ours / (gst * kRecordedMpv / kRecordedGstPlay));
+    std::printf("goal (no more than audacious): %s\n", ours <= goal ? "met" : "NOT MET");
     return 0;
 }

@@ -6,10 +6,10 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTextCursor>
-#include <QTextEdit>
 
 namespace ink {
 
@@ -65,7 +65,8 @@ PrintOutcome PrintPages(QPrinter& printer, PageFormatter& formatter, const Margi
     return outcome;
 }
 
-void DocPrintProc(QWidget* window, QTextEdit* editor, const TextpadState& state)
+void DocPrintProc(QWidget* window, QPlainTextEdit* editor, const QTextDocument& text,
+                  const TextpadState& state)
 {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QPrinter printer(QPrinter::HighResolution);
@@ -75,7 +76,7 @@ void DocPrintProc(QWidget* window, QTextEdit* editor, const TextpadState& state)
         return;
     }
     const TwipsRect page = DocWYSIWYG(printer);
-    PageFormatter whole(*editor->document());
+    PageFormatter whole(text);
     const int count = CountPages(
         [&](int first) {
             return whole.formatPage(nullptr, TextRectTwips(page, state.margins), first);

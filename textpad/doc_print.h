@@ -7,7 +7,8 @@
 #include <QAbstractPrintDialog>
 
 class QPrinter;
-class QTextEdit;
+class QPlainTextEdit;
+class QTextDocument;
 class QWidget;
 
 namespace ink {
@@ -41,7 +42,9 @@ struct PrintOutcome {
 PrintOutcome PrintPages(QPrinter& printer, PageFormatter& formatter, const Margins& margins,
                         const PageRange& range);
 
-// DocPrintProc: the print dialog, then the pages. `window` is the text pad window.
-void DocPrintProc(QWidget* window, QTextEdit* editor, const TextpadState& state);
+// DocPrintProc: the print dialog, then the pages. `window` is the text pad window; `text`
+// the document as printed (the editor's, or its text with soft breaks joined back).
+void DocPrintProc(QWidget* window, QPlainTextEdit* editor, const QTextDocument& text,
+                  const TextpadState& state);
 
 } // namespace ink

@@ -21,10 +21,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QTextEdit>
+#include <QTextDocument>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace ink {
@@ -32,6 +35,27 @@ namespace {
 
 const QString kDefaultCaption = QStringLiteral("Inkmoor Studio");
 const QString kUntitled = QStringLiteral("Untitled.txt");
+
+// A text up to this many characters is put in at once; a longer one shows its first part
+// and takes the rest a step at a time, so the window paints and answers meanwhile.
+constexpr qsizetype kWholeLoad = 1 << 20;
+constexpr qsizetype kFirstPart = 64 * 1024;
+constexpr qsizetype kLoadStep = 256 * 1024;
+
+// Where a part of `text` starting at `from` should end: after a line break near `size`
+// characters on, never between the halves of a surrogate pair.
+qsizetype partEnd(const QString& text, qsizetype from, qsizetype size)
+{
+    qsizetype end = std::min(text.size(), from + size);
+    if (end == text.size())
+        return end;
+    const qsizetype newline = text.indexOf(QLatin1Char('\n'), end);
+    if (newline >= 0 && newline - end < size)
+        return newline + 1;
+    if (text.at(end - 1).isHighSurrogate())
+        ++end;
+    return end;
+}
 
 int screenDpi()
 {
@@ -79,8 +103,7 @@ frmTextpad::frmTextpad(TextpadState& state, std::unique_ptr<UndoTimer> timer, QW
     setWindowTitle(kDefaultCaption);
     resize(312, 213);
 
-    m_rtbInk = new QTextEdit(this);
-    m_rtbInk->setAcceptRichText(false);
+    m_rtbInk = new QPlainTextEdit(this);
     // Undo is the timed history's; the editor's own stack would only hold a second copy.
     m_rtbInk->document()->setUndoRedoEnabled(false);
     m_rtbInk->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -98,7 +121,7 @@ frmTextpad::frmTextpad(TextpadState& state, std::unique_ptr<UndoTimer> timer, QW
     if (!timer)
         timer = std::make_unique<QtUndoTimer>();
     m_undo = new UndoRecorder(m_rtbInk, std::move(timer), this);
-    connect(m_rtbInk, &QTextEdit::textChanged, this, &frmTextpad::changeNotification);
+    connect(m_rtbInk, &QPlainTextEdit::textChanged, this, &frmTextpad::changeNotification);
 
     // Load: skin object, stored place, skin menu and paint, caption, a new document.
     m_skin = std::make_unique<ks::platform::CaptionSkin>();
@@ -195,6 +218,8 @@ void frmTextpad::mnuColor(int index)
 
 void frmTextpad::changeNotification()
 {
+    if (isLoading())
+        return;
     if (!m_tag.isEmpty())
         m_actions.value("mnuSave")->setEnabled(true);
     m_actions.value("mnuSaveAs")->setEnabled(true);
@@ -208,6 +233,8 @@ void frmTextpad::message(const QString& text)
 
 void frmTextpad::mnuNew()
 {
+    if (isLoading())
+        loadDone();
     m_rtbInk->clear();
     m_tag.clear();
     m_format = TextFormat();
@@ -228,7 +255,19 @@ bool frmTextpad::openFile(const QString& path, const QByteArray& encoding)
         message(QStringLiteral("Cannot open %1\n%2").arg(path, read.error));
         return false;
     }
-    m_rtbInk->setPlainText(read.decoded.text);
+    if (isLoading())
+        loadDone();
+    if (read.decoded.text.size() <= kWholeLoad) {
+        m_rtbInk->setPlainText(read.decoded.text);
+    } else {
+        m_loadedUpTo = partEnd(read.decoded.text, 0, kFirstPart);
+        m_rtbInk->setPlainText(read.decoded.text.first(m_loadedUpTo));
+        m_loadRest = read.decoded.text;
+        m_rtbInk->setReadOnly(true);
+        m_undo->hold(true);
+        QTimer::singleShot(0, this, &frmTextpad::loadMore);
+    }
+    m_undo->takeWholeText(read.decoded.text);
     m_format = read.decoded.format;
     // Needed only where lines end in different ways: saving matches the edited lines
     // against it to give each unchanged line its own ending back.
@@ -243,8 +282,38 @@ bool frmTextpad::openFile(const QString& path, const QByteArray& encoding)
     return true;
 }
 
+void frmTextpad::loadMore()
+{
+    if (!isLoading())
+        return;
+    const qsizetype end = partEnd(m_loadRest, m_loadedUpTo, kLoadStep);
+    QTextCursor cursor(m_rtbInk->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(m_loadRest.sliced(m_loadedUpTo, end - m_loadedUpTo));
+    m_loadedUpTo = end;
+    if (m_loadedUpTo < m_loadRest.size())
+        QTimer::singleShot(0, this, &frmTextpad::loadMore);
+    else
+        loadDone();
+}
+
+void frmTextpad::loadDone()
+{
+    m_loadRest.clear();
+    m_loadedUpTo = 0;
+    m_rtbInk->setReadOnly(false);
+    m_undo->hold(false);
+}
+
+void frmTextpad::finishLoading()
+{
+    while (isLoading())
+        loadMore();
+}
+
 bool frmTextpad::SaveText(const QString& path)
 {
+    finishLoading();
     TextFormat format = m_format;
     const QString text = EditorText(m_rtbInk);
     format.lineEndings = CarryLineEndings(m_openedText, m_format.lineEndings, text);
@@ -308,9 +377,44 @@ void frmTextpad::mnuPageSetup()
     printAfterCloseIfAsked();
 }
 
+namespace {
+
+bool hasSoftBreaks(const LineEndings& endings)
+{
+    return std::find(endings.each.begin(), endings.each.end(), LineEnding::Soft) !=
+           endings.each.end();
+}
+
+} // namespace
+
+QString frmTextpad::printText() const
+{
+    const QString text = EditorText(m_rtbInk);
+    if (!hasSoftBreaks(m_format.lineEndings))
+        return text;
+    // Every real break as "\n", every soft one as nothing.
+    LineEndings joined = CarryLineEndings(m_openedText, m_format.lineEndings, text);
+    for (LineEnding& ending : joined.each)
+        ending = ending == LineEnding::Soft ? ending : LineEnding::Lf;
+    joined.common = LineEnding::Lf;
+    return JoinLines(text, joined);
+}
+
+const QTextDocument& frmTextpad::printDocument(std::unique_ptr<QTextDocument>& holder) const
+{
+    if (!hasSoftBreaks(m_format.lineEndings))
+        return *m_rtbInk->document();
+    holder = std::make_unique<QTextDocument>();
+    holder->setDefaultFont(m_rtbInk->document()->defaultFont());
+    holder->setPlainText(printText());
+    return *holder;
+}
+
 void frmTextpad::mnuPrintPreview()
 {
-    frmDocPreview preview(*m_rtbInk->document(), TargetPageTwips(), m_state, this);
+    finishLoading();
+    std::unique_ptr<QTextDocument> holder;
+    frmDocPreview preview(printDocument(holder), TargetPageTwips(), m_state, this);
     preview.exec();
     printAfterCloseIfAsked();
 }
@@ -320,12 +424,15 @@ void frmTextpad::printAfterCloseIfAsked()
     if (!m_state.printAfterClose)
         return;
     m_state.printAfterClose = false;
-    DocPrintProc(this, m_rtbInk, m_state);
+    std::unique_ptr<QTextDocument> holder;
+    DocPrintProc(this, m_rtbInk, printDocument(holder), m_state);
 }
 
 void frmTextpad::mnuPrint()
 {
-    DocPrintProc(this, m_rtbInk, m_state);
+    finishLoading();
+    std::unique_ptr<QTextDocument> holder;
+    DocPrintProc(this, m_rtbInk, printDocument(holder), m_state);
 }
 
 void frmTextpad::mnuExit()
@@ -335,16 +442,19 @@ void frmTextpad::mnuExit()
 
 void frmTextpad::mnuUndo()
 {
+    finishLoading();
     m_undo->undo();
 }
 
 void frmTextpad::mnuRedo()
 {
+    finishLoading();
     m_undo->redo();
 }
 
 void frmTextpad::mnuCut()
 {
+    finishLoading();
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     clipboard->setText(SelectionText(m_rtbInk->textCursor().selectedText()));
@@ -354,6 +464,7 @@ void frmTextpad::mnuCut()
 
 void frmTextpad::mnuCopy()
 {
+    finishLoading();
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
     clipboard->setText(SelectionText(m_rtbInk->textCursor().selectedText()));
@@ -362,12 +473,14 @@ void frmTextpad::mnuCopy()
 
 void frmTextpad::mnuPaste()
 {
+    finishLoading();
     m_rtbInk->insertPlainText(QGuiApplication::clipboard()->text());
     m_rtbInk->setFocus();
 }
 
 void frmTextpad::mnuSelectAll()
 {
+    finishLoading();
     m_rtbInk->selectAll();
     m_rtbInk->setFocus();
 }

@@ -12,7 +12,8 @@
 class QAction;
 class QMenu;
 class QMenuBar;
-class QTextEdit;
+class QTextDocument;
+class QPlainTextEdit;
 
 namespace ink {
 
@@ -52,8 +53,14 @@ public:
     void mnuSelectAll();
     void mnuColor(int index);
 
-    QTextEdit* editor() const { return m_rtbInk; }
+    QPlainTextEdit* editor() const { return m_rtbInk; }
     QString tag() const { return m_tag; }
+    // A large file shows its start at once and takes the rest in steps between events.
+    bool isLoading() const { return !m_loadRest.isEmpty(); }
+    void finishLoading();
+    // The text the preview and printing lay out: the editor's, with the soft breaks of
+    // long lines joined back, so a long line wraps at the margin as one paragraph.
+    QString printText() const;
     bool isChanged() const { return m_changed; }
     const TextFormat& fileFormat() const { return m_format; }
     UndoRecorder& undoRecorder() const { return *m_undo; }
@@ -79,20 +86,26 @@ private:
     void buildMenus();
     bool openFile(const QString& path, const QByteArray& encoding); // encoding: tried first
     void changeNotification();
+    void loadMore();
+    void loadDone();
     bool askAboutChanges(); // false: the user cancelled closing
     void savePlace();
     void restorePlace();
     void printAfterCloseIfAsked();
+    // The editor's document, or `holder` filled with printText() where the two differ.
+    const QTextDocument& printDocument(std::unique_ptr<QTextDocument>& holder) const;
     void message(const QString& text);
 
     TextpadState& m_state;
     std::unique_ptr<ks::platform::CaptionSkin> m_skin;
     QMenuBar* m_menuBar = nullptr;
-    QTextEdit* m_rtbInk = nullptr;
+    QPlainTextEdit* m_rtbInk = nullptr;
     UndoRecorder* m_undo = nullptr;
     QString m_tag;
     TextFormat m_format;
     QString m_openedText; // the text as opened, kept only while its lines end in different ways
+    QString m_loadRest;   // the text of a file still loading
+    qsizetype m_loadedUpTo = 0;
     bool m_changed = false;
     QHash<QString, QAction*> m_actions;
 };

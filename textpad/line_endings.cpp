@@ -11,18 +11,37 @@ namespace {
 constexpr char16_t kParagraphSeparator = 0x2029;
 constexpr char16_t kFdd0 = 0xFDD0;
 constexpr char16_t kFdd1 = 0xFDD1;
-constexpr int kKinds = 6;
+constexpr int kKinds = 7;
 
-// The characters besides "\n" that end a line in the editor.
-bool breaksLine(char16_t c)
+// Whether `text` holds a break other than "\n". Checked a block at a time without branches
+// per character, so the compiler can do many at once: files of plain LF breaks are the
+// common case and are scanned whole.
+bool isOtherBreak(char16_t c)
 {
-    return c == u'\r' || c == kParagraphSeparator || c == kFdd0 || c == kFdd1;
+    return c == u'\r' || c == kParagraphSeparator || (c & 0xFFFE) == kFdd0;
+}
+
+bool hasOtherBreak(const char16_t* text, qsizetype size)
+{
+    constexpr qsizetype kBlock = 512; // a fixed count, so the loop is unrolled and vectorised
+    qsizetype begin = 0;
+    for (; begin + kBlock <= size; begin += kBlock) {
+        unsigned found = 0;
+        for (qsizetype i = 0; i < kBlock; ++i) {
+            const char16_t c = text[begin + i];
+            found |= unsigned(c == u'\r') | unsigned(c == kParagraphSeparator) |
+                     unsigned((c & 0xFFFE) == kFdd0);
+        }
+        if (found)
+            return true;
+    }
+    return std::any_of(text + begin, text + size, isOtherBreak);
 }
 
 QStringView endingText(LineEnding ending)
 {
-    static const char16_t texts[kKinds][3] = {u"\n",       u"\r\n",    u"\r",
-                                              {0x2029, 0}, {kFdd0, 0}, {kFdd1, 0}};
+    static const char16_t texts[kKinds][3] = {u"\n",      u"\r\n",    u"\r", {0x2029, 0},
+                                              {kFdd0, 0}, {kFdd1, 0}, {0}};
     return QStringView(texts[static_cast<int>(ending)]);
 }
 
@@ -33,6 +52,8 @@ LineEnding commonest(const std::vector<LineEnding>& each)
     std::array<size_t, kKinds> first{};
     for (size_t i = 0; i < each.size(); ++i) {
         const int kind = static_cast<int>(each[i]);
+        if (each[i] == LineEnding::Soft)
+            continue;
         if (counts[kind]++ == 0)
             first[kind] = i;
     }
@@ -59,14 +80,71 @@ qsizetype breaksIn(const QString& text, qsizetype begin, qsizetype end)
     return QStringView(text).mid(begin, end - begin).count(QLatin1Char('\n'));
 }
 
+// Whether a line of `text` (breaks "\n" only) is longer than kLongLine.
+bool hasLongLine(const QString& text)
+{
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype stop = text.indexOf(QLatin1Char('\n'), start);
+        if (stop < 0)
+            stop = text.size();
+        if (stop - start > kLongLine)
+            return true;
+        start = stop + 1;
+    }
+    return false;
+}
+
+// Long lines broken into pieces of at most kLongLine characters by soft breaks, after the
+// last space of a piece where it has one, never between the halves of a surrogate pair.
+SplitText softenLongLines(SplitText split)
+{
+    if (!hasLongLine(split.text))
+        return split;
+    const QString& text = split.text;
+    const LineEndings& old = split.endings;
+    SplitText out;
+    out.text.reserve(text.size() + text.size() / kLongLine + 1);
+    out.endings.common = old.common;
+    qsizetype breakIndex = 0;
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        qsizetype stop = text.indexOf(QLatin1Char('\n'), start);
+        const bool last = stop < 0;
+        if (last)
+            stop = text.size();
+        qsizetype piece = start;
+        while (stop - piece > kLongLine) {
+            qsizetype cut = piece + kLongLine;
+            const qsizetype half = kLongLine / 2;
+            const qsizetype space = QStringView(text).mid(cut - half, half).lastIndexOf(u' ');
+            if (space >= 0)
+                cut = cut - half + space + 1;
+            else if (text.at(cut - 1).isHighSurrogate())
+                --cut;
+            out.text += QStringView(text).mid(piece, cut - piece);
+            out.text += QLatin1Char('\n');
+            out.endings.each.push_back(LineEnding::Soft);
+            piece = cut;
+        }
+        out.text += QStringView(text).mid(piece, stop - piece);
+        if (last)
+            break;
+        out.text += QLatin1Char('\n');
+        out.endings.each.push_back(old.at(breakIndex++));
+        start = stop + 1;
+    }
+    return out;
+}
+
 } // namespace
 
 SplitText SplitLines(QString text)
 {
     const qsizetype size = text.size();
     const char16_t* scan = reinterpret_cast<const char16_t*>(text.constData());
-    if (std::none_of(scan, scan + size, breaksLine)) // LF only, or no break at all
-        return {std::move(text), {}};
+    if (!hasOtherBreak(scan, size)) // LF only, or no break at all
+        return softenLongLines({std::move(text), {}});
 
     // Each break becomes one "\n" in place: the text only ever shrinks.
     std::vector<LineEnding> each;
@@ -98,7 +176,7 @@ SplitText SplitLines(QString text)
 
     SplitText split{std::move(text), {commonest(each), std::move(each)}};
     dropIfUniform(split.endings);
-    return split;
+    return softenLongLines(std::move(split));
 }
 
 QString JoinLines(const QString& text, const LineEndings& endings)

@@ -17,7 +17,13 @@ enum class LineEnding : quint8 {
     // U+FDD0 and U+FDD1: non-characters the editor takes as paragraph breaks.
     NonCharacterFdd0,
     NonCharacterFdd1,
+    // No bytes: a break the editor put into a very long line, so it lays out in pieces
+    // instead of as one paragraph of millions of characters. Never the common ending.
+    Soft,
 };
+
+// Lines longer than this are shown broken (softly) into pieces of at most this length.
+inline constexpr qsizetype kLongLine = 4096;
 
 struct LineEndings {
     LineEnding common = LineEnding::Lf; // the commonest; new lines take it
@@ -34,7 +40,8 @@ struct SplitText {
     LineEndings endings;
 };
 
-// Every line break turned into "\n", with what each was. A text of LF breaks only is handed
+// Every line break turned into "\n", with what each was, and a soft break in every
+// kLongLine characters of a longer line. A text of LF breaks and shorter lines only is handed
 // back as it came, without a copy.
 SplitText SplitLines(QString text);
 

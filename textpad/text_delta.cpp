@@ -49,6 +49,35 @@ TextDelta TextDelta::between(const QString& from, const QString& to)
     return delta;
 }
 
+TextDelta TextDelta::ofEdit(const QString& from, const TextEdit& edit)
+{
+    TextDelta delta;
+    if (edit.removed > 0 || !edit.inserted.isEmpty()) {
+        delta.m_spans.push_back({edit.pos, edit.pos, PackedText(from.mid(edit.pos, edit.removed)),
+                                 PackedText(edit.inserted)});
+    }
+    return delta;
+}
+
+std::vector<TextEdit> TextDelta::edits(bool forward) const
+{
+    std::vector<TextEdit> out;
+    out.reserve(m_spans.size());
+    for (auto span = m_spans.rbegin(); span != m_spans.rend(); ++span) {
+        if (forward)
+            out.push_back({span->fromPos, span->removed.size(), span->inserted.text()});
+        else
+            out.push_back({span->toPos, span->inserted.size(), span->removed.text()});
+    }
+    return out;
+}
+
+void ApplyEdits(QString& text, const std::vector<TextEdit>& edits)
+{
+    for (const TextEdit& edit : edits)
+        text.replace(edit.pos, edit.removed, edit.inserted);
+}
+
 QString TextDelta::apply(const QString& base, bool forward) const
 {
     QString out;

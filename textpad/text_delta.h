@@ -25,12 +25,26 @@ private:
     bool m_isCompressed = false;
 };
 
+// A change in place: [pos, pos + removed) of a text becomes `inserted`.
+struct TextEdit {
+    qsizetype pos = 0;
+    qsizetype removed = 0;
+    QString inserted;
+};
+// Applies `edits` one after the other, in place.
+void ApplyEdits(QString& text, const std::vector<TextEdit>& edits);
+
 class TextDelta {
 public:
     static TextDelta between(const QString& from, const QString& to);
+    // The delta of one change known by its place, without comparing the whole texts.
+    static TextDelta ofEdit(const QString& from, const TextEdit& edit);
 
     QString forward(const QString& from) const; // the `to` text
     QString backward(const QString& to) const;  // the `from` text
+    // The same as edits in place, in the order to apply them (last span first, so the
+    // places of the others stay good).
+    std::vector<TextEdit> edits(bool forward) const;
     qint64 bytes() const;
     int spanCount() const { return static_cast<int>(m_spans.size()); }
 

@@ -23,15 +23,17 @@ void UndoHistory::setDelta(int slot, TextDelta delta)
 
 void UndoHistory::dropOldest()
 {
+    // Slot 1 is never stored while a later slot is current: the new first slot is found
+    // from the current text whenever it is needed.
     if (m_count >= 2) {
-        m_first = PackedText(m_deltas.front().forward(m_first.text()));
         m_deltaBytes -= m_deltas.front().bytes();
         m_deltas.pop_front();
-    } else {
-        m_first = PackedText();
     }
+    m_first.clear();
     --m_count;
     m_pos = std::max(0, m_pos - 1);
+    if (m_pos == 0)
+        m_current.clear();
 }
 
 void UndoHistory::record(const QString& text)
@@ -42,42 +44,95 @@ void UndoHistory::record(const QString& text)
     if (slot < m_count) {
         // Overwriting a slot that has successors: the next one must stay reachable, so
         // its difference is re-taken against the new snapshot.
-        const QString old = slot == 1 ? m_first.text() : deltaInto(slot).forward(m_current);
+        const QString old = slot == 1 ? m_first : deltaInto(slot).forward(m_current);
         setDelta(slot + 1, TextDelta::between(text, deltaInto(slot + 1).forward(old)));
     }
     if (slot == 1)
-        m_first = PackedText(text);
+        m_first.clear();
     else
         setDelta(slot, TextDelta::between(m_current, text));
     m_count = std::max(m_count, slot);
     m_pos = slot;
     m_current = text;
+    keepBudget();
+}
+
+void UndoHistory::recordEdit(const TextEdit& edit)
+{
+    // The first slot, one with successors, or a history of one slot (where the current
+    // text goes with the oldest) needs the whole new text.
+    if (m_pos == 0 || m_pos + 1 < m_count || m_slots == 1) {
+        QString text = m_current;
+        ApplyEdits(text, {edit});
+        record(text);
+        return;
+    }
+    if (m_pos >= m_slots)
+        dropOldest();
+    const int slot = m_pos + 1;
+    setDelta(slot, TextDelta::ofEdit(m_current, edit));
+    ApplyEdits(m_current, {edit});
+    m_count = std::max(m_count, slot);
+    m_pos = slot;
+    keepBudget();
+}
+
+void UndoHistory::keepBudget()
+{
     // Keep the current slot and the one before it whatever the budget says.
     while (m_pos > 2 && storedBytes() > m_budget)
         dropOldest();
 }
 
-QString UndoHistory::undo()
+std::vector<TextEdit> UndoHistory::undoEdits()
 {
     if (!canUndo())
-        return m_current;
-    m_current = m_pos == 1 ? QString() : deltaInto(m_pos).backward(m_current);
+        return {};
+    std::vector<TextEdit> edits;
+    if (m_pos == 1) {
+        edits.push_back({0, m_current.size(), QString()});
+        m_first = std::move(m_current);
+        m_current = QString();
+    } else {
+        edits = deltaInto(m_pos).edits(false);
+        ApplyEdits(m_current, edits);
+    }
     --m_pos;
+    return edits;
+}
+
+std::vector<TextEdit> UndoHistory::redoEdits()
+{
+    if (!canRedo())
+        return {};
+    ++m_pos;
+    std::vector<TextEdit> edits;
+    if (m_pos == 1) {
+        edits.push_back({0, m_current.size(), m_first});
+        m_current = std::move(m_first);
+        m_first = QString();
+    } else {
+        edits = deltaInto(m_pos).edits(true);
+        ApplyEdits(m_current, edits);
+    }
+    return edits;
+}
+
+QString UndoHistory::undo()
+{
+    undoEdits();
     return m_current;
 }
 
 QString UndoHistory::redo()
 {
-    if (!canRedo())
-        return m_current;
-    ++m_pos;
-    m_current = m_pos == 1 ? m_first.text() : deltaInto(m_pos).forward(m_current);
+    redoEdits();
     return m_current;
 }
 
 qint64 UndoHistory::storedBytes() const
 {
-    return m_first.bytes() + m_current.size() * 2 + m_deltaBytes;
+    return (m_first.size() + m_current.size()) * 2 + m_deltaBytes;
 }
 
 } // namespace ink

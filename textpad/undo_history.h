@@ -1,8 +1,9 @@
 #pragma once
 // Whole-document snapshots in slots 1..kUndoSlots; slot 0 stands for the empty document.
-// Slot 1 is kept whole (compressed), every later slot as its difference from the slot
-// before it, so a long history of a large file costs little more than the edits themselves.
-// Undo and Redo always step to a neighbour slot, so only the current slot is spelled out.
+// Every slot after the first is kept as its difference from the slot before it, so a long
+// history of a large file costs little more than the edits themselves. Undo and Redo always
+// step to a neighbour slot, so only the current slot is spelled out; slot 1 is found again
+// from it and is kept whole only while the history stands at slot 0.
 
 #include "textpad/text_delta.h"
 
@@ -28,12 +29,19 @@ public:
     // their snapshots (Redo still reaches them). With every slot taken, the oldest is
     // dropped and the newest kUndoSlots are kept.
     void record(const QString& text);
+    // The same tick for a change known by its place in the current text: costs the size of
+    // the change, not of the text (a snapshot that overwrites a slot with successors, or
+    // the first one, still needs the whole text).
+    void recordEdit(const TextEdit& edit);
 
     bool canUndo() const { return m_pos > 0; }
     bool canRedo() const { return m_pos < m_slots && m_pos < m_count; }
     // Move one slot and return that slot's text; without a slot to move to, the current text.
     QString undo();
     QString redo();
+    // Undo and Redo as the edits that turn the current text into the slot's.
+    std::vector<TextEdit> undoEdits();
+    std::vector<TextEdit> redoEdits();
 
     QString currentText() const { return m_current; }
     // Bytes the history holds, the spelled-out current slot included.
@@ -44,12 +52,13 @@ private:
     TextDelta& deltaInto(int slot) { return m_deltas[static_cast<size_t>(slot - 2)]; }
     void setDelta(int slot, TextDelta delta);
     void dropOldest();
+    void keepBudget();
 
     int m_slots;
     qint64 m_budget;
     int m_pos = 0;
     int m_count = 0;
-    PackedText m_first;             // slot 1
+    QString m_first;                // slot 1, while the history stands at slot 0
     std::deque<TextDelta> m_deltas; // into slots 2..count
     qint64 m_deltaBytes = 0;
     QString m_current; // text of slot m_pos

@@ -2,23 +2,35 @@
 
 #include "textpad/page_formatter.h"
 
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextEdit>
 #include <algorithm>
 
 namespace ink {
+namespace {
 
-QString EditorText(const QTextEdit* editor)
+qsizetype documentLength(const QTextDocument* document)
+{
+    return std::max(0, document->characterCount() - 1);
+}
+
+} // namespace
+
+QString EditorText(const QPlainTextEdit* editor)
 {
     return DocumentText(*editor->document());
 }
 
-UndoRecorder::UndoRecorder(QTextEdit* editor, std::unique_ptr<UndoTimer> timer, QObject* parent)
+UndoRecorder::UndoRecorder(QPlainTextEdit* editor, std::unique_ptr<UndoTimer> timer,
+                           QObject* parent)
     : QObject(parent), m_editor(editor), m_timer(std::move(timer))
 {
     m_timer->setTimeoutHandler([this] { tick(); });
-    connect(m_editor, &QTextEdit::textChanged, this, &UndoRecorder::noteChange);
+    connect(m_editor, &QPlainTextEdit::textChanged, this, &UndoRecorder::noteChange);
+    connect(m_editor->document(), &QTextDocument::contentsChange, this,
+            &UndoRecorder::noteContents);
     m_timer->restart();
 }
 
@@ -29,21 +41,84 @@ void UndoRecorder::noteChange()
     m_timer->restart();
 }
 
+void UndoRecorder::noteContents(int position, int removed, int added)
+{
+    Q_UNUSED(removed);
+    if (m_busy || m_held)
+        return;
+    m_knownWhole = false;
+    const qsizetype length = documentLength(m_editor->document());
+    const qsizetype start = std::clamp<qsizetype>(position, 0, length);
+    const qsizetype tail = std::clamp<qsizetype>(length - (qsizetype(position) + added), 0, length);
+    m_dirtyStart = m_dirty ? std::min(m_dirtyStart, start) : start;
+    m_dirtyTail = m_dirty ? std::min(m_dirtyTail, tail) : tail;
+    m_dirty = true;
+}
+
+void UndoRecorder::hold(bool held)
+{
+    m_held = held;
+    m_timer->restart();
+}
+
+void UndoRecorder::takeWholeText(const QString& text)
+{
+    m_wholeText = true;
+    m_knownWhole = true;
+    m_knownText = text; // shared, not copied
+    m_dirty = false;
+}
+
 void UndoRecorder::tick()
 {
-    if (!m_busy)
-        m_history.record(EditorText(m_editor));
+    if (m_held) {
+        m_timer->restart();
+        return;
+    }
+    if (!m_busy) {
+        if (m_wholeText) {
+            m_history.record(m_knownWhole ? m_knownText : EditorText(m_editor));
+            m_wholeText = false;
+            m_knownWhole = false;
+            m_knownText = QString();
+        } else if (!m_dirty) {
+            m_history.recordEdit({});
+        } else {
+            const QTextDocument* document = m_editor->document();
+            const qsizetype length = documentLength(document);
+            const qsizetype before = m_history.currentText().size();
+            const qsizetype start = std::min({m_dirtyStart, length, before});
+            const qsizetype tail = std::min({m_dirtyTail, length - start, before - start});
+            QTextCursor cursor(m_editor->document());
+            cursor.setPosition(int(start));
+            cursor.setPosition(int(length - tail), QTextCursor::KeepAnchor);
+            m_history.recordEdit(
+                {start, before - tail - start, SelectionText(cursor.selectedText())});
+        }
+    }
+    m_dirty = false;
     m_timer->stop();
 }
 
-void UndoRecorder::writeBack(const QString& text)
+void UndoRecorder::writeBack(const std::vector<TextEdit>& edits)
 {
     const int place = m_editor->textCursor().position();
-    m_editor->setPlainText(text);
-    QTextCursor cursor = m_editor->textCursor();
+    QScrollBar* bar = m_editor->verticalScrollBar();
+    const int scrolled = bar->value();
+    QTextCursor cursor(m_editor->document());
+    cursor.beginEditBlock();
+    for (const TextEdit& edit : edits) {
+        cursor.setPosition(int(edit.pos));
+        cursor.setPosition(int(edit.pos + edit.removed), QTextCursor::KeepAnchor);
+        cursor.insertText(edit.inserted);
+    }
+    cursor.endEditBlock();
+    cursor = m_editor->textCursor();
     cursor.setPosition(
         std::min(place, static_cast<int>(m_editor->document()->characterCount() - 1)));
     m_editor->setTextCursor(cursor);
+    bar->setValue(scrolled);
+    m_dirty = false;
 }
 
 void UndoRecorder::snapshotPending()
@@ -60,7 +135,7 @@ void UndoRecorder::undo()
     if (!m_history.canUndo())
         return;
     m_busy = true;
-    writeBack(m_history.undo());
+    writeBack(m_history.undoEdits());
     m_timer->stop();
     m_busy = false;
 }
@@ -71,7 +146,7 @@ void UndoRecorder::redo()
     if (!m_history.canRedo())
         return;
     m_busy = true;
-    writeBack(m_history.redo());
+    writeBack(m_history.redoEdits());
     m_timer->stop();
     m_busy = false;
 }

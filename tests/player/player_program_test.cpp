@@ -11,6 +11,8 @@
 #include "suite/settings_store.h"
 #include "suite/single_instance.h"
 
+#include <QAbstractButton>
+#include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSlider>
@@ -53,6 +55,7 @@ private Q_SLOTS:
     void unplayableFilesLeaveTheWindowUsable_data();
     void unplayableFilesLeaveTheWindowUsable();
     void metersTimeAndPercentMove();
+    void meterTickPaintsOnlyWhatChanged();
     void frequencySliderSetsTheRate();
     void closingSavesThePlaceAndEnds();
     void exitWordEnds();
@@ -83,6 +86,8 @@ void PlayerProgramTest::initTestCase()
     QVERIFY(tunmoor_test::MakeTone(file("two.mp3"), 2));
     QVERIFY(tunmoor_test::MakeTone(file("six.mp3"), 6));
     QVERIFY(tunmoor_test::MakeTone(file("four.mp3"), 4));
+    // Long enough that the percentage stays for several meter ticks.
+    QVERIFY(tunmoor_test::MakeTone(file("long.mp3"), 40));
     QVERIFY(tunmoor_test::MakeTone(file("mono8.wav"), 1, {"-b", "8", "-e", "unsigned"}, 22050, 1));
     QVERIFY(tunmoor_test::WriteBytes(file("broken.mp3"), QByteArray(30000, '\x33')));
 }
@@ -318,6 +323,64 @@ void PlayerProgramTest::metersTimeAndPercentMove()
     QCOMPARE(player()->engine().volume(), 40);
     player()->panSlider()->setValue(-30);
     QCOMPARE(player()->engine().pan(), -30);
+}
+
+namespace {
+
+// Counts each widget's paint events, with the text a label showed each time.
+class PaintCounter : public QObject {
+public:
+    QHash<QWidget*, int> paints;
+    QHash<QWidget*, QStringList> texts;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            auto* widget = static_cast<QWidget*>(watched);
+            ++paints[widget];
+            if (auto* label = qobject_cast<QLabel*>(widget))
+                texts[widget] << label->text();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void PlayerProgramTest::meterTickPaintsOnlyWhatChanged()
+{
+    m_program->ParseCommand(Wrapped(file("long.mp3")));
+    player()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(player()));
+    QVERIFY(QTest::qWaitFor([&] { return player()->leftMeterWidth() > 0; }, 3000));
+    PaintCounter counter;
+    const QList<QWidget*> widgets = player()->findChildren<QWidget*>();
+    for (QWidget* widget : widgets)
+        widget->installEventFilter(&counter);
+    // About forty meter ticks.
+    QTest::qWait(2000);
+    QVERIFY(player()->engine().isPlaying());
+    for (QWidget* widget : widgets)
+        widget->removeEventFilter(&counter);
+    int steadyPaints = 0;
+    for (QWidget* widget : widgets) {
+        const int paints = counter.paints.value(widget);
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            // A label repaints for a new text (or the fill moving under the percentage),
+            // not on every tick.
+            QStringList shown = counter.texts.value(widget);
+            shown.removeDuplicates();
+            QVERIFY2(paints <= 2 * shown.size() + 2,
+                     qPrintable(QStringLiteral("\"%1\" painted %2 times for %3 texts")
+                                    .arg(label->text())
+                                    .arg(paints)
+                                    .arg(shown.size())));
+        } else if (qobject_cast<QSlider*>(widget) && widget != player()->seekBar()) {
+            steadyPaints += paints;
+        } else if (qobject_cast<QAbstractButton*>(widget)) {
+            steadyPaints += paints;
+        }
+    }
+    QCOMPARE(steadyPaints, 0);
 }
 
 void PlayerProgramTest::frequencySliderSetsTheRate()

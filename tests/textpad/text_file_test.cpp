@@ -3,9 +3,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextEdit>
 #include <sys/stat.h>
 
 using ink::LineEnding;
@@ -96,7 +96,7 @@ private Q_SLOTS:
         QTEST(decoded.format.encoding, "encoding");
         QTEST(decoded.format.byteOrderMark, "mark");
         QTEST(decoded.format.lineEndings.common, "common");
-        QTextEdit editor;
+        QPlainTextEdit editor;
         editor.setPlainText(decoded.text);
         const ink::EncodedText encoded = ink::EncodeText(ink::EditorText(&editor), decoded.format);
         QVERIFY(encoded.keptEncoding);
@@ -205,6 +205,48 @@ private Q_SLOTS:
         QTEST(ink::EncodeText(edited, format).bytes, "saved");
     }
 
+    // A line of thousands of characters is shown in pieces of at most kLongLine, the breaks
+    // between them written as nothing; a break typed into it takes the file's ending.
+    void longLinesAreShownInPieces_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QByteArray words;
+        while (words.size() < 20000)
+            words += "some words of a long line ";
+        QByteArray surrogates;
+        while (surrogates.size() < 40000)
+            surrogates += "x\xF0\x9F\x98\x80"; // a letter and a character past the plane
+        QTest::newRow("words, LF file") << words + "\nshort\n" + words;
+        QTest::newRow("no spaces, CR LF file")
+            << "a\r\n" + QByteArray(ink::kLongLine * 3 + 5, 'q') + "\r\nb\r\n";
+        QTest::newRow("pairs across the cut") << surrogates;
+        QTest::newRow("mixed endings") << "x\r\n" + words + "\ny\r\n";
+    }
+    void longLinesAreShownInPieces()
+    {
+        QFETCH(QByteArray, bytes);
+        const ink::DecodedText decoded = ink::DecodeText(bytes);
+        QVERIFY(decoded.isText());
+        for (const QString& line : decoded.text.split(QLatin1Char('\n'))) {
+            QVERIFY(line.size() <= ink::kLongLine);
+            QVERIFY(line.isEmpty() || !line.back().isHighSurrogate());
+        }
+        QCOMPARE(ink::EncodeText(decoded.text, decoded.format).bytes, bytes);
+        QCOMPARE(decoded.format.lineEndings.common == ink::LineEnding::Soft, false);
+        // Enter pressed in the middle of the first long line's first piece.
+        constexpr qsizetype at = 21;
+        QString edited = decoded.text;
+        edited.insert(at, QLatin1Char('\n'));
+        ink::TextFormat format = decoded.format;
+        format.lineEndings =
+            ink::CarryLineEndings(decoded.text, decoded.format.lineEndings, edited);
+        QByteArray expected = bytes;
+        const bool crlf = bytes.count("\r\n") * 2 > bytes.count('\n');
+        expected.insert(ink::EncodeText(decoded.text.left(at), decoded.format).bytes.size(),
+                        crlf ? "\r\n" : "\n");
+        QCOMPARE(ink::EncodeText(edited, format).bytes, expected);
+    }
+
     void localeCharsetIsTheFallback()
     {
         qputenv("LC_ALL", "de_DE.ISO-8859-15@euro");
@@ -275,7 +317,7 @@ private Q_SLOTS:
     // The editor hands back what it was given: no-break spaces and tabs intact.
     void editorKeepsTheText()
     {
-        QTextEdit editor;
+        QPlainTextEdit editor;
         const QString text = QStringLiteral("a\u00a0b\tc\n\nlast");
         editor.setPlainText(text);
         QCOMPARE(ink::EditorText(&editor), text);

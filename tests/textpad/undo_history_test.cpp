@@ -2,10 +2,10 @@
 #include "textpad/undo_history.h"
 #include "textpad/undo_recorder.h"
 
+#include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QTest>
 #include <QTextCursor>
-#include <QTextEdit>
 #include <vector>
 
 namespace {
@@ -50,6 +50,19 @@ QString randomEdit(const QString& text, QRandomGenerator& random)
     default: // a character outside the basic plane, so spans can cut surrogate pairs
         return text.left(at) + QStringLiteral("\U0001F600") + text.mid(at);
     }
+}
+
+// The one stretch that differs between two texts, as the editor's change signals give it.
+ink::TextEdit editBetween(const QString& before, const QString& after)
+{
+    qsizetype head = 0;
+    while (head < before.size() && head < after.size() && before[head] == after[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < before.size() - head && tail < after.size() - head &&
+           before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+        ++tail;
+    return {head, before.size() - head - tail, after.mid(head, after.size() - head - tail)};
 }
 
 } // namespace
@@ -105,7 +118,7 @@ private Q_SLOTS:
     void timedSequences()
     {
         QFETCH(QStringList, steps);
-        QTextEdit editor;
+        QPlainTextEdit editor;
         editor.document()->setUndoRedoEnabled(false);
         auto owned = std::make_unique<ManualUndoTimer>();
         ManualUndoTimer* timer = owned.get();
@@ -133,6 +146,46 @@ private Q_SLOTS:
     }
 
     // A 1001st snapshot drops the oldest; the newest 1000 stay reachable in order.
+    // Snapshots take only the stretch the edits touched: edits anywhere (several between two
+    // pauses, line breaks, removals) still give the editor's text slot by slot.
+    void editsAnywhereGiveTheWholeText()
+    {
+        QPlainTextEdit editor;
+        auto owned = std::make_unique<ManualUndoTimer>();
+        ManualUndoTimer* timer = owned.get();
+        ink::UndoRecorder recorder(&editor, std::move(owned));
+        editor.setPlainText(QStringLiteral("first line\nsecond line\nthird\n"));
+        timer->advance(ink::kUndoPauseMs);
+        QRandomGenerator random(7);
+        QStringList slots{ink::EditorText(&editor)};
+        for (int round = 0; round < 60; ++round) {
+            for (int edit = 0, n = 1 + int(random.bounded(3)); edit < n; ++edit) {
+                QTextCursor cursor(editor.document());
+                const int length = editor.document()->characterCount() - 1;
+                const int at = int(random.bounded(length + 1));
+                cursor.setPosition(at);
+                cursor.setPosition(std::min(length, at + int(random.bounded(6))),
+                                   QTextCursor::KeepAnchor);
+                const QString pieces[] = {QString(), QStringLiteral("x"), QStringLiteral("a\nb"),
+                                          QStringLiteral("\n"), QStringLiteral("\U0001F600")};
+                cursor.insertText(pieces[random.bounded(5)]);
+            }
+            if (!timer->isActive()) // nothing changed: no snapshot is due
+                continue;
+            timer->advance(ink::kUndoPauseMs);
+            slots << ink::EditorText(&editor);
+            QCOMPARE(recorder.history().currentText(), slots.last());
+        }
+        for (int back = slots.size() - 2; back >= 0; --back) {
+            recorder.undo();
+            QCOMPARE(ink::EditorText(&editor), slots.at(back));
+        }
+        for (int forward = 1; forward < slots.size(); ++forward) {
+            recorder.redo();
+            QCOMPARE(ink::EditorText(&editor), slots.at(forward));
+        }
+    }
+
     void keepsNewestThousand()
     {
         ink::UndoHistory history;
@@ -157,14 +210,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("slots");
         QTest::addColumn<int>("seed");
-        QTest::newRow("8 slots") << 8 << 1;
-        QTest::newRow("8 slots, other seed") << 8 << 7;
-        QTest::newRow("1000 slots") << 1000 << 3;
+        QTest::addColumn<bool>("byEdit"); // recorded as the changed stretch, not the text
+        QTest::newRow("8 slots") << 8 << 1 << false;
+        QTest::newRow("8 slots, other seed") << 8 << 7 << false;
+        QTest::newRow("1000 slots") << 1000 << 3 << false;
+        QTest::newRow("8 slots, by edits") << 8 << 1 << true;
+        QTest::newRow("1 slot, by edits") << 1 << 5 << true;
+        QTest::newRow("1000 slots, by edits") << 1000 << 3 << true;
     }
     void matchesSlotModel()
     {
         QFETCH(int, slots);
         QFETCH(int, seed);
+        QFETCH(bool, byEdit);
         QRandomGenerator random(seed);
         ink::UndoHistory history(slots);
         SlotModel model(slots);
@@ -173,7 +231,10 @@ private Q_SLOTS:
             const int choice = int(random.bounded(10));
             if (choice < 6) {
                 editor = randomEdit(editor, random);
-                history.record(editor);
+                if (byEdit) // the change since the last snapshot
+                    history.recordEdit(editBetween(history.currentText(), editor));
+                else
+                    history.record(editor);
                 model.record(editor);
             } else if (choice < 8) {
                 QCOMPARE(history.canUndo(), model.pos > 0);

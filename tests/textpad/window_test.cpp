@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -33,7 +34,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
-#include <QTextEdit>
 
 namespace {
 
@@ -50,7 +50,7 @@ void writeFile(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-void typeAtEnd(QTextEdit* editor, const QString& text)
+void typeAtEnd(QPlainTextEdit* editor, const QString& text)
 {
     QTextCursor cursor = editor->textCursor();
     cursor.movePosition(QTextCursor::End);
@@ -148,6 +148,70 @@ private Q_SLOTS:
             << QByteArray("\xff\xfeh\0\r\0\n\0i\0\n\0!", 13);
         QTest::newRow("paragraph separator") << QByteArray("one\xe2\x80\xa9two\nthree\n");
     }
+    // A file too large to put in at once: its start shows read-only, the rest comes in
+    // between events; the text, the changed flag, saving and undo are as for a small file.
+    void largeFileLoadsInSteps_data()
+    {
+        QTest::addColumn<bool>("saveAtOnce");
+        QTest::newRow("saved once loaded") << false;
+        QTest::newRow("saved while loading") << true;
+    }
+    void largeFileLoadsInSteps()
+    {
+        QFETCH(bool, saveAtOnce);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("large.txt"));
+        QByteArray bytes;
+        for (int i = 0; bytes.size() < 3 * 1024 * 1024; ++i)
+            bytes += "line " + QByteArray::number(i) + (i % 7 ? "\r\n" : "\n");
+        writeFile(path, bytes);
+        Pad pad;
+        pad->show();
+        QVERIFY(pad->OpenText(path));
+        QVERIFY(pad->isLoading());
+        QVERIFY(pad->editor()->isReadOnly());
+        QVERIFY(pad->editor()->toPlainText().startsWith(QLatin1String("line 0\nline 1\n")));
+        QVERIFY(pad->editor()->document()->characterCount() < bytes.size() / 2);
+        if (saveAtOnce) { // the whole text is saved, not the part shown so far
+            QVERIFY(pad->SaveText(path));
+            QCOMPARE(readAll(path), bytes);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!pad->isLoading(), 60000);
+        QVERIFY(!pad->editor()->isReadOnly());
+        QVERIFY(!pad->isChanged());
+        QVERIFY(!pad.enabled("mnuSave"));
+        QCOMPARE(pad->editor()->document()->blockCount(), bytes.count('\n') + 1);
+        QVERIFY(pad->SaveText(path));
+        QTRY_VERIFY_WITH_TIMEOUT(!pad->isLoading(), 60000);
+        QCOMPARE(readAll(path), bytes);
+        // The loaded text is the snapshot a typed letter is undone to.
+        pad.timer->advance(ink::kUndoPauseMs);
+        typeAtEnd(pad->editor(), QStringLiteral("!"));
+        pad.timer->advance(ink::kUndoPauseMs);
+        pad->mnuUndo();
+        QVERIFY(pad->SaveText(path));
+        QTRY_VERIFY_WITH_TIMEOUT(!pad->isLoading(), 60000);
+        QCOMPARE(readAll(path), bytes);
+    }
+
+    // A line too long to lay out at once is shown in pieces, but printed and previewed as
+    // the one paragraph the file holds; a break typed into it is printed as a break.
+    void longLinePrintsWhole()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("long.txt"));
+        QByteArray line;
+        while (line.size() < 3 * ink::kLongLine)
+            line += "words on one line ";
+        writeFile(path, "first\r\n" + line + "\r\nlast");
+        Pad pad;
+        QVERIFY(pad->OpenText(path));
+        QVERIFY(pad->editor()->document()->blockCount() > 4);
+        QCOMPARE(pad->printText(), QString::fromLatin1("first\n" + line + "\nlast"));
+        typeAtEnd(pad->editor(), QStringLiteral("\nmore"));
+        QCOMPARE(pad->printText(), QString::fromLatin1("first\n" + line + "\nlast\nmore"));
+    }
+
     void noOpEditSavesTheSameBytes()
     {
         QFETCH(QByteArray, bytes);

@@ -1,0 +1,225 @@
+// Inkmoor opening large files: a 50 MB file of many lines and a 5 MB file of one line.
+// Each file is opened by a fresh copy of this program (so peak memory is its own), which
+// prints when the start shows, when the whole text is in, what the first undo snapshot and
+// a later one after one typed letter cost, how long a key press takes to show, and the peak
+// memory against the file size. The ratios are against the figures measured for the peers
+// (gedit, l3afpad, featherpad) on a 2-core machine; a peer installed here is named as such,
+// to be timed by hand beside it.
+// Usage: textpad-open-bench [runs]   (default 3; medians; needs an X display or offscreen)
+
+#include "textpad/frm_textpad.h"
+#include "textpad/text_file.h"
+#include "textpad/textpad_state.h"
+#include "textpad/undo_recorder.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Figures {
+    double fromStartMs = 0, readMs = 0, shownMs = 0, loadedMs = 0, firstSnapshotMs = 0,
+           letterSnapshotMs = 0, keyMs = 0, peakMb = 0;
+};
+
+// Peak resident memory of this process, MB (Linux /proc).
+double peakMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+class PaintWatch : public QObject {
+public:
+    bool painted = false;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
+
+// Milliseconds since this process started (Linux /proc, to the kernel's clock tick).
+double sinceProcessStartMs()
+{
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    QFile uptime(QStringLiteral("/proc/uptime"));
+    if (!stat.open(QIODevice::ReadOnly) || !uptime.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // Fields after the command name (which may hold spaces); starttime is field 22.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    const double started = fields.value(19).toDouble() / double(sysconf(_SC_CLK_TCK));
+    const double now = uptime.readAll().split(' ').value(0).toDouble();
+    return (now - started) * 1000.0;
+}
+
+void settle(const std::function<bool()>& done)
+{
+    while (!done())
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+int runOne(const QString& path)
+{
+    QElapsedTimer clock;
+    Figures f;
+    ink::TextpadState state;
+    state.startFile = path; // no empty new document first
+    ink::frmTextpad pad(state);
+    PaintWatch watch;
+    pad.editor()->viewport()->installEventFilter(&watch);
+    pad.resize(800, 600);
+    clock.start();
+    pad.show();
+    if (!pad.OpenText(path))
+        return 1;
+    watch.painted = false;
+    settle([&] { return watch.painted; });
+    f.shownMs = clock.nsecsElapsed() / 1e6;
+    f.fromStartMs = sinceProcessStartMs();
+    settle([&] { return !pad.isLoading(); });
+    f.loadedMs = clock.nsecsElapsed() / 1e6;
+    QElapsedTimer step;
+    step.start();
+    pad.undoRecorder().tick();
+    f.firstSnapshotMs = step.nsecsElapsed() / 1e6;
+
+    // A key press in the middle of the file, until painted.
+    QTextCursor cursor = pad.editor()->textCursor();
+    cursor.setPosition(pad.editor()->document()->characterCount() / 2);
+    pad.editor()->setTextCursor(cursor);
+    QApplication::processEvents();
+    watch.painted = false;
+    step.restart();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(pad.editor(), &press);
+    settle([&] { return watch.painted; });
+    f.keyMs = step.nsecsElapsed() / 1e6;
+    step.restart();
+    pad.undoRecorder().tick();
+    f.letterSnapshotMs = step.nsecsElapsed() / 1e6;
+    f.peakMb = peakMb();
+    step.restart();
+    if (!ink::ReadTextFile(path).ok)
+        return 1;
+    f.readMs = step.nsecsElapsed() / 1e6;
+    std::printf("%.1f %.1f %.1f %.1f %.2f %.2f %.2f %.1f\n", f.fromStartMs, f.readMs, f.shownMs,
+                f.loadedMs, f.firstSnapshotMs, f.letterSnapshotMs, f.keyMs, f.peakMb);
+    pad.editor()->document()->setModified(false);
+    return 0;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void makeFiles(const QString& manyLines, const QString& oneLine)
+{
+    QFile many(manyLines);
+    many.open(QIODevice::WriteOnly);
+    QByteArray line;
+    for (int n = 0; many.size() < 50LL * 1000 * 1000; ++n) {
+        line = QByteArray::number(n) + ": the quick brown fox jumps over the lazy dog, "
+                                       "and the studio keeps its notes in plain text.\n";
+        many.write(line);
+    }
+    QFile one(oneLine);
+    one.open(QIODevice::WriteOnly);
+    QByteArray words;
+    while (words.size() < 5 * 1000 * 1000)
+        words += "a single line of words without a break ";
+    one.write(words);
+}
+
+// Figures measured for the peers on a 2-core Debian 12 machine (time to show, MB peak),
+// used for the ratio when the peer is not installed here.
+struct Peer {
+    const char* file;
+    const char* name;
+    double shownMs;
+    double idleMs;
+    double peakMb;
+};
+const Peer kRecorded[] = {
+    {"50 MB, many lines", "gedit", 170, -1, 72},
+    {"50 MB, many lines", "l3afpad", 900, -1, 212},
+    {"5 MB, one line", "featherpad", 300, 600, -1},
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc >= 3 && QByteArray(argv[1]) == "--one")
+        return runOne(QString::fromLocal8Bit(argv[2]));
+
+    const int runs = argc >= 2 ? std::max(1, atoi(argv[1])) : 3;
+    QTemporaryDir dir;
+    const QString many = dir.filePath(QStringLiteral("many-lines.txt"));
+    const QString one = dir.filePath(QStringLiteral("one-line.txt"));
+    makeFiles(many, one);
+    for (const auto& [path, label, mb] :
+         {std::tuple{many, "50 MB, many lines", 50.0}, std::tuple{one, "5 MB, one line", 5.0}}) {
+        std::vector<double> col[8];
+        for (int r = 0; r < runs; ++r) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--one"), path});
+            child.waitForFinished(600000);
+            const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
+            if (parts.size() != 8) {
+                std::printf("%s: run failed\n", label);
+                continue;
+            }
+            for (int i = 0; i < 8; ++i)
+                col[(i + 7) % 8].push_back(parts[i].toDouble());
+        }
+        const double shown = median(col[1]), loaded = median(col[2]), peak = median(col[6]);
+        std::printf("Inkmoor, %s (median of %d):\n", label, runs);
+        std::printf("  read and decoded   %8.1f ms\n", median(col[0]));
+        std::printf("  start shown        %8.1f ms (%.0f ms from the process start, to 10 ms)\n",
+                    shown, median(col[7]));
+        std::printf("  whole text in      %8.1f ms\n", loaded);
+        std::printf("  first snapshot     %8.2f ms\n", median(col[3]));
+        std::printf("  snapshot, 1 letter %8.2f ms\n", median(col[4]));
+        std::printf("  key press shown    %8.2f ms\n", median(col[5]));
+        std::printf("  peak memory        %8.1f MB (%.2f x the file)\n", peak, peak / mb);
+        for (const Peer& peer : kRecorded) {
+            if (QByteArray(peer.file) != label)
+                continue;
+            const bool here = !QStandardPaths::findExecutable(QLatin1String(peer.name)).isEmpty();
+            // The peers' figures count from their start, as the second figure above does.
+            std::printf("  %s (%s): shown %.0f ms -> ratio %.2f", peer.name,
+                        here ? "installed; time it by hand" : "recorded", peer.shownMs,
+                        median(col[7]) / peer.shownMs);
+            if (peer.idleMs > 0)
+                std::printf(", idle %.0f ms -> ratio %.2f", peer.idleMs,
+                            (median(col[7]) - shown + loaded) / peer.idleMs);
+            if (peer.peakMb > 0)
+                std::printf(", peak %.0f MB -> ratio %.2f", peer.peakMb, peak / peer.peakMb);
+            std::printf("\n");
+        }
+    }
+    return 0;
+}
