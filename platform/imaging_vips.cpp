@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <atomic>
+#include <cstring>
 #include <mutex>
 #include <tiffio.h>
 
@@ -83,12 +84,16 @@ QImage ToQImage(vips::VImage image)
 vips::VImage FromQImage(const QImage& source)
 {
     const QImage image = source.convertToFormat(QImage::Format_RGBA8888);
-    vips::VImage wrapped = vips::VImage::new_from_memory(const_cast<uchar*>(image.constBits()),
-                                                         size_t(image.sizeInBytes()), image.width(),
-                                                         image.height(), 4, VIPS_FORMAT_UCHAR);
-    // new_from_memory does not own the pixels; copy before the QImage goes away.
-    return wrapped.copy_memory().copy(
-        vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    // The vips image owns a copy: copy_memory() would hand back the wrapped QImage pixels
+    // themselves, to be read after the QImage has gone.
+    const size_t length = size_t(image.width()) * size_t(image.height()) * 4;
+    auto* pixels = static_cast<uchar*>(g_malloc(length));
+    for (int y = 0; y < image.height(); ++y)
+        memcpy(pixels + size_t(y) * size_t(image.width()) * 4, image.constScanLine(y),
+               size_t(image.width()) * 4);
+    vips::VImage owned = vips::VImage::new_from_memory_steal(pixels, length, image.width(),
+                                                             image.height(), 4, VIPS_FORMAT_UCHAR);
+    return owned.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
 }
 
 QString LastError(const vips::VError& error)

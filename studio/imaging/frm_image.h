@@ -45,8 +45,11 @@ public:
     void setTag(const QString& tag) { m_tag = tag; }
     ks::platform::ImagingControl* ImagX() const { return m_imagX; }
     QString effectWord() const { return m_effectWord; } // the effect the menus asked for
-    bool isUsedAsDefault() const;                       // "Use as Defualt" is checked
-    QTimer& mergeTimer() { return m_mergeTimer; }       // runs while a merge blends into it
+    void setEffectWord(const QString& word) { m_effectWord = word; }
+    QString customValue() const { return m_customValue; } // the custom rotation's angle
+    void setCustomValue(const QString& value) { m_customValue = value; }
+    bool isUsedAsDefault() const;                 // "Use as Defualt" is checked
+    QTimer& mergeTimer() { return m_mergeTimer; } // runs while a merge blends into it
     bool keyThrottleActive() const { return m_keyThrottle.isActive(); }
 
     // Menus and items, for the tests that drive them.
@@ -95,6 +98,7 @@ private:
     int m_number;
     QString m_tag;
     QString m_effectWord;
+    QString m_customValue;
     ks::platform::ImagingControl* m_imagX = nullptr;
     QTimer m_keyThrottle; // at most one key command per tick
     QTimer m_mergeTimer;

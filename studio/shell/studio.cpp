@@ -11,6 +11,8 @@
 #include "siblings/sibling_programs.h"
 #include "studio/browsing/frm_file_view.h"
 #include "studio/common/open_windows.h"
+#include "studio/editing/effect_table.h"
+#include "studio/editing/image_effects.h"
 #include "studio/imaging/frm_full.h"
 #include "studio/imaging/frm_image.h"
 #include "studio/imaging/image_open.h"
@@ -67,8 +69,14 @@ Studio::Studio(StudioState& state, ks::InstanceLock* lock, QString ownCommandLin
       m_keyPreview(std::make_unique<KeyPreview>([this](int keyCode, int shiftState) {
           m_interpreter->KeyToCommand(keyCode, shiftState);
       })),
+      m_effects(std::make_unique<ImageEffects>(
+          EffectServices{[this](const QString& text) { m_imageHost->runBusy(text); },
+                         [this] { m_imageHost->stopBusy(); },
+                         [this] { m_imageWindows->RefreshWindowList(0); },
+                         {},
+                         {}})),
       m_imageHost(std::make_unique<StudioImageHost>(state, *this, *m_tools, *m_arranger,
-                                                    *m_interpreter, m_targets)),
+                                                    *m_interpreter, m_targets, *m_effects)),
       m_imageWindows(std::make_unique<ImageWindowSet>(state, *m_imageHost, *m_windows))
 {
     installTargets();
@@ -95,6 +103,23 @@ void Studio::installTargets()
     m_targets.OpenInTextPad = [this](const QString& path) { m_siblings->OpenInTextPad(path); };
     m_targets.AssociateFiles = [this] {
         m_siblings->AssociateFiles(m_state.SkinNumber, mainWindow());
+    };
+    m_targets.ApplyEffect = [this](const QString& word) {
+        const EffectRow* row = FindEffect(word);
+        frmImage* window = scriptedImageWindow();
+        if (row && IsScriptableEffect(*row) && window)
+            m_effects->applyWord(*window, word);
+    };
+    m_targets.SaveImage = [this](const QString& path) {
+        frmImage* window = scriptedImageWindow();
+        if (!window || path.isEmpty())
+            return;
+        // The document's own writer, the one every save of the studio goes through.
+        ks::platform::ImageDocument& document = window->ImagX()->document();
+        document.setSaveToMemory(false);
+        document.setSaveType(ks::platform::ImageDocument::SaveByExtension);
+        document.setSaveFileName(path);
+        document.save();
     };
     m_targets.ShowMessage = [](const QString& text, const QString& buttons) {
         return ks::ShowMessage(text, buttons);
@@ -205,6 +230,15 @@ frmImage* Studio::defaultImageWindow()
     if (!m_defaultImage)
         m_defaultImage = m_imageWindows->create();
     return m_defaultImage;
+}
+
+frmImage* Studio::scriptedImageWindow()
+{
+    const int found = m_imageWindows->FindDefaultWindow();
+    if (found >= 0)
+        return m_imageWindows->at(found);
+    const QList<frmImage*> windows = m_imageWindows->loaded();
+    return windows.isEmpty() ? nullptr : windows.last();
 }
 
 frmMain* Studio::mainWindow()

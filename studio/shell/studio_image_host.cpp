@@ -5,6 +5,7 @@
 #include "key_preview.h"
 #include "keyboard_map.h"
 #include "shell_targets.h"
+#include "studio/editing/image_effects.h"
 #include "studio/studio_state.h"
 #include "studio_door.h"
 #include "tool_windows.h"
@@ -87,6 +88,16 @@ bool StudioImageHost::fileViewerOpen()
 bool StudioImageHost::thumbnailViewOpen()
 {
     return m_state.ThumbnailViewOpen;
+}
+
+void StudioImageHost::buildEffectsMenu(frmImage& window, QMenu* menu)
+{
+    m_effects.buildEffectsMenu(window, menu);
+}
+
+void StudioImageHost::applyEffect(frmImage& window)
+{
+    m_effects.ApplyEffect(window);
 }
 
 } // namespace pixmoor

@@ -7,6 +7,7 @@
 namespace pixmoor {
 
 class CommandInterpreter;
+class ImageEffects;
 class StudioDoor;
 class ToolWindows;
 class WindowArranger;
@@ -17,9 +18,9 @@ class StudioImageHost : public ImageWindowHost {
 public:
     StudioImageHost(StudioState& state, StudioDoor& door, ToolWindows& tools,
                     WindowArranger& arranger, CommandInterpreter& interpreter,
-                    ShellTargets& targets)
+                    ShellTargets& targets, ImageEffects& effects)
         : m_state(state), m_door(door), m_tools(tools), m_arranger(arranger),
-          m_interpreter(interpreter), m_targets(targets)
+          m_interpreter(interpreter), m_targets(targets), m_effects(effects)
     {
     }
 
@@ -37,6 +38,8 @@ public:
     void endQuickView() override;
     bool fileViewerOpen() override;
     bool thumbnailViewOpen() override;
+    void buildEffectsMenu(frmImage& window, QMenu* menu) override;
+    void applyEffect(frmImage& window) override;
 
 private:
     StudioState& m_state;
@@ -45,6 +48,7 @@ private:
     WindowArranger& m_arranger;
     CommandInterpreter& m_interpreter;
     ShellTargets& m_targets;
+    ImageEffects& m_effects;
 };
 
 } // namespace pixmoor

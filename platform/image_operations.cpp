@@ -1,0 +1,424 @@
+#include "image_operations.h"
+
+#include "imaging_vips.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace ks::platform {
+
+using vips::VImage;
+
+namespace {
+
+VImage Rgb(const VImage& in)
+{
+    return in.extract_band(0, VImage::option()->set("n", 3));
+}
+
+VImage WithRgb(const VImage& in, const std::function<VImage(const VImage&)>& change)
+{
+    VImage rgb = change(Rgb(in));
+    if (rgb.bands() == 1)
+        rgb = rgb.bandjoin(rgb).bandjoin(rgb);
+    return rgb.cast(VIPS_FORMAT_UCHAR).bandjoin(in.extract_band(3));
+}
+
+VImage FloatConv(const VImage& in, const VImage& mask)
+{
+    return in.conv(mask, VImage::option()->set("precision", VIPS_PRECISION_FLOAT));
+}
+
+VImage Coordinates(int width, int height)
+{
+    return VImage::xyz(width, height).cast(VIPS_FORMAT_FLOAT);
+}
+
+VImage Warp(const VImage& in, const VImage& index, bool whiteOutside)
+{
+    auto* options =
+        VImage::option()->set("interpolate", vips::VInterpolate::new_from_name("bilinear"));
+    if (whiteOutside)
+        options->set("background", std::vector<double>{255, 255, 255, 255});
+    else
+        options->set("extend", VIPS_EXTEND_COPY);
+    return in.mapim(index, options);
+}
+
+VImage Minimum(const VImage& a, const VImage& b)
+{
+    return (a < b).ifthenelse(a, b);
+}
+
+double Arg(const QList<double>& args, int i, double fallback = 0)
+{
+    return i < args.size() ? args.at(i) : fallback;
+}
+
+VImage Rotate(const VImage& in, double angle)
+{
+    double a = std::fmod(angle, 360.0);
+    if (a < 0)
+        a += 360.0;
+    if (a == 0)
+        return in;
+    if (a == 90)
+        return in.rot(VIPS_ANGLE_D90);
+    if (a == 180)
+        return in.rot(VIPS_ANGLE_D180);
+    if (a == 270)
+        return in.rot(VIPS_ANGLE_D270);
+    return in.rotate(a, VImage::option()->set("background",
+                                              std::vector<double>{255, 255, 255, 255}));
+}
+
+VImage Emboss(const VImage& in)
+{
+    const VImage mask = VImage::new_matrixv(3, 3, -1.0, -1.0, 0.0, -1.0, 0.0, 1.0, 0.0, 1.0, 1.0);
+    return WithRgb(in, [&](const VImage& rgb) { return FloatConv(rgb.bandmean(), mask) + 128; });
+}
+
+VImage Sharpen(const VImage& in, double level)
+{
+    // An unsharp mask whose strength grows with the level.
+    const double amount = 0.6 * std::max(1.0, level);
+    return WithRgb(in, [&](const VImage& rgb) {
+        const VImage rgbF = rgb.cast(VIPS_FORMAT_FLOAT);
+        return rgbF + (rgbF - rgb.gaussblur(1.0).cast(VIPS_FORMAT_FLOAT)) * amount;
+    });
+}
+
+VImage Soften(const VImage& in, double level)
+{
+    return WithRgb(in,
+                   [&](const VImage& rgb) { return rgb.gaussblur(0.8 * std::max(1.0, level)); });
+}
+
+VImage Outline(const VImage& in)
+{
+    const VImage mask =
+        VImage::new_matrixv(3, 3, -1.0, -1.0, -1.0, -1.0, 8.0, -1.0, -1.0, -1.0, -1.0);
+    return WithRgb(in, [&](const VImage& rgb) {
+        return 255 - FloatConv(rgb.bandmean(), mask).abs() * 2;
+    });
+}
+
+VImage Filter3x3(const VImage& in, const QList<double>& args)
+{
+    if (args.size() < 9)
+        return {};
+    std::vector<double> weights(args.cbegin(), args.cbegin() + 9);
+    const VImage mask = VImage::new_matrix(3, 3, weights.data(), 9);
+    double divisor = Arg(args, 9, 1);
+    if (divisor == 0)
+        divisor = 1;
+    const double offset = Arg(args, 10);
+    return WithRgb(in,
+                   [&](const VImage& rgb) { return FloatConv(rgb, mask) * (1 / divisor) + offset; });
+}
+
+VImage ColourAdjust(const VImage& in, const QList<double>& args)
+{
+    const std::vector<double> change{Arg(args, 1), Arg(args, 2), Arg(args, 3)};
+    if (Arg(args, 0) == 1)
+        return WithRgb(in, [&](const VImage& rgb) { return rgb.linear({1, 1, 1}, change); });
+    std::vector<double> factors;
+    for (double percent : change)
+        factors.push_back(1 + percent / 100);
+    return WithRgb(in, [&](const VImage& rgb) { return rgb.linear(factors, {0, 0, 0}); });
+}
+
+VImage Mosaic(const VImage& in, double level)
+{
+    const int block = 2 + 2 * std::max(1, int(level));
+    const int width = in.width();
+    const int height = in.height();
+    const int paddedW = (width + block - 1) / block * block;
+    const int paddedH = (height + block - 1) / block * block;
+    const VImage padded =
+        in.embed(0, 0, paddedW, paddedH, VImage::option()->set("extend", VIPS_EXTEND_COPY));
+    return padded.shrink(block, block).zoom(block, block).crop(0, 0, width, height);
+}
+
+VImage Ripple(const VImage& in, const QList<double>& args)
+{
+    const double amplitude = Arg(args, 0);
+    const double waves = std::max(1.0, Arg(args, 1, 1));
+    const int direction = int(Arg(args, 2));
+    const double wavelength = std::max(in.width(), in.height()) / waves;
+    const VImage xy = Coordinates(in.width(), in.height());
+    const VImage x = xy.extract_band(0);
+    const VImage y = xy.extract_band(1);
+    // sin() of libvips takes degrees.
+    const VImage shiftX = (y * (360.0 / wavelength)).sin() * amplitude;
+    const VImage shiftY = (x * (360.0 / wavelength)).sin() * amplitude;
+    const VImage mapX = direction == 2 ? x : x + shiftX;
+    const VImage mapY = direction == 1 ? y : y + shiftY;
+    return Warp(in, mapX.bandjoin(mapY), false);
+}
+
+// The fraction of a standard normal sample above z.
+double UpperTail(double z)
+{
+    return 0.5 * std::erfc(z / std::sqrt(2.0));
+}
+
+VImage Noise(const VImage& in, const QList<double>& args)
+{
+    const double share = std::clamp(Arg(args, 0) / 100.0, 0.0, 1.0);
+    const double strength = std::abs(Arg(args, 1));
+    if (share <= 0 || strength <= 0)
+        return in;
+    // The threshold above which that share of normal samples lies.
+    double low = -10, high = 10;
+    for (int i = 0; i < 60; ++i) {
+        const double middle = (low + high) / 2;
+        (UpperTail(middle) > share ? low : high) = middle;
+    }
+    const int w = in.width();
+    const int h = in.height();
+    auto sample = [&](double sigma, int seed) {
+        return VImage::gaussnoise(
+            w, h, VImage::option()->set("sigma", sigma)->set("mean", 0.0)->set("seed", seed));
+    };
+    const VImage picked = sample(1.0, int(w * 31 + h)) > low;
+    const VImage noise = sample(strength, 1).bandjoin(sample(strength, 2)).bandjoin(sample(strength, 3));
+    return WithRgb(in, [&](const VImage& rgb) { return picked.ifthenelse(rgb + noise, rgb); });
+}
+
+// Each pixel comes from the same radius, turned by the angle the function gives for it.
+VImage RadialWarp(const VImage& in, const std::function<VImage(const VImage& radius)>& turn)
+{
+    const double cx = (in.width() - 1) / 2.0;
+    const double cy = (in.height() - 1) / 2.0;
+    const VImage xy = Coordinates(in.width(), in.height());
+    const VImage dx = xy.extract_band(0) - cx;
+    const VImage dy = xy.extract_band(1) - cy;
+    const VImage radius = (dx * dx + dy * dy).pow(0.5);
+    const VImage angle = dy.atan2(dx) + turn(radius);
+    const VImage mapX = radius * angle.cos() + cx;
+    const VImage mapY = radius * angle.sin() + cy;
+    return Warp(in, mapX.bandjoin(mapY), false);
+}
+
+VImage Twist(const VImage& in, const QList<double>& args)
+{
+    const double strength = Arg(args, 0) * 10.0;
+    const double rings = std::max(1.0, Arg(args, 1, 1));
+    const double reach = std::hypot(in.width(), in.height()) / 2;
+    return RadialWarp(in, [&](const VImage& radius) {
+        return (radius * (180.0 * rings / reach)).sin() * strength;
+    });
+}
+
+VImage Swirl(const VImage& in, double degrees)
+{
+    // The full angle at the centre, falling off evenly to none at the corners.
+    const double reach = std::hypot(in.width(), in.height()) / 2;
+    return RadialWarp(in, [&](const VImage& radius) { return (1 - radius / reach) * degrees; });
+}
+
+VImage MotionBlur(const VImage& in, const QList<double>& args)
+{
+    const int steps = std::max(1, int(Arg(args, 2, 1)));
+    const int endX = std::clamp(int(Arg(args, 0)) * steps, -50, 50);
+    const int endY = std::clamp(int(Arg(args, 1)) * steps, -50, 50);
+    const int points = std::max(std::abs(endX), std::abs(endY));
+    if (points == 0)
+        return in;
+    const int width = 2 * std::abs(endX) + 1;
+    const int height = 2 * std::abs(endY) + 1;
+    std::vector<double> weights(size_t(width * height), 0.0);
+    int marked = 0;
+    for (int t = 0; t <= points; ++t) {
+        const int x = std::abs(endX) + int(std::lround(double(endX) * t / points));
+        const int y = std::abs(endY) + int(std::lround(double(endY) * t / points));
+        double& cell = weights[size_t(y * width + x)];
+        if (cell == 0) {
+            cell = 1;
+            ++marked;
+        }
+    }
+    const VImage mask = VImage::new_matrix(width, height, weights.data(), int(weights.size()));
+    return WithRgb(in, [&](const VImage& rgb) {
+        return FloatConv(rgb.embed(std::abs(endX), std::abs(endY), rgb.width() + 2 * std::abs(endX),
+                                   rgb.height() + 2 * std::abs(endY),
+                                   VImage::option()->set("extend", VIPS_EXTEND_COPY)),
+                         mask)
+                   .crop(std::abs(endX), std::abs(endY), rgb.width(), rgb.height()) *
+               (1.0 / marked);
+    });
+}
+
+VImage Perspective(const VImage& in, const QList<double>& args)
+{
+    const int edge = int(Arg(args, 0));
+    const double kept = std::clamp(Arg(args, 1, 100) / 100.0, 0.05, 1.0);
+    const VImage xy = Coordinates(in.width(), in.height());
+    const VImage x = xy.extract_band(0);
+    const VImage y = xy.extract_band(1);
+    const bool across = edge == 0 || edge == 1; // the top or bottom edge shrinks
+    const double length = std::max(1, (across ? in.height() : in.width()) - 1);
+    const VImage along = across ? y : x;
+    // From the named edge (kept) to the opposite edge (whole).
+    const VImage toward = (edge == 0 || edge == 2) ? along / length : 1 - along / length;
+    const VImage scale = kept + toward * (1 - kept);
+    if (across) {
+        const double cx = (in.width() - 1) / 2.0;
+        return Warp(in, ((x - cx) / scale + cx).bandjoin(y), true);
+    }
+    const double cy = (in.height() - 1) / 2.0;
+    return Warp(in, x.bandjoin((y - cy) / scale + cy), true);
+}
+
+VImage Buttonize(const VImage& in, const QList<double>& args)
+{
+    const bool raised = Arg(args, 0) != 0;
+    const int bevel =
+        std::clamp(int(Arg(args, 1, 1)), 1, std::max(1, std::min(in.width(), in.height()) / 4));
+    const double share = std::clamp(Arg(args, 2) / 100.0, 0.0, 1.0);
+    const VImage xy = Coordinates(in.width(), in.height());
+    const VImage x = xy.extract_band(0);
+    const VImage y = xy.extract_band(1);
+    const VImage nearEdge = Minimum(x, y); // distance to the top or left edge
+    const VImage farEdge = Minimum((in.width() - 1) - x, (in.height() - 1) - y);
+    const VImage inBevel = Minimum(nearEdge, farEdge) < bevel;
+    const VImage lit = raised ? nearEdge <= farEdge : nearEdge > farEdge;
+    return WithRgb(in, [&](const VImage& rgb) {
+        const VImage rgbF = rgb.cast(VIPS_FORMAT_FLOAT);
+        const VImage lighter = rgbF + (255 - rgbF) * share;
+        const VImage darker = rgbF * (1 - share);
+        return inBevel.ifthenelse(lit.ifthenelse(lighter, darker), rgbF);
+    });
+}
+
+VImage Tile(const VImage& in, const QList<double>& args)
+{
+    const int width = int(Arg(args, 0));
+    const int height = int(Arg(args, 1));
+    if (width < 1 || height < 1)
+        return {};
+    const int across = (width + in.width() - 1) / in.width();
+    const int down = (height + in.height() - 1) / in.height();
+    return in.replicate(across, down).crop(0, 0, width, height);
+}
+
+QImage FlattenOnWhite(const QImage& input)
+{
+    QImage result(input.size(), QImage::Format_RGB32);
+    result.fill(Qt::white);
+    QPainter painter(&result);
+    painter.drawImage(0, 0, input);
+    return result;
+}
+
+// Fewer colours, error-diffused, through the palette quantiser libvips uses for PNG; the
+// decoded file is an indexed picture, so a later save can keep the depth.
+QImage ColourDepth(const QImage& input, int bits)
+{
+    if (bits >= 24)
+        return FlattenOnWhite(input);
+    if (bits != 1 && bits != 4 && bits != 8)
+        return {};
+    VImage flat = vipsbridge::FromQImage(FlattenOnWhite(input))
+                      .extract_band(0, VImage::option()->set("n", 3));
+    // Two colours read best as two greys: the picture's light and shade.
+    if (bits == 1)
+        flat = flat.colourspace(VIPS_INTERPRETATION_B_W);
+    void* buffer = nullptr;
+    size_t length = 0;
+    flat.write_to_buffer(".png", &buffer, &length,
+                         VImage::option()
+                             ->set("palette", true)
+                             ->set("colours", 1 << bits)
+                             ->set("bitdepth", bits)
+                             ->set("dither", 1.0)
+                             ->set("compression", 1));
+    QImage result = QImage::fromData(static_cast<const uchar*>(buffer), int(length), "PNG");
+    g_free(buffer);
+    return result;
+}
+
+VImage RunVips(ImageOp op, const QList<double>& args, const VImage& in)
+{
+    switch (op) {
+    case ImageOp::Flip:
+        return in.flip(VIPS_DIRECTION_VERTICAL);
+    case ImageOp::Mirror:
+        return in.flip(VIPS_DIRECTION_HORIZONTAL);
+    case ImageOp::Rotate:
+        return Rotate(in, Arg(args, 0));
+    case ImageOp::Negative:
+        return WithRgb(in, [](const VImage& rgb) { return rgb.invert(); });
+    case ImageOp::Emboss:
+        return Emboss(in);
+    case ImageOp::Sharpen:
+        return Sharpen(in, Arg(args, 0, 1));
+    case ImageOp::Soften:
+        return Soften(in, Arg(args, 0, 1));
+    case ImageOp::Outline:
+        return Outline(in);
+    case ImageOp::Filter3x3:
+        return Filter3x3(in, args);
+    case ImageOp::ColourAdjust:
+        return ColourAdjust(in, args);
+    case ImageOp::Median:
+        return WithRgb(in, [](const VImage& rgb) { return rgb.rank(3, 3, 4); });
+    case ImageOp::Equalize:
+        return WithRgb(in, [](const VImage& rgb) {
+            return rgb.extract_band(0)
+                .hist_equal()
+                .bandjoin(rgb.extract_band(1).hist_equal())
+                .bandjoin(rgb.extract_band(2).hist_equal());
+        });
+    case ImageOp::Mosaic:
+        return Mosaic(in, Arg(args, 0, 1));
+    case ImageOp::Ripple:
+        return Ripple(in, args);
+    case ImageOp::Noise:
+        return Noise(in, args);
+    case ImageOp::Twist:
+        return Twist(in, args);
+    case ImageOp::MotionBlur:
+        return MotionBlur(in, args);
+    case ImageOp::Perspective:
+        return Perspective(in, args);
+    case ImageOp::Swirl:
+        return Swirl(in, Arg(args, 0));
+    case ImageOp::Buttonize:
+        return Buttonize(in, args);
+    case ImageOp::Brightness:
+        return WithRgb(in, [&](const VImage& rgb) { return rgb + Arg(args, 0); });
+    case ImageOp::Contrast:
+        return WithRgb(in, [&](const VImage& rgb) {
+            return (rgb - 128.0) * (1 + Arg(args, 0) / 100.0) + 128.0;
+        });
+    case ImageOp::Tile:
+        return Tile(in, args);
+    case ImageOp::ColourDepth:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+QImage RunImageOp(ImageOp op, const QList<double>& args, const QImage& input)
+{
+    if (input.isNull() || !vipsbridge::Ready())
+        return {};
+    try {
+        if (op == ImageOp::ColourDepth)
+            return ColourDepth(input, int(Arg(args, 0)));
+        const VImage result = RunVips(op, args, vipsbridge::FromQImage(input));
+        if (result.is_null())
+            return {};
+        return vipsbridge::ToQImage(result);
+    } catch (const vips::VError&) {
+        return {};
+    }
+}
+
+} // namespace ks::platform
