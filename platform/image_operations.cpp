@@ -70,8 +70,8 @@ VImage Rotate(const VImage& in, double angle)
         return in.rot(VIPS_ANGLE_D180);
     if (a == 270)
         return in.rot(VIPS_ANGLE_D270);
-    return in.rotate(a, VImage::option()->set("background",
-                                              std::vector<double>{255, 255, 255, 255}));
+    return in.rotate(a,
+                     VImage::option()->set("background", std::vector<double>{255, 255, 255, 255}));
 }
 
 VImage Emboss(const VImage& in)
@@ -100,9 +100,8 @@ VImage Outline(const VImage& in)
 {
     const VImage mask =
         VImage::new_matrixv(3, 3, -1.0, -1.0, -1.0, -1.0, 8.0, -1.0, -1.0, -1.0, -1.0);
-    return WithRgb(in, [&](const VImage& rgb) {
-        return 255 - FloatConv(rgb.bandmean(), mask).abs() * 2;
-    });
+    return WithRgb(
+        in, [&](const VImage& rgb) { return 255 - FloatConv(rgb.bandmean(), mask).abs() * 2; });
 }
 
 VImage Filter3x3(const VImage& in, const QList<double>& args)
@@ -115,8 +114,8 @@ VImage Filter3x3(const VImage& in, const QList<double>& args)
     if (divisor == 0)
         divisor = 1;
     const double offset = Arg(args, 10);
-    return WithRgb(in,
-                   [&](const VImage& rgb) { return FloatConv(rgb, mask) * (1 / divisor) + offset; });
+    return WithRgb(
+        in, [&](const VImage& rgb) { return FloatConv(rgb, mask) * (1 / divisor) + offset; });
 }
 
 VImage ColourAdjust(const VImage& in, const QList<double>& args)
@@ -184,7 +183,8 @@ VImage Noise(const VImage& in, const QList<double>& args)
             w, h, VImage::option()->set("sigma", sigma)->set("mean", 0.0)->set("seed", seed));
     };
     const VImage picked = sample(1.0, int(w * 31 + h)) > low;
-    const VImage noise = sample(strength, 1).bandjoin(sample(strength, 2)).bandjoin(sample(strength, 3));
+    const VImage noise =
+        sample(strength, 1).bandjoin(sample(strength, 2)).bandjoin(sample(strength, 3));
     return WithRgb(in, [&](const VImage& rgb) { return picked.ifthenelse(rgb + noise, rgb); });
 }
 

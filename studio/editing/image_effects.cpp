@@ -177,9 +177,8 @@ void ImageEffects::start(frmImage& window)
         finish(target, applied);
     });
     watcher->setFuture(QtConcurrent::run([job, op, args] {
-        return ImageDocument::runOperation(job, [&](const QImage& pixels) {
-            return ks::platform::RunImageOp(op, args, pixels);
-        });
+        return ImageDocument::runOperation(
+            job, [&](const QImage& pixels) { return ks::platform::RunImageOp(op, args, pixels); });
     }));
 }
 
@@ -219,7 +218,8 @@ void ImageEffects::askCustomRotation(frmImage& window)
         poll = new QTimer(&window);
         poll->setObjectName(QLatin1String(kPollName));
         poll->setInterval(100);
-        connect(poll, &QTimer::timeout, this, [this, target = &window] { pollCustomValue(*target); });
+        connect(poll, &QTimer::timeout, this,
+                [this, target = &window] { pollCustomValue(*target); });
         // An answer that arrives after the asking window has closed belongs to no one.
         connect(&window, &QObject::destroyed, this, [this, key = &window] {
             if (!m_asking.contains(key))

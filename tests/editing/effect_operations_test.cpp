@@ -164,12 +164,11 @@ void EffectOperationsTest::turnsAndNegativeMovePixelsExactly()
                 expected = qRgba(255 - qRed(expected), 255 - qGreen(expected),
                                  255 - qBlue(expected), qAlpha(expected));
             const QRgb got = Straight(result, x, y);
-            QVERIFY2(Near(got, expected),
-                     qPrintable(QStringLiteral("(%1,%2): %3 instead of %4")
-                                    .arg(x)
-                                    .arg(y)
-                                    .arg(got, 8, 16)
-                                    .arg(expected, 8, 16)));
+            QVERIFY2(Near(got, expected), qPrintable(QStringLiteral("(%1,%2): %3 instead of %4")
+                                                         .arg(x)
+                                                         .arg(y)
+                                                         .arg(got, 8, 16)
+                                                         .arg(expected, 8, 16)));
         }
     }
 }
