@@ -165,16 +165,14 @@ void ImageEffects::start(frmImage& window)
         const QImage result = watcher->result();
         watcher->deleteLater();
         m_running.remove(key);
-        if (!target) {
-            // Closed meanwhile: the result goes with the window.
-            finish(target, false);
-            return;
+        // A window closed meanwhile takes its result with it.
+        if (target) {
+            ImageDocument& now = target->ImagX()->document();
+            // A failed effect still marks the image, as the menu promised a change.
+            if (now.finishOperation(job, result) && raised)
+                now.setLevel(*raised, int(args.value(0)));
         }
-        ImageDocument& now = target->ImagX()->document();
-        const bool applied = now.finishOperation(job, result);
-        if (applied && raised)
-            now.setLevel(*raised, int(args.value(0)));
-        finish(target, applied);
+        finish(key, target);
     });
     watcher->setFuture(QtConcurrent::run([job, op, args] {
         return ImageDocument::runOperation(
@@ -182,9 +180,9 @@ void ImageEffects::start(frmImage& window)
     }));
 }
 
-void ImageEffects::finish(const QPointer<frmImage>& window, bool applied)
+void ImageEffects::finish(const frmImage* key, const QPointer<frmImage>& window)
 {
-    Q_UNUSED(applied); // a failed effect still marks the image, as the menu promised a change
+    const QList<std::function<void()>> waiting = m_waiting.take(key);
     if (window) {
         window->layoutNow();
         afterEffect(*window);
@@ -192,6 +190,26 @@ void ImageEffects::finish(const QPointer<frmImage>& window, bool applied)
         m_services.stopBusy();
     }
     Q_EMIT effectFinished(window.data());
+    if (!window)
+        return;
+    // In order; one of them may start the next effect, and the rest wait for that one.
+    for (int i = 0; i < waiting.size(); ++i) {
+        if (!window)
+            return;
+        if (running(*window)) {
+            m_waiting[key].append(waiting.mid(i));
+            return;
+        }
+        waiting.at(i)();
+    }
+}
+
+void ImageEffects::whenFree(frmImage& window, std::function<void()> work)
+{
+    if (running(window))
+        m_waiting[&window].append(std::move(work));
+    else
+        work();
 }
 
 void ImageEffects::afterEffect(frmImage& window)

@@ -48,6 +48,10 @@ public:
     // "Rotate Custome...": asks for the angle; the poll applies it.
     void askCustomRotation(frmImage& window);
 
+    // Runs the work now, or once the effect working on the window has ended; dropped when the
+    // window closes first. Scripts queue their words this way instead of losing them.
+    void whenFree(frmImage& window, std::function<void()> work);
+
     bool running(const frmImage& window) const;
     bool anyRunning() const { return !m_running.isEmpty(); }
 
@@ -57,13 +61,14 @@ Q_SIGNALS:
 
 private:
     void start(frmImage& window);
-    void finish(const QPointer<frmImage>& window, bool applied);
+    void finish(const frmImage* key, const QPointer<frmImage>& window);
     void afterEffect(frmImage& window);
     void pollCustomValue(frmImage& window);
 
     EffectServices m_services;
     QHash<const frmImage*, QPointer<frmImage>> m_running;
-    QHash<const frmImage*, QPointer<ks::frmValue>> m_asking; // custom rotations being asked
+    QHash<const frmImage*, QPointer<ks::frmValue>> m_asking;
+    QHash<const frmImage*, QList<std::function<void()>>> m_waiting; // custom rotations being asked
 };
 
 } // namespace pixmoor

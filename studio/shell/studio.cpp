@@ -107,19 +107,30 @@ void Studio::installTargets()
     m_targets.ApplyEffect = [this](const QString& word) {
         const EffectRow* row = FindEffect(word);
         frmImage* window = scriptedImageWindow();
-        if (row && IsScriptableEffect(*row) && window)
-            m_effects->applyWord(*window, word);
+        if (!row || !IsScriptableEffect(*row) || !window)
+            return;
+        // A script's words follow each other: each waits for the effect before it.
+        QPointer<frmImage> target(window);
+        m_effects->whenFree(*window, [this, target, word] {
+            if (target)
+                m_effects->applyWord(*target, word);
+        });
     };
     m_targets.SaveImage = [this](const QString& path) {
         frmImage* window = scriptedImageWindow();
         if (!window || path.isEmpty())
             return;
-        // The document's own writer, the one every save of the studio goes through.
-        ks::platform::ImageDocument& document = window->ImagX()->document();
-        document.setSaveToMemory(false);
-        document.setSaveType(ks::platform::ImageDocument::SaveByExtension);
-        document.setSaveFileName(path);
-        document.save();
+        QPointer<frmImage> target(window);
+        m_effects->whenFree(*window, [target, path] {
+            if (!target)
+                return;
+            // The document's own writer, the one every save of the studio goes through.
+            ks::platform::ImageDocument& document = target->ImagX()->document();
+            document.setSaveToMemory(false);
+            document.setSaveType(ks::platform::ImageDocument::SaveByExtension);
+            document.setSaveFileName(path);
+            document.save();
+        });
     };
     m_targets.ShowMessage = [](const QString& text, const QString& buttons) {
         return ks::ShowMessage(text, buttons);

@@ -104,7 +104,10 @@ void ImageEffectsTest::init()
     m_host = std::make_unique<EffectsHost>();
     m_effects = std::make_unique<ImageEffects>(
         EffectServices{[this](const QString& text) { m_host->runBusy(text); },
-                       [this] { m_host->stopBusy(); }, [this] { ++m_listRefreshes; }, {}, {}});
+                       [this] { m_host->stopBusy(); },
+                       [this] { ++m_listRefreshes; },
+                       {},
+                       {}});
     m_host->effects = m_effects.get();
     m_openWindows = std::make_unique<OpenWindows>();
     m_windows = std::make_unique<ImageWindowSet>(m_state, *m_host, *m_openWindows);
