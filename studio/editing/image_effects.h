@@ -5,6 +5,8 @@
 // image document as one undo step; meanwhile the window takes no second effect, and a window
 // closed before the work ends simply drops its result.
 
+#include "studio/imaging/frm_image.h"
+
 #include <QHash>
 #include <QObject>
 #include <QPointer>

@@ -10,7 +10,8 @@ namespace pixmoor {
 // in thumb pixels, as the drag arithmetic expects.
 class RangeThumbWidget : public QWidget {
 public:
-    RangeThumbWidget(RangeTool& owner, RangeThumb thumb) : QWidget(&owner), m_owner(owner), m_thumb(thumb)
+    RangeThumbWidget(RangeTool& owner, RangeThumb thumb)
+        : QWidget(&owner), m_owner(owner), m_thumb(thumb)
     {
         setFixedSize(kThumbSize, kThumbSize);
     }
@@ -36,9 +37,9 @@ protected:
         QPainter painter(this);
         const QPalette& colours = m_owner.palette();
         const bool down = m_owner.dragOf(m_thumb).dragging;
-        const bool flat = !m_owner.isEnabled() || (m_thumb == RangeThumb::Lower
-                                                       ? m_owner.LowerLocked()
-                                                       : m_owner.UpperLocked());
+        const bool flat =
+            !m_owner.isEnabled() ||
+            (m_thumb == RangeThumb::Lower ? m_owner.LowerLocked() : m_owner.UpperLocked());
         for (int row = 0; row < kThumbSize; ++row) {
             // The upper thumb narrows downward, the lower one upward.
             const int y = m_thumb == RangeThumb::Upper ? row : kThumbSize - 1 - row;

@@ -13,6 +13,7 @@
 #include "studio/common/open_windows.h"
 #include "studio/editing/effect_table.h"
 #include "studio/editing/image_effects.h"
+#include "studio/editing/image_merge.h"
 #include "studio/imaging/frm_full.h"
 #include "studio/imaging/frm_image.h"
 #include "studio/imaging/image_open.h"
@@ -69,14 +70,18 @@ Studio::Studio(StudioState& state, ks::InstanceLock* lock, QString ownCommandLin
       m_keyPreview(std::make_unique<KeyPreview>([this](int keyCode, int shiftState) {
           m_interpreter->KeyToCommand(keyCode, shiftState);
       })),
-      m_effects(std::make_unique<ImageEffects>(
-          EffectServices{[this](const QString& text) { m_imageHost->runBusy(text); },
-                         [this] { m_imageHost->stopBusy(); },
-                         [this] { m_imageWindows->RefreshWindowList(0); },
-                         {},
-                         {}})),
-      m_imageHost(std::make_unique<StudioImageHost>(state, *this, *m_tools, *m_arranger,
-                                                    *m_interpreter, m_targets, *m_effects)),
+      m_merge(std::make_unique<ImageMerge>(
+          state, [this]() -> QWidget* { return m_imageHost->mainWindow(); },
+          [this](int key, Qt::KeyboardModifiers modifiers) {
+              m_imageHost->keyCommand(key, modifiers);
+          })),
+      m_effects(std::make_unique<ImageEffects>(EffectServices{
+          [this](const QString& text) { m_imageHost->runBusy(text); },
+          [this] { m_imageHost->stopBusy(); }, [this] { m_imageWindows->RefreshWindowList(0); },
+          [this](frmImage& window) { m_merge->open(window); },
+          [this](frmImage& window) { m_merge->targetChanged(window); }})),
+      m_imageHost(std::make_unique<StudioImageHost>(
+          state, *this, *m_tools, *m_arranger, *m_interpreter, m_targets, *m_effects, *m_merge)),
       m_imageWindows(std::make_unique<ImageWindowSet>(state, *m_imageHost, *m_windows))
 {
     installTargets();
@@ -302,6 +307,7 @@ void Studio::ShutdownStudio()
     unload(m_tools->loadedWindow(ToolKind::Explorer));
     unload(m_tools->loadedWindow(ToolKind::FileViewer));
     unload(m_tools->loadedScripting());
+    m_merge->unload();
     CloseAllImageWindows();
     CloseAllThumbnailWindows();
     unload(m_tools->loadedWindow(ToolKind::Thumbnail));

@@ -24,6 +24,7 @@ class CommandReceiver;
 class frmExit;
 class frmImage;
 class ImageEffects;
+class ImageMerge;
 class ImageWindowSet;
 class KeyPreview;
 class OpenWindows;
@@ -87,6 +88,7 @@ private:
     std::unique_ptr<WindowArranger> m_arranger;
     std::unique_ptr<CommandInterpreter> m_interpreter;
     std::unique_ptr<KeyPreview> m_keyPreview;
+    std::unique_ptr<ImageMerge> m_merge;
     std::unique_ptr<ImageEffects> m_effects;
     std::unique_ptr<StudioImageHost> m_imageHost;
     std::unique_ptr<ImageWindowSet> m_imageWindows;

@@ -6,6 +6,7 @@
 #include "keyboard_map.h"
 #include "shell_targets.h"
 #include "studio/editing/image_effects.h"
+#include "studio/editing/image_merge.h"
 #include "studio/studio_state.h"
 #include "studio_door.h"
 #include "tool_windows.h"
@@ -98,6 +99,32 @@ void StudioImageHost::buildEffectsMenu(frmImage& window, QMenu* menu)
 void StudioImageHost::applyEffect(frmImage& window)
 {
     m_effects.ApplyEffect(window);
+}
+
+void StudioImageHost::openMerge(frmImage& window)
+{
+    // Through the window's effect routine, which also marks the image at once.
+    m_effects.applyWord(window, QStringLiteral("merge"));
+}
+
+bool StudioImageHost::mergeOpen()
+{
+    return m_merge.isOpen();
+}
+
+void StudioImageHost::unloadMerge()
+{
+    m_merge.unload();
+}
+
+void StudioImageHost::mergeTakeFile(const QString& path)
+{
+    m_merge.takeFile(path);
+}
+
+void StudioImageHost::mergeTakePicture(const QImage& picture)
+{
+    m_merge.takePicture(picture);
 }
 
 } // namespace pixmoor

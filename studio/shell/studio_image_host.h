@@ -8,6 +8,7 @@ namespace pixmoor {
 
 class CommandInterpreter;
 class ImageEffects;
+class ImageMerge;
 class StudioDoor;
 class ToolWindows;
 class WindowArranger;
@@ -18,9 +19,9 @@ class StudioImageHost : public ImageWindowHost {
 public:
     StudioImageHost(StudioState& state, StudioDoor& door, ToolWindows& tools,
                     WindowArranger& arranger, CommandInterpreter& interpreter,
-                    ShellTargets& targets, ImageEffects& effects)
+                    ShellTargets& targets, ImageEffects& effects, ImageMerge& merge)
         : m_state(state), m_door(door), m_tools(tools), m_arranger(arranger),
-          m_interpreter(interpreter), m_targets(targets), m_effects(effects)
+          m_interpreter(interpreter), m_targets(targets), m_effects(effects), m_merge(merge)
     {
     }
 
@@ -40,6 +41,11 @@ public:
     bool thumbnailViewOpen() override;
     void buildEffectsMenu(frmImage& window, QMenu* menu) override;
     void applyEffect(frmImage& window) override;
+    void openMerge(frmImage& window) override;
+    bool mergeOpen() override;
+    void unloadMerge() override;
+    void mergeTakeFile(const QString& path) override;
+    void mergeTakePicture(const QImage& picture) override;
 
 private:
     StudioState& m_state;
@@ -49,6 +55,7 @@ private:
     CommandInterpreter& m_interpreter;
     ShellTargets& m_targets;
     ImageEffects& m_effects;
+    ImageMerge& m_merge;
 };
 
 } // namespace pixmoor

@@ -93,8 +93,8 @@ void BlendTest::gradientsRunAcrossTheImage()
         QCOMPARE(qRed(result.pixel(at[i])), shares.at(i) * 255 / 100);
 
     // On a wider image the centre styles reach Min in the middle.
-    const QImage wide = Pixels(BlendImages(Filled(Qt::black, QSize(5, 5)),
-                                           Filled(Qt::white, QSize(5, 5)), style, 100, 0));
+    const QImage wide = Pixels(
+        BlendImages(Filled(Qt::black, QSize(5, 5)), Filled(Qt::white, QSize(5, 5)), style, 100, 0));
     if (style == 8)
         QCOMPARE(qRed(wide.pixel(2, 0)), 0);
     if (style == 9)
