@@ -55,8 +55,7 @@ VImage GradientPosition(BlendStyle style, int width, int height)
     }
 }
 
-VImage Blend(const VImage& first, const VImage& second, BlendStyle style, double most,
-             double least)
+VImage Blend(const VImage& first, const VImage& second, BlendStyle style, double most, double least)
 {
     const VImage a = Rgb(first);
     const VImage b = Rgb(second);
@@ -102,9 +101,9 @@ QImage BlendImages(const QImage& first, const QImage& second, int style, int max
             ? second
             : second.scaled(first.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     try {
-        const VImage result = Blend(vipsbridge::FromQImage(first), vipsbridge::FromQImage(fitted),
-                                    BlendStyle(style), std::clamp(maxPercent, 0, 100) / 100.0,
-                                    std::clamp(minPercent, 0, 100) / 100.0);
+        const VImage result =
+            Blend(vipsbridge::FromQImage(first), vipsbridge::FromQImage(fitted), BlendStyle(style),
+                  std::clamp(maxPercent, 0, 100) / 100.0, std::clamp(minPercent, 0, 100) / 100.0);
         return vipsbridge::ToQImage(result);
     } catch (const vips::VError&) {
         return {};
