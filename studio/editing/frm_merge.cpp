@@ -121,7 +121,8 @@ void frmMerge::buildControls()
     typeRow->addWidget(m_type);
     typeRow->addWidget(m_combo, 1);
     left->addLayout(typeRow);
-    m_info = new QLabel(QStringLiteral("Click or select any image in the Pixmoor Program..."), this);
+    m_info =
+        new QLabel(QStringLiteral("Click or select any image in the Pixmoor Program..."), this);
     m_info->setObjectName(QStringLiteral("lblInfo"));
     m_info->hide();
     left->addWidget(m_info);

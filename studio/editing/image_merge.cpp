@@ -15,8 +15,7 @@ namespace pixmoor {
 using ks::platform::ImagingControl;
 
 ImageMerge::ImageMerge(StudioState& state, std::function<QWidget*()> owner,
-                       std::function<void(int, Qt::KeyboardModifiers)> keyCommand,
-                       QObject* parent)
+                       std::function<void(int, Qt::KeyboardModifiers)> keyCommand, QObject* parent)
     : QObject(parent), m_state(state), m_owner(std::move(owner)),
       m_keyCommand(std::move(keyCommand))
 {

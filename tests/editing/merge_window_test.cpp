@@ -106,9 +106,13 @@ void MergeWindowTest::init()
     m_state = StudioState();
     m_state.StudioLoaded = true;
     m_host = std::make_unique<MergeHost>();
-    m_merge = std::make_unique<ImageMerge>(m_state, [] { return nullptr; }, nullptr);
+    m_merge = std::make_unique<ImageMerge>(
+        m_state, [] { return nullptr; }, nullptr);
     m_effects = std::make_unique<ImageEffects>(
-        EffectServices{{}, {}, {}, [this](frmImage& window) { m_merge->open(window); },
+        EffectServices{{},
+                       {},
+                       {},
+                       [this](frmImage& window) { m_merge->open(window); },
                        [this](frmImage& window) { m_merge->targetChanged(window); }});
     m_host->effects = m_effects.get();
     m_host->merge = m_merge.get();
@@ -266,9 +270,9 @@ void MergeWindowTest::doneLeavesTheLastBlendAndKeepsTheSettings()
     QVERIFY(!m_state.MergePicking);
     QTRY_VERIFY_WITH_TIMEOUT(!target->mergeTimer().isActive(), 5000);
     QVERIFY(Near(Centre(target), QColor(128, 0, 128)));
-    QCOMPARE(ks::SettingsGet(ks::app::kPixmoor, QStringLiteral("SettingsMerge"),
-                             QStringLiteral("vFP")),
-             QStringLiteral("True"));
+    QCOMPARE(
+        ks::SettingsGet(ks::app::kPixmoor, QStringLiteral("SettingsMerge"), QStringLiteral("vFP")),
+        QStringLiteral("True"));
 
     // Opened again, the preview shows at once.
     openMergeOn(target);
