@@ -147,12 +147,15 @@ void frmMerge::buildControls()
     auto* thumbs = new QGridLayout(m_lbl2);
     for (size_t i = 0; i < m_thumbs.size(); ++i) {
         m_thumbs[i] = ImageBox(m_lbl2, QSize(80, 60));
-        m_thumbs[i]->installEventFilter(this);
         thumbs->addWidget(m_thumbs[i], int(i) / 2, int(i) % 2);
     }
     m_lbl2->hide();
     outer->addWidget(m_lbl2);
 
+    for (ImagingControl* box : {m_home, m_second, m_preview})
+        watchMouse(box, -1);
+    for (size_t i = 0; i < m_thumbs.size(); ++i)
+        watchMouse(m_thumbs[i], int(i));
     connect(m_command1, &ks::uButton::Click, this, &frmMerge::pickButton);
     connect(m_cmdB1, &ks::uButton::Click, this, &frmMerge::togglePreview);
     connect(m_cmdB2, &ks::uButton::Click, this, &frmMerge::toggleThumbnails);
@@ -311,17 +314,19 @@ void frmMerge::MakePreviews()
     }
 }
 
-bool frmMerge::eventFilter(QObject* watched, QEvent* event)
+void frmMerge::watchMouse(ImagingControl* box, int thumbnail)
 {
-    if (event->type() == QEvent::MouseButtonPress) {
-        // A left or middle press on a thumbnail chooses its style.
-        const auto* press = static_cast<QMouseEvent*>(event);
-        for (size_t i = 0; i < m_thumbs.size(); ++i) {
-            if (watched == m_thumbs[i] && press->button() != Qt::RightButton)
-                m_combo->setCurrentIndex(kThumbnailStyles[i]);
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+    connect(box, &ImagingControl::mouseDown, this,
+            [this, box, thumbnail](int button, int, int, int) {
+                if (thumbnail < 0 || button == ImagingControl::RightButton)
+                    Q_EMIT zoomPressed(box);
+                else
+                    m_combo->setCurrentIndex(kThumbnailStyles[size_t(thumbnail)]);
+            });
+    connect(box, &ImagingControl::mouseUp, this, [this, thumbnail](int button, int, int, int) {
+        if (thumbnail < 0 || button == ImagingControl::RightButton)
+            Q_EMIT zoomReleased();
+    });
 }
 
 void frmMerge::keyPressEvent(QKeyEvent* event)

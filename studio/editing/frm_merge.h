@@ -70,10 +70,15 @@ public:
     QGroupBox* fP() const { return m_fP; }
     QGroupBox* lbl2() const { return m_lbl2; }
 
+Q_SIGNALS:
+    // A button held on an image box or (the right one) on a thumbnail: show it enlarged
+    // until the button is released.
+    void zoomPressed(ks::platform::ImagingControl* box);
+    void zoomReleased();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
@@ -84,6 +89,7 @@ private:
     void toggleThumbnails();
     void typeChosen(int index);
     void ColorSet();
+    void watchMouse(ks::platform::ImagingControl* box, int thumbnail);
 
     StudioState& m_state;
     std::function<void(int, Qt::KeyboardModifiers)> m_keyCommand;

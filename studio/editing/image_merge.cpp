@@ -8,6 +8,8 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScrollBar>
 
 namespace pixmoor {
@@ -15,9 +17,10 @@ namespace pixmoor {
 using ks::platform::ImagingControl;
 
 ImageMerge::ImageMerge(StudioState& state, std::function<QWidget*()> owner,
-                       std::function<void(int, Qt::KeyboardModifiers)> keyCommand, QObject* parent)
+                       std::function<void(int, Qt::KeyboardModifiers)> keyCommand,
+                       std::function<frmImage*()> newImageWindow, QObject* parent)
     : QObject(parent), m_state(state), m_owner(std::move(owner)),
-      m_keyCommand(std::move(keyCommand))
+      m_keyCommand(std::move(keyCommand)), m_newImageWindow(std::move(newImageWindow))
 {
     ImagingControl::setBlender([](const QImage& base, const QImage& incoming,
                                   const ImagingControl::MergeSettings& settings) {
@@ -44,6 +47,8 @@ void ImageMerge::open(frmImage& target)
         return;
     }
     m_window = new frmMerge(m_state, m_owner ? m_owner() : nullptr, m_keyCommand);
+    connect(m_window, &frmMerge::zoomPressed, this, &ImageMerge::showZoom);
+    connect(m_window, &frmMerge::zoomReleased, this, &ImageMerge::closeZoom);
     m_window->show();
     if (m_target && m_target != &target) {
         disconnect(m_tick);
@@ -56,8 +61,39 @@ void ImageMerge::open(frmImage& target)
     m_window->ImagXHome()->setPicture(target.ImagX()->picture());
 }
 
+void ImageMerge::showZoom(ImagingControl* box)
+{
+    if (m_zoom || !box || !m_newImageWindow)
+        return;
+    // The zoom window is no pick.
+    m_pickingBeforeZoom = m_state.MergePicking;
+    m_state.MergePicking = false;
+    m_zoom = m_newImageWindow();
+    if (!m_zoom)
+        return;
+    m_zoom->setZoomView(true);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QPoint corner = screen ? screen->availableGeometry().topLeft() : QPoint();
+    m_zoom->setGeometry(QRect(corner, box->displayedSize().expandedTo(m_zoom->minimumSize())));
+    m_zoom->ImagX()->setPicture(box->picture());
+    m_zoom->show();
+    m_zoom->RefreshFull();
+}
+
+void ImageMerge::closeZoom()
+{
+    if (!m_zoom)
+        return;
+    m_state.MergePicking = m_pickingBeforeZoom;
+    QPointer<frmImage> zoom = m_zoom;
+    m_zoom = nullptr;
+    if (zoom && zoom->isVisible())
+        zoom->close();
+}
+
 void ImageMerge::unload()
 {
+    closeZoom();
     if (m_window)
         m_window->close();
     m_state.MergeOpen = false;

@@ -24,9 +24,10 @@ class ImageMerge : public QObject {
     Q_OBJECT
 public:
     // owner: the window that owns the merge window (the main window), null for none.
+    // newImageWindow makes a loaded, hidden image window (the zoom window).
     ImageMerge(StudioState& state, std::function<QWidget*()> owner,
                std::function<void(int qtKey, Qt::KeyboardModifiers)> keyCommand,
-               QObject* parent = nullptr);
+               std::function<frmImage*()> newImageWindow, QObject* parent = nullptr);
     ~ImageMerge() override;
 
     // "&Merge Images": the merge window gets the focus when open, else opens for the target.
@@ -44,11 +45,19 @@ public:
 
     // One tick of the target's merge timer; public for tests that do not wait for it.
     void mergeTick();
+    // The zoom window: a box's picture in an image window of its displayed size at the
+    // screen's top left, while a mouse button is held.
+    void showZoom(ks::platform::ImagingControl* box);
+    void closeZoom();
+    frmImage* zoomWindow() const { return m_zoom; }
 
 private:
     StudioState& m_state;
     std::function<QWidget*()> m_owner;
     std::function<void(int, Qt::KeyboardModifiers)> m_keyCommand;
+    std::function<frmImage*()> m_newImageWindow;
+    QPointer<frmImage> m_zoom;
+    bool m_pickingBeforeZoom = false;
     QPointer<frmMerge> m_window;
     QPointer<frmImage> m_target;
     QMetaObject::Connection m_tick;

@@ -51,6 +51,10 @@ public:
     bool isUsedAsDefault() const;                 // "Use as Defualt" is checked
     QTimer& mergeTimer() { return m_mergeTimer; } // runs while a merge blends into it
     bool keyThrottleActive() const { return m_keyThrottle.isActive(); }
+    // The merge window's enlarged view of one of its boxes: closing it never ends a quick
+    // viewer, as closing an image window otherwise does.
+    void setZoomView(bool on) { m_zoomView = on; }
+    bool zoomView() const { return m_zoomView; }
 
     // Menus and items, for the tests that drive them.
     QAction* mnuMain() const { return m_mnuMain; } // "Use as Defualt"
@@ -111,6 +115,7 @@ private:
     QAction* m_mnuEditorMode = nullptr;
     bool m_selecting = false;
     bool m_unloaded = false;
+    bool m_zoomView = false;
     bool m_layingOut = false;
     QRect m_savedRect;
     ks::platform::CaptionSkin m_skin;

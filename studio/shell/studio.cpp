@@ -74,7 +74,8 @@ Studio::Studio(StudioState& state, ks::InstanceLock* lock, QString ownCommandLin
           state, [this]() -> QWidget* { return m_imageHost->mainWindow(); },
           [this](int key, Qt::KeyboardModifiers modifiers) {
               m_imageHost->keyCommand(key, modifiers);
-          })),
+          },
+          [this] { return m_imageWindows->create(); })),
       m_effects(std::make_unique<ImageEffects>(EffectServices{
           [this](const QString& text) { m_imageHost->runBusy(text); },
           [this] { m_imageHost->stopBusy(); }, [this] { m_imageWindows->RefreshWindowList(0); },

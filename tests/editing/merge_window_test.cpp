@@ -52,6 +52,8 @@ public:
     void unloadMerge() override { merge->unload(); }
     void mergeTakeFile(const QString& path) override { merge->takeFile(path); }
     void mergeTakePicture(const QImage& picture) override { merge->takePicture(picture); }
+    void endQuickView() override { ++quickViewEnds; }
+    int quickViewEnds = 0;
 };
 
 QColor Centre(frmImage* window)
@@ -83,6 +85,10 @@ private Q_SLOTS:
     void anEffectOnTheTargetStartsFromItsNewPicture();
     void doneLeavesTheLastBlendAndKeepsTheSettings();
     void closingTheTargetClosesTheMergeWindowFirst();
+    void aHeldButtonShowsTheZoomWindow_data();
+    void aHeldButtonShowsTheZoomWindow();
+    void aLeftClickOnAThumbnailChoosesItsType();
+    void closingTheZoomWindowDoesNotEndAQuickViewer();
 
 private:
     frmImage* open(const QString& name, QColor colour);
@@ -107,7 +113,7 @@ void MergeWindowTest::init()
     m_state.StudioLoaded = true;
     m_host = std::make_unique<MergeHost>();
     m_merge = std::make_unique<ImageMerge>(
-        m_state, [] { return nullptr; }, nullptr);
+        m_state, [] { return nullptr; }, nullptr, [this] { return m_windows->create(); });
     m_effects = std::make_unique<ImageEffects>(
         EffectServices{{},
                        {},
@@ -288,6 +294,67 @@ void MergeWindowTest::closingTheTargetClosesTheMergeWindowFirst()
     target->close();
     QTRY_VERIFY(!window);
     QVERIFY(!m_state.MergeOpen);
+}
+
+void MergeWindowTest::aHeldButtonShowsTheZoomWindow_data()
+{
+    QTest::addColumn<int>("box"); // 0 first image, 1 second image, 2 thumbnail 0
+    QTest::addColumn<int>("button");
+    QTest::newRow("first image, left") << 0 << int(Qt::LeftButton);
+    QTest::newRow("second image, right") << 1 << int(Qt::RightButton);
+    QTest::newRow("thumbnail, right") << 2 << int(Qt::RightButton);
+}
+
+void MergeWindowTest::aHeldButtonShowsTheZoomWindow()
+{
+    QFETCH(int, box);
+    QFETCH(int, button);
+    openMergeOn(open(QStringLiteral("first.png"), Qt::red));
+    Q_EMIT merge()->cmdB2()->Click();
+    merge()->ImagX2()->setPicture(QImage()); // nothing yet
+    ks::platform::ImagingControl* pressed = box == 0   ? merge()->ImagXHome()
+                                            : box == 1 ? merge()->ImagX2()
+                                                       : merge()->ImagXP(0);
+    if (box == 2)
+        pressed->setPicture(merge()->ImagXHome()->picture());
+    const int windows = int(m_windows->loaded().size());
+    QTest::mousePress(pressed->viewport(), Qt::MouseButton(button), {}, QPoint(5, 5));
+    frmImage* zoom = m_merge->zoomWindow();
+    QVERIFY(zoom && zoom->isVisible());
+    QVERIFY(!m_state.MergePicking);
+    QCOMPARE(int(m_windows->loaded().size()), windows + 1);
+    if (box != 1)
+        QCOMPARE(zoom->ImagX()->picture().pixelColor(2, 2), QColor(Qt::red));
+    QPointer<frmImage> shown = zoom;
+    QTest::mouseRelease(pressed->viewport(), Qt::MouseButton(button), {}, QPoint(5, 5));
+    QTRY_VERIFY(!shown);
+    QVERIFY(m_state.MergePicking);
+    QCOMPARE(merge()->Combo1()->currentIndex(), 5); // no type chosen
+}
+
+void MergeWindowTest::aLeftClickOnAThumbnailChoosesItsType()
+{
+    openMergeOn(open(QStringLiteral("first.png"), Qt::red));
+    Q_EMIT merge()->cmdB2()->Click();
+    for (int i = 0; i < 4; ++i) {
+        QTest::mouseClick(merge()->ImagXP(i)->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(merge()->Combo1()->currentIndex(), kThumbnailStyles[size_t(i)]);
+        QVERIFY(!m_merge->zoomWindow());
+    }
+}
+
+void MergeWindowTest::closingTheZoomWindowDoesNotEndAQuickViewer()
+{
+    m_state.StudioLoaded = false; // a quick viewer
+    frmImage* viewer = m_windows->create();
+    frmImage* zoom = m_windows->create();
+    zoom->setZoomView(true);
+    zoom->show();
+    zoom->close();
+    QCOMPARE(m_host->quickViewEnds, 0);
+    viewer->show();
+    viewer->close();
+    QCOMPARE(m_host->quickViewEnds, 1);
 }
 
 QTEST_MAIN(MergeWindowTest)
