@@ -9,6 +9,7 @@
 
 #include <QPainter>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 
@@ -115,6 +116,7 @@ private Q_SLOTS:
     void everyEffectChangesTheBandAndNothingElse();
     void colourDepthsLeaveFewColoursAndARecognisablePicture_data();
     void colourDepthsLeaveFewColoursAndARecognisablePicture();
+    void aSaveKeepsTheColourDepth();
     void levelsRiseByOneWithEachUse();
     void customRotationRunsOnlyAboveZero_data();
     void customRotationRunsOnlyAboveZero();
@@ -254,6 +256,22 @@ void EffectOperationsTest::colourDepthsLeaveFewColoursAndARecognisablePicture()
         flat = flat.convertToFormat(QImage::Format_Grayscale8);
     const double difference = BlockDifference(flat, result);
     QVERIFY2(difference < closeness, qPrintable(QString::number(difference)));
+}
+
+void EffectOperationsTest::aSaveKeepsTheColourDepth()
+{
+    ImageDocument document;
+    document.setPicture(Scene(160, 120));
+    const QList<double> args = EffectArguments(*FindEffect(QStringLiteral("convert4bit")), {});
+    QVERIFY(document.applyOperation(
+        [&](const QImage& pixels) { return RunImageOp(ImageOp::ColourDepth, args, pixels); }));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sixteen.png"));
+    document.setSaveFileName(path);
+    QVERIFY(document.save());
+    const QImage back(path);
+    QCOMPARE(back.format(), QImage::Format_Indexed8);
+    QVERIFY(back.colorCount() <= 16);
 }
 
 void EffectOperationsTest::levelsRiseByOneWithEachUse()
