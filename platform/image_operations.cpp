@@ -44,7 +44,9 @@ VImage Warp(const VImage& in, const VImage& index, bool whiteOutside)
         options->set("background", std::vector<double>{255, 255, 255, 255});
     else
         options->set("extend", VIPS_EXTEND_COPY);
-    return in.mapim(index, options);
+    // Computed once: mapim asks for the coordinates tile by tile, and the sines and angles
+    // behind them would otherwise be worked out again for every request.
+    return in.mapim(index.copy_memory(), options);
 }
 
 VImage Minimum(const VImage& a, const VImage& b)
