@@ -22,7 +22,6 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <sys/resource.h>
 
 using namespace pixmoor;
 
@@ -116,7 +115,8 @@ Peer PeerFor(const QString& word, const QString& folder)
          {{"conv", "IN", "OUT", sharp},
           {"-morphology", "Convolve", "3x3:-1,-1,-1,-1,9,-1,-1,-1,-1"}}},
         {"adjustrgb",
-         {{"linear", "IN", "OUT", "1 1 1", "20 -20 -20"}, {"-channel", "R", "-evaluate", "add", "8%"}}},
+         {{"linear", "IN", "OUT", "1 1 1", "20 -20 -20"},
+          {"-channel", "R", "-evaluate", "add", "8%"}}},
         {"median", {{"rank", "IN", "OUT", "3", "3", "4"}, {"-median", "3"}}},
         {"equalize", {{"hist_equal", "IN", "OUT"}, {"-equalize"}}},
         {"mosaic", {{"shrink", "IN", "OUT", "4", "4"}, {"-scale", "25%", "-scale", "400%"}}},
@@ -126,7 +126,8 @@ Peer PeerFor(const QString& word, const QString& folder)
         {"motionblur", {{"conv", "IN", "OUT", streak}, {"-motion-blur", "0x3+56"}}},
         {"perspective",
          {{},
-          {"-distort", "Perspective", "0,0,500,0 4000,0,3500,0 0,3000,0,3000 4000,3000,4000,3000"}}},
+          {"-distort", "Perspective",
+           "0,0,500,0 4000,0,3500,0 0,3000,0,3000 4000,3000,4000,3000"}}},
         {"swirl", {{}, {"-swirl", "90"}}},
         {"buttonize", {{}, {"-raise", "32"}}},
         {"brightness", {{"linear", "IN", "OUT", "1", "20"}, {"-evaluate", "add", "8%"}}},
@@ -140,22 +141,37 @@ Peer PeerFor(const QString& word, const QString& folder)
     return peers.value(word);
 }
 
-long PeakKilobytes()
+// A line of /proc/self/status in kilobytes: VmRSS now, VmHWM the peak.
+long StatusKilobytes(const char* name)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(name))
+            return line.mid(int(qstrlen(name)) + 1).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
+// Starts a new peak from the memory held now (Linux 4.0 and later).
+void ResetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
 }
 
 } // namespace
 
-// Run in a process of its own, so that the peak is the effect's and not an earlier one's.
+// Run in a process of its own, so that the figure is the effect's and not an earlier one's.
 int MeasureMemory()
 {
     const QImage large = DrawnPhoto(6000, 4000);
-    const long before = PeakKilobytes();
+    ResetPeak();
+    const long before = StatusKilobytes("VmRSS:");
     const QImage result = ks::platform::RunImageOp(ks::platform::ImageOp::Median, {}, large);
-    const long after = PeakKilobytes();
+    const long after = StatusKilobytes("VmHWM:");
     const double copies = double(after - before) * 1024.0 / double(large.sizeInBytes());
     std::printf("median on 6000 x 4000: peak %.0f MB above the open image = %.2f image copies "
                 "(goal: under 3)\n",
@@ -211,7 +227,8 @@ int main(int argc, char** argv)
             vipsOp = time < 0 ? -1 : std::max(0.0, time - vipsCopy);
         }
         if (!peer.convert.isEmpty()) {
-            const double time = CommandTime("convert", QStringList{in} + peer.convert + QStringList{out});
+            const double time =
+                CommandTime("convert", QStringList{in} + peer.convert + QStringList{out});
             convertOp = time < 0 ? -1 : std::max(0.0, time - convertCopy);
         }
         double fastest = -1;
