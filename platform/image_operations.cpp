@@ -405,6 +405,51 @@ VImage RunVips(ImageOp op, const QList<double>& args, const VImage& in)
     return {};
 }
 
+// Operations that only move, resample or average whole pixels: the order of the colour bytes
+// does not matter to them, and resampling premultiplied pixels is the right way anyway.
+bool MovesPixelsOnly(ImageOp op)
+{
+    switch (op) {
+    case ImageOp::Flip:
+    case ImageOp::Mirror:
+    case ImageOp::Rotate:
+    case ImageOp::Mosaic:
+    case ImageOp::Ripple:
+    case ImageOp::Twist:
+    case ImageOp::Perspective:
+    case ImageOp::Swirl:
+    case ImageOp::Tile:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Such an operation works on the picture's own bytes, read and written in place: no
+// conversion on the way in or out. White (the background of turns and perspective) is four
+// bytes of 255 in every 32-bit layout.
+QImage RunOnStoredPixels(ImageOp op, const QList<double>& args, const QImage& input)
+{
+    const QImage::Format format = input.format();
+    const bool stored = format == QImage::Format_ARGB32_Premultiplied ||
+                        format == QImage::Format_RGB32 || format == QImage::Format_ARGB32;
+    const QImage source =
+        stored ? input : input.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // The vips image reads the QImage's memory, which outlives the work below.
+    const VImage wrapped = VImage::new_from_memory(const_cast<uchar*>(source.constBits()),
+                                                   size_t(source.sizeInBytes()), source.width(),
+                                                   source.height(), 4, VIPS_FORMAT_UCHAR);
+    const VImage result = RunVips(op, args, wrapped);
+    if (result.is_null() || result.bands() != 4 || result.format() != VIPS_FORMAT_UCHAR)
+        return {};
+    QImage output(result.width(), result.height(), source.format());
+    if (output.isNull() || output.bytesPerLine() != output.width() * 4)
+        return {};
+    result.write(VImage::new_from_memory(output.bits(), size_t(output.sizeInBytes()),
+                                         output.width(), output.height(), 4, VIPS_FORMAT_UCHAR));
+    return output;
+}
+
 } // namespace
 
 QImage RunImageOp(ImageOp op, const QList<double>& args, const QImage& input)
@@ -414,6 +459,8 @@ QImage RunImageOp(ImageOp op, const QList<double>& args, const QImage& input)
     try {
         if (op == ImageOp::ColourDepth)
             return ColourDepth(input, int(Arg(args, 0)));
+        if (MovesPixelsOnly(op))
+            return RunOnStoredPixels(op, args, input);
         const VImage result = RunVips(op, args, vipsbridge::FromQImage(input));
         if (result.is_null())
             return {};
