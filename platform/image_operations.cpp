@@ -425,6 +425,48 @@ bool MovesPixelsOnly(ImageOp op)
     }
 }
 
+// Operations that treat red, green and blue alike (or, for the colour adjustment, by name):
+// on an opaque picture, premultiplied and straight colours are the same bytes.
+bool WorksPerChannel(ImageOp op)
+{
+    switch (op) {
+    case ImageOp::Negative:
+    case ImageOp::Emboss:
+    case ImageOp::Sharpen:
+    case ImageOp::Soften:
+    case ImageOp::Outline:
+    case ImageOp::Filter3x3:
+    case ImageOp::ColourAdjust:
+    case ImageOp::Median:
+    case ImageOp::Equalize:
+    case ImageOp::Noise:
+    case ImageOp::MotionBlur:
+    case ImageOp::Buttonize:
+    case ImageOp::Brightness:
+    case ImageOp::Contrast:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Opaque(const QImage& image)
+{
+    if (!image.hasAlphaChannel())
+        return true;
+    if (image.format() != QImage::Format_ARGB32_Premultiplied &&
+        image.format() != QImage::Format_ARGB32)
+        return false;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(row[x]) != 255)
+                return false;
+        }
+    }
+    return true;
+}
+
 // Such an operation works on the picture's own bytes, read and written in place: no
 // conversion on the way in or out. White (the background of turns and perspective) is four
 // bytes of 255 in every 32-bit layout.
@@ -439,7 +481,12 @@ QImage RunOnStoredPixels(ImageOp op, const QList<double>& args, const QImage& in
     const VImage wrapped = VImage::new_from_memory(const_cast<uchar*>(source.constBits()),
                                                    size_t(source.sizeInBytes()), source.width(),
                                                    source.height(), 4, VIPS_FORMAT_UCHAR);
-    const VImage result = RunVips(op, args, wrapped);
+    QList<double> ordered = args;
+    if (op == ImageOp::ColourAdjust && ordered.size() >= 4 &&
+        QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+        ordered.swapItemsAt(1, 3); // the bytes run blue, green, red
+    }
+    const VImage result = RunVips(op, ordered, wrapped);
     if (result.is_null() || result.bands() != 4 || result.format() != VIPS_FORMAT_UCHAR)
         return {};
     QImage output(result.width(), result.height(), source.format());
@@ -459,7 +506,7 @@ QImage RunImageOp(ImageOp op, const QList<double>& args, const QImage& input)
     try {
         if (op == ImageOp::ColourDepth)
             return ColourDepth(input, int(Arg(args, 0)));
-        if (MovesPixelsOnly(op))
+        if (MovesPixelsOnly(op) || (WorksPerChannel(op) && Opaque(input)))
             return RunOnStoredPixels(op, args, input);
         const VImage result = RunVips(op, args, vipsbridge::FromQImage(input));
         if (result.is_null())

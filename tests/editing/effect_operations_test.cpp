@@ -114,6 +114,8 @@ private Q_SLOTS:
     void customRotationGrowsTheCanvas();
     void everyEffectChangesTheBandAndNothingElse_data();
     void everyEffectChangesTheBandAndNothingElse();
+    void opaquePicturesGiveTheSameResultByTheShortWay_data();
+    void opaquePicturesGiveTheSameResultByTheShortWay();
     void colourDepthsLeaveFewColoursAndARecognisablePicture_data();
     void colourDepthsLeaveFewColoursAndARecognisablePicture();
     void aSaveKeepsTheColourDepth();
@@ -227,6 +229,42 @@ void EffectOperationsTest::everyEffectChangesTheBandAndNothingElse()
     }
     QVERIFY2(changedInside > 0, "nothing changed inside the band");
     QCOMPARE(document.history().count(), 1); // the effect is one undo step
+}
+
+void EffectOperationsTest::opaquePicturesGiveTheSameResultByTheShortWay_data()
+{
+    QTest::addColumn<QString>("word");
+    for (const EffectRow& row : EffectTable()) {
+        // Noise is random per channel; the colour depths take no short way, and the turns,
+        // warps, mosaic and tile always take it.
+        static const QList<ImageOp> skipped{
+            ImageOp::Noise,  ImageOp::ColourDepth, ImageOp::Flip,   ImageOp::Mirror,
+            ImageOp::Rotate, ImageOp::Mosaic,      ImageOp::Ripple, ImageOp::Twist,
+            ImageOp::Swirl,  ImageOp::Perspective, ImageOp::Tile};
+        if (row.kind != EffectKind::Operation || skipped.contains(row.op))
+            continue;
+        QTest::newRow(row.word) << QString::fromLatin1(row.word);
+    }
+}
+
+void EffectOperationsTest::opaquePicturesGiveTheSameResultByTheShortWay()
+{
+    // An opaque picture is worked on in its stored bytes; one faint pixel in a corner sends
+    // the same picture the long way, through straight RGBA.
+    QFETCH(QString, word);
+    const EffectRow* row = FindEffect(word);
+    QImage opaque = Scene().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter(&opaque).fillRect(opaque.rect().adjusted(0, 60, 0, 0), QColor(10, 200, 90));
+    QImage faint = opaque;
+    faint.setPixel(0, 0, qRgba(0, 0, 0, 0));
+    const QImage shortWay = Run(*row, opaque).convertToFormat(QImage::Format_ARGB32);
+    const QImage longWay = Run(*row, faint).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(shortWay.size(), longWay.size());
+    int different = 0;
+    for (int y = 4; y < shortWay.height() - 4; ++y)
+        for (int x = 4; x < shortWay.width() - 4; ++x)
+            different += Near(shortWay.pixel(x, y), longWay.pixel(x, y)) ? 0 : 1;
+    QVERIFY2(different == 0, qPrintable(QString::number(different)));
 }
 
 void EffectOperationsTest::colourDepthsLeaveFewColoursAndARecognisablePicture_data()
