@@ -236,7 +236,8 @@ int main(int argc, char** argv)
             if (peerTime >= 0)
                 fastest = fastest < 0 ? peerTime : std::min(fastest, peerTime);
         }
-        const double ratio = fastest > 0 ? ours / fastest : -1;
+        // A peer that streams the operation inside its copy costs next to nothing: 1 ms.
+        const double ratio = fastest >= 0 ? ours / std::max(1.0, fastest) : -1;
         std::printf("%-13s %9.0f %9.0f %9.0f %7.2f\n", row.word, ours, vipsOp, convertOp, ratio);
         std::fflush(stdout);
     }
