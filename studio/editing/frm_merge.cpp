@@ -64,6 +64,8 @@ frmMerge::frmMerge(StudioState& state, QWidget* owner,
     setObjectName(QStringLiteral("frmMerge"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Image Merge"));
+    // Never narrower than 3030 or lower than 1000 twips.
+    setMinimumSize(ToPixels(3030), ToPixels(1000));
     buildControls();
     load();
 }
