@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
+#include <algorithm>
 #include <utility>
 
 namespace ks::platform {
@@ -47,6 +48,7 @@ void ImageDocument::setFileName(const QString& path, const QSize& decodeBox)
     m_warning.clear();
     m_history.clear();
     m_effectArea = QRect();
+    std::fill(std::begin(m_levels), std::end(m_levels), 0);
     m_image = QImage();
     m_fullSize = QSize();
     m_full = true;
@@ -154,23 +156,46 @@ bool ImageDocument::applyOperation(const Operation& operation)
 {
     if (!hasImage() || !operation)
         return false;
-    const QImage before = picture();
-    const QRect area = m_effectArea.intersected(QRect(QPoint(), before.size()));
-    if (!m_effectArea.isNull() && !area.isEmpty()) {
-        const QImage changedPart = operation(before.copy(area));
-        if (changedPart.isNull())
-            return false;
-        QImage result = before.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        QPainter painter(&result);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.setClipRect(area);
-        painter.drawImage(area.topLeft(), changedPart);
-        painter.end();
-        replaceImage(result, true);
-        return true;
+    const OperationJob job = beginOperation();
+    return finishOperation(job, runOperation(job, operation));
+}
+
+ImageDocument::OperationJob ImageDocument::beginOperation()
+{
+    OperationJob job;
+    if (!hasImage())
+        return job;
+    job.before = picture();
+    const QRect area = m_effectArea.intersected(QRect(QPoint(), job.before.size()));
+    if (!m_effectArea.isNull() && !area.isEmpty())
+        job.area = area;
+    return job;
+}
+
+QImage ImageDocument::runOperation(const OperationJob& job, const Operation& operation)
+{
+    if (job.before.isNull() || !operation)
+        return {};
+    if (job.area.isEmpty()) {
+        QImage result = operation(job.before);
+        return SizeWithinLimits(result.size()) ? result : QImage();
     }
-    const QImage result = operation(before);
-    if (result.isNull() || !SizeWithinLimits(result.size()))
+    const QImage changedPart = operation(job.before.copy(job.area));
+    if (changedPart.isNull())
+        return {};
+    QImage result = job.before.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&result);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setClipRect(job.area);
+    painter.drawImage(job.area.topLeft(), changedPart);
+    painter.end();
+    return result;
+}
+
+bool ImageDocument::finishOperation(const OperationJob& job, const QImage& result)
+{
+    // Another image arrived meanwhile (an undo, a paste, a file): the work is out of date.
+    if (result.isNull() || job.before.isNull() || job.before.cacheKey() != m_image.cacheKey())
         return false;
     replaceImage(result, true);
     return true;

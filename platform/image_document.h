@@ -68,6 +68,20 @@ public:
     // Every pixel change goes through here: the operation gets the pixels of the effect
     // area (or the whole image) and returns the new ones; one undo step is recorded.
     bool applyOperation(const Operation& operation);
+    // The same in three halves, so that the pixel work can run off the window thread:
+    // begin takes the pixels and the area, run (any thread) makes the new picture, finish
+    // records it as one undo step, unless the image was replaced or changed meanwhile.
+    struct OperationJob {
+        QImage before;
+        QRect area; // empty: the whole image
+    };
+    OperationJob beginOperation();
+    static QImage runOperation(const OperationJob& job, const Operation& operation);
+    bool finishOperation(const OperationJob& job, const QImage& result);
+    // The levels of the effects that grow with each use; 0 for a newly loaded image.
+    enum class Level { Sharpen, Soften, Mosaic };
+    int level(Level which) const { return m_levels[int(which)]; }
+    void setLevel(Level which, int value) { m_levels[int(which)] = value; }
     bool undo();
     bool canUndo() const { return !m_history.isEmpty(); }
     ImageHistory& history() { return m_history; }
@@ -122,6 +136,7 @@ private:
     QSize m_fullSize;
     ImageHistory m_history;
     QRect m_effectArea;
+    int m_levels[3] = {0, 0, 0};
 
     QString m_saveFileName;
     QString m_savePassword;

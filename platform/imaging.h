@@ -170,6 +170,8 @@ private:
     bool m_bandShown = false;
     QPointF m_bandStart; // image pixels
     QPointF m_bandEnd;
+    QString m_bandFile; // the image the band was drawn on
+    QSize m_bandImageSize;
     int m_cellLook = 0;
 };
 

@@ -71,8 +71,10 @@ void ImagingControl::setFileName(const QString& path)
 
 void ImagingControl::documentChanged()
 {
-    // Another image: the band and the scaled copy belonged to the one before.
-    m_bandShown = false;
+    // Another image: the band belonged to the one before. An effect changes the pixels in
+    // place, and the band stays drawn for the next one.
+    if (m_document.fileName() != m_bandFile || m_document.imageSize() != m_bandImageSize)
+        m_bandShown = false;
     m_scaled = QImage();
     updateScrollBars();
     autoSize();
@@ -324,6 +326,8 @@ void ImagingControl::startBand(int x, int y)
     m_bandStart = m_bandEnd =
         toImage(QPointF(x, y)); // no frame: the viewport starts at the control's origin
     m_bandShown = true;
+    m_bandFile = m_document.fileName();
+    m_bandImageSize = m_document.imageSize();
     viewport()->update();
 }
 

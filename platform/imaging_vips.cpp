@@ -1,7 +1,9 @@
 #include "imaging_vips.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <mutex>
 #include <tiffio.h>
 
@@ -67,28 +69,50 @@ QImage ToQImage(vips::VImage image)
     if (image.bands() == 3)
         image = image.bandjoin_const({255});
 
-    size_t length = 0;
-    void* pixels = image.write_to_memory(&length);
-    if (!pixels)
-        return {};
+    // libvips writes straight into the QImage, which is then premultiplied in place: no
+    // second copy of the pixels at any time.
     const int width = image.width();
     const int height = image.height();
-    QImage wrapped(static_cast<const uchar*>(pixels), width, height, width * 4,
-                   QImage::Format_RGBA8888);
-    QImage result = wrapped.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    g_free(pixels);
+    QImage result(width, height, QImage::Format_RGBA8888);
+    if (result.isNull())
+        return {};
+    vips::VImage target = vips::VImage::new_from_memory(result.bits(), size_t(result.sizeInBytes()),
+                                                        width, height, 4, VIPS_FORMAT_UCHAR);
+    if (result.bytesPerLine() != width * 4)
+        return {};
+    image.write(target);
+    result.convertTo(QImage::Format_ARGB32_Premultiplied);
     return result;
 }
 
 vips::VImage FromQImage(const QImage& source)
 {
-    const QImage image = source.convertToFormat(QImage::Format_RGBA8888);
-    vips::VImage wrapped = vips::VImage::new_from_memory(const_cast<uchar*>(image.constBits()),
-                                                         size_t(image.sizeInBytes()), image.width(),
-                                                         image.height(), 4, VIPS_FORMAT_UCHAR);
-    // new_from_memory does not own the pixels; copy before the QImage goes away.
-    return wrapped.copy_memory().copy(
-        vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
+    // The vips image owns a copy: copy_memory() would hand back the wrapped QImage pixels
+    // themselves, to be read after the QImage has gone. Converted a band of rows at a time,
+    // so that no whole second copy is made on the way.
+    const int width = source.width();
+    const int height = source.height();
+    const size_t rowBytes = size_t(width) * 4;
+    auto* pixels = static_cast<uchar*>(g_malloc(rowBytes * size_t(height)));
+    const bool palette = !source.colorTable().isEmpty();
+    const QImage whole = palette ? source.convertToFormat(QImage::Format_RGBA8888) : QImage();
+    constexpr int kBand = 64;
+    for (int top = 0; top < height; top += kBand) {
+        const int rows = std::min(kBand, height - top);
+        QImage converted;
+        if (palette) {
+            converted = whole.copy(0, top, width, rows);
+        } else {
+            const QImage band(source.constScanLine(top), width, rows, source.bytesPerLine(),
+                              source.format());
+            converted = band.convertToFormat(QImage::Format_RGBA8888);
+        }
+        for (int y = 0; y < rows; ++y)
+            memcpy(pixels + size_t(top + y) * rowBytes, converted.constScanLine(y), rowBytes);
+    }
+    vips::VImage owned = vips::VImage::new_from_memory_steal(pixels, rowBytes * size_t(height),
+                                                             width, height, 4, VIPS_FORMAT_UCHAR);
+    return owned.copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
 }
 
 QString LastError(const vips::VError& error)

@@ -510,6 +510,8 @@ void frmImage::unload()
         return;
     }
     hide();
+    if (m_zoomView)
+        return;
     if (host.mergeOpen())
         host.unloadMerge();
     letEventsRun();

@@ -45,9 +45,16 @@ public:
     void setTag(const QString& tag) { m_tag = tag; }
     ks::platform::ImagingControl* ImagX() const { return m_imagX; }
     QString effectWord() const { return m_effectWord; } // the effect the menus asked for
-    bool isUsedAsDefault() const;                       // "Use as Defualt" is checked
-    QTimer& mergeTimer() { return m_mergeTimer; }       // runs while a merge blends into it
+    void setEffectWord(const QString& word) { m_effectWord = word; }
+    QString customValue() const { return m_customValue; } // the custom rotation's angle
+    void setCustomValue(const QString& value) { m_customValue = value; }
+    bool isUsedAsDefault() const;                 // "Use as Defualt" is checked
+    QTimer& mergeTimer() { return m_mergeTimer; } // runs while a merge blends into it
     bool keyThrottleActive() const { return m_keyThrottle.isActive(); }
+    // The merge window's enlarged view of one of its boxes: closing it never ends a quick
+    // viewer, as closing an image window otherwise does.
+    void setZoomView(bool on) { m_zoomView = on; }
+    bool zoomView() const { return m_zoomView; }
 
     // Menus and items, for the tests that drive them.
     QAction* mnuMain() const { return m_mnuMain; } // "Use as Defualt"
@@ -95,6 +102,7 @@ private:
     int m_number;
     QString m_tag;
     QString m_effectWord;
+    QString m_customValue;
     ks::platform::ImagingControl* m_imagX = nullptr;
     QTimer m_keyThrottle; // at most one key command per tick
     QTimer m_mergeTimer;
@@ -107,6 +115,7 @@ private:
     QAction* m_mnuEditorMode = nullptr;
     bool m_selecting = false;
     bool m_unloaded = false;
+    bool m_zoomView = false;
     bool m_layingOut = false;
     QRect m_savedRect;
     ks::platform::CaptionSkin m_skin;

@@ -63,6 +63,8 @@ const CommandInterpreter::PrefixRow CommandInterpreter::kPrefixes[] = {
     {"openaudio:", &CommandInterpreter::openAudio, true},
     {"selectdir:", &CommandInterpreter::selectDirectory, true},
     {"selectimg:", &CommandInterpreter::selectImage, true},
+    {"effect:", &CommandInterpreter::applyEffect, false},
+    {"saveimg:", &CommandInterpreter::saveImage, true},
 };
 
 CommandInterpreter::CommandInterpreter(StudioState& state, OpenWindows& windows, StudioDoor& door,
@@ -391,6 +393,18 @@ void CommandInterpreter::selectImage(const QString& argument)
         return;
     if (auto& open = m_targets.OpenImage)
         open(argument, false);
+}
+
+void CommandInterpreter::applyEffect(const QString& argument)
+{
+    if (auto& apply = m_targets.ApplyEffect)
+        apply(argument.trimmed());
+}
+
+void CommandInterpreter::saveImage(const QString& argument)
+{
+    if (auto& save = m_targets.SaveImage)
+        save(argument);
 }
 
 } // namespace pixmoor

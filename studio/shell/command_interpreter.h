@@ -93,6 +93,8 @@ private:
     void openAudio(const QString& argument);
     void selectDirectory(const QString& argument);
     void selectImage(const QString& argument);
+    void applyEffect(const QString& argument);
+    void saveImage(const QString& argument);
 
     StudioState& m_state;
     OpenWindows& m_windows;

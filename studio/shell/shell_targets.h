@@ -20,6 +20,10 @@ struct ShellTargets {
     std::function<void()> RefreshWindowList;
     // After a save the file viewer reads its folder again (left empty while it has none).
     std::function<void()> RereadFileViewerFolder;
+    // Scripted editing of the default image window (the newest when none is the default):
+    // run an effect word of the effect table, save the image to a path without a dialog.
+    std::function<void(const QString& word)> ApplyEffect;
+    std::function<void(const QString& path)> SaveImage;
     // The studio's message box; returns the index of the pressed button.
     std::function<int(const QString& text, const QString& buttons)> ShowMessage;
 };

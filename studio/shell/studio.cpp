@@ -11,6 +11,9 @@
 #include "siblings/sibling_programs.h"
 #include "studio/browsing/frm_file_view.h"
 #include "studio/common/open_windows.h"
+#include "studio/editing/effect_table.h"
+#include "studio/editing/image_effects.h"
+#include "studio/editing/image_merge.h"
 #include "studio/imaging/frm_full.h"
 #include "studio/imaging/frm_image.h"
 #include "studio/imaging/image_open.h"
@@ -67,8 +70,19 @@ Studio::Studio(StudioState& state, ks::InstanceLock* lock, QString ownCommandLin
       m_keyPreview(std::make_unique<KeyPreview>([this](int keyCode, int shiftState) {
           m_interpreter->KeyToCommand(keyCode, shiftState);
       })),
-      m_imageHost(std::make_unique<StudioImageHost>(state, *this, *m_tools, *m_arranger,
-                                                    *m_interpreter, m_targets)),
+      m_merge(std::make_unique<ImageMerge>(
+          state, [this]() -> QWidget* { return m_imageHost->mainWindow(); },
+          [this](int key, Qt::KeyboardModifiers modifiers) {
+              m_imageHost->keyCommand(key, modifiers);
+          },
+          [this] { return m_imageWindows->create(); })),
+      m_effects(std::make_unique<ImageEffects>(EffectServices{
+          [this](const QString& text) { m_imageHost->runBusy(text); },
+          [this] { m_imageHost->stopBusy(); }, [this] { m_imageWindows->RefreshWindowList(0); },
+          [this](frmImage& window) { m_merge->open(window); },
+          [this](frmImage& window) { m_merge->targetChanged(window); }})),
+      m_imageHost(std::make_unique<StudioImageHost>(
+          state, *this, *m_tools, *m_arranger, *m_interpreter, m_targets, *m_effects, *m_merge)),
       m_imageWindows(std::make_unique<ImageWindowSet>(state, *m_imageHost, *m_windows))
 {
     installTargets();
@@ -95,6 +109,34 @@ void Studio::installTargets()
     m_targets.OpenInTextPad = [this](const QString& path) { m_siblings->OpenInTextPad(path); };
     m_targets.AssociateFiles = [this] {
         m_siblings->AssociateFiles(m_state.SkinNumber, mainWindow());
+    };
+    m_targets.ApplyEffect = [this](const QString& word) {
+        const EffectRow* row = FindEffect(word);
+        frmImage* window = scriptedImageWindow();
+        if (!row || !IsScriptableEffect(*row) || !window)
+            return;
+        // A script's words follow each other: each waits for the effect before it.
+        QPointer<frmImage> target(window);
+        m_effects->whenFree(*window, [this, target, word] {
+            if (target)
+                m_effects->applyWord(*target, word);
+        });
+    };
+    m_targets.SaveImage = [this](const QString& path) {
+        frmImage* window = scriptedImageWindow();
+        if (!window || path.isEmpty())
+            return;
+        QPointer<frmImage> target(window);
+        m_effects->whenFree(*window, [target, path] {
+            if (!target)
+                return;
+            // The document's own writer, the one every save of the studio goes through.
+            ks::platform::ImageDocument& document = target->ImagX()->document();
+            document.setSaveToMemory(false);
+            document.setSaveType(ks::platform::ImageDocument::SaveByExtension);
+            document.setSaveFileName(path);
+            document.save();
+        });
     };
     m_targets.ShowMessage = [](const QString& text, const QString& buttons) {
         return ks::ShowMessage(text, buttons);
@@ -207,6 +249,15 @@ frmImage* Studio::defaultImageWindow()
     return m_defaultImage;
 }
 
+frmImage* Studio::scriptedImageWindow()
+{
+    const int found = m_imageWindows->FindDefaultWindow();
+    if (found >= 0)
+        return m_imageWindows->at(found);
+    const QList<frmImage*> windows = m_imageWindows->loaded();
+    return windows.isEmpty() ? nullptr : windows.last();
+}
+
 frmMain* Studio::mainWindow()
 {
     if (!m_main)
@@ -257,6 +308,7 @@ void Studio::ShutdownStudio()
     unload(m_tools->loadedWindow(ToolKind::Explorer));
     unload(m_tools->loadedWindow(ToolKind::FileViewer));
     unload(m_tools->loadedScripting());
+    m_merge->unload();
     CloseAllImageWindows();
     CloseAllThumbnailWindows();
     unload(m_tools->loadedWindow(ToolKind::Thumbnail));

@@ -23,6 +23,8 @@ class CommandInterpreter;
 class CommandReceiver;
 class frmExit;
 class frmImage;
+class ImageEffects;
+class ImageMerge;
 class ImageWindowSet;
 class KeyPreview;
 class OpenWindows;
@@ -54,6 +56,9 @@ public:
     // What the studio is made of, for its tests.
     StudioState& state() { return m_state; }
     frmImage* defaultImageWindow();
+    // The window that scripted editing works on: the routing's default, else the newest.
+    frmImage* scriptedImageWindow();
+    ImageEffects& effects() { return *m_effects; }
     ImageWindowSet& imageWindows() { return *m_imageWindows; } // the image windows, routing
     CommandInterpreter& interpreter() { return *m_interpreter; }
     OpenWindows& openWindows() { return *m_windows; }
@@ -83,6 +88,8 @@ private:
     std::unique_ptr<WindowArranger> m_arranger;
     std::unique_ptr<CommandInterpreter> m_interpreter;
     std::unique_ptr<KeyPreview> m_keyPreview;
+    std::unique_ptr<ImageMerge> m_merge;
+    std::unique_ptr<ImageEffects> m_effects;
     std::unique_ptr<StudioImageHost> m_imageHost;
     std::unique_ptr<ImageWindowSet> m_imageWindows;
     QPointer<frmMain> m_main;

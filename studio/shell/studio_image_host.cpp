@@ -5,6 +5,8 @@
 #include "key_preview.h"
 #include "keyboard_map.h"
 #include "shell_targets.h"
+#include "studio/editing/image_effects.h"
+#include "studio/editing/image_merge.h"
 #include "studio/studio_state.h"
 #include "studio_door.h"
 #include "tool_windows.h"
@@ -113,6 +115,42 @@ void StudioImageHost::setWallpaper(frmImage& window, int style)
 QString StudioImageHost::imagePassword()
 {
     return m_saving.askOpenPassword().value_or(QString());
+}
+
+void StudioImageHost::buildEffectsMenu(frmImage& window, QMenu* menu)
+{
+    m_effects.buildEffectsMenu(window, menu);
+}
+
+void StudioImageHost::applyEffect(frmImage& window)
+{
+    m_effects.ApplyEffect(window);
+}
+
+void StudioImageHost::openMerge(frmImage& window)
+{
+    // Through the window's effect routine, which also marks the image at once.
+    m_effects.applyWord(window, QStringLiteral("merge"));
+}
+
+bool StudioImageHost::mergeOpen()
+{
+    return m_merge.isOpen();
+}
+
+void StudioImageHost::unloadMerge()
+{
+    m_merge.unload();
+}
+
+void StudioImageHost::mergeTakeFile(const QString& path)
+{
+    m_merge.takeFile(path);
+}
+
+void StudioImageHost::mergeTakePicture(const QImage& picture)
+{
+    m_merge.takePicture(picture);
 }
 
 } // namespace pixmoor

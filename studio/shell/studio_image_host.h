@@ -8,6 +8,8 @@
 namespace pixmoor {
 
 class CommandInterpreter;
+class ImageEffects;
+class ImageMerge;
 class StudioDoor;
 class ToolWindows;
 class WindowArranger;
@@ -18,9 +20,10 @@ class StudioImageHost : public ImageWindowHost {
 public:
     StudioImageHost(StudioState& state, StudioDoor& door, ToolWindows& tools,
                     WindowArranger& arranger, CommandInterpreter& interpreter,
-                    ShellTargets& targets)
+                    ShellTargets& targets, ImageEffects& effects, ImageMerge& merge)
         : m_state(state), m_door(door), m_tools(tools), m_arranger(arranger),
-          m_interpreter(interpreter), m_targets(targets), m_saving(*this)
+          m_interpreter(interpreter), m_targets(targets), m_saving(*this), m_effects(effects),
+          m_merge(merge)
     {
     }
 
@@ -44,6 +47,13 @@ public:
     void printImage(frmImage& window) override;
     void setWallpaper(frmImage& window, int style) override;
     QString imagePassword() override;
+    void buildEffectsMenu(frmImage& window, QMenu* menu) override;
+    void applyEffect(frmImage& window) override;
+    void openMerge(frmImage& window) override;
+    bool mergeOpen() override;
+    void unloadMerge() override;
+    void mergeTakeFile(const QString& path) override;
+    void mergeTakePicture(const QImage& picture) override;
 
 private:
     StudioState& m_state;
@@ -53,6 +63,8 @@ private:
     CommandInterpreter& m_interpreter;
     ShellTargets& m_targets;
     ImageSaving m_saving;
+    ImageEffects& m_effects;
+    ImageMerge& m_merge;
 };
 
 } // namespace pixmoor

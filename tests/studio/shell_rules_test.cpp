@@ -282,6 +282,12 @@ void ShellRulesTest::commandTable_data()
     QTest::newRow("selectimg keeps case")
         << "SELECTIMG:/data/IMG_0001.JPG" << int(CommandMatch::Prefix) << "selectimg:"
         << "/data/IMG_0001.JPG";
+    QTest::newRow("effect word lowercased")
+        << "Effect:Rotate90" << int(CommandMatch::Prefix) << "effect:"
+        << "rotate90";
+    QTest::newRow("saveimg keeps case")
+        << "SaveImg:/data/Out/IMG_0001.PNG" << int(CommandMatch::Prefix) << "saveimg:"
+        << "/data/Out/IMG_0001.PNG";
     QTest::newRow("empty argument") << "caption:" << int(CommandMatch::Prefix) << "caption:"
                                     << "";
     QTest::newRow("prefix inside") << "xurl:abc" << int(CommandMatch::None) << ""
@@ -310,7 +316,8 @@ void ShellRulesTest::tablesKeepTheirOrder()
     QCOMPARE(words.at(1), QStringLiteral("exit"));
     QCOMPARE(words.last(), QStringLiteral("rfile"));
     QCOMPARE(CommandInterpreter::prefixes(),
-             (QStringList{"url:", "caption:", "openaudio:", "selectdir:", "selectimg:"}));
+             (QStringList{"url:", "caption:", "openaudio:", "selectdir:", "selectimg:", "effect:",
+                          "saveimg:"}));
 }
 
 void ShellRulesTest::scriptEntries_data()

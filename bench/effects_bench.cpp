@@ -1,0 +1,251 @@
+// Every effect of the effects menu on a 12-megapixel photo, the operation alone, against the
+// nearest operation of the vips command-line tool and of ImageMagick's convert in the same run.
+// A peer's operation time is its time for the operation minus its time for a plain copy of
+// the same file. Prints one ratio per effect (ours / the fastest peer; goal: at most 1), then
+// the peak memory of one effect on a 24-megapixel image in image copies (goal: under 3).
+//
+//   build/bench/effects-bench [photo]     (without a photo, one is drawn)
+
+#include "platform/image_operations.h"
+#include "studio/editing/effect_table.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+
+using namespace pixmoor;
+
+namespace {
+
+QImage DrawnPhoto(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    QLinearGradient sky(0, 0, width, height);
+    sky.setColorAt(0, QColor(30, 80, 160));
+    sky.setColorAt(1, QColor(240, 200, 120));
+    painter.fillRect(image.rect(), sky);
+    QRandomGenerator random(7);
+    for (int i = 0; i < 400; ++i) {
+        painter.setBrush(QColor::fromRgb(random.generate()));
+        painter.setPen(Qt::NoPen);
+        const int size = 20 + int(random.bounded(300));
+        painter.drawEllipse(int(random.bounded(width)), int(random.bounded(height)), size, size);
+    }
+    return image;
+}
+
+double Milliseconds(const QElapsedTimer& clock)
+{
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// Wall time of a command, best of two; negative when it fails or is missing.
+double CommandTime(const QString& program, const QStringList& arguments)
+{
+    if (QStandardPaths::findExecutable(program).isEmpty())
+        return -1;
+    double best = -1;
+    for (int run = 0; run < 2; ++run) {
+        QProcess process;
+        QElapsedTimer clock;
+        clock.start();
+        process.start(program, arguments);
+        if (!process.waitForFinished(600000) || process.exitCode() != 0)
+            return -1;
+        const double time = Milliseconds(clock);
+        best = best < 0 ? time : std::min(best, time);
+    }
+    return best;
+}
+
+struct Peer {
+    QStringList vips;    // arguments after "vips", with IN and OUT
+    QStringList convert; // arguments between the input and output file
+};
+
+QStringList Filled(QStringList arguments, const QString& in, const QString& out)
+{
+    for (QString& argument : arguments) {
+        if (argument == QLatin1String("IN"))
+            argument = in;
+        else if (argument == QLatin1String("OUT"))
+            argument = out;
+    }
+    return arguments;
+}
+
+Peer PeerFor(const QString& word, const QString& folder)
+{
+    auto matrix = [&](const QString& name, const QString& text) {
+        const QString path = folder + QLatin1Char('/') + name;
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(text.toLatin1());
+        return path;
+    };
+    const QString emboss = matrix("emboss.mat", "3 3 1 128\n-1 -1 0\n-1 0 1\n0 1 1\n");
+    const QString laplace = matrix("outline.mat", "3 3 1 0\n-1 -1 -1\n-1 8 -1\n-1 -1 -1\n");
+    const QString sharp = matrix("matrix.mat", "3 3 1 5\n-1 -1 -1\n-1 9 -1\n-1 -1 -1\n");
+    const QString streak = matrix("motion.mat", "5 7 4 0\n0 0 0 0 1\n0 0 0 1 0\n0 0 1 0 0\n"
+                                                "0 0 0 0 0\n0 0 0 0 0\n0 0 0 0 0\n0 0 0 0 0\n");
+    const QMap<QString, Peer> peers{
+        {"flip", {{"flip", "IN", "OUT", "vertical"}, {"-flip"}}},
+        {"mirror", {{"flip", "IN", "OUT", "horizontal"}, {"-flop"}}},
+        {"rotate90", {{"rot", "IN", "OUT", "d90"}, {"-rotate", "90"}}},
+        {"rotate180", {{"rot", "IN", "OUT", "d180"}, {"-rotate", "180"}}},
+        {"rotate270", {{"rot", "IN", "OUT", "d270"}, {"-rotate", "270"}}},
+        {"rotateany", {{"rotate", "IN", "OUT", "45"}, {"-rotate", "45"}}},
+        {"negative", {{"invert", "IN", "OUT"}, {"-negate"}}},
+        {"emboss", {{"conv", "IN", "OUT", emboss}, {"-emboss", "0x1"}}},
+        {"sharpen", {{"sharpen", "IN", "OUT"}, {"-sharpen", "0x1"}}},
+        {"soften", {{"gaussblur", "IN", "OUT", "0.8"}, {"-blur", "0x0.8"}}},
+        {"outline", {{"conv", "IN", "OUT", laplace}, {"-edge", "1"}}},
+        {"matrix",
+         {{"conv", "IN", "OUT", sharp},
+          {"-morphology", "Convolve", "3x3:-1,-1,-1,-1,9,-1,-1,-1,-1"}}},
+        {"adjustrgb",
+         {{"linear", "IN", "OUT", "1 1 1", "20 -20 -20"},
+          {"-channel", "R", "-evaluate", "add", "8%"}}},
+        {"median", {{"rank", "IN", "OUT", "3", "3", "4"}, {"-median", "3"}}},
+        {"equalize", {{"hist_equal", "IN", "OUT"}, {"-equalize"}}},
+        {"mosaic", {{"shrink", "IN", "OUT", "4", "4"}, {"-scale", "25%", "-scale", "400%"}}},
+        {"ripple", {{}, {"-wave", "10x200"}}},
+        {"noise", {{}, {"+noise", "Gaussian"}}},
+        {"twist", {{}, {"-swirl", "40"}}},
+        {"motionblur", {{"conv", "IN", "OUT", streak}, {"-motion-blur", "0x3+56"}}},
+        {"perspective",
+         {{},
+          {"-distort", "Perspective",
+           "0,0,500,0 4000,0,3500,0 0,3000,0,3000 4000,3000,4000,3000"}}},
+        {"swirl", {{}, {"-swirl", "90"}}},
+        {"buttonize", {{}, {"-raise", "32"}}},
+        {"brightness", {{"linear", "IN", "OUT", "1", "20"}, {"-evaluate", "add", "8%"}}},
+        {"contrast", {{"linear", "IN", "OUT", "1.15", "-19.2"}, {"-brightness-contrast", "0x15"}}},
+        {"tile", {{"replicate", "IN", "OUT", "2", "2"}, {}}},
+        {"convert1bit", {{}, {"-colors", "2"}}},
+        {"convert4bit", {{}, {"-colors", "16"}}},
+        {"convert8bit", {{}, {"-colors", "256"}}},
+        {"convert24bit", {{"flatten", "IN", "OUT"}, {"-alpha", "off"}}},
+    };
+    return peers.value(word);
+}
+
+// A line of /proc/self/status in kilobytes: VmRSS now, VmHWM the peak.
+long StatusKilobytes(const char* name)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(name))
+            return line.mid(int(qstrlen(name)) + 1).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
+// Starts a new peak from the memory held now (Linux 4.0 and later).
+void ResetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+} // namespace
+
+// Run in a process of its own, so that the figure is the effect's and not an earlier one's.
+int MeasureMemory()
+{
+    const QImage large = DrawnPhoto(6000, 4000);
+    ResetPeak();
+    const long before = StatusKilobytes("VmRSS:");
+    const QImage result = ks::platform::RunImageOp(ks::platform::ImageOp::Median, {}, large);
+    const long after = StatusKilobytes("VmHWM:");
+    const double copies = double(after - before) * 1024.0 / double(large.sizeInBytes());
+    std::printf("median on 6000 x 4000: peak %.0f MB above the open image = %.2f image copies "
+                "(goal: under 3)\n",
+                double(after - before) / 1024.0, copies);
+    return result.isNull() ? 1 : 0;
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "--memory") == 0)
+        return MeasureMemory();
+    QTemporaryDir folder;
+    QImage photo = argc > 1 ? QImage(QString::fromLocal8Bit(argv[1])) : DrawnPhoto(4000, 3000);
+    if (photo.isNull()) {
+        std::fprintf(stderr, "cannot read the photo\n");
+        return 1;
+    }
+    photo = photo.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QString in = folder.filePath("photo.ppm");
+    const QString out = folder.filePath("out.ppm");
+    photo.convertToFormat(QImage::Format_RGB888).save(in);
+    const double vipsCopy = CommandTime("vips", {"copy", in, out});
+    const double convertCopy = CommandTime("convert", {in, out});
+    std::printf("%d x %d; plain copy: vips %.0f ms, convert %.0f ms\n", photo.width(),
+                photo.height(), vipsCopy, convertCopy);
+    std::printf("%-13s %9s %9s %9s %7s\n", "effect", "ours ms", "vips ms", "convert", "ratio");
+
+    EffectInputs inputs;
+    inputs.customValue = QStringLiteral("45");
+    inputs.clientWidth = photo.width() * 2;
+    inputs.clientHeight = photo.height() * 2;
+    for (const EffectRow& row : EffectTable()) {
+        if (row.kind != EffectKind::Operation)
+            continue;
+        const QList<double> args = EffectArguments(row, inputs);
+        double ours = -1;
+        for (int run = 0; run < 2; ++run) {
+            QElapsedTimer clock;
+            clock.start();
+            const QImage result = ks::platform::RunImageOp(row.op, args, photo);
+            const double time = Milliseconds(clock);
+            if (result.isNull())
+                break;
+            ours = ours < 0 ? time : std::min(ours, time);
+        }
+        const QString word = QString::fromLatin1(row.word);
+        const Peer peer = PeerFor(word, folder.path());
+        double vipsOp = -1, convertOp = -1;
+        if (!peer.vips.isEmpty()) {
+            const double time = CommandTime("vips", Filled(peer.vips, in, out));
+            vipsOp = time < 0 ? -1 : std::max(0.0, time - vipsCopy);
+        }
+        if (!peer.convert.isEmpty()) {
+            const double time =
+                CommandTime("convert", QStringList{in} + peer.convert + QStringList{out});
+            convertOp = time < 0 ? -1 : std::max(0.0, time - convertCopy);
+        }
+        double fastest = -1;
+        for (double peerTime : {vipsOp, convertOp}) {
+            if (peerTime >= 0)
+                fastest = fastest < 0 ? peerTime : std::min(fastest, peerTime);
+        }
+        // A peer that streams the operation inside its copy costs next to nothing: 1 ms.
+        const double ratio = fastest >= 0 ? ours / std::max(1.0, fastest) : -1;
+        std::printf("%-13s %9.0f %9.0f %9.0f %7.2f\n", row.word, ours, vipsOp, convertOp, ratio);
+        std::fflush(stdout);
+    }
+
+    // Peak memory of one effect on 24 megapixels, above the open image.
+    QProcess memory;
+    memory.setProcessChannelMode(QProcess::ForwardedChannels);
+    memory.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--memory")});
+    memory.waitForFinished(600000);
+    return memory.exitCode();
+}

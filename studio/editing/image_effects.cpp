@@ -1,0 +1,276 @@
+#include "image_effects.h"
+
+#include "effect_table.h"
+#include "studio/imaging/frm_image.h"
+#include "studio/imaging/image_window_rules.h"
+#include "suite/menu_switch.h"
+#include "suite/value_prompt.h"
+
+#include <QFutureWatcher>
+#include <QMenu>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace pixmoor {
+namespace {
+
+using ks::platform::ImageDocument;
+using ks::platform::ImagingControl;
+
+const char kBusyText[] = "Appling Image Effact";
+const char kPollName[] = "CheckVal";
+
+// The document level that a row raises, if any.
+std::optional<ImageDocument::Level> RaisedLevel(EffectArgs source)
+{
+    switch (source) {
+    case EffectArgs::NextSharpen:
+        return ImageDocument::Level::Sharpen;
+    case EffectArgs::NextSoften:
+        return ImageDocument::Level::Soften;
+    case EffectArgs::NextMosaic:
+        return ImageDocument::Level::Mosaic;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool InMenu(const EffectRow& row)
+{
+    // Chop sits under "&Selection" and merging under "&Enhancement", both the window's own.
+    return row.kind == EffectKind::Operation;
+}
+
+} // namespace
+
+ImageEffects::ImageEffects(EffectServices services, QObject* parent)
+    : QObject(parent), m_services(std::move(services))
+{
+}
+
+ImageEffects::~ImageEffects() = default;
+
+void ImageEffects::buildEffectsMenu(frmImage& window, QMenu* menu)
+{
+    QPointer<frmImage> target(&window);
+    for (const EffectRow& row : EffectTable()) {
+        if (!InMenu(row))
+            continue;
+        QAction* item = menu->addAction(QString::fromLatin1(row.caption));
+        const QString word = QString::fromLatin1(row.word);
+        const bool asks = row.source == EffectArgs::CustomValue;
+        connect(item, &QAction::triggered, this, [this, target, word, asks] {
+            if (!target)
+                return;
+            if (asks)
+                askCustomRotation(*target);
+            else
+                applyWord(*target, word);
+        });
+    }
+}
+
+bool ImageEffects::applyWord(frmImage& window, const QString& word)
+{
+    const EffectRow* row = FindEffect(word);
+    if (!row)
+        return false;
+    window.setEffectWord(QString::fromLatin1(row->word));
+    ApplyEffect(window);
+    return true;
+}
+
+bool ImageEffects::running(const frmImage& window) const
+{
+    return m_running.contains(&window);
+}
+
+void ImageEffects::ApplyEffect(frmImage& window)
+{
+    // The window takes no second effect while one works on its image.
+    if (running(window))
+        return;
+    ImagingControl* control = window.ImagX();
+    // A band limits the effect; bandRect() is already the absolute rectangle of a band
+    // dragged up or left.
+    const QRect band = control->bandRect();
+    if (control->hasBand() && band.width() != 0)
+        control->setEffectArea(true, band);
+    else
+        control->setEffectArea(false);
+
+    const QString word = window.effectWord();
+    if (word.isEmpty())
+        return;
+    const EffectRow* row = FindEffect(word);
+    if (row && row->kind == EffectKind::Crop && band.isEmpty())
+        return; // nothing to chop: the image stays as it is, unmarked
+
+    if (m_services.runBusy)
+        m_services.runBusy(QString::fromLatin1(kBusyText));
+    if (!row) {
+        afterEffect(window);
+        return;
+    }
+    switch (row->kind) {
+    case EffectKind::Crop:
+        control->setImageHandle(control->bandImage());
+        control->removeBand();
+        ks::ShowMenu(window.mnuSelection(), false);
+        window.RefreshFull();
+        afterEffect(window);
+        return;
+    case EffectKind::Merge:
+        if (m_services.openMerge)
+            m_services.openMerge(window);
+        afterEffect(window);
+        return;
+    case EffectKind::Operation:
+        start(window);
+        return;
+    }
+}
+
+void ImageEffects::start(frmImage& window)
+{
+    const EffectRow* row = FindEffect(window.effectWord());
+    ImagingControl* control = window.ImagX();
+    ImageDocument& document = control->document();
+    EffectInputs inputs;
+    inputs.sharpenLevel = document.level(ImageDocument::Level::Sharpen);
+    inputs.softenLevel = document.level(ImageDocument::Level::Soften);
+    inputs.mosaicLevel = document.level(ImageDocument::Level::Mosaic);
+    inputs.customValue = window.customValue();
+    if (row->source == EffectArgs::ClientSize) {
+        // The control fills the client area, which the tiled picture then covers.
+        if (QWidget* client = control->parentWidget()) {
+            control->setGeometry(client->rect());
+            inputs.clientWidth = client->width();
+            inputs.clientHeight = client->height();
+        }
+    }
+    if (!EffectRuns(*row, inputs) || !document.hasImage()) {
+        afterEffect(window);
+        return;
+    }
+    const QList<double> args = EffectArguments(*row, inputs);
+    const ks::platform::ImageOp op = row->op;
+    const std::optional<ImageDocument::Level> raised = RaisedLevel(row->source);
+    const ImageDocument::OperationJob job = document.beginOperation();
+
+    QPointer<frmImage> target(&window);
+    m_running.insert(&window, target);
+    auto* watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [=, this, key = &window] {
+        const QImage result = watcher->result();
+        watcher->deleteLater();
+        m_running.remove(key);
+        // A window closed meanwhile takes its result with it.
+        if (target) {
+            ImageDocument& now = target->ImagX()->document();
+            // A failed effect still marks the image, as the menu promised a change.
+            if (now.finishOperation(job, result) && raised)
+                now.setLevel(*raised, int(args.value(0)));
+        }
+        finish(key, target);
+    });
+    watcher->setFuture(QtConcurrent::run([job, op, args] {
+        return ImageDocument::runOperation(
+            job, [&](const QImage& pixels) { return ks::platform::RunImageOp(op, args, pixels); });
+    }));
+}
+
+void ImageEffects::finish(const frmImage* key, const QPointer<frmImage>& window)
+{
+    const QList<std::function<void()>> waiting = m_waiting.take(key);
+    if (window) {
+        window->layoutNow();
+        afterEffect(*window);
+    } else if (m_running.isEmpty() && m_services.stopBusy) {
+        m_services.stopBusy();
+    }
+    Q_EMIT effectFinished(window.data());
+    if (!window)
+        return;
+    // In order; one of them may start the next effect, and the rest wait for that one.
+    for (int i = 0; i < waiting.size(); ++i) {
+        if (!window)
+            return;
+        if (running(*window)) {
+            m_waiting[key].append(waiting.mid(i));
+            return;
+        }
+        waiting.at(i)();
+    }
+}
+
+void ImageEffects::whenFree(frmImage& window, std::function<void()> work)
+{
+    if (running(window))
+        m_waiting[&window].append(std::move(work));
+    else
+        work();
+}
+
+void ImageEffects::afterEffect(frmImage& window)
+{
+    if (window.mergeTimer().isActive() && m_services.targetChanged)
+        m_services.targetChanged(window);
+    const QString mark = QLatin1String(kChangedMark);
+    if (!window.caption().startsWith(mark)) {
+        window.setCaption(mark + window.caption());
+        if (m_services.refreshWindowList)
+            m_services.refreshWindowList();
+    }
+    // Another window's effect may still be working: the animation runs until the last ends.
+    if (m_running.isEmpty() && m_services.stopBusy)
+        m_services.stopBusy();
+}
+
+void ImageEffects::askCustomRotation(frmImage& window)
+{
+    window.setEffectWord(QStringLiteral("rotateany"));
+    ks::frmValue* prompt = ks::ShowValuePrompt(QStringLiteral("90"));
+    auto* poll = window.findChild<QTimer*>(QLatin1String(kPollName));
+    if (!poll) {
+        poll = new QTimer(&window);
+        poll->setObjectName(QLatin1String(kPollName));
+        poll->setInterval(100);
+        connect(poll, &QTimer::timeout, this,
+                [this, target = &window] { pollCustomValue(*target); });
+        // An answer that arrives after the asking window has closed belongs to no one.
+        connect(&window, &QObject::destroyed, this, [this, key = &window] {
+            if (!m_asking.contains(key))
+                return;
+            const QPointer<ks::frmValue> open = m_asking.take(key);
+            if (open)
+                open->close();
+            ks::ValueResult() = 0;
+        });
+    }
+    m_asking.insert(&window, prompt);
+    poll->start();
+}
+
+void ImageEffects::pollCustomValue(frmImage& window)
+{
+    auto* poll = window.findChild<QTimer*>(QLatin1String(kPollName));
+    int& value = ks::ValueResult();
+    if (value == ks::kValueRejected) {
+        value = 0;
+        m_asking.remove(&window);
+        if (poll)
+            poll->stop();
+        return;
+    }
+    if (value <= 0)
+        return;
+    if (poll)
+        poll->stop();
+    m_asking.remove(&window);
+    window.setCustomValue(QString::number(value));
+    value = 0;
+    ApplyEffect(window);
+}
+
+} // namespace pixmoor

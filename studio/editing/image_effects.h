@@ -1,0 +1,76 @@
+#pragma once
+// The effects of the image windows: the "&Effects" menu built from the effect table, the
+// window's one effect routine ApplyEffect, and the custom rotation asked through the value
+// prompt. The pixel work of an effect runs on a worker thread and lands in the window's
+// image document as one undo step; meanwhile the window takes no second effect, and a window
+// closed before the work ends simply drops its result.
+
+#include "studio/imaging/frm_image.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class QMenu;
+
+namespace ks {
+class frmValue;
+}
+
+namespace pixmoor {
+
+class frmImage;
+
+// What the effects ask of the rest of the studio; an empty function does nothing.
+struct EffectServices {
+    std::function<void(const QString& text)> runBusy;
+    std::function<void()> stopBusy;
+    // Rebuilds the window list with no window left out.
+    std::function<void()> refreshWindowList;
+    // The merge window: open it (or give it the focus) with the window as its target, and
+    // tell it that the target's picture changed.
+    std::function<void(frmImage& window)> openMerge;
+    std::function<void(frmImage& window)> targetChanged;
+};
+
+class ImageEffects : public QObject {
+    Q_OBJECT
+public:
+    explicit ImageEffects(EffectServices services, QObject* parent = nullptr);
+    ~ImageEffects() override;
+
+    // Every item of the effect table that belongs in the menu, in table order.
+    void buildEffectsMenu(frmImage& window, QMenu* menu);
+    // The window's effect routine: runs the effect word stored in the window.
+    void ApplyEffect(frmImage& window);
+    // Stores the word and runs it; false for a word that is not an effect.
+    bool applyWord(frmImage& window, const QString& word);
+    // "Rotate Custome...": asks for the angle; the poll applies it.
+    void askCustomRotation(frmImage& window);
+
+    // Runs the work now, or once the effect working on the window has ended; dropped when the
+    // window closes first. Scripts queue their words this way instead of losing them.
+    void whenFree(frmImage& window, std::function<void()> work);
+
+    bool running(const frmImage& window) const;
+    bool anyRunning() const { return !m_running.isEmpty(); }
+
+Q_SIGNALS:
+    // An effect's pixel work ended (applied, failed or dropped); for tests and scripts.
+    void effectFinished(QObject* window);
+
+private:
+    void start(frmImage& window);
+    void finish(const frmImage* key, const QPointer<frmImage>& window);
+    void afterEffect(frmImage& window);
+    void pollCustomValue(frmImage& window);
+
+    EffectServices m_services;
+    QHash<const frmImage*, QPointer<frmImage>> m_running;
+    QHash<const frmImage*, QPointer<ks::frmValue>> m_asking;
+    QHash<const frmImage*, QList<std::function<void()>>> m_waiting; // custom rotations being asked
+};
+
+} // namespace pixmoor
