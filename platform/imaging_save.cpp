@@ -3,6 +3,7 @@
 #include "imaging_vips.h"
 #include "pic_container.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QPainter>
 #include <QSaveFile>
@@ -164,8 +165,29 @@ QByteArray encodePpm(VipsImage* image, Writer writer)
     return bytes;
 }
 
+// An image reduced to a palette keeps it: Qt's PNG writer stores the colour table as it is,
+// where vips would write every pixel in full colour.
+QByteArray encodePalettePng(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        return {};
+    return bytes;
+}
+
+bool isPngWriter(Writer writer)
+{
+    return writer == Writer::Png || writer == Writer::Pic || writer == Writer::ProtectedPic;
+}
+
 QByteArray encodeWithVips(const QImage& image, const WriterRow& row, const SaveOptions& options)
 {
+    if (isPngWriter(row.writer) &&
+        (image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono ||
+         image.format() == QImage::Format_MonoLSB))
+        return encodePalettePng(image);
     const PackedPixels pixels = packedPixels(image, keepsAlpha(row.writer));
     VipsImage* wrapped =
         vips_image_new_from_memory(pixels.data(), pixels.size(), image.width(), image.height(),
