@@ -1,17 +1,93 @@
 #include "frm_explorer_view.h"
 
+#include "browsing_keys.h"
+#include "suite/app_identity.h"
+#include "suite/file_helpers.h"
+#include "suite/settings_store.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QStandardPaths>
+#include <QToolBar>
+#include <QTreeView>
+#include <QVBoxLayout>
+
 namespace pixmoor {
 
 frmExplorerView::frmExplorerView(ToolWindowServices& services, QWidget* owner)
     : StudioToolWindow(services, owner, QStringLiteral("Explorer"), &StudioState::ExplorerOpen,
-                       Qt::Tool)
+                       Qt::Tool),
+      m_model(new QFileSystemModel(this)), m_tree(new QTreeView(this))
 {
     setObjectName(QStringLiteral("frmExplorerView"));
+    m_model->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+    m_model->setRootPath(QStringLiteral("/"));
+    m_tree->setObjectName(QStringLiteral("FolderTreeview1"));
+    m_tree->setModel(m_model);
+    m_tree->setHeaderHidden(true);
+    for (int column = 1; column < m_model->columnCount(); ++column)
+        m_tree->hideColumn(column);
+    // The root itself is the tree's top item.
+    m_tree->setRootIndex(m_model->index(QStringLiteral("/")).parent());
+
+    auto* places = new QToolBar(this);
+    const auto place = [this, places](const QString& label, const QString& folder) {
+        places->addAction(label, this, [this, folder] { SelectFolder(folder); });
+    };
+    place(QStringLiteral("Home"), QDir::homePath());
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    place(QStringLiteral("Desktop"), desktop.isEmpty() ? QDir::homePath() : desktop);
+    place(QStringLiteral("/"), QStringLiteral("/"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(places);
+    layout->addWidget(m_tree);
+
+    connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid())
+                    chosen(m_model->filePath(current));
+            });
+    const QString stored = ks::SettingsRead(ks::app::kPixmoor, keys::kExplorerFolder);
+    if (ks::FolderExists(stored))
+        SelectFolder(stored);
+    RefreshFull();
 }
 
 void frmExplorerView::SelectFolder(const QString& path)
 {
-    m_folder = path;
+    const QString folder = QDir::cleanPath(path);
+    const QModelIndex index = m_model->index(folder);
+    if (!index.isValid())
+        return;
+    const bool same = folder == m_folder;
+    m_tree->setCurrentIndex(index);
+    m_tree->scrollTo(index);
+    m_tree->expand(index);
+    // The same folder again still counts as chosen: the file viewer may not have shown it.
+    if (same && m_hooks.folderChosen)
+        m_hooks.folderChosen(folder);
+}
+
+void frmExplorerView::chosen(const QString& folder)
+{
+    if (folder.isEmpty() || folder == m_folder)
+        return;
+    m_folder = folder;
+    ks::SettingsWrite(ks::app::kPixmoor, keys::kExplorerFolder, folder);
+    if (m_hooks.folderChosen)
+        m_hooks.folderChosen(folder);
+}
+
+void frmExplorerView::changeEvent(QEvent* event)
+{
+    StudioToolWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_hooks.activated)
+        m_hooks.activated();
 }
 
 } // namespace pixmoor

@@ -1,12 +1,520 @@
 #include "frm_file_view.h"
 
+#include "browsing_keys.h"
+#include "file_list_rules.h"
+#include "name_edit_box.h"
+#include "platform/grid.h"
+#include "rename_rules.h"
+#include "suite/app_identity.h"
+#include "suite/file_helpers.h"
+#include "suite/settings_store.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPointer>
+#include <QStorageInfo>
+#include <QVBoxLayout>
+
 namespace pixmoor {
+namespace {
+
+using ks::platform::Grid;
+using ks::platform::GridCell;
+
+const QString kApp = ks::app::kPixmoor;
+
+enum Column { Files = 1, Size, Mdate, Adate, Cdate, Attrib, Directory, Path, Type };
+
+GridCell textCell(const QString& text, int colour, int icon = -1)
+{
+    GridCell cell;
+    cell.text = text;
+    cell.fore = ColourOf(colour);
+    cell.icon = icon;
+    return cell;
+}
+
+GridCell dateCell(const QString& text, const QDateTime& at)
+{
+    GridCell cell = textCell(text, 128);
+    cell.sortValue = at.isValid() ? at.toMSecsSinceEpoch() : 0;
+    cell.hasSortValue = true;
+    return cell;
+}
+
+} // namespace
 
 frmFileView::frmFileView(ToolWindowServices& services, QWidget* owner)
     : StudioToolWindow(services, owner, QStringLiteral("File Viewer"), &StudioState::FileViewerOpen)
 {
     setObjectName(QStringLiteral("frmFileView"));
+    m_patterns = ImagePatterns();
+    const QString stored = ks::SettingsRead(kApp, keys::kExplorerFolder);
+    m_folder = ks::FolderExists(stored) ? stored : QDir::homePath();
+    m_fileInfo = ks::SettingsRead(kApp, keys::kFileInfo);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildMenus();
+    buildList();
+    layout->addWidget(m_list);
+    m_loading = new QLabel(QStringLiteral("Loading List..."), this);
+    m_loading->hide();
+    m_edit = new NameEditBox(m_list);
+    connect(m_edit, &NameEditBox::confirmed, this, &frmFileView::commitRename);
+    connect(m_edit, &NameEditBox::cancelled, this, [this] {
+        m_list->endEdit();
+        m_list->setFocus();
+    });
+    connect(m_edit, &NameEditBox::focusLost, this, [this] {
+        if (!m_committing)
+            m_list->endEdit();
+    });
+    connect(m_list, &Grid::editEnded, this, &frmFileView::endRename);
+
+    m_selectImage.setSingleShot(true);
+    m_selectImage.setInterval(100);
+    connect(&m_selectImage, &QTimer::timeout, this, &frmFileView::openSelected);
+    m_changed.setSingleShot(true);
+    m_changed.setInterval(150);
+    connect(&m_changed, &QTimer::timeout, this, &frmFileView::folderChanged);
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] { m_changed.start(); });
+    m_poll.setInterval(2000);
+    connect(&m_poll, &QTimer::timeout, this, &frmFileView::pollFolder);
+    RefreshFull();
 }
+
+frmFileView::~frmFileView() = default;
+
+void frmFileView::buildMenus()
+{
+    auto* menus = new QMenuBar(this);
+    QMenu* slideShow = menus->addMenu(QStringLiteral("&Slide Show"));
+    slideShow->addAction(QStringLiteral("&Play Forward"), this,
+                         [this] { m_playFor ? StopPlayFor() : StartPlayFor(); });
+    QMenu* view = menus->addMenu(QStringLiteral("&View"));
+    view->addAction(QStringLiteral("Find Files"))->setEnabled(false);
+    view->addAction(QStringLiteral("&Audio List"))->setEnabled(false);
+    QMenu* options = menus->addMenu(QStringLiteral("&Options"));
+    m_loadFileInfo = options->addAction(QStringLiteral("Load File Info"));
+    m_loadFileInfo->setCheckable(true);
+    m_loadFileInfo->setChecked(m_fileInfo);
+    connect(m_loadFileInfo, &QAction::triggered, this, [this](bool on) { setFileInfo(on); });
+    options->addSeparator();
+    m_filterMenu = options->addMenu(QStringLiteral("Filter"));
+    LoadFilterMenu();
+    layout()->setMenuBar(menus);
+}
+
+void frmFileView::LoadFilterMenu()
+{
+    for (const QString& pattern : std::as_const(m_patterns)) {
+        QAction* item = m_filterMenu->addAction(pattern);
+        item->setCheckable(true);
+        item->setChecked(
+            ks::SettingsGetBool(kApp, QString::fromLatin1(keys::kFilterSection), pattern, true));
+        const int index = static_cast<int>(m_typeItems.size());
+        connect(item, &QAction::triggered, this,
+                [this, index](bool on) { setTypeChecked(index, on); });
+        m_typeItems << item;
+    }
+    m_filterMenu->addSeparator();
+    m_filterMenu->addAction(QStringLiteral("Select All"), this, [this] { selectAllTypes(true); });
+    m_filterMenu->addAction(QStringLiteral("Deselect All"), this,
+                            [this] { selectAllTypes(false); });
+}
+
+void frmFileView::buildList()
+{
+    m_list = new Grid(this);
+    m_list->setObjectName(QStringLiteral("Lv"));
+    m_list->setImageList({QApplication::style()->standardIcon(QStyle::SP_FileIcon)});
+    m_list->setBackColour(state().ListReferenceColour);
+    m_list->setRedraw(false);
+    for (const FileListColumn& column : ImageListColumns()) {
+        m_list->addColumn(QString::fromLatin1(column.key), QString::fromLatin1(column.header));
+    }
+    m_list->setRedraw(true);
+    for (const FileListColumn& column : ImageListColumns()) {
+        if (!column.posKey)
+            continue;
+        const int position =
+            ks::SettingsGetInt(kApp, QString::fromLatin1(keys::kSizeSection),
+                               QString::fromLatin1(column.posKey), column.defaultPosition);
+        m_list->setColumnPosition(m_list->columnOfKey(QString::fromLatin1(column.key)), position);
+    }
+    applyColumnVisibility();
+    connect(m_list, &Grid::headerClicked, this, &frmFileView::sortByColumn);
+    connect(m_list, &Grid::columnOrderChanged, this, &frmFileView::saveColumnPositions);
+    connect(m_list, &Grid::selectionChanged, this, [this] {
+        if (QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier))
+            state().OpenInNewWindow = true;
+        m_selectImage.start();
+    });
+    connect(m_list, &Grid::editRequested, this, [this](int row, int column, QChar typed) {
+        if (column == Files)
+            startRename(row, typed);
+    });
+    m_list->installEventFilter(this);
+}
+
+void frmFileView::applyColumnWidths()
+{
+    // Widths follow the window's size when it is first shown, where the layout put it.
+    const int client = width();
+    const int grid = m_list->viewport()->width();
+    for (int i = 0; i < static_cast<int>(ImageListColumns().size()); ++i)
+        m_list->setColumnWidth(i, ColumnWidth(ImageListColumns()[i].width, client, grid));
+}
+
+void frmFileView::showEvent(QShowEvent* event)
+{
+    StudioToolWindow::showEvent(event);
+    if (!m_widthsSet) {
+        m_widthsSet = true;
+        applyColumnWidths();
+    }
+}
+
+void frmFileView::applyColumnVisibility()
+{
+    int column = 1;
+    for (const FileListColumn& spec : ImageListColumns()) {
+        const bool attrib = column == Attrib;
+        m_list->setColumnVisible(column, !attrib && (!spec.onlyWithInfo || m_fileInfo));
+        ++column;
+    }
+}
+
+void frmFileView::saveColumnPositions()
+{
+    for (const FileListColumn& column : ImageListColumns()) {
+        if (!column.posKey)
+            continue;
+        ks::SettingsSave(
+            kApp, QString::fromLatin1(keys::kSizeSection), QString::fromLatin1(column.posKey),
+            m_list->columnPosition(m_list->columnOfKey(QString::fromLatin1(column.key))));
+    }
+}
+
+void frmFileView::setFileInfo(bool on)
+{
+    m_fileInfo = on;
+    ks::SettingsSave(kApp, QString::fromLatin1(keys::kFileInfo.section),
+                     QString::fromLatin1(keys::kFileInfo.name), on ? 1 : 0);
+    m_loadFileInfo->setChecked(on);
+    applyColumnVisibility();
+    RefreshList();
+}
+
+bool frmFileView::TypeIsChecked(const QString& type) const
+{
+    QList<bool> checked;
+    for (const QAction* item : m_typeItems)
+        checked << item->isChecked();
+    return pixmoor::TypeIsChecked(type, m_patterns, checked);
+}
+
+void frmFileView::setTypeChecked(int index, bool checked)
+{
+    if (index < 0 || index >= m_typeItems.size())
+        return;
+    QAction* item = m_typeItems.at(index);
+    item->setChecked(checked);
+    ks::SettingsSave(kApp, QString::fromLatin1(keys::kFilterSection), item->text(),
+                     ks::FromTruthValue(checked));
+    RefreshList();
+}
+
+void frmFileView::selectAllTypes(bool checked)
+{
+    for (QAction* item : std::as_const(m_typeItems)) {
+        item->setChecked(checked);
+        ks::SettingsSave(kApp, QString::fromLatin1(keys::kFilterSection), item->text(),
+                         ks::FromTruthValue(checked));
+    }
+    RefreshList();
+}
+
+void frmFileView::OpenDirPath(const QString& path)
+{
+    if (!ks::FolderExists(path))
+        return;
+    m_folder = QDir::cleanPath(path);
+    FillList();
+}
+
+void frmFileView::RefreshList()
+{
+    m_oldPPath.clear();
+    FillList();
+}
+
+void frmFileView::FillList()
+{
+    if (state().ArrangingWindows)
+        return;
+    // The same folder again is cheap: nothing is read until something asks for a refill.
+    if (!m_oldPPath.isEmpty() && m_folder == m_oldPPath)
+        return;
+    m_oldPPath = m_folder;
+    if (m_hooks.busy)
+        m_hooks.busy(QStringLiteral("Loading FileView List"));
+    QList<bool> checked;
+    for (const QAction* item : std::as_const(m_typeItems))
+        checked << item->isChecked();
+    FilterResult shown =
+        FilterByType(ReadFolder(m_folder, m_patterns, m_fileInfo), m_patterns, checked);
+    m_filterOut = shown.filteredOut;
+    fillRows(shown.kept);
+    setWindowTitle(FileViewCaption(m_list->rowCount(), m_filterOut));
+    watchFolder();
+    if (m_hooks.busy)
+        m_hooks.busy(QString());
+}
+
+void frmFileView::fillRows(const std::vector<FileEntry>& entries)
+{
+    // Keep the chosen file chosen across a refill, without opening it again.
+    const QString chosen = FileNameForRow(m_list->selectedRow());
+    m_loading->show();
+    m_list->setRedraw(false);
+    m_list->clear();
+    int row = 0;
+    int chosenRow = 0;
+    for (const FileEntry& entry : entries) {
+        ++row;
+        const QString path = entry.folder + entry.name;
+        if (path == chosen)
+            chosenRow = row;
+        if (!m_fileInfo) {
+            m_list->setCell(row, Files, textCell(entry.name, -1, 0));
+            m_list->setCell(row, Path, textCell(path, -1));
+            continue;
+        }
+        // A file whose information cannot be read gets no cells.
+        if (!entry.infoRead)
+            continue;
+        m_list->setCell(row, Files, textCell(entry.name, -1, 0));
+        GridCell size = textCell(FormatSize(entry.size), 255);
+        size.sortValue = entry.size;
+        size.hasSortValue = true;
+        m_list->setCell(row, Size, size);
+        m_list->setCell(row, Mdate, dateCell(FormatDateTime(entry.written), entry.written));
+        m_list->setCell(row, Adate, dateCell(FormatDate(entry.accessed), entry.accessed));
+        m_list->setCell(row, Cdate, dateCell(FormatDateTime(entry.created), entry.created));
+        m_list->setCell(row, Type, textCell(TypeText(entry.name), 128));
+        m_list->setCell(row, Directory, textCell(entry.folder, -1));
+        m_list->setCell(row, Path, textCell(path, -1));
+    }
+    m_list->setRedraw(true);
+    m_loading->hide();
+    if (chosenRow > 0) {
+        const QSignalBlocker quiet(m_list);
+        m_list->setSelectedRow(chosenRow);
+    }
+}
+
+QString frmFileView::FileNameForRow(int row) const
+{
+    return m_list->cellText(row, Path);
+}
+
+void frmFileView::watchFolder()
+{
+    const QStringList watched = m_watcher.directories();
+    if (watched.size() == 1 && watched.first() == m_folder)
+        return;
+    if (!watched.isEmpty())
+        m_watcher.removePaths(watched);
+    m_poll.stop();
+    // Network folders change without telling this machine's kernel: they are polled.
+    if (NeedsPolling(QString::fromUtf8(QStorageInfo(m_folder).fileSystemType())))
+        m_poll.start();
+    else
+        m_watcher.addPath(m_folder);
+}
+
+void frmFileView::folderChanged()
+{
+    if (!ks::FolderExists(m_folder))
+        return;
+    RefreshList();
+}
+
+void frmFileView::pollFolder()
+{
+    const auto found = static_cast<int>(ReadFolder(m_folder, m_patterns, false).size());
+    if (found != m_list->rowCount() + m_filterOut)
+        RefreshList();
+}
+
+void frmFileView::sortByColumn(int column)
+{
+    const QString key = m_list->columnKey(column);
+    if (key.isEmpty())
+        return;
+    const SortStep step = NextSortStep(m_list->columnTag(column));
+    m_list->setColumnTag(column, step.newTag);
+    ks::platform::GridSortType type = ks::platform::GridSortType::Text;
+    switch (SortKindForKey(key)) {
+    case SortKind::Date:
+        type = ks::platform::GridSortType::Date;
+        break;
+    case SortKind::Number:
+        type = ks::platform::GridSortType::Number;
+        break;
+    case SortKind::Text:
+        break;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_list->sortBy(column,
+                   step.ascending ? ks::platform::GridSortOrder::Ascending
+                                  : ks::platform::GridSortOrder::Descending,
+                   type);
+    QApplication::restoreOverrideCursor();
+}
+
+void frmFileView::openSelected()
+{
+    if (isMinimized() || state().ShuttingDown)
+        return;
+    const int row = m_list->selectedRow();
+    if (row <= 0)
+        return;
+    const QString path = FileNameForRow(row);
+    if (!ks::FileExists(path))
+        return;
+    const QPointer<frmFileView> self(this);
+    if (m_hooks.openImage)
+        m_hooks.openImage(path, state().OpenInNewWindow, row, m_list->rowCount());
+    if (self && !m_playFor) {
+        activateWindow();
+        m_list->setFocus();
+    }
+}
+
+void frmFileView::deleteSelected()
+{
+    const int row = m_list->selectedRow();
+    if (row <= 0)
+        return;
+    const QString path = FileNameForRow(row);
+    // The watcher drops the row once the file has gone.
+    if (!ks::DeleteToBin(path, true) && m_hooks.showMessage)
+        m_hooks.showMessage(
+            QStringLiteral("\"%1\" could not be moved to the Trash.").arg(ks::FileNamePart(path)),
+            QString());
+}
+
+bool frmFileView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_list)
+        return StudioToolWindow::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Shift)
+            state().OpenInNewWindow = true;
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+            deleteSelected();
+            return true;
+        }
+        break;
+    }
+    case QEvent::KeyRelease:
+        state().OpenInNewWindow = false;
+        break;
+    case QEvent::FocusIn:
+        m_list->setBackColour(state().ListReferenceColour);
+        if (m_hooks.followFolder)
+            m_hooks.followFolder(m_folder);
+        break;
+    case QEvent::FocusOut:
+        state().OpenInNewWindow = false;
+        break;
+    default:
+        break;
+    }
+    return StudioToolWindow::eventFilter(watched, event);
+}
+
+void frmFileView::layOut()
+{
+    if (m_loading)
+        m_loading->move((width() - m_loading->sizeHint().width()) / 2, height() / 2);
+}
+
+QWidget* frmFileView::fileListGrid() const
+{
+    return m_list;
+}
+
+// Renaming in place
+
+void frmFileView::startRename(int row, QChar typed)
+{
+    if (row < 1 || row > m_list->rowCount())
+        return;
+    m_editRow = row;
+    m_editOldText = m_list->cellText(row, Files);
+    m_editExtension = ks::ExtensionOf(m_editOldText);
+    const GridCell cell = m_list->cell(row, Files);
+    if (cell.font)
+        m_edit->setFont(*cell.font);
+    QPalette colours = m_edit->palette();
+    colours.setColor(QPalette::Base, cell.back.isValid() ? cell.back : m_list->backColour());
+    m_edit->setPalette(colours);
+    m_edit->begin(m_list->cellBoundary(row, Files), m_editOldText, m_editExtension, typed);
+}
+
+void frmFileView::commitRename()
+{
+    const int row = m_editRow;
+    const QString path = FileNameForRow(row);
+    const QString typed = m_edit->text();
+    m_list->setCellText(row, Files, typed);
+    RenameUi ui;
+    ui.ask = m_hooks.showMessage;
+    ui.tell = [this](const QString& text) {
+        if (m_hooks.showMessage)
+            m_hooks.showMessage(text, QString());
+    };
+    m_committing = true;
+    const QPointer<frmFileView> self(this);
+    const RenameOutcome outcome = RenameWithExtensionCheck(path, m_editExtension, typed, ui);
+    if (!self)
+        return;
+    m_committing = false;
+    if (outcome.result == RenameResult::Refused) {
+        // Convert, Cancel or an impossible name: the box stays open for another try.
+        m_list->setCellText(row, Files, m_editOldText);
+        m_edit->setFocus();
+        return;
+    }
+    m_list->setCellText(row, Files,
+                        outcome.result == RenameResult::Failed ? m_editOldText : outcome.finalName);
+    m_list->endEdit();
+    m_list->setFocus();
+    QCoreApplication::processEvents();
+    if (m_hooks.runWord)
+        m_hooks.runWord(QStringLiteral("rfile"));
+    else
+        RefreshList();
+}
+
+void frmFileView::endRename()
+{
+    m_edit->hide();
+    m_editRow = 0;
+}
+
+// Audio list and slide show: they arrive with the audio list.
 
 void frmFileView::NextAudio()
 {
@@ -18,9 +526,6 @@ void frmFileView::ShowAudioList()
 {
 }
 void frmFileView::HideAudioList()
-{
-}
-void frmFileView::RefreshList()
 {
 }
 void frmFileView::ExportList(int style)

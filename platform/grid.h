@@ -1,0 +1,101 @@
+#pragma once
+// The grid every list of the suite is drawn with: a table view over a model of our own.
+// Rows and column numbers count from 1; a column is numbered in the order it was added and
+// keeps that number when the user drags its header elsewhere (its position changes).
+// Built for 100 000 rows: cells are plain values, bulk changes run with redraw off.
+
+#include <QColor>
+#include <QFont>
+#include <QIcon>
+#include <QList>
+#include <QRect>
+#include <QString>
+#include <QTableView>
+#include <optional>
+#include <vector>
+
+namespace ks::platform {
+
+class GridModel;
+
+// How a sort compares a column's cells.
+enum class GridSortType {
+    Text = 102,   // as text, letter case ignored
+    Date = 200,   // as dates: a cell's sort value when it has one, else its text read as a date
+    Number = 300, // by a cell's sort value (sizes), text for cells without one
+};
+enum class GridSortOrder { Ascending = 1, Descending = 2 };
+
+struct GridCell {
+    QString text;
+    int icon = -1; // index into the grid's image list; -1 none
+    QColor back;   // invalid: the grid's own
+    QColor fore;   // invalid: the grid's own
+    std::optional<QFont> font;
+    qint64 sortValue = 0; // what Date and Number sorts compare
+    bool hasSortValue = false;
+};
+
+class Grid : public QTableView {
+    Q_OBJECT
+public:
+    explicit Grid(QWidget* parent = nullptr);
+    ~Grid() override;
+
+    // Off before a bulk change, on after; what changed meanwhile shows when it is on again.
+    void setRedraw(bool on);
+    bool redraw() const;
+
+    void clear(); // rows removed, columns kept
+    int addColumn(const QString& key, const QString& header, int width = -1);
+    int columnCount() const;
+    int columnOfKey(const QString& key) const; // 0 when no column has that key
+    QString columnKey(int column) const;
+    QString columnTag(int column) const;
+    void setColumnTag(int column, const QString& tag);
+    void setColumnVisible(int column, bool visible);
+    bool columnVisible(int column) const;
+    int columnPosition(int column) const; // 1 = leftmost
+    void setColumnPosition(int column, int position);
+    void autoSizeColumn(int column);
+
+    int addRow();
+    int rowCount() const;
+    QString cellText(int row, int column) const; // empty for a cell that does not exist
+    void setCellText(int row, int column, const QString& text);
+    // Setting a cell of a row past the last one appends rows up to it.
+    void setCell(int row, int column, const GridCell& cell);
+    GridCell cell(int row, int column) const;
+    QRect cellBoundary(int row, int column) const; // in the grid's own coordinates
+
+    void setImageList(const QList<QIcon>& icons);
+
+    int selectedRow() const; // 0 for none
+    int selectedColumn() const;
+    void setSelectedRow(int row);
+
+    void sortBy(int column, GridSortOrder order, GridSortType type);
+    void endEdit(); // raises editEnded
+    void setBackColour(const QColor& colour);
+    QColor backColour() const;
+
+Q_SIGNALS:
+    void headerClicked(int column);
+    void selectionChanged(int row, int column);
+    // typed is the character that started the edit, or 0 (F2).
+    void editRequested(int row, int column, QChar typed);
+    void editEnded();
+    void columnOrderChanged();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void emitSelection();
+
+    GridModel* m_model;
+    QColor m_back;
+    bool m_quietSelection = false;
+};
+
+} // namespace ks::platform

@@ -1,0 +1,200 @@
+#include "file_list_rules.h"
+
+#include "suite/file_helpers.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QLocale>
+#include <algorithm>
+
+namespace pixmoor {
+
+QString ImagePatternText()
+{
+    return QStringLiteral("*.jpg;*.jpeg;*.jpe;*.ief;*.dcx;*.dib;*.jif;*.ljp;*.pbm;*.pgm;*.pic;"
+                          "*.epic;*.ppm;*.rle;*.wpg;*.gif;*.bmp;*.png;*.tif;*.pcx;*.tga;*.wmf;"
+                          "*.ico");
+}
+
+QStringList ImagePatterns()
+{
+    return ImagePatternText().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+}
+
+const std::vector<FileListColumn>& ImageListColumns()
+{
+    using W = ColumnWidthRule;
+    static const std::vector<FileListColumn> columns{
+        {"files", "Filename", W::ThirdOfClient, -1, false, "cFilesAlign", 1},
+        {"Size", "Size (KB)", W::FifthOfClient, 255, true, "cSizeAlign", 2},
+        {"Mdate", "Modified", W::ThirdOfClient, 128, true, "cMdateAlign", 4},
+        {"Adate", "Last Used", W::ThirdOfClient, 128, true, "cAdateAlign", 5},
+        {"Cdate", "Created", W::ThirdOfClient, 128, true, "cCdateAlign", 6},
+        {"attrib", "Attributes", W::ThirdOfClient, -1, true, nullptr, 0},
+        {"directory", "Directory", W::GridLess8, -1, true, "cDirectoryAlign", 7},
+        {"path", "Full Directory Path", W::GridLess8, -1, false, "cPathAlign", 8},
+        {"Type", "Type", W::FifthOfClient, 128, true, "cTypeAlign", 3},
+    };
+    return columns;
+}
+
+int ColumnWidth(ColumnWidthRule rule, int clientWidth, int gridWidth)
+{
+    switch (rule) {
+    case ColumnWidthRule::ThirdOfClient:
+        return clientWidth / 3;
+    case ColumnWidthRule::FifthOfClient:
+        return clientWidth / 5;
+    case ColumnWidthRule::HalfOfGrid:
+        return gridWidth / 2;
+    case ColumnWidthRule::GridLess8:
+        return std::max(0, gridWidth - 8);
+    }
+    return 0;
+}
+
+QColor ColourOf(int bgr)
+{
+    if (bgr < 0)
+        return {};
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+bool MatchesPattern(const QString& name, const QStringList& patterns)
+{
+    for (const QString& pattern : patterns) {
+        // Every pattern is "*.ext"; letter case does not count, as on the desktop's dialogs.
+        const QStringView tail = QStringView(pattern).mid(1);
+        if (name.size() > tail.size() && name.endsWith(tail, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+std::vector<FileEntry> ReadFolder(const QString& folder, const QStringList& patterns,
+                                  bool withInfo)
+{
+    std::vector<FileEntry> entries;
+    if (folder.isEmpty())
+        return entries;
+    const QString withSeparator = ks::AddSeparator(folder);
+    // One read of the folder; the file type comes with the entry, so only the files that
+    // match are looked at (one stat each, and only when their information is shown).
+    QDirIterator it(folder, QDir::Files | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        const QString name = it.fileName();
+        if (!MatchesPattern(name, patterns))
+            continue;
+        FileEntry entry;
+        entry.name = name;
+        entry.folder = withSeparator;
+        if (withInfo) {
+            const QFileInfo info = it.fileInfo();
+            if (info.exists()) {
+                entry.size = info.size();
+                entry.written = info.lastModified();
+                entry.accessed = info.lastRead();
+                entry.created = info.birthTime();
+                entry.infoRead = true;
+            }
+        }
+        entries.push_back(std::move(entry));
+    }
+    std::sort(entries.begin(), entries.end(), [](const FileEntry& a, const FileEntry& b) {
+        const int cmp = QString::compare(a.name, b.name, Qt::CaseInsensitive);
+        return cmp != 0 ? cmp < 0 : a.name < b.name;
+    });
+    return entries;
+}
+
+QString FormatSize(qint64 bytes)
+{
+    // "###,###,### KB": whole kilobytes with thousands commas; no digit for under half a KB.
+    const qint64 kilobytes = (bytes + 512) / 1024;
+    if (kilobytes == 0)
+        return QStringLiteral(" KB");
+    return QLocale::c().toString(kilobytes) + QStringLiteral(" KB");
+}
+
+QString FormatDateTime(const QDateTime& at)
+{
+    if (!at.isValid())
+        return {};
+    return QLocale::c().toString(at.toLocalTime(), QStringLiteral("dddd, MMM dd yyyy h:mm:ss AP"));
+}
+
+QString FormatDate(const QDateTime& at)
+{
+    if (!at.isValid())
+        return {};
+    return QLocale::c().toString(at.toLocalTime(), QStringLiteral("dddd, MMM dd yyyy"));
+}
+
+QString TypeText(const QString& name)
+{
+    return ks::ExtensionOf(name).toUpper();
+}
+
+bool TypeIsChecked(const QString& type, const QStringList& patterns, const QList<bool>& checked)
+{
+    const QString wanted = QStringLiteral("*.") + type.toLower();
+    for (qsizetype i = 0; i < patterns.size() && i < checked.size(); ++i) {
+        if (checked.at(i) && patterns.at(i).toLower() == wanted)
+            return true;
+    }
+    return false;
+}
+
+FilterResult FilterByType(std::vector<FileEntry> entries, const QStringList& patterns,
+                          const QList<bool>& checked)
+{
+    FilterResult result;
+    result.kept.reserve(entries.size());
+    for (FileEntry& entry : entries) {
+        if (TypeIsChecked(ks::ExtensionOf(entry.name), patterns, checked))
+            result.kept.push_back(std::move(entry));
+        else
+            ++result.filteredOut;
+    }
+    return result;
+}
+
+QString FileViewCaption(int rows, int filteredOut)
+{
+    QString caption = QStringLiteral("File View (%1 Images)").arg(rows);
+    if (filteredOut != 0)
+        caption = caption.chopped(1) + QStringLiteral(", %1 Filtered Out)").arg(filteredOut);
+    return caption;
+}
+
+SortStep NextSortStep(const QString& tag)
+{
+    if (tag.isEmpty())
+        return {QStringLiteral("DESC"), true};
+    return {QString(), false};
+}
+
+SortKind SortKindForKey(const QString& key)
+{
+    static const QStringList dates{QStringLiteral("Mdate"), QStringLiteral("Cdate"),
+                                   QStringLiteral("Adate")};
+    if (dates.contains(key, Qt::CaseInsensitive))
+        return SortKind::Date;
+    // Sizes sort by their number, so 10 KB comes after 9 KB.
+    if (key.compare(QLatin1String("Size"), Qt::CaseInsensitive) == 0)
+        return SortKind::Number;
+    return SortKind::Text;
+}
+
+bool NeedsPolling(const QString& fileSystemType)
+{
+    static const QStringList network{
+        QStringLiteral("nfs"),  QStringLiteral("nfs4"),       QStringLiteral("cifs"),
+        QStringLiteral("smb3"), QStringLiteral("smbfs"),      QStringLiteral("9p"),
+        QStringLiteral("afs"),  QStringLiteral("fuse.sshfs"), QStringLiteral("fuse.rclone"),
+        QStringLiteral("davfs")};
+    return network.contains(fileSystemType.toLower());
+}
+
+} // namespace pixmoor
