@@ -1,10 +1,10 @@
 #include "grid.h"
 
 #include <QAbstractTableModel>
+#include <QDateTime>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLocale>
-#include <QDateTime>
 #include <algorithm>
 #include <limits>
 #include <numeric>
@@ -138,10 +138,9 @@ namespace {
 // Dates shown as text by the suite's lists; cells without a sort value are read with these.
 qint64 dateKey(const QString& text)
 {
-    static const QStringList formats{QStringLiteral("dddd, MMM dd yyyy h:mm:ss AP"),
-                                     QStringLiteral("dddd, MMM dd yyyy"),
-                                     QStringLiteral("yyyy-MM-dd HH:mm:ss"),
-                                     QStringLiteral("yyyy-MM-dd")};
+    static const QStringList formats{
+        QStringLiteral("dddd, MMM dd yyyy h:mm:ss AP"), QStringLiteral("dddd, MMM dd yyyy"),
+        QStringLiteral("yyyy-MM-dd HH:mm:ss"), QStringLiteral("yyyy-MM-dd")};
     const QLocale c = QLocale::c();
     for (const QString& format : formats) {
         const QDateTime when = c.toDateTime(text, format);
@@ -388,8 +387,7 @@ void Grid::sortBy(int column, GridSortOrder order, GridSortType type)
     const bool down = order == GridSortOrder::Descending;
     if (type == GridSortType::Text) {
         std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
-            const int cmp =
-                QString::compare(rows[a][c].text, rows[b][c].text, Qt::CaseInsensitive);
+            const int cmp = QString::compare(rows[a][c].text, rows[b][c].text, Qt::CaseInsensitive);
             return down ? cmp > 0 : cmp < 0;
         });
     } else {

@@ -71,8 +71,7 @@ bool MatchesPattern(const QString& name, const QStringList& patterns)
     return false;
 }
 
-std::vector<FileEntry> ReadFolder(const QString& folder, const QStringList& patterns,
-                                  bool withInfo)
+std::vector<FileEntry> ReadFolder(const QString& folder, const QStringList& patterns, bool withInfo)
 {
     std::vector<FileEntry> entries;
     if (folder.isEmpty())
@@ -114,7 +113,9 @@ QString FormatSize(qint64 bytes)
     const qint64 kilobytes = (bytes + 512) / 1024;
     if (kilobytes == 0)
         return QStringLiteral(" KB");
-    return QLocale::c().toString(kilobytes) + QStringLiteral(" KB");
+    // Grouped with commas whatever the desktop's language: the format is the list's own.
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(kilobytes) +
+           QStringLiteral(" KB");
 }
 
 QString FormatDateTime(const QDateTime& at)
@@ -189,11 +190,11 @@ SortKind SortKindForKey(const QString& key)
 
 bool NeedsPolling(const QString& fileSystemType)
 {
-    static const QStringList network{
-        QStringLiteral("nfs"),  QStringLiteral("nfs4"),       QStringLiteral("cifs"),
-        QStringLiteral("smb3"), QStringLiteral("smbfs"),      QStringLiteral("9p"),
-        QStringLiteral("afs"),  QStringLiteral("fuse.sshfs"), QStringLiteral("fuse.rclone"),
-        QStringLiteral("davfs")};
+    static const QStringList network{QStringLiteral("nfs"),         QStringLiteral("nfs4"),
+                                     QStringLiteral("cifs"),        QStringLiteral("smb3"),
+                                     QStringLiteral("smbfs"),       QStringLiteral("9p"),
+                                     QStringLiteral("afs"),         QStringLiteral("fuse.sshfs"),
+                                     QStringLiteral("fuse.rclone"), QStringLiteral("davfs")};
     return network.contains(fileSystemType.toLower());
 }
 

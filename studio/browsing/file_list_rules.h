@@ -48,8 +48,8 @@ struct FileEntry {
 
 // The files of folder whose names match one of the patterns, in name order; withInfo reads
 // each file's size and times (one stat each). An unreadable folder gives no files.
-PIXMOOR_EXPORT std::vector<FileEntry> ReadFolder(const QString& folder,
-                                                 const QStringList& patterns, bool withInfo);
+PIXMOOR_EXPORT std::vector<FileEntry> ReadFolder(const QString& folder, const QStringList& patterns,
+                                                 bool withInfo);
 PIXMOOR_EXPORT bool MatchesPattern(const QString& name, const QStringList& patterns);
 
 PIXMOOR_EXPORT QString FormatSize(qint64 bytes);            // "1,234 KB"

@@ -65,10 +65,9 @@ RenameOutcome RenameWithExtensionCheck(const QString& fullPath, const QString& o
     const QString newExtension = ks::ExtensionOf(typed);
     // Letter case counts: JPG to jpg asks too.
     if (newExtension != oldExtension) {
-        const int answer =
-            ui.ask ? ui.ask(ExtensionChangePrompt(oldExtension, newExtension),
-                            ExtensionChangeButtons())
-                   : 3;
+        const int answer = ui.ask ? ui.ask(ExtensionChangePrompt(oldExtension, newExtension),
+                                           ExtensionChangeButtons())
+                                  : 3;
         switch (answer) {
         case 0:
             break;

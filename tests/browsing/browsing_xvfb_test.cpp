@@ -45,9 +45,9 @@ private Q_SLOTS:
 
         auto studio = startPixmoor({});
         QVERIFY(!WaitForWindowNamed(QStringLiteral("^Pixmoor Studio v"), 20000).isEmpty());
-        QCOMPARE(relay({QStringLiteral("%cmd%selectdir:") + folder.path() +
-                        QStringLiteral("%cmd%")}),
-                 0);
+        QCOMPARE(
+            relay({QStringLiteral("%cmd%selectdir:") + folder.path() + QStringLiteral("%cmd%")}),
+            0);
         const QString viewer =
             WaitForWindowNamed(QStringLiteral("^File View \\(3 Images\\)$"), 20000);
         QVERIFY2(!viewer.isEmpty(), "the file viewer shows the folder's three images");
@@ -57,9 +57,8 @@ private Q_SLOTS:
         const QRect place = xtools::WindowPlace(viewer);
         QProcess::execute(QStringLiteral("xdotool"),
                           {QStringLiteral("mousemove"), QStringLiteral("--window"), viewer,
-                           QString::number(place.width() / 2),
-                           QString::number(place.height() - 40), QStringLiteral("click"),
-                           QStringLiteral("1")});
+                           QString::number(place.width() / 2), QString::number(place.height() - 40),
+                           QStringLiteral("click"), QStringLiteral("1")});
         QTest::qWait(300);
         QProcess::execute(QStringLiteral("xdotool"),
                           {QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Up")});

@@ -100,12 +100,12 @@ private Q_SLOTS:
         QTest::newRow("text descending")
             << int(GridSortType::Text) << int(GridSortOrder::Descending)
             << QStringList{"banana", "Apple", "9 KB", "10 KB"};
-        QTest::newRow("numbers ascending") << int(GridSortType::Number)
-                                           << int(GridSortOrder::Ascending)
-                                           << QStringList{"Apple", "9 KB", "10 KB", "banana"};
-        QTest::newRow("numbers descending") << int(GridSortType::Number)
-                                            << int(GridSortOrder::Descending)
-                                            << QStringList{"banana", "10 KB", "9 KB", "Apple"};
+        QTest::newRow("numbers ascending")
+            << int(GridSortType::Number) << int(GridSortOrder::Ascending)
+            << QStringList{"Apple", "9 KB", "10 KB", "banana"};
+        QTest::newRow("numbers descending")
+            << int(GridSortType::Number) << int(GridSortOrder::Descending)
+            << QStringList{"banana", "10 KB", "9 KB", "Apple"};
     }
     void sorts()
     {
