@@ -9,8 +9,9 @@
 #include <QEvent>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QListWidget>
 #include <QStandardPaths>
-#include <QToolBar>
+#include <QStyle>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -32,14 +33,23 @@ frmExplorerView::frmExplorerView(ToolWindowServices& services, QWidget* owner)
     // The root itself is the tree's top item.
     m_tree->setRootIndex(m_model->index(QStringLiteral("/")).parent());
 
-    auto* places = new QToolBar(this);
-    const auto place = [this, places](const QString& label, const QString& folder) {
-        places->addAction(label, this, [this, folder] { SelectFolder(folder); });
-    };
-    place(QStringLiteral("Home"), QDir::homePath());
+    // Home, Desktop and the root stand above the tree, one click from anywhere in it.
+    auto* places = new QListWidget(this);
+    places->setObjectName(QStringLiteral("places"));
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    place(QStringLiteral("Desktop"), desktop.isEmpty() ? QDir::homePath() : desktop);
-    place(QStringLiteral("/"), QStringLiteral("/"));
+    const QList<std::pair<QString, QString>> tops{
+        {QStringLiteral("Home"), QDir::homePath()},
+        {QStringLiteral("Desktop"), desktop.isEmpty() ? QDir::homePath() : desktop},
+        {QStringLiteral("/"), QStringLiteral("/")}};
+    for (const auto& [label, folder] : tops) {
+        auto* item = new QListWidgetItem(style()->standardIcon(QStyle::SP_DirIcon), label, places);
+        item->setData(Qt::UserRole, folder);
+    }
+    places->setFrameShape(QFrame::NoFrame);
+    places->setFixedHeight(places->sizeHintForRow(0) * 3 + 4);
+    places->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(places, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { SelectFolder(item->data(Qt::UserRole).toString()); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

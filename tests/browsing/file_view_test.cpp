@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QMenu>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -160,6 +161,17 @@ private Q_SLOTS:
         QCOMPARE(names(), (QStringList{"alpine.png", "beach.jpg", "city.gif"}));
         m_viewer->sortByColumn(1);
         QCOMPARE(names(), (QStringList{"city.gif", "beach.jpg", "alpine.png"}));
+    }
+
+    void movedColumnsKeepTheirPlaces()
+    {
+        // As a user's drag of the "Filename" header to the fourth place.
+        grid()->horizontalHeader()->moveSection(0, 3);
+        QCOMPARE(ks::SettingsGetInt(ks::app::kPixmoor, QStringLiteral("SettingsSize"),
+                                    QStringLiteral("cFilesAlign"), 0),
+                 4);
+        frmFileView again(m_services, nullptr);
+        QCOMPARE(again.imageList()->columnPosition(1), 4);
     }
 
     void changesByOtherProgramsShowWithoutAsking()
