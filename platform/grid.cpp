@@ -337,6 +337,17 @@ GridCell Grid::cell(int row, int column) const
     return m_model->rows[row - 1][column - 1];
 }
 
+void Grid::setRows(std::vector<std::vector<GridCell>> rows)
+{
+    const bool wasBulk = m_model->bulk;
+    m_model->startBulk();
+    for (auto& row : rows)
+        row.resize(m_model->columns.size());
+    m_model->rows = std::move(rows);
+    if (!wasBulk)
+        m_model->endBulk();
+}
+
 QRect Grid::cellBoundary(int row, int column) const
 {
     if (row < 1 || row > rowCount() || column < 1 || column > columnCount())

@@ -66,6 +66,9 @@ public:
     // Setting a cell of a row past the last one appends rows up to it.
     void setCell(int row, int column, const GridCell& cell);
     GridCell cell(int row, int column) const;
+    // Replaces every row at once (each as long as the columns, shorter rows are padded):
+    // rows built on a worker thread are handed over in one step.
+    void setRows(std::vector<std::vector<GridCell>> rows);
     QRect cellBoundary(int row, int column) const; // in the grid's own coordinates
 
     void setImageList(const QList<QIcon>& icons);

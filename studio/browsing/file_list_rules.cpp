@@ -71,33 +71,21 @@ bool MatchesPattern(const QString& name, const QStringList& patterns)
     return false;
 }
 
-std::vector<FileEntry> ReadFolder(const QString& folder, const QStringList& patterns, bool withInfo)
+std::vector<FileEntry> ListFolder(const QString& folder, const QStringList& patterns)
 {
     std::vector<FileEntry> entries;
     if (folder.isEmpty())
         return entries;
     const QString withSeparator = ks::AddSeparator(folder);
-    // One read of the folder; the file type comes with the entry, so only the files that
-    // match are looked at (one stat each, and only when their information is shown).
+    // One read of the folder; the file type comes with each entry, so nothing is stat'ed.
     QDirIterator it(folder, QDir::Files | QDir::NoDotAndDotDot);
     while (it.hasNext()) {
-        it.next();
-        const QString name = it.fileName();
+        const QString name = QFileInfo(it.next()).fileName();
         if (!MatchesPattern(name, patterns))
             continue;
         FileEntry entry;
         entry.name = name;
         entry.folder = withSeparator;
-        if (withInfo) {
-            const QFileInfo info = it.fileInfo();
-            if (info.exists()) {
-                entry.size = info.size();
-                entry.written = info.lastModified();
-                entry.accessed = info.lastRead();
-                entry.created = info.birthTime();
-                entry.infoRead = true;
-            }
-        }
         entries.push_back(std::move(entry));
     }
     std::sort(entries.begin(), entries.end(), [](const FileEntry& a, const FileEntry& b) {
@@ -105,6 +93,83 @@ std::vector<FileEntry> ReadFolder(const QString& folder, const QStringList& patt
         return cmp != 0 ? cmp < 0 : a.name < b.name;
     });
     return entries;
+}
+
+void ReadFileInfo(std::vector<FileEntry>& entries)
+{
+    for (FileEntry& entry : entries) {
+        const QFileInfo info(entry.folder + entry.name);
+        if (!info.exists())
+            continue;
+        entry.size = info.size();
+        entry.written = info.lastModified();
+        entry.accessed = info.lastRead();
+        entry.created = info.birthTime();
+        entry.infoRead = true;
+    }
+}
+
+std::vector<FileEntry> ReadFolder(const QString& folder, const QStringList& patterns, bool withInfo)
+{
+    std::vector<FileEntry> entries = ListFolder(folder, patterns);
+    if (withInfo)
+        ReadFileInfo(entries);
+    return entries;
+}
+
+namespace {
+
+using ks::platform::GridCell;
+
+GridCell textCell(const QString& text, int colour, int icon = -1)
+{
+    GridCell cell;
+    cell.text = text;
+    cell.fore = ColourOf(colour);
+    cell.icon = icon;
+    return cell;
+}
+
+GridCell valueCell(const QString& text, int colour, qint64 value)
+{
+    GridCell cell = textCell(text, colour);
+    cell.sortValue = value;
+    cell.hasSortValue = true;
+    return cell;
+}
+
+qint64 when(const QDateTime& at)
+{
+    return at.isValid() ? at.toMSecsSinceEpoch() : 0;
+}
+
+} // namespace
+
+std::vector<std::vector<GridCell>> ImageListRows(const std::vector<FileEntry>& entries,
+                                                 bool withInfo)
+{
+    // Column numbers of the image list, in the order added.
+    enum { Files, Size, Mdate, Adate, Cdate, Attrib, Directory, Path, Type, Count };
+    std::vector<std::vector<GridCell>> rows(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const FileEntry& entry = entries[i];
+        if (withInfo && !entry.infoRead)
+            continue;
+        std::vector<GridCell>& row = rows[i];
+        row.resize(Count);
+        const QString path = entry.folder + entry.name;
+        row[Files] = textCell(entry.name, -1, 0);
+        row[Path] = textCell(path, -1);
+        if (!withInfo)
+            continue;
+        row[Size] = valueCell(FormatSize(entry.size), 255, entry.size);
+        row[Mdate] = valueCell(FormatDateTime(entry.written), 128, when(entry.written));
+        row[Adate] = valueCell(FormatDate(entry.accessed), 128, when(entry.accessed));
+        row[Cdate] = valueCell(FormatDateTime(entry.created), 128, when(entry.created));
+        row[Type] = textCell(TypeText(entry.name), 128);
+        row[Directory] = textCell(entry.folder, -1);
+    }
+    return rows;
 }
 
 QString FormatSize(qint64 bytes)

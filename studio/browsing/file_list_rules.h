@@ -3,6 +3,7 @@
 // holds and how it reads, the type filter, the sort each header click asks for, and the
 // caption with its counts.
 
+#include "platform/grid.h"
 #include "studio/studio_export.h"
 
 #include <QColor>
@@ -50,6 +51,15 @@ struct FileEntry {
 // each file's size and times (one stat each). An unreadable folder gives no files.
 PIXMOOR_EXPORT std::vector<FileEntry> ReadFolder(const QString& folder, const QStringList& patterns,
                                                  bool withInfo);
+// The two halves of ReadFolder: the names from one read of the folder, then one stat each.
+PIXMOOR_EXPORT std::vector<FileEntry> ListFolder(const QString& folder,
+                                                 const QStringList& patterns);
+PIXMOOR_EXPORT void ReadFileInfo(std::vector<FileEntry>& entries);
+
+// The image list's rows for these files, every cell formatted; safe on a worker thread.
+// A file whose information could not be read gets an empty row.
+PIXMOOR_EXPORT std::vector<std::vector<ks::platform::GridCell>>
+ImageListRows(const std::vector<FileEntry>& entries, bool withInfo);
 PIXMOOR_EXPORT bool MatchesPattern(const QString& name, const QStringList& patterns);
 
 PIXMOOR_EXPORT QString FormatSize(qint64 bytes);            // "1,234 KB"

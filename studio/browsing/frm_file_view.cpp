@@ -12,12 +12,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFocusEvent>
+#include <QFutureWatcher>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
 #include <QStorageInfo>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace pixmoor {
 namespace {
@@ -29,22 +31,9 @@ const QString kApp = ks::app::kPixmoor;
 
 enum Column { Files = 1, Size, Mdate, Adate, Cdate, Attrib, Directory, Path, Type };
 
-GridCell textCell(const QString& text, int colour, int icon = -1)
-{
-    GridCell cell;
-    cell.text = text;
-    cell.fore = ColourOf(colour);
-    cell.icon = icon;
-    return cell;
-}
-
-GridCell dateCell(const QString& text, const QDateTime& at)
-{
-    GridCell cell = textCell(text, 128);
-    cell.sortValue = at.isValid() ? at.toMSecsSinceEpoch() : 0;
-    cell.hasSortValue = true;
-    return cell;
-}
+// Above this many files the times are read and formatted on a worker thread, so the window
+// stays responsive and the busy animation moves.
+constexpr size_t kWorkerFill = 2000;
 
 } // namespace
 
@@ -263,61 +252,60 @@ void frmFileView::FillList()
     if (!m_oldPPath.isEmpty() && m_folder == m_oldPPath)
         return;
     m_oldPPath = m_folder;
-    if (m_hooks.busy)
-        m_hooks.busy(QStringLiteral("Loading FileView List"));
     QList<bool> checked;
     for (const QAction* item : std::as_const(m_typeItems))
         checked << item->isChecked();
-    FilterResult shown =
-        FilterByType(ReadFolder(m_folder, m_patterns, m_fileInfo), m_patterns, checked);
+    FilterResult shown = FilterByType(ListFolder(m_folder, m_patterns), m_patterns, checked);
     m_filterOut = shown.filteredOut;
-    fillRows(shown.kept);
-    setWindowTitle(FileViewCaption(m_list->rowCount(), m_filterOut));
     watchFolder();
+    const quint64 fill = ++m_fillNumber;
+    const bool withInfo = m_fileInfo;
+    if (!withInfo || shown.kept.size() < kWorkerFill) {
+        if (withInfo)
+            ReadFileInfo(shown.kept);
+        showRows(ImageListRows(shown.kept, withInfo));
+        return;
+    }
     if (m_hooks.busy)
-        m_hooks.busy(QString());
+        m_hooks.busy(QStringLiteral("Loading FileView List"));
+    m_loading->show();
+    m_loading->raise();
+    const QPointer<frmFileView> self(this);
+    auto work = [](std::vector<FileEntry> entries) -> Rows {
+        ReadFileInfo(entries);
+        return ImageListRows(entries, true);
+    };
+    auto* watcher = new QFutureWatcher<Rows>(this);
+    connect(watcher, &QFutureWatcher<Rows>::finished, this, [this, watcher, fill] {
+        watcher->deleteLater();
+        // A later fill has taken over; its rows are the ones to show.
+        if (fill != m_fillNumber)
+            return;
+        showRows(watcher->future().takeResult());
+    });
+    watcher->setFuture(QtConcurrent::run(work, std::move(shown.kept)));
 }
 
-void frmFileView::fillRows(const std::vector<FileEntry>& entries)
+void frmFileView::showRows(Rows rows)
 {
     // Keep the chosen file chosen across a refill, without opening it again.
     const QString chosen = FileNameForRow(m_list->selectedRow());
-    m_loading->show();
-    m_list->setRedraw(false);
-    m_list->clear();
-    int row = 0;
     int chosenRow = 0;
-    for (const FileEntry& entry : entries) {
-        ++row;
-        const QString path = entry.folder + entry.name;
-        if (path == chosen)
-            chosenRow = row;
-        if (!m_fileInfo) {
-            m_list->setCell(row, Files, textCell(entry.name, -1, 0));
-            m_list->setCell(row, Path, textCell(path, -1));
-            continue;
+    for (size_t i = 0; i < rows.size() && !chosen.isEmpty(); ++i) {
+        if (rows[i].size() >= Path && rows[i][Path - 1].text == chosen) {
+            chosenRow = static_cast<int>(i) + 1;
+            break;
         }
-        // A file whose information cannot be read gets no cells.
-        if (!entry.infoRead)
-            continue;
-        m_list->setCell(row, Files, textCell(entry.name, -1, 0));
-        GridCell size = textCell(FormatSize(entry.size), 255);
-        size.sortValue = entry.size;
-        size.hasSortValue = true;
-        m_list->setCell(row, Size, size);
-        m_list->setCell(row, Mdate, dateCell(FormatDateTime(entry.written), entry.written));
-        m_list->setCell(row, Adate, dateCell(FormatDate(entry.accessed), entry.accessed));
-        m_list->setCell(row, Cdate, dateCell(FormatDateTime(entry.created), entry.created));
-        m_list->setCell(row, Type, textCell(TypeText(entry.name), 128));
-        m_list->setCell(row, Directory, textCell(entry.folder, -1));
-        m_list->setCell(row, Path, textCell(path, -1));
     }
-    m_list->setRedraw(true);
+    m_list->setRows(std::move(rows));
     m_loading->hide();
     if (chosenRow > 0) {
         const QSignalBlocker quiet(m_list);
         m_list->setSelectedRow(chosenRow);
     }
+    setWindowTitle(FileViewCaption(m_list->rowCount(), m_filterOut));
+    if (m_hooks.busy)
+        m_hooks.busy(QString());
 }
 
 QString frmFileView::FileNameForRow(int row) const

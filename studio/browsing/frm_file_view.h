@@ -3,19 +3,17 @@
 // with their size and times, a type filter, sorting by any column, renaming in place,
 // Delete to the Trash, and the selected image opened in an image window.
 
+#include "platform/grid.h"
 #include "studio/common/tool_window.h"
 
 #include <QFileSystemWatcher>
 #include <QTimer>
 #include <functional>
+#include <vector>
 
 class QAction;
 class QLabel;
 class QMenu;
-
-namespace ks::platform {
-class Grid;
-}
 
 namespace pixmoor {
 
@@ -92,7 +90,8 @@ private:
     void applyColumnVisibility();
     void applyColumnWidths();
     void saveColumnPositions();
-    void fillRows(const std::vector<FileEntry>& entries);
+    using Rows = std::vector<std::vector<ks::platform::GridCell>>;
+    void showRows(Rows rows);
     void watchFolder();
     void folderChanged();
     void pollFolder();
@@ -123,6 +122,7 @@ private:
     QString m_editExtension;
     bool m_committing = false;
     bool m_widthsSet = false;
+    quint64 m_fillNumber = 0; // the fill whose rows are to be shown
 };
 
 } // namespace pixmoor

@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <memory>
 
 using namespace pixmoor;
@@ -172,6 +173,28 @@ private Q_SLOTS:
                  4);
         frmFileView again(m_services, nullptr);
         QCOMPARE(again.imageList()->columnPosition(1), 4);
+    }
+
+    void aBigFolderFillsBehindTheWindowAndALaterFolderWins()
+    {
+        QTemporaryDir big;
+        for (int i = 0; i < 2500; ++i)
+            makeFile(big.filePath(QStringLiteral("shot%1.jpg").arg(i, 4, 10, QLatin1Char('0'))),
+                     2048);
+        m_viewer->OpenDirPath(big.path());
+        QTRY_COMPARE_WITH_TIMEOUT(m_viewer->windowTitle(),
+                                  QStringLiteral("File View (2500 Images)"), 30000);
+        QCOMPARE(grid()->cellText(2500, 1), QStringLiteral("shot2499.jpg"));
+        QCOMPARE(grid()->cellText(2500, 2), QStringLiteral("2 KB"));
+
+        // A smaller folder chosen while the big one still fills is the one that stays.
+        m_viewer->RefreshList();
+        m_viewer->OpenDirPath(m_folder->path());
+        QCOMPARE(grid()->rowCount(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount(), 0, 30000);
+        QCoreApplication::processEvents();
+        QCOMPARE(grid()->rowCount(), 3);
+        QCOMPARE(m_viewer->windowTitle(), QStringLiteral("File View (3 Images)"));
     }
 
     void changesByOtherProgramsShowWithoutAsking()
