@@ -1,11 +1,14 @@
 #include "file_list_rules.h"
 
+#include "platform/folder_stat.h"
 #include "suite/file_helpers.h"
 
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QLocale>
 #include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <unordered_map>
 
 namespace pixmoor {
 
@@ -77,10 +80,7 @@ std::vector<FileEntry> ListFolder(const QString& folder, const QStringList& patt
     if (folder.isEmpty())
         return entries;
     const QString withSeparator = ks::AddSeparator(folder);
-    // One read of the folder; the file type comes with each entry, so nothing is stat'ed.
-    QDirIterator it(folder, QDir::Files | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        const QString name = QFileInfo(it.next()).fileName();
+    for (const QString& name : ks::platform::FolderStat(folder).fileNames()) {
         if (!MatchesPattern(name, patterns))
             continue;
         FileEntry entry;
@@ -95,16 +95,43 @@ std::vector<FileEntry> ListFolder(const QString& folder, const QStringList& patt
     return entries;
 }
 
+namespace {
+
+// Local time of many file times. Each conversion through the time zone costs glibc a look at
+// /etc/localtime; the offset from UTC is looked up once per hour of the clock instead.
+class LocalClock {
+public:
+    QDateTime at(qint64 msecs)
+    {
+        const qint64 hour = msecs >= 0 ? msecs / 3600000 : (msecs - 3599999) / 3600000;
+        auto found = m_offsets.find(hour);
+        if (found == m_offsets.end()) {
+            const int offset = QDateTime::fromMSecsSinceEpoch(hour * 3600000).offsetFromUtc();
+            found = m_offsets.emplace(hour, offset).first;
+        }
+        return QDateTime::fromMSecsSinceEpoch(msecs, Qt::OffsetFromUTC, found->second);
+    }
+
+private:
+    std::unordered_map<qint64, int> m_offsets;
+};
+
+} // namespace
+
 void ReadFileInfo(std::vector<FileEntry>& entries)
 {
+    std::unique_ptr<ks::platform::FolderStat> folder;
+    ks::platform::FileStat info;
+    LocalClock clock;
     for (FileEntry& entry : entries) {
-        const QFileInfo info(entry.folder + entry.name);
-        if (!info.exists())
+        if (!folder || entry.folder != entries.front().folder)
+            folder = std::make_unique<ks::platform::FolderStat>(entry.folder);
+        if (!folder->stat(entry.name, info))
             continue;
-        entry.size = info.size();
-        entry.written = info.lastModified();
-        entry.accessed = info.lastRead();
-        entry.created = info.birthTime();
+        entry.size = info.size;
+        entry.written = clock.at(info.writtenMs);
+        entry.accessed = clock.at(info.accessedMs);
+        entry.created = info.hasCreated ? clock.at(info.createdMs) : QDateTime();
         entry.infoRead = true;
     }
 }
@@ -175,26 +202,59 @@ std::vector<std::vector<GridCell>> ImageListRows(const std::vector<FileEntry>& e
 QString FormatSize(qint64 bytes)
 {
     // "###,###,### KB": whole kilobytes with thousands commas; no digit for under half a KB.
-    const qint64 kilobytes = (bytes + 512) / 1024;
-    if (kilobytes == 0)
+    qint64 kilobytes = (bytes + 512) / 1024;
+    if (kilobytes <= 0)
         return QStringLiteral(" KB");
-    // Grouped with commas whatever the desktop's language: the format is the list's own.
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(kilobytes) +
-           QStringLiteral(" KB");
+    char text[40];
+    int at = sizeof text;
+    text[--at] = '\0';
+    for (const char c : {'B', 'K', ' '})
+        text[--at] = c;
+    for (int digits = 0; kilobytes > 0; ++digits, kilobytes /= 10) {
+        if (digits > 0 && digits % 3 == 0)
+            text[--at] = ',';
+        text[--at] = static_cast<char>('0' + kilobytes % 10);
+    }
+    return QString::fromLatin1(text + at);
 }
+
+namespace {
+
+// Written out by hand: a list of 100 000 files formats 300 000 dates, and the locale's
+// format-string formatter is several times slower than this.
+const char* const kDays[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
+                             "Friday", "Saturday", "Sunday"};
+const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+QString dayText(const QDate& date)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%s, %s %02d %04d", kDays[date.dayOfWeek() - 1],
+                  kMonths[date.month() - 1], date.day(), date.year());
+    return QString::fromLatin1(text);
+}
+
+} // namespace
 
 QString FormatDateTime(const QDateTime& at)
 {
     if (!at.isValid())
         return {};
-    return QLocale::c().toString(at.toLocalTime(), QStringLiteral("dddd, MMM dd yyyy h:mm:ss AP"));
+    const QDateTime local = at.timeSpec() == Qt::UTC ? at.toLocalTime() : at;
+    const QTime time = local.time();
+    const int hour = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
+    char text[24];
+    std::snprintf(text, sizeof text, " %d:%02d:%02d %s", hour, time.minute(), time.second(),
+                  time.hour() < 12 ? "AM" : "PM");
+    return dayText(local.date()) + QLatin1String(text);
 }
 
 QString FormatDate(const QDateTime& at)
 {
     if (!at.isValid())
         return {};
-    return QLocale::c().toString(at.toLocalTime(), QStringLiteral("dddd, MMM dd yyyy"));
+    return dayText((at.timeSpec() == Qt::UTC ? at.toLocalTime() : at).date());
 }
 
 QString TypeText(const QString& name)

@@ -272,8 +272,23 @@ void frmFileView::FillList()
     m_loading->raise();
     const QPointer<frmFileView> self(this);
     auto work = [](std::vector<FileEntry> entries) -> Rows {
+        // The second half on another core meanwhile; the halves join in name order.
+        const auto middle = entries.begin() + static_cast<std::ptrdiff_t>(entries.size() / 2);
+        std::vector<FileEntry> later(std::make_move_iterator(middle),
+                                     std::make_move_iterator(entries.end()));
+        entries.erase(middle, entries.end());
+        QFuture<Rows> second = QtConcurrent::run(
+            [](std::vector<FileEntry> part) -> Rows {
+                ReadFileInfo(part);
+                return ImageListRows(part, true);
+            },
+            std::move(later));
         ReadFileInfo(entries);
-        return ImageListRows(entries, true);
+        Rows rows = ImageListRows(entries, true);
+        Rows rest = second.takeResult();
+        rows.insert(rows.end(), std::make_move_iterator(rest.begin()),
+                    std::make_move_iterator(rest.end()));
+        return rows;
     };
     auto* watcher = new QFutureWatcher<Rows>(this);
     connect(watcher, &QFutureWatcher<Rows>::finished, this, [this, watcher, fill] {
