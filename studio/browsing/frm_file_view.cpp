@@ -167,6 +167,11 @@ void frmFileView::showEvent(QShowEvent* event)
     if (!m_widthsSet) {
         m_widthsSet = true;
         applyColumnWidths();
+        // The list shows its folder once the window is up, unless a folder was asked for.
+        QTimer::singleShot(0, this, [this] {
+            if (m_oldPPath.isEmpty())
+                FillList();
+        });
     }
 }
 

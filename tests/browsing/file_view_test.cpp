@@ -164,6 +164,16 @@ private Q_SLOTS:
         QCOMPARE(names(), (QStringList{"city.gif", "beach.jpg", "alpine.png"}));
     }
 
+    void aNewWindowShowsTheStoredFolderOnceUp()
+    {
+        ks::SettingsSave(ks::app::kPixmoor, QStringLiteral("SettingsPath"),
+                         QStringLiteral("pExplorer"), m_folder->path());
+        frmFileView fresh(m_services, nullptr);
+        QCOMPARE(fresh.imageList()->rowCount(), 0);
+        fresh.show();
+        QTRY_COMPARE(fresh.windowTitle(), QStringLiteral("File View (3 Images)"));
+    }
+
     void movedColumnsKeepTheirPlaces()
     {
         // As a user's drag of the "Filename" header to the fourth place.
