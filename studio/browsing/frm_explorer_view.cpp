@@ -57,11 +57,13 @@ frmExplorerView::frmExplorerView(ToolWindowServices& services, QWidget* owner)
     layout->addWidget(places);
     layout->addWidget(m_tree);
 
-    connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid())
-                    chosen(m_model->filePath(current));
-            });
+    // The selection, not the current item: focus alone gives the tree a current item, and
+    // that is no folder the user chose.
+    connect(m_tree->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const QModelIndexList picked = m_tree->selectionModel()->selectedRows();
+        if (!picked.isEmpty())
+            chosen(m_model->filePath(picked.first()));
+    });
     const QString stored = ks::SettingsRead(ks::app::kPixmoor, keys::kExplorerFolder);
     if (ks::FolderExists(stored))
         SelectFolder(stored);
@@ -79,8 +81,15 @@ void frmExplorerView::SelectFolder(const QString& path)
     m_tree->scrollTo(index);
     m_tree->expand(index);
     // The same folder again still counts as chosen: the file viewer may not have shown it.
-    if (same && m_hooks.folderChosen)
+    if (same && !m_following && m_hooks.folderChosen)
         m_hooks.folderChosen(folder);
+}
+
+void frmExplorerView::FollowFolder(const QString& path)
+{
+    m_following = true;
+    SelectFolder(path);
+    m_following = false;
 }
 
 void frmExplorerView::chosen(const QString& folder)
@@ -88,6 +97,8 @@ void frmExplorerView::chosen(const QString& folder)
     if (folder.isEmpty() || folder == m_folder)
         return;
     m_folder = folder;
+    if (m_following)
+        return;
     ks::SettingsWrite(ks::app::kPixmoor, keys::kExplorerFolder, folder);
     if (m_hooks.folderChosen)
         m_hooks.folderChosen(folder);

@@ -27,6 +27,8 @@ public:
     // "selectdir:": make the folder the tree's current folder (shown and selected).
     void SelectFolder(const QString& path);
     QString selectedFolder() const { return m_folder; }
+    // The file viewer's folder, shown in the tree without choosing it again.
+    void FollowFolder(const QString& path);
     QTreeView* tree() const { return m_tree; }
 
 protected:
@@ -39,6 +41,7 @@ private:
     QFileSystemModel* m_model;
     QTreeView* m_tree;
     QString m_folder;
+    bool m_following = false;
 };
 
 } // namespace pixmoor

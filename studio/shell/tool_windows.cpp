@@ -52,7 +52,7 @@ frmFileView* ToolWindows::fileViewer()
         hooks.runWord = m_runWord;
         hooks.followFolder = [this](const QString& folder) {
             if (m_explorer && m_services.state.ExplorerOpen)
-                m_explorer->SelectFolder(folder);
+                m_explorer->FollowFolder(folder);
         };
         m_fileViewer->setHooks(std::move(hooks));
     }

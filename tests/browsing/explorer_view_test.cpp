@@ -55,6 +55,15 @@ private Q_SLOTS:
             Q_EMIT places->itemClicked(places->item(0));
             QCOMPARE(chosen.last(), QDir::homePath());
         }
+        // Following the file viewer's folder neither stores it nor chooses it again.
+        {
+            frmExplorerView explorer(m_services, nullptr);
+            explorer.setHooks({[&](const QString& path) { chosen << path; }, {}});
+            const qsizetype before = chosen.size();
+            explorer.FollowFolder(trip);
+            QCOMPARE(explorer.selectedFolder(), trip);
+            QCOMPARE(chosen.size(), before);
+        }
         // The next start shows the folder chosen last.
         frmExplorerView again(m_services, nullptr);
         QCOMPARE(again.selectedFolder(), QDir::homePath());
