@@ -58,6 +58,12 @@ RenameOutcome RenameWithExtensionCheck(const QString& fullPath, const QString& o
 {
     RenameOutcome out;
     out.finalName = typed;
+    if (ks::FileNamePart(fullPath).isEmpty()) {
+        // The row went away while the name was typed (the list was read again).
+        tell(ui, QStringLiteral("The file is no longer in the list; nothing was renamed."));
+        out.result = RenameResult::Failed;
+        return out;
+    }
     if (const QString why = NameRefusal(typed); !why.isEmpty()) {
         tell(ui, why);
         return out;

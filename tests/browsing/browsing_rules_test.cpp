@@ -229,6 +229,11 @@ private Q_SLOTS:
                                      QStringLiteral("jpg"), QStringLiteral("other.jpg"), ui);
         QCOMPARE(gone.result, RenameResult::Failed);
         QVERIFY(told.contains(QStringLiteral("no longer there")));
+        // A row that went away leaves no path: nothing is renamed, least of all at "/".
+        const RenameOutcome noRow =
+            RenameWithExtensionCheck(QString(), QString(), QStringLiteral("other.jpg"), ui);
+        QCOMPARE(noRow.result, RenameResult::Failed);
+        QVERIFY(noRow.newPath.isEmpty());
         QVERIFY(QDir(folder.path()).entryList(QDir::Files).isEmpty());
     }
 
