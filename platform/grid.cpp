@@ -24,6 +24,7 @@ public:
     std::vector<GridColumn> columns;
     std::vector<std::vector<GridCell>> rows; // each row as long as the columns
     QList<QIcon> icons;
+    QList<QFont> fonts;
     bool bulk = false; // inside a reset opened by redraw off
 
     int rowCount(const QModelIndex& parent = {}) const override
@@ -49,11 +50,13 @@ public:
                 return icons.at(c.icon);
             return {};
         case Qt::BackgroundRole:
-            return c.back.isValid() ? QVariant(c.back) : QVariant();
+            return c.hasBack ? QVariant(QColor::fromRgba(c.back)) : QVariant();
         case Qt::ForegroundRole:
-            return c.fore.isValid() ? QVariant(c.fore) : QVariant();
+            return c.hasFore ? QVariant(QColor::fromRgba(c.fore)) : QVariant();
         case Qt::FontRole:
-            return c.font ? QVariant(*c.font) : QVariant();
+            if (c.font >= 0 && c.font < fonts.size())
+                return fonts.at(c.font);
+            return {};
         default:
             return {};
         }
@@ -335,6 +338,24 @@ GridCell Grid::cell(int row, int column) const
     if (row < 1 || row > rowCount() || column < 1 || column > columnCount())
         return {};
     return m_model->rows[row - 1][column - 1];
+}
+
+QFont Grid::cellFont(int row, int column) const
+{
+    const int index = cell(row, column).font;
+    return index >= 0 && index < m_model->fonts.size() ? m_model->fonts.at(index) : font();
+}
+
+QColor Grid::cellBackColour(int row, int column) const
+{
+    const GridCell c = cell(row, column);
+    return c.hasBack ? QColor::fromRgba(c.back) : QColor();
+}
+
+int Grid::addFont(const QFont& font)
+{
+    m_model->fonts << font;
+    return static_cast<int>(m_model->fonts.size()) - 1;
 }
 
 void Grid::setRows(std::vector<std::vector<GridCell>> rows)

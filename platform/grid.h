@@ -26,14 +26,33 @@ enum class GridSortType {
 };
 enum class GridSortOrder { Ascending = 1, Descending = 2 };
 
+// Kept small: a list of 100 000 files holds 900 000 of them.
 struct GridCell {
     QString text;
-    int icon = -1; // index into the grid's image list; -1 none
-    QColor back;   // invalid: the grid's own
-    QColor fore;   // invalid: the grid's own
-    std::optional<QFont> font;
     qint64 sortValue = 0; // what Date and Number sorts compare
+    int icon = -1;        // index into the grid's image list; -1 none
+    int font = -1;        // index from Grid::addFont; -1 the grid's own
+    QRgb back = 0;        // used when hasBack, else the grid's own
+    QRgb fore = 0;        // used when hasFore, else the grid's own
+    bool hasBack = false;
+    bool hasFore = false;
     bool hasSortValue = false;
+
+    void setBack(const QColor& colour)
+    {
+        hasBack = colour.isValid();
+        back = colour.rgba();
+    }
+    void setFore(const QColor& colour)
+    {
+        hasFore = colour.isValid();
+        fore = colour.rgba();
+    }
+    void setSortValue(qint64 value)
+    {
+        sortValue = value;
+        hasSortValue = true;
+    }
 };
 
 class Grid : public QTableView {
@@ -69,7 +88,10 @@ public:
     // Replaces every row at once (each as long as the columns, shorter rows are padded):
     // rows built on a worker thread are handed over in one step.
     void setRows(std::vector<std::vector<GridCell>> rows);
-    QRect cellBoundary(int row, int column) const; // in the grid's own coordinates
+    QRect cellBoundary(int row, int column) const;    // in the grid's own coordinates
+    QFont cellFont(int row, int column) const;        // the grid's own when the cell has none
+    QColor cellBackColour(int row, int column) const; // invalid: the grid's own
+    int addFont(const QFont& font);                   // for GridCell::font
 
     void setImageList(const QList<QIcon>& icons);
 

@@ -152,7 +152,7 @@ GridCell textCell(const QString& text, int colour, int icon = -1)
 {
     GridCell cell;
     cell.text = text;
-    cell.fore = ColourOf(colour);
+    cell.setFore(ColourOf(colour));
     cell.icon = icon;
     return cell;
 }
@@ -160,8 +160,7 @@ GridCell textCell(const QString& text, int colour, int icon = -1)
 GridCell valueCell(const QString& text, int colour, qint64 value)
 {
     GridCell cell = textCell(text, colour);
-    cell.sortValue = value;
-    cell.hasSortValue = true;
+    cell.setSortValue(value);
     return cell;
 }
 

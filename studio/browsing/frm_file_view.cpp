@@ -25,7 +25,6 @@ namespace pixmoor {
 namespace {
 
 using ks::platform::Grid;
-using ks::platform::GridCell;
 
 const QString kApp = ks::app::kPixmoor;
 
@@ -472,11 +471,10 @@ void frmFileView::startRename(int row, QChar typed)
     m_editRow = row;
     m_editOldText = m_list->cellText(row, Files);
     m_editExtension = ks::ExtensionOf(m_editOldText);
-    const GridCell cell = m_list->cell(row, Files);
-    if (cell.font)
-        m_edit->setFont(*cell.font);
+    m_edit->setFont(m_list->cellFont(row, Files));
+    const QColor back = m_list->cellBackColour(row, Files);
     QPalette colours = m_edit->palette();
-    colours.setColor(QPalette::Base, cell.back.isValid() ? cell.back : m_list->backColour());
+    colours.setColor(QPalette::Base, back.isValid() ? back : m_list->backColour());
     m_edit->setPalette(colours);
     m_edit->begin(m_list->cellBoundary(row, Files), m_editOldText, m_editExtension, typed);
 }

@@ -17,8 +17,7 @@ GridCell valued(const QString& text, qint64 value)
 {
     GridCell cell;
     cell.text = text;
-    cell.sortValue = value;
-    cell.hasSortValue = true;
+    cell.setSortValue(value);
     return cell;
 }
 
@@ -136,6 +135,30 @@ private Q_SLOTS:
         // The other cells of a row move with it.
         grid.sortBy(1, GridSortOrder::Descending, GridSortType::Date);
         QCOMPARE(column(grid, 2), (QStringList{"1", "2", "3"}));
+    }
+
+    void cellLooks()
+    {
+        Grid grid;
+        grid.addColumn(QStringLiteral("k"), QStringLiteral("K"));
+        QFont bold = grid.font();
+        bold.setBold(true);
+        GridCell cell;
+        cell.text = QStringLiteral("x");
+        cell.font = grid.addFont(bold);
+        cell.setBack(Qt::yellow);
+        cell.setFore(QColor(128, 0, 0));
+        grid.setCell(1, 1, cell);
+        QVERIFY(grid.cellFont(1, 1).bold());
+        QCOMPARE(grid.cellBackColour(1, 1), QColor(Qt::yellow));
+        const QModelIndex at = grid.model()->index(0, 0);
+        QCOMPARE(at.data(Qt::ForegroundRole).value<QColor>(), QColor(128, 0, 0));
+        QCOMPARE(at.data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
+        // A plain cell takes the grid's own.
+        grid.setCellText(2, 1, QStringLiteral("y"));
+        QVERIFY(!grid.cellBackColour(2, 1).isValid());
+        QVERIFY(!grid.model()->index(1, 0).data(Qt::BackgroundRole).isValid());
+        QCOMPARE(grid.cellFont(2, 1), grid.font());
     }
 
     void selectionIsReportedFromOneAndFollowsASort()
