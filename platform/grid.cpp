@@ -408,6 +408,31 @@ void Grid::setSelectedRow(int row)
                                           QItemSelectionModel::Rows);
 }
 
+void Grid::setMultiSelect(bool on)
+{
+    setSelectionMode(on ? QAbstractItemView::ExtendedSelection
+                        : QAbstractItemView::SingleSelection);
+}
+
+bool Grid::rowSelected(int row) const
+{
+    return row >= 1 && row <= rowCount() && selectionModel()->isRowSelected(row - 1, {});
+}
+
+void Grid::setRowSelected(int row, bool selected)
+{
+    if (row < 1 || row > rowCount())
+        return;
+    if (selected && selectionMode() == QAbstractItemView::SingleSelection) {
+        setSelectedRow(row);
+        return;
+    }
+    selectionModel()->select(
+        m_model->index(row - 1, 0),
+        (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect) |
+            QItemSelectionModel::Rows);
+}
+
 void Grid::sortBy(int column, GridSortOrder order, GridSortType type)
 {
     if (column < 1 || column > columnCount() || m_model->rows.empty())
@@ -461,8 +486,15 @@ QColor Grid::backColour() const
     return m_back.isValid() ? m_back : palette().color(QPalette::Base);
 }
 
+void Grid::mousePressEvent(QMouseEvent* event)
+{
+    Q_EMIT mouseButton(event->button(), event->modifiers(), event->position().toPoint());
+    QTableView::mousePressEvent(event);
+}
+
 void Grid::keyPressEvent(QKeyEvent* event)
 {
+    Q_EMIT keyDown(event->key(), event->modifiers());
     const QModelIndex current = currentIndex();
     if (current.isValid() && event->modifiers().testFlag(Qt::ControlModifier) == false) {
         if (event->key() == Qt::Key_F2) {

@@ -99,6 +99,11 @@ public:
     int selectedColumn() const;
     void setSelectedRow(int row);
 
+    // Several rows chosen at once (the association manager's list); off by default.
+    void setMultiSelect(bool on);
+    bool rowSelected(int row) const;
+    void setRowSelected(int row, bool selected);
+
     void sortBy(int column, GridSortOrder order, GridSortType type);
     void endEdit(); // raises editEnded
     void setBackColour(const QColor& colour);
@@ -111,9 +116,12 @@ Q_SIGNALS:
     void editRequested(int row, int column, QChar typed);
     void editEnded();
     void columnOrderChanged();
+    void keyDown(int key, Qt::KeyboardModifiers modifiers);
+    void mouseButton(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint& at);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void emitSelection();

@@ -181,6 +181,24 @@ private Q_SLOTS:
         QCOMPARE(grid.selectedRow(), 0);
     }
 
+    void severalRowsCanBeChosen()
+    {
+        Grid grid;
+        grid.addColumn(QStringLiteral("k"), QStringLiteral("K"));
+        for (int row = 1; row <= 4; ++row)
+            grid.setCellText(row, 1, QString::number(row));
+        grid.setRowSelected(1, true);
+        grid.setRowSelected(3, true);
+        QVERIFY(!grid.rowSelected(1)); // one row at a time by default
+        QVERIFY(grid.rowSelected(3));
+        grid.setMultiSelect(true);
+        grid.setRowSelected(1, true);
+        QVERIFY(grid.rowSelected(1) && grid.rowSelected(3));
+        grid.setRowSelected(3, false);
+        QVERIFY(grid.rowSelected(1) && !grid.rowSelected(3));
+        QVERIFY(!grid.rowSelected(9));
+    }
+
     void keysAskForAnEditAndHeadersReportTheirColumn()
     {
         Grid grid;
@@ -192,9 +210,12 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
         grid.setCurrentIndex(grid.model()->index(1, 1));
         QSignalSpy edit(&grid, &Grid::editRequested);
+        QSignalSpy keys(&grid, &Grid::keyDown);
         QTest::keyClick(&grid, Qt::Key_F2);
         QTest::keyClick(&grid, Qt::Key_Q);
         QCOMPARE(edit.count(), 2);
+        QCOMPARE(keys.count(), 2);
+        QCOMPARE(keys.first().at(0).toInt(), int(Qt::Key_F2));
         QCOMPARE(edit.at(0).at(0).toInt(), 2);
         QCOMPARE(edit.at(0).at(1).toInt(), 2);
         QCOMPARE(edit.at(0).at(2).value<QChar>(), QChar());
