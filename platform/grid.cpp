@@ -497,10 +497,6 @@ void Grid::keyPressEvent(QKeyEvent* event)
     Q_EMIT keyDown(event->key(), event->modifiers());
     const QModelIndex current = currentIndex();
     if (current.isValid() && event->modifiers().testFlag(Qt::ControlModifier) == false) {
-        if (event->key() == Qt::Key_F2) {
-            Q_EMIT editRequested(current.row() + 1, current.column() + 1, QChar());
-            return;
-        }
         const QString typed = event->text();
         if (typed.size() == 1 && typed.at(0).isPrint() && !typed.at(0).isSpace()) {
             Q_EMIT editRequested(current.row() + 1, current.column() + 1, typed.at(0));

@@ -112,7 +112,7 @@ public:
 Q_SIGNALS:
     void headerClicked(int column);
     void selectionChanged(int row, int column);
-    // typed is the character that started the edit, or 0 (F2).
+    // typed is the character that started the edit (F2 belongs to the studio's own keys).
     void editRequested(int row, int column, QChar typed);
     void editEnded();
     void columnOrderChanged();

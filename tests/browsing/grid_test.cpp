@@ -211,15 +211,14 @@ private Q_SLOTS:
         grid.setCurrentIndex(grid.model()->index(1, 1));
         QSignalSpy edit(&grid, &Grid::editRequested);
         QSignalSpy keys(&grid, &Grid::keyDown);
-        QTest::keyClick(&grid, Qt::Key_F2);
         QTest::keyClick(&grid, Qt::Key_Q);
-        QCOMPARE(edit.count(), 2);
+        QTest::keyClick(&grid, Qt::Key_Space); // no name starts with a space
+        QCOMPARE(edit.count(), 1);
         QCOMPARE(keys.count(), 2);
-        QCOMPARE(keys.first().at(0).toInt(), int(Qt::Key_F2));
+        QCOMPARE(keys.first().at(0).toInt(), int(Qt::Key_Q));
         QCOMPARE(edit.at(0).at(0).toInt(), 2);
         QCOMPARE(edit.at(0).at(1).toInt(), 2);
-        QCOMPARE(edit.at(0).at(2).value<QChar>(), QChar());
-        QCOMPARE(edit.at(1).at(2).value<QChar>(), QLatin1Char('q'));
+        QCOMPARE(edit.at(0).at(2).value<QChar>(), QLatin1Char('q'));
         QVERIFY(grid.cellBoundary(2, 2).isValid());
         QVERIFY(grid.cellBoundary(3, 2).isNull());
 
