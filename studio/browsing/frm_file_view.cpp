@@ -25,8 +25,6 @@ namespace {
 
 using ks::platform::Grid;
 
-const QString kApp = ks::app::kPixmoor;
-
 enum Column { Files = 1, Size, Mdate, Adate, Cdate, Attrib, Directory, Path, Type };
 
 // Above this many files the times are read and formatted on a worker thread, so the window
@@ -40,9 +38,9 @@ frmFileView::frmFileView(ToolWindowServices& services, QWidget* owner)
 {
     setObjectName(QStringLiteral("frmFileView"));
     m_patterns = ImagePatterns();
-    const QString stored = ks::SettingsRead(kApp, keys::kExplorerFolder);
+    const QString stored = ks::SettingsRead(ks::app::kPixmoor, keys::kExplorerFolder);
     m_folder = ks::FolderExists(stored) ? stored : QDir::homePath();
-    m_fileInfo = ks::SettingsRead(kApp, keys::kFileInfo);
+    m_fileInfo = ks::SettingsRead(ks::app::kPixmoor, keys::kFileInfo);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -103,8 +101,8 @@ void frmFileView::LoadFilterMenu()
     for (const QString& pattern : std::as_const(m_patterns)) {
         QAction* item = m_filterMenu->addAction(pattern);
         item->setCheckable(true);
-        item->setChecked(
-            ks::SettingsGetBool(kApp, QString::fromLatin1(keys::kFilterSection), pattern, true));
+        item->setChecked(ks::SettingsGetBool(
+            ks::app::kPixmoor, QString::fromLatin1(keys::kFilterSection), pattern, true));
         const int index = static_cast<int>(m_typeItems.size());
         connect(item, &QAction::triggered, this,
                 [this, index](bool on) { setTypeChecked(index, on); });
@@ -131,7 +129,7 @@ void frmFileView::buildList()
         if (!column.posKey)
             continue;
         const int position =
-            ks::SettingsGetInt(kApp, QString::fromLatin1(keys::kSizeSection),
+            ks::SettingsGetInt(ks::app::kPixmoor, QString::fromLatin1(keys::kSizeSection),
                                QString::fromLatin1(column.posKey), column.defaultPosition);
         m_list->setColumnPosition(m_list->columnOfKey(QString::fromLatin1(column.key)), position);
     }
@@ -189,7 +187,8 @@ void frmFileView::saveColumnPositions()
         if (!column.posKey)
             continue;
         ks::SettingsSave(
-            kApp, QString::fromLatin1(keys::kSizeSection), QString::fromLatin1(column.posKey),
+            ks::app::kPixmoor, QString::fromLatin1(keys::kSizeSection),
+            QString::fromLatin1(column.posKey),
             m_list->columnPosition(m_list->columnOfKey(QString::fromLatin1(column.key))));
     }
 }
@@ -197,7 +196,7 @@ void frmFileView::saveColumnPositions()
 void frmFileView::setFileInfo(bool on)
 {
     m_fileInfo = on;
-    ks::SettingsSave(kApp, QString::fromLatin1(keys::kFileInfo.section),
+    ks::SettingsSave(ks::app::kPixmoor, QString::fromLatin1(keys::kFileInfo.section),
                      QString::fromLatin1(keys::kFileInfo.name), on ? 1 : 0);
     m_loadFileInfo->setChecked(on);
     applyColumnVisibility();
@@ -218,7 +217,7 @@ void frmFileView::setTypeChecked(int index, bool checked)
         return;
     QAction* item = m_typeItems.at(index);
     item->setChecked(checked);
-    ks::SettingsSave(kApp, QString::fromLatin1(keys::kFilterSection), item->text(),
+    ks::SettingsSave(ks::app::kPixmoor, QString::fromLatin1(keys::kFilterSection), item->text(),
                      ks::FromTruthValue(checked));
     RefreshList();
 }
@@ -227,7 +226,7 @@ void frmFileView::selectAllTypes(bool checked)
 {
     for (QAction* item : std::as_const(m_typeItems)) {
         item->setChecked(checked);
-        ks::SettingsSave(kApp, QString::fromLatin1(keys::kFilterSection), item->text(),
+        ks::SettingsSave(ks::app::kPixmoor, QString::fromLatin1(keys::kFilterSection), item->text(),
                          ks::FromTruthValue(checked));
     }
     RefreshList();
