@@ -1,12 +1,466 @@
 #include "frm_file_view.h"
 
+#include "browsing_keys.h"
+#include "file_list_rules.h"
+#include "name_edit_box.h"
+#include "platform/grid.h"
+#include "suite/app_identity.h"
+#include "suite/file_helpers.h"
+#include "suite/settings_store.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFocusEvent>
+#include <QFutureWatcher>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPointer>
+#include <QStorageInfo>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
 namespace pixmoor {
+namespace {
+
+using ks::platform::Grid;
+
+enum Column { Files = 1, Size, Mdate, Adate, Cdate, Attrib, Directory, Path, Type };
+
+// Above this many files the times are read and formatted on a worker thread, so the window
+// stays responsive and the busy animation moves.
+constexpr size_t kWorkerFill = 2000;
+
+} // namespace
 
 frmFileView::frmFileView(ToolWindowServices& services, QWidget* owner)
     : StudioToolWindow(services, owner, QStringLiteral("File Viewer"), &StudioState::FileViewerOpen)
 {
     setObjectName(QStringLiteral("frmFileView"));
+    m_patterns = ImagePatterns();
+    const QString stored = ks::SettingsRead(ks::app::kPixmoor, keys::kExplorerFolder);
+    m_folder = ks::FolderExists(stored) ? stored : QDir::homePath();
+    m_fileInfo = ks::SettingsRead(ks::app::kPixmoor, keys::kFileInfo);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildMenus();
+    buildList();
+    layout->addWidget(m_list);
+    m_loading = new QLabel(QStringLiteral("Loading List..."), this);
+    m_loading->hide();
+    m_edit = new NameEditBox(m_list);
+    connect(m_edit, &NameEditBox::confirmed, this, &frmFileView::commitRename);
+    connect(m_edit, &NameEditBox::cancelled, this, [this] {
+        m_list->endEdit();
+        m_list->setFocus();
+    });
+    connect(m_edit, &NameEditBox::focusLost, this, [this] {
+        if (!m_committing)
+            m_list->endEdit();
+    });
+    connect(m_list, &Grid::editEnded, this, &frmFileView::endRename);
+
+    m_selectImage.setSingleShot(true);
+    m_selectImage.setInterval(100);
+    connect(&m_selectImage, &QTimer::timeout, this, &frmFileView::openSelected);
+    m_changed.setSingleShot(true);
+    m_changed.setInterval(150);
+    connect(&m_changed, &QTimer::timeout, this, &frmFileView::folderChanged);
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] { m_changed.start(); });
+    m_poll.setInterval(2000);
+    connect(&m_poll, &QTimer::timeout, this, &frmFileView::pollFolder);
+    RefreshFull();
 }
+
+frmFileView::~frmFileView() = default;
+
+void frmFileView::buildMenus()
+{
+    auto* menus = new QMenuBar(this);
+    QMenu* slideShow = menus->addMenu(QStringLiteral("&Slide Show"));
+    slideShow->addAction(QStringLiteral("&Play Forward"), this,
+                         [this] { m_playFor ? StopPlayFor() : StartPlayFor(); });
+    QMenu* view = menus->addMenu(QStringLiteral("&View"));
+    view->addAction(QStringLiteral("Find Files"))->setEnabled(false);
+    view->addAction(QStringLiteral("&Audio List"))->setEnabled(false);
+    QMenu* options = menus->addMenu(QStringLiteral("&Options"));
+    m_loadFileInfo = options->addAction(QStringLiteral("Load File Info"));
+    m_loadFileInfo->setCheckable(true);
+    m_loadFileInfo->setChecked(m_fileInfo);
+    connect(m_loadFileInfo, &QAction::triggered, this, [this](bool on) { setFileInfo(on); });
+    options->addSeparator();
+    m_filterMenu = options->addMenu(QStringLiteral("Filter"));
+    LoadFilterMenu();
+    layout()->setMenuBar(menus);
+}
+
+void frmFileView::LoadFilterMenu()
+{
+    for (const QString& pattern : std::as_const(m_patterns)) {
+        QAction* item = m_filterMenu->addAction(pattern);
+        item->setCheckable(true);
+        item->setChecked(ks::SettingsGetBool(
+            ks::app::kPixmoor, QString::fromLatin1(keys::kFilterSection), pattern, true));
+        const int index = static_cast<int>(m_typeItems.size());
+        connect(item, &QAction::triggered, this,
+                [this, index](bool on) { setTypeChecked(index, on); });
+        m_typeItems << item;
+    }
+    m_filterMenu->addSeparator();
+    m_filterMenu->addAction(QStringLiteral("Select All"), this, [this] { selectAllTypes(true); });
+    m_filterMenu->addAction(QStringLiteral("Deselect All"), this,
+                            [this] { selectAllTypes(false); });
+}
+
+void frmFileView::buildList()
+{
+    m_list = new Grid(this);
+    m_list->setObjectName(QStringLiteral("Lv"));
+    m_list->setImageList({QApplication::style()->standardIcon(QStyle::SP_FileIcon)});
+    m_list->setBackColour(state().ListReferenceColour);
+    m_list->setRedraw(false);
+    for (const FileListColumn& column : ImageListColumns()) {
+        m_list->addColumn(QString::fromLatin1(column.key), QString::fromLatin1(column.header));
+    }
+    m_list->setRedraw(true);
+    for (const FileListColumn& column : ImageListColumns()) {
+        if (!column.posKey)
+            continue;
+        const int position =
+            ks::SettingsGetInt(ks::app::kPixmoor, QString::fromLatin1(keys::kSizeSection),
+                               QString::fromLatin1(column.posKey), column.defaultPosition);
+        m_list->setColumnPosition(m_list->columnOfKey(QString::fromLatin1(column.key)), position);
+    }
+    applyColumnVisibility();
+    connect(m_list, &Grid::headerClicked, this, &frmFileView::sortByColumn);
+    connect(m_list, &Grid::columnOrderChanged, this, &frmFileView::saveColumnPositions);
+    connect(m_list, &Grid::selectionChanged, this, [this] {
+        if (QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier))
+            state().OpenInNewWindow = true;
+        m_selectImage.start();
+    });
+    connect(m_list, &Grid::editRequested, this, [this](int row, int column, QChar typed) {
+        if (column == Files)
+            startRename(row, typed);
+    });
+    m_list->installEventFilter(this);
+}
+
+void frmFileView::applyColumnWidths()
+{
+    // Widths follow the window's size when it is first shown, where the layout put it.
+    const int client = width();
+    const int grid = m_list->viewport()->width();
+    for (int i = 0; i < static_cast<int>(ImageListColumns().size()); ++i)
+        m_list->setColumnWidth(i, ColumnWidth(ImageListColumns()[i].width, client, grid));
+}
+
+void frmFileView::showEvent(QShowEvent* event)
+{
+    StudioToolWindow::showEvent(event);
+    if (!m_widthsSet) {
+        m_widthsSet = true;
+        applyColumnWidths();
+        // The list shows its folder once the window is up, unless a folder was asked for.
+        QTimer::singleShot(0, this, [this] {
+            if (m_oldPPath.isEmpty())
+                FillList();
+        });
+    }
+}
+
+void frmFileView::applyColumnVisibility()
+{
+    int column = 1;
+    for (const FileListColumn& spec : ImageListColumns()) {
+        const bool attrib = column == Attrib;
+        m_list->setColumnVisible(column, !attrib && (!spec.onlyWithInfo || m_fileInfo));
+        ++column;
+    }
+}
+
+void frmFileView::saveColumnPositions()
+{
+    for (const FileListColumn& column : ImageListColumns()) {
+        if (!column.posKey)
+            continue;
+        ks::SettingsSave(
+            ks::app::kPixmoor, QString::fromLatin1(keys::kSizeSection),
+            QString::fromLatin1(column.posKey),
+            m_list->columnPosition(m_list->columnOfKey(QString::fromLatin1(column.key))));
+    }
+}
+
+void frmFileView::setFileInfo(bool on)
+{
+    m_fileInfo = on;
+    ks::SettingsSave(ks::app::kPixmoor, QString::fromLatin1(keys::kFileInfo.section),
+                     QString::fromLatin1(keys::kFileInfo.name), on ? 1 : 0);
+    m_loadFileInfo->setChecked(on);
+    applyColumnVisibility();
+    RefreshList();
+}
+
+bool frmFileView::TypeIsChecked(const QString& type) const
+{
+    QList<bool> checked;
+    for (const QAction* item : m_typeItems)
+        checked << item->isChecked();
+    return pixmoor::TypeIsChecked(type, m_patterns, checked);
+}
+
+void frmFileView::setTypeChecked(int index, bool checked)
+{
+    if (index < 0 || index >= m_typeItems.size())
+        return;
+    QAction* item = m_typeItems.at(index);
+    item->setChecked(checked);
+    ks::SettingsSave(ks::app::kPixmoor, QString::fromLatin1(keys::kFilterSection), item->text(),
+                     ks::FromTruthValue(checked));
+    RefreshList();
+}
+
+void frmFileView::selectAllTypes(bool checked)
+{
+    for (QAction* item : std::as_const(m_typeItems)) {
+        item->setChecked(checked);
+        ks::SettingsSave(ks::app::kPixmoor, QString::fromLatin1(keys::kFilterSection), item->text(),
+                         ks::FromTruthValue(checked));
+    }
+    RefreshList();
+}
+
+void frmFileView::OpenDirPath(const QString& path)
+{
+    if (!ks::FolderExists(path))
+        return;
+    m_folder = QDir::cleanPath(path);
+    FillList();
+}
+
+void frmFileView::RefreshList()
+{
+    m_oldPPath.clear();
+    FillList();
+}
+
+void frmFileView::FillList()
+{
+    if (state().ArrangingWindows)
+        return;
+    // The same folder again is cheap: nothing is read until something asks for a refill.
+    if (!m_oldPPath.isEmpty() && m_folder == m_oldPPath)
+        return;
+    m_oldPPath = m_folder;
+    QList<bool> checked;
+    for (const QAction* item : std::as_const(m_typeItems))
+        checked << item->isChecked();
+    FilterResult shown = FilterByType(ListFolder(m_folder, m_patterns), m_patterns, checked);
+    m_filterOut = shown.filteredOut;
+    watchFolder();
+    const quint64 fill = ++m_fillNumber;
+    const bool withInfo = m_fileInfo;
+    if (!withInfo || shown.kept.size() < kWorkerFill) {
+        if (withInfo)
+            ReadFileInfo(shown.kept);
+        showRows(ImageListRows(shown.kept, withInfo));
+        return;
+    }
+    if (m_hooks.busy)
+        m_hooks.busy(QStringLiteral("Loading FileView List"));
+    m_loading->show();
+    m_loading->raise();
+    const QPointer<frmFileView> self(this);
+    auto work = [](std::vector<FileEntry> entries) -> Rows {
+        // The second half on another core meanwhile; the halves join in name order.
+        const auto middle = entries.begin() + static_cast<std::ptrdiff_t>(entries.size() / 2);
+        std::vector<FileEntry> later(std::make_move_iterator(middle),
+                                     std::make_move_iterator(entries.end()));
+        entries.erase(middle, entries.end());
+        QFuture<Rows> second = QtConcurrent::run(
+            [](std::vector<FileEntry> part) -> Rows {
+                ReadFileInfo(part);
+                return ImageListRows(part, true);
+            },
+            std::move(later));
+        ReadFileInfo(entries);
+        Rows rows = ImageListRows(entries, true);
+        Rows rest = second.takeResult();
+        rows.insert(rows.end(), std::make_move_iterator(rest.begin()),
+                    std::make_move_iterator(rest.end()));
+        return rows;
+    };
+    auto* watcher = new QFutureWatcher<Rows>(this);
+    connect(watcher, &QFutureWatcher<Rows>::finished, this, [this, watcher, fill] {
+        watcher->deleteLater();
+        // A later fill has taken over; its rows are the ones to show.
+        if (fill != m_fillNumber)
+            return;
+        showRows(watcher->future().takeResult());
+    });
+    watcher->setFuture(QtConcurrent::run(work, std::move(shown.kept)));
+}
+
+void frmFileView::showRows(Rows rows)
+{
+    // Keep the chosen file chosen across a refill, without opening it again.
+    const QString chosen = FileNameForRow(m_list->selectedRow());
+    int chosenRow = 0;
+    for (size_t i = 0; i < rows.size() && !chosen.isEmpty(); ++i) {
+        if (rows[i].size() >= Path && rows[i][Path - 1].text == chosen) {
+            chosenRow = static_cast<int>(i) + 1;
+            break;
+        }
+    }
+    m_list->setRows(std::move(rows));
+    m_loading->hide();
+    if (chosenRow > 0) {
+        const QSignalBlocker quiet(m_list);
+        m_list->setSelectedRow(chosenRow);
+    }
+    setWindowTitle(FileViewCaption(m_list->rowCount(), m_filterOut));
+    if (m_hooks.busy)
+        m_hooks.busy(QString());
+}
+
+QString frmFileView::FileNameForRow(int row) const
+{
+    return m_list->cellText(row, Path);
+}
+
+void frmFileView::watchFolder()
+{
+    const QStringList watched = m_watcher.directories();
+    if (watched.size() == 1 && watched.first() == m_folder)
+        return;
+    if (!watched.isEmpty())
+        m_watcher.removePaths(watched);
+    m_poll.stop();
+    // Network folders change without telling this machine's kernel: they are polled.
+    if (NeedsPolling(QString::fromUtf8(QStorageInfo(m_folder).fileSystemType())))
+        m_poll.start();
+    else
+        m_watcher.addPath(m_folder);
+}
+
+void frmFileView::folderChanged()
+{
+    if (!ks::FolderExists(m_folder))
+        return;
+    RefreshList();
+}
+
+void frmFileView::pollFolder()
+{
+    const auto found = static_cast<int>(ReadFolder(m_folder, m_patterns, false).size());
+    if (found != m_list->rowCount() + m_filterOut)
+        RefreshList();
+}
+
+void frmFileView::sortByColumn(int column)
+{
+    const QString key = m_list->columnKey(column);
+    if (key.isEmpty())
+        return;
+    const SortStep step = NextSortStep(m_list->columnTag(column));
+    m_list->setColumnTag(column, step.newTag);
+    ks::platform::GridSortType type = ks::platform::GridSortType::Text;
+    switch (SortKindForKey(key)) {
+    case SortKind::Date:
+        type = ks::platform::GridSortType::Date;
+        break;
+    case SortKind::Number:
+        type = ks::platform::GridSortType::Number;
+        break;
+    case SortKind::Text:
+        break;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_list->sortBy(column,
+                   step.ascending ? ks::platform::GridSortOrder::Ascending
+                                  : ks::platform::GridSortOrder::Descending,
+                   type);
+    QApplication::restoreOverrideCursor();
+}
+
+void frmFileView::openSelected()
+{
+    if (isMinimized() || state().ShuttingDown)
+        return;
+    const int row = m_list->selectedRow();
+    if (row <= 0)
+        return;
+    const QString path = FileNameForRow(row);
+    if (!ks::FileExists(path))
+        return;
+    const QPointer<frmFileView> self(this);
+    if (m_hooks.openImage)
+        m_hooks.openImage(path, state().OpenInNewWindow, row, m_list->rowCount());
+    if (self && !m_playFor) {
+        activateWindow();
+        m_list->setFocus();
+    }
+}
+
+void frmFileView::deleteSelected()
+{
+    const int row = m_list->selectedRow();
+    if (row <= 0)
+        return;
+    const QString path = FileNameForRow(row);
+    // The watcher drops the row once the file has gone.
+    if (!ks::DeleteToBin(path, true) && m_hooks.showMessage)
+        m_hooks.showMessage(
+            QStringLiteral("\"%1\" could not be moved to the Trash.").arg(ks::FileNamePart(path)),
+            QString());
+}
+
+bool frmFileView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_list)
+        return StudioToolWindow::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Shift)
+            state().OpenInNewWindow = true;
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+            deleteSelected();
+            return true;
+        }
+        break;
+    }
+    case QEvent::KeyRelease:
+        state().OpenInNewWindow = false;
+        break;
+    case QEvent::FocusIn:
+        m_list->setBackColour(state().ListReferenceColour);
+        if (m_hooks.followFolder)
+            m_hooks.followFolder(m_folder);
+        break;
+    case QEvent::FocusOut:
+        state().OpenInNewWindow = false;
+        break;
+    default:
+        break;
+    }
+    return StudioToolWindow::eventFilter(watched, event);
+}
+
+void frmFileView::layOut()
+{
+    if (m_loading)
+        m_loading->move((width() - m_loading->sizeHint().width()) / 2, height() / 2);
+}
+
+QWidget* frmFileView::fileListGrid() const
+{
+    return m_list;
+}
+
+// Audio list and slide show: they arrive with the audio list.
 
 void frmFileView::NextAudio()
 {
@@ -18,9 +472,6 @@ void frmFileView::ShowAudioList()
 {
 }
 void frmFileView::HideAudioList()
-{
-}
-void frmFileView::RefreshList()
 {
 }
 void frmFileView::ExportList(int style)

@@ -1,6 +1,7 @@
 #include "frm_form_list.h"
 
 #include "pixmoor_keys.h"
+#include "platform/grid.h"
 #include "studio/common/open_windows.h"
 #include "suite/app_identity.h"
 #include "suite/settings_store.h"
@@ -10,7 +11,6 @@
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QPointer>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace pixmoor {
@@ -36,7 +36,7 @@ void SetTopmost(QWidget* window, bool on)
 frmFormList::frmFormList(ToolWindowServices& services, QWidget* owner)
     : StudioToolWindow(services, owner, QStringLiteral("Task Bar"), &StudioState::TaskBarOpen,
                        Qt::Tool),
-      m_grid(new QTableWidget(this))
+      m_grid(new ks::platform::Grid(this))
 {
     setObjectName(QStringLiteral("frmFormList"));
     state().TaskBarOpen = true;
@@ -53,20 +53,17 @@ frmFormList::frmFormList(ToolWindowServices& services, QWidget* owner)
     layout->addWidget(m_grid);
 
     m_grid->setObjectName(QStringLiteral("lTask"));
-    m_grid->setColumnCount(2);
-    m_grid->setHorizontalHeaderLabels({QStringLiteral("Active Window"), QStringLiteral("Id Code")});
+    m_grid->addColumn(QStringLiteral("form"), QStringLiteral("Active Window"));
+    m_grid->addColumn(QStringLiteral("hId"), QStringLiteral("Id Code"));
     m_grid->horizontalHeader()->hide();
-    m_grid->verticalHeader()->hide();
     m_grid->setFrameShape(QFrame::NoFrame);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setShowGrid(false);
-    m_grid->setStyleSheet(QStringLiteral("QTableWidget { background: black; color: white; }"));
-    connect(m_grid, &QTableWidget::itemSelectionChanged, this, [this] {
-        const QList<QTableWidgetItem*> chosen = m_grid->selectedItems();
-        if (!chosen.isEmpty())
-            chooseRow(chosen.first()->row());
+    m_grid->setBackColour(Qt::black);
+    QPalette colours = m_grid->palette();
+    colours.setColor(QPalette::Text, Qt::white);
+    m_grid->setPalette(colours);
+    connect(m_grid, &ks::platform::Grid::selectionChanged, this, [this](int row) {
+        if (row > 0)
+            chooseRow(row);
     });
 
     const bool onTop = ks::SettingsRead(ks::app::kPixmoor, keys::kTaskBarOnTop);
@@ -121,25 +118,24 @@ void frmFormList::CheckWindows()
     // The refresh runs twice a second: rows that did not change are left as they are.
     if (rows == m_rows)
         return;
-    m_grid->setUpdatesEnabled(false);
     const QSignalBlocker quiet(m_grid);
-    m_grid->setRowCount(0);
-    m_grid->setRowCount(static_cast<int>(rows.size()));
+    m_grid->setRedraw(false);
+    m_grid->clear();
     for (int i = 0; i < rows.size(); ++i) {
-        m_grid->setItem(i, 0, new QTableWidgetItem(rows.at(i).caption));
-        m_grid->setItem(i, 1, new QTableWidgetItem(QString::number(rows.at(i).id)));
+        const int row = m_grid->addRow();
+        m_grid->setCellText(row, 1, rows.at(i).caption);
+        m_grid->setCellText(row, 2, QString::number(rows.at(i).id));
     }
-    m_grid->setUpdatesEnabled(true);
+    m_grid->setRedraw(true);
     m_rows = std::move(rows);
     refreshAndFit();
 }
 
 void frmFormList::chooseRow(int row)
 {
-    const QTableWidgetItem* item = m_grid->item(row, 0);
-    if (!item)
+    if (row < 1 || row > m_grid->rowCount())
         return;
-    const QString caption = item->text();
+    const QString caption = m_grid->cellText(row, 1);
     // Events run between the windows, and a window may be gone by its turn.
     const QList<QWidget*> loaded = openWindows().loaded();
     const QList<QPointer<QWidget>> windows(loaded.cbegin(), loaded.cend());
@@ -181,7 +177,8 @@ void frmFormList::refreshAndFit()
 
 void frmFormList::layOut()
 {
-    m_grid->resizeColumnsToContents();
+    m_grid->autoSizeColumn(1);
+    m_grid->autoSizeColumn(2);
 }
 
 void frmFormList::onUnload()

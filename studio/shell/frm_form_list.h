@@ -8,7 +8,10 @@
 #include <QTimer>
 
 class QAction;
-class QTableWidget;
+
+namespace ks::platform {
+class Grid;
+}
 
 namespace pixmoor {
 
@@ -26,7 +29,7 @@ public:
     void setKeepOnTop(bool on);
     bool keepOnTop() const;
 
-    QTableWidget* lTask() const { return m_grid; }
+    ks::platform::Grid* lTask() const { return m_grid; }
     QTimer& taskListTimer() { return m_timer; }
 
 protected:
@@ -37,7 +40,7 @@ protected:
 private:
     void refreshAndFit();
 
-    QTableWidget* m_grid;
+    ks::platform::Grid* m_grid;
     QAction* m_keepOnTop = nullptr;
     QTimer m_timer;
     QList<TaskBarRow> m_rows; // what the grid shows

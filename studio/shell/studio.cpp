@@ -141,6 +141,25 @@ void Studio::installTargets()
     m_targets.ShowMessage = [](const QString& text, const QString& buttons) {
         return ks::ShowMessage(text, buttons);
     };
+    FileViewHooks browsing;
+    browsing.openImage = [this](const QString& path, bool newWindow, int row, int count) {
+        OpenImage(*m_imageWindows, path, newWindow, row, count);
+    };
+    browsing.showMessage = m_targets.ShowMessage;
+    browsing.busy = [this](const QString& hint) {
+        if (!m_main)
+            return;
+        if (hint.isEmpty())
+            m_main->StopAni2();
+        else
+            m_main->RunAni2(hint);
+    };
+    m_tools->setFileViewHooks(std::move(browsing));
+    // The file helpers speak through the suite's message box.
+    ks::SetFileHelperUi({[](const QString& text) { ks::ShowMessage(text); },
+                         [](const QString& question) {
+                             return ks::ShowMessage(question, QStringLiteral("Yes, No")) == 0;
+                         }});
 }
 
 Studio::~Studio() = default;

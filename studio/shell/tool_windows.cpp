@@ -28,15 +28,34 @@ QWidget* ToolWindows::owner()
 
 frmExplorerView* ToolWindows::explorer()
 {
-    if (!m_explorer)
+    if (!m_explorer) {
         m_explorer = new frmExplorerView(m_services, owner());
+        ExplorerHooks hooks;
+        hooks.folderChosen = [this](const QString& folder) {
+            if (m_services.state.FileViewerOpen)
+                fileViewer()->OpenDirPath(folder);
+        };
+        hooks.activated = [this] {
+            if (m_fileViewer)
+                m_fileViewer->OpenDirPath(m_fileViewer->imageFolder());
+        };
+        m_explorer->setHooks(std::move(hooks));
+    }
     return m_explorer;
 }
 
 frmFileView* ToolWindows::fileViewer()
 {
-    if (!m_fileViewer)
+    if (!m_fileViewer) {
         m_fileViewer = new frmFileView(m_services, owner());
+        FileViewHooks hooks = m_fileViewHooks;
+        hooks.runWord = m_runWord;
+        hooks.followFolder = [this](const QString& folder) {
+            if (m_explorer && m_services.state.ExplorerOpen)
+                m_explorer->FollowFolder(folder);
+        };
+        m_fileViewer->setHooks(std::move(hooks));
+    }
     return m_fileViewer;
 }
 

@@ -2,6 +2,7 @@
 // The studio's tool windows, each made on first use and owned by the main window. Every
 // command word and menu item reaches a tool window through here.
 
+#include "studio/browsing/frm_file_view.h"
 #include "studio/studio_export.h"
 #include "studio/studio_state.h"
 
@@ -47,6 +48,9 @@ public:
 
     // Rebuilds the task bar's rows when it is open.
     void RefreshTaskBar();
+    // What the file viewer asks of the studio (image routing, the message box, the busy
+    // animation); the browsing windows' links to each other are made here.
+    void setFileViewHooks(FileViewHooks hooks) { m_fileViewHooks = std::move(hooks); }
 
 private:
     QWidget* owner();
@@ -54,6 +58,7 @@ private:
     ToolWindowServices& m_services;
     StudioDoor& m_door;
     std::function<void(const QString&)> m_runWord;
+    FileViewHooks m_fileViewHooks;
     QPointer<frmExplorerView> m_explorer;
     QPointer<frmFileView> m_fileViewer;
     QPointer<frmThumbnail> m_thumbnail;

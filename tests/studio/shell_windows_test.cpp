@@ -3,6 +3,7 @@
 // window's menus and report panel, and scripts.
 
 #include "drop_other_on_close.h"
+#include "platform/grid.h"
 #include "studio/browsing/frm_explorer_view.h"
 #include "studio/browsing/frm_file_view.h"
 #include "studio/browsing/frm_thumbnail.h"
@@ -39,7 +40,6 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
-#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -543,8 +543,8 @@ void ShellWindowsTest::taskBarRowsAndChoosingRestores()
     frmFormList* taskBar = m_studio->toolWindows().taskBar();
     taskBar->CheckWindows();
     QStringList rows;
-    for (int r = 0; r < taskBar->lTask()->rowCount(); ++r)
-        rows << taskBar->lTask()->item(r, 0)->text();
+    for (int r = 1; r <= taskBar->lTask()->rowCount(); ++r)
+        rows << taskBar->lTask()->cellText(r, 1);
     QStringList visible;
     for (QWidget* window : m_studio->openWindows().loaded()) {
         if (window->isVisible())
@@ -553,13 +553,13 @@ void ShellWindowsTest::taskBarRowsAndChoosingRestores()
     QCOMPARE(rows, visible);
     QVERIFY(rows.contains(image->windowTitle()));
     QVERIFY(rows.contains(QStringLiteral("Task Bar")));
-    QCOMPARE(taskBar->lTask()->item(0, 1)->text().toULongLong(),
+    QCOMPARE(taskBar->lTask()->cellText(1, 2).toULongLong(),
              static_cast<qulonglong>(m_studio->openWindows().loaded().first()->winId()));
 
     image->showMinimized();
     QTRY_VERIFY(image->isMinimized());
     taskBar->CheckWindows();
-    taskBar->chooseRow(static_cast<int>(rows.indexOf(image->windowTitle())));
+    taskBar->chooseRow(static_cast<int>(rows.indexOf(image->windowTitle())) + 1);
     QTRY_VERIFY(!image->isMinimized());
     QVERIFY(!taskBar->taskListTimer().isActive());
 
@@ -567,11 +567,11 @@ void ShellWindowsTest::taskBarRowsAndChoosingRestores()
     m_state.ArrangingWindows = true;
     image->close();
     taskBar->CheckWindows();
-    QVERIFY(rows.contains(taskBar->lTask()->item(taskBar->lTask()->rowCount() - 1, 0)->text()));
+    QVERIFY(rows.contains(taskBar->lTask()->cellText(taskBar->lTask()->rowCount(), 1)));
     m_state.ArrangingWindows = false;
     taskBar->CheckWindows();
-    for (int r = 0; r < taskBar->lTask()->rowCount(); ++r)
-        QVERIFY(taskBar->lTask()->item(r, 0)->text() != QStringLiteral("restore me.png"));
+    for (int r = 1; r <= taskBar->lTask()->rowCount(); ++r)
+        QVERIFY(taskBar->lTask()->cellText(r, 1) != QStringLiteral("restore me.png"));
 }
 
 void ShellWindowsTest::taskBarChoiceOutlivesAWindowGoneMeanwhile()
@@ -589,8 +589,8 @@ void ShellWindowsTest::taskBarChoiceOutlivesAWindowGoneMeanwhile()
     frmFormList* taskBar = m_studio->toolWindows().taskBar();
     taskBar->CheckWindows();
     int row = -1;
-    for (int r = 0; r < taskBar->lTask()->rowCount(); ++r) {
-        if (taskBar->lTask()->item(r, 0)->text() == QStringLiteral("Twin Window")) {
+    for (int r = 1; r <= taskBar->lTask()->rowCount(); ++r) {
+        if (taskBar->lTask()->cellText(r, 1) == QStringLiteral("Twin Window")) {
             row = r;
             break;
         }

@@ -1,0 +1,120 @@
+// The file viewer on a folder of 100 000 images: time until the list shows them with their
+// file information, against `ls -l --time-style=full-iso` of the same folder (the floor;
+// goal at most 2x); sorting by size and by date (goal under a quarter of the fill); CPU used
+// while the list sits idle on that folder (goal under 1 %).
+// Usage: file-view-bench [folder]   (the folder is filled with 100 000 small files if empty)
+#include "platform/grid.h"
+#include "studio/browsing/frm_file_view.h"
+#include "studio/common/open_windows.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+#include <sys/resource.h>
+
+using namespace pixmoor;
+
+namespace {
+
+constexpr int kFiles = 100000;
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double lsMilliseconds(const QString& folder)
+{
+    QProcess ls;
+    ls.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    ls.start(QStringLiteral("ls"),
+             {QStringLiteral("-l"), QStringLiteral("--time-style=full-iso"), folder});
+    ls.waitForFinished(-1);
+    return clock.nsecsElapsed() / 1e6;
+}
+
+// Runs the event loop (sleeping while nothing happens) until done, checked every 10 ms.
+void waitFor(const std::function<bool()>& done)
+{
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    check.start(10);
+    if (!done())
+        loop.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QTemporaryDir scratch;
+    // Settings of a run of its own, never the user's.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(scratch.path() + QStringLiteral("/config")));
+    QApplication app(argc, argv);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : scratch.path();
+    QDir().mkpath(folder);
+    if (QDir(folder).entryList(QDir::Files).size() < kFiles) {
+        std::printf("making %d files in %s ...\n", kFiles, qPrintable(folder));
+        for (int i = 0; i < kFiles; ++i) {
+            QFile file(folder + QStringLiteral("/img%1.jpg").arg(i, 6, 10, QLatin1Char('0')));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(QByteArray(i % 4096, 'x'));
+        }
+    }
+    lsMilliseconds(folder); // warm the caches for both
+    const double floor = lsMilliseconds(folder);
+
+    StudioState state;
+    OpenWindows windows;
+    ToolWindowServices services{state, windows, {}};
+    frmFileView viewer(services, nullptr);
+    viewer.resize(1200, 400);
+    viewer.show();
+    const QString caption = QStringLiteral("File View (%1 Images)").arg(kFiles);
+    QElapsedTimer clock;
+    clock.start();
+    viewer.OpenDirPath(folder);
+    waitFor([&] { return viewer.windowTitle() == caption; });
+    const double fill = clock.nsecsElapsed() / 1e6;
+
+    ks::platform::Grid* grid = viewer.imageList();
+    clock.restart();
+    viewer.sortByColumn(grid->columnOfKey(QStringLiteral("Size")));
+    const double bySize = clock.nsecsElapsed() / 1e6;
+    clock.restart();
+    viewer.sortByColumn(grid->columnOfKey(QStringLiteral("Mdate")));
+    const double byDate = clock.nsecsElapsed() / 1e6;
+
+    const double cpuBefore = cpuSeconds();
+    clock.restart();
+    QEventLoop idleLoop;
+    QTimer::singleShot(5000, &idleLoop, &QEventLoop::quit);
+    idleLoop.exec();
+    const double idle = (cpuSeconds() - cpuBefore) / (clock.elapsed() / 1000.0) * 100.0;
+
+    std::printf("ls -l --time-style=full-iso (floor): %8.1f ms\n", floor);
+    std::printf("file viewer fill with file info:     %8.1f ms  (%.2fx the floor; goal <= 2x)\n",
+                fill, fill / floor);
+    std::printf("sort by size:                        %8.1f ms  (%.2f of the fill; goal < 0.25)\n",
+                bySize, bySize / fill);
+    std::printf("sort by date:                        %8.1f ms  (%.2f of the fill; goal < 0.25)\n",
+                byDate, byDate / fill);
+    std::printf("idle CPU on that folder:             %8.2f %%   (goal < 1 %%)\n", idle);
+    return 0;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The settings the browsing windows read and write (application "Pixmoor").
+
+#include "suite/settings_keys.h"
+
+namespace pixmoor::keys {
+
+// The folder the explorer and the file viewer show.
+inline constexpr ks::keys::Setting<const char*> kExplorerFolder{{"SettingsPath", "pExplorer"}, ""};
+// The file viewer's file-information columns.
+inline constexpr ks::keys::Setting<bool> kFileInfo{{"Settings", "pBrowserchkFileInfo"}, true};
+// One key per filter pattern ("*.jpg" ...), "True" or "False".
+inline constexpr const char* kFilterSection = "SettingsFilter";
+// Column positions of the file viewer's image list ("cFilesAlign" ...).
+inline constexpr const char* kSizeSection = "SettingsSize";
+
+} // namespace pixmoor::keys

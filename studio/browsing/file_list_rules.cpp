@@ -1,0 +1,325 @@
+#include "file_list_rules.h"
+
+#include "platform/folder_stat.h"
+#include "suite/file_helpers.h"
+
+#include <QFileInfo>
+#include <QLocale>
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <unordered_map>
+
+namespace pixmoor {
+
+QString ImagePatternText()
+{
+    return QStringLiteral("*.jpg;*.jpeg;*.jpe;*.ief;*.dcx;*.dib;*.jif;*.ljp;*.pbm;*.pgm;*.pic;"
+                          "*.epic;*.ppm;*.rle;*.wpg;*.gif;*.bmp;*.png;*.tif;*.pcx;*.tga;*.wmf;"
+                          "*.ico");
+}
+
+QStringList ImagePatterns()
+{
+    return ImagePatternText().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+}
+
+const std::vector<FileListColumn>& ImageListColumns()
+{
+    using W = ColumnWidthRule;
+    static const std::vector<FileListColumn> columns{
+        {"files", "Filename", W::ThirdOfClient, -1, false, "cFilesAlign", 1},
+        {"Size", "Size (KB)", W::FifthOfClient, 255, true, "cSizeAlign", 2},
+        {"Mdate", "Modified", W::ThirdOfClient, 128, true, "cMdateAlign", 4},
+        {"Adate", "Last Used", W::ThirdOfClient, 128, true, "cAdateAlign", 5},
+        {"Cdate", "Created", W::ThirdOfClient, 128, true, "cCdateAlign", 6},
+        {"attrib", "Attributes", W::ThirdOfClient, -1, true, nullptr, 0},
+        {"directory", "Directory", W::GridLess8, -1, true, "cDirectoryAlign", 7},
+        {"path", "Full Directory Path", W::GridLess8, -1, false, "cPathAlign", 8},
+        {"Type", "Type", W::FifthOfClient, 128, true, "cTypeAlign", 3},
+    };
+    return columns;
+}
+
+int ColumnWidth(ColumnWidthRule rule, int clientWidth, int gridWidth)
+{
+    switch (rule) {
+    case ColumnWidthRule::ThirdOfClient:
+        return clientWidth / 3;
+    case ColumnWidthRule::FifthOfClient:
+        return clientWidth / 5;
+    case ColumnWidthRule::HalfOfGrid:
+        return gridWidth / 2;
+    case ColumnWidthRule::GridLess8:
+        return std::max(0, gridWidth - 8);
+    }
+    return 0;
+}
+
+QColor ColourOf(int bgr)
+{
+    if (bgr < 0)
+        return {};
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+bool MatchesPattern(const QString& name, const QStringList& patterns)
+{
+    for (const QString& pattern : patterns) {
+        // Every pattern is "*.ext"; letter case does not count, as on the desktop's dialogs.
+        const QStringView tail = QStringView(pattern).mid(1);
+        if (name.size() > tail.size() && name.endsWith(tail, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+std::vector<FileEntry> ListFolder(const QString& folder, const QStringList& patterns)
+{
+    std::vector<FileEntry> entries;
+    if (folder.isEmpty())
+        return entries;
+    const QString withSeparator = ks::AddSeparator(folder);
+    for (const QString& name : ks::platform::FolderStat(folder).fileNames()) {
+        if (!MatchesPattern(name, patterns))
+            continue;
+        FileEntry entry;
+        entry.name = name;
+        entry.folder = withSeparator;
+        entries.push_back(std::move(entry));
+    }
+    std::sort(entries.begin(), entries.end(), [](const FileEntry& a, const FileEntry& b) {
+        const int cmp = QString::compare(a.name, b.name, Qt::CaseInsensitive);
+        return cmp != 0 ? cmp < 0 : a.name < b.name;
+    });
+    return entries;
+}
+
+namespace {
+
+// Local time of many file times. Each conversion through the time zone costs glibc a look at
+// /etc/localtime; the offset from UTC is looked up once per hour of the clock instead.
+class LocalClock {
+public:
+    QDateTime at(qint64 msecs)
+    {
+        const qint64 hour = msecs >= 0 ? msecs / 3600000 : (msecs - 3599999) / 3600000;
+        auto found = m_offsets.find(hour);
+        if (found == m_offsets.end()) {
+            const int offset = QDateTime::fromMSecsSinceEpoch(hour * 3600000).offsetFromUtc();
+            found = m_offsets.emplace(hour, offset).first;
+        }
+        return QDateTime::fromMSecsSinceEpoch(msecs, Qt::OffsetFromUTC, found->second);
+    }
+
+private:
+    std::unordered_map<qint64, int> m_offsets;
+};
+
+} // namespace
+
+void ReadFileInfo(std::vector<FileEntry>& entries)
+{
+    std::unique_ptr<ks::platform::FolderStat> folder;
+    ks::platform::FileStat info;
+    LocalClock clock;
+    for (FileEntry& entry : entries) {
+        if (!folder || entry.folder != entries.front().folder)
+            folder = std::make_unique<ks::platform::FolderStat>(entry.folder);
+        if (!folder->stat(entry.name, info))
+            continue;
+        entry.size = info.size;
+        entry.written = clock.at(info.writtenMs);
+        entry.accessed = clock.at(info.accessedMs);
+        entry.created = info.hasCreated ? clock.at(info.createdMs) : QDateTime();
+        entry.infoRead = true;
+    }
+}
+
+std::vector<FileEntry> ReadFolder(const QString& folder, const QStringList& patterns, bool withInfo)
+{
+    std::vector<FileEntry> entries = ListFolder(folder, patterns);
+    if (withInfo)
+        ReadFileInfo(entries);
+    return entries;
+}
+
+namespace {
+
+using ks::platform::GridCell;
+
+GridCell textCell(const QString& text, int colour, int icon = -1)
+{
+    GridCell cell;
+    cell.text = text;
+    cell.setFore(ColourOf(colour));
+    cell.icon = icon;
+    return cell;
+}
+
+GridCell valueCell(const QString& text, int colour, qint64 value)
+{
+    GridCell cell = textCell(text, colour);
+    cell.setSortValue(value);
+    return cell;
+}
+
+qint64 when(const QDateTime& at)
+{
+    return at.isValid() ? at.toMSecsSinceEpoch() : 0;
+}
+
+} // namespace
+
+std::vector<std::vector<GridCell>> ImageListRows(const std::vector<FileEntry>& entries,
+                                                 bool withInfo)
+{
+    // Column numbers of the image list, in the order added.
+    enum { Files, Size, Mdate, Adate, Cdate, Attrib, Directory, Path, Type, Count };
+    std::vector<std::vector<GridCell>> rows(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const FileEntry& entry = entries[i];
+        if (withInfo && !entry.infoRead)
+            continue;
+        std::vector<GridCell>& row = rows[i];
+        row.resize(Count);
+        const QString path = entry.folder + entry.name;
+        row[Files] = textCell(entry.name, -1, 0);
+        row[Path] = textCell(path, -1);
+        if (!withInfo)
+            continue;
+        row[Size] = valueCell(FormatSize(entry.size), 255, entry.size);
+        row[Mdate] = valueCell(FormatDateTime(entry.written), 128, when(entry.written));
+        row[Adate] = valueCell(FormatDate(entry.accessed), 128, when(entry.accessed));
+        row[Cdate] = valueCell(FormatDateTime(entry.created), 128, when(entry.created));
+        row[Type] = textCell(TypeText(entry.name), 128);
+        row[Directory] = textCell(entry.folder, -1);
+    }
+    return rows;
+}
+
+QString FormatSize(qint64 bytes)
+{
+    // "###,###,### KB": whole kilobytes with thousands commas; no digit for under half a KB.
+    qint64 kilobytes = (bytes + 512) / 1024;
+    if (kilobytes <= 0)
+        return QStringLiteral(" KB");
+    char text[40];
+    int at = sizeof text;
+    text[--at] = '\0';
+    for (const char c : {'B', 'K', ' '})
+        text[--at] = c;
+    for (int digits = 0; kilobytes > 0; ++digits, kilobytes /= 10) {
+        if (digits > 0 && digits % 3 == 0)
+            text[--at] = ',';
+        text[--at] = static_cast<char>('0' + kilobytes % 10);
+    }
+    return QString::fromLatin1(text + at);
+}
+
+namespace {
+
+// Written out by hand: a list of 100 000 files formats 300 000 dates, and the locale's
+// format-string formatter is several times slower than this.
+const char* const kDays[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
+                             "Friday", "Saturday", "Sunday"};
+const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+QString dayText(const QDate& date)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%s, %s %02d %04d", kDays[date.dayOfWeek() - 1],
+                  kMonths[date.month() - 1], date.day(), date.year());
+    return QString::fromLatin1(text);
+}
+
+} // namespace
+
+QString FormatDateTime(const QDateTime& at)
+{
+    if (!at.isValid())
+        return {};
+    const QDateTime local = at.timeSpec() == Qt::UTC ? at.toLocalTime() : at;
+    const QTime time = local.time();
+    const int hour = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
+    char text[24];
+    std::snprintf(text, sizeof text, " %d:%02d:%02d %s", hour, time.minute(), time.second(),
+                  time.hour() < 12 ? "AM" : "PM");
+    return dayText(local.date()) + QLatin1String(text);
+}
+
+QString FormatDate(const QDateTime& at)
+{
+    if (!at.isValid())
+        return {};
+    return dayText((at.timeSpec() == Qt::UTC ? at.toLocalTime() : at).date());
+}
+
+QString TypeText(const QString& name)
+{
+    return ks::ExtensionOf(name).toUpper();
+}
+
+bool TypeIsChecked(const QString& type, const QStringList& patterns, const QList<bool>& checked)
+{
+    const QString wanted = QStringLiteral("*.") + type.toLower();
+    for (qsizetype i = 0; i < patterns.size() && i < checked.size(); ++i) {
+        if (checked.at(i) && patterns.at(i).toLower() == wanted)
+            return true;
+    }
+    return false;
+}
+
+FilterResult FilterByType(std::vector<FileEntry> entries, const QStringList& patterns,
+                          const QList<bool>& checked)
+{
+    FilterResult result;
+    result.kept.reserve(entries.size());
+    for (FileEntry& entry : entries) {
+        if (TypeIsChecked(ks::ExtensionOf(entry.name), patterns, checked))
+            result.kept.push_back(std::move(entry));
+        else
+            ++result.filteredOut;
+    }
+    return result;
+}
+
+QString FileViewCaption(int rows, int filteredOut)
+{
+    QString caption = QStringLiteral("File View (%1 Images)").arg(rows);
+    if (filteredOut != 0)
+        caption = caption.chopped(1) + QStringLiteral(", %1 Filtered Out)").arg(filteredOut);
+    return caption;
+}
+
+SortStep NextSortStep(const QString& tag)
+{
+    if (tag.isEmpty())
+        return {QStringLiteral("DESC"), true};
+    return {QString(), false};
+}
+
+SortKind SortKindForKey(const QString& key)
+{
+    static const QStringList dates{QStringLiteral("Mdate"), QStringLiteral("Cdate"),
+                                   QStringLiteral("Adate")};
+    if (dates.contains(key, Qt::CaseInsensitive))
+        return SortKind::Date;
+    // Sizes sort by their number, so 10 KB comes after 9 KB.
+    if (key.compare(QLatin1String("Size"), Qt::CaseInsensitive) == 0)
+        return SortKind::Number;
+    return SortKind::Text;
+}
+
+bool NeedsPolling(const QString& fileSystemType)
+{
+    static const QStringList network{QStringLiteral("nfs"),         QStringLiteral("nfs4"),
+                                     QStringLiteral("cifs"),        QStringLiteral("smb3"),
+                                     QStringLiteral("smbfs"),       QStringLiteral("9p"),
+                                     QStringLiteral("afs"),         QStringLiteral("fuse.sshfs"),
+                                     QStringLiteral("fuse.rclone"), QStringLiteral("davfs")};
+    return network.contains(fileSystemType.toLower());
+}
+
+} // namespace pixmoor

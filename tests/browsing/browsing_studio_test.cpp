@@ -1,0 +1,110 @@
+// Browsing inside the studio: the command words that land in the explorer and the file
+// viewer, the chosen row reaching the image windows, and the file helpers speaking through
+// the suite's message box.
+#include "platform/grid.h"
+#include "studio/browsing/frm_explorer_view.h"
+#include "studio/browsing/frm_file_view.h"
+#include "studio/shell/command_interpreter.h"
+#include "studio/shell/studio.h"
+#include "studio/shell/tool_windows.h"
+#include "suite/file_helpers.h"
+#include "suite/message_box.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace pixmoor;
+
+class BrowsingStudioTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    StudioState m_state;
+    std::unique_ptr<Studio> m_studio;
+    QStringList m_messages;
+    QTimer m_messageCloser;
+
+    frmFileView* viewer() { return m_studio->toolWindows().fileViewer(); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        for (const char* name : {"harbour.png", "meadow.jpg"}) {
+            QImage image(40, 30, QImage::Format_RGB32);
+            image.fill(Qt::darkYellow);
+            QVERIFY(image.save(m_dir.filePath(QString::fromLatin1(name))));
+        }
+        // Message boxes are modal: note their text and close them without an answer.
+        m_messageCloser.setInterval(30);
+        connect(&m_messageCloser, &QTimer::timeout, this, [this] {
+            if (ks::frmMsgBox* box = ks::CurrentMessageBox(); box && box->isVisible()) {
+                m_messages << box->lblMsg()->text();
+                box->close();
+            }
+        });
+        m_messageCloser.start();
+        m_studio = std::make_unique<Studio>(m_state, nullptr, QString());
+        m_studio->StartStudio();
+        QVERIFY(m_state.FileViewerOpen);
+    }
+    void cleanupTestCase() { m_studio.reset(); }
+
+    void selectDirShowsTheFolderInTheFileViewer()
+    {
+        m_studio->interpreter().ExecuteCommand(QStringLiteral("selectdir:") + m_dir.path());
+        QVERIFY(m_state.ExplorerOpen);
+        QCOMPARE(m_studio->toolWindows().explorer()->selectedFolder(), m_dir.path());
+        QCOMPARE(viewer()->windowTitle(), QStringLiteral("File View (2 Images)"));
+        // A folder that does not exist leaves the explorer where it was.
+        m_studio->interpreter().ExecuteCommand(QStringLiteral("selectdir:/no/such/folder"));
+        QCOMPARE(m_studio->toolWindows().explorer()->selectedFolder(), m_dir.path());
+
+        m_studio->interpreter().ExecuteCommand(QStringLiteral("selectimagelist"));
+        QCOMPARE(viewer()->focusWidget(), viewer()->imageList());
+    }
+
+    void rfileReadsTheFolderAgain()
+    {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(m_dir.filePath(QStringLiteral("sunset.bmp"))));
+        m_studio->interpreter().ExecuteCommand(QStringLiteral("rfile"));
+        QCOMPARE(viewer()->windowTitle(), QStringLiteral("File View (3 Images)"));
+    }
+
+    void aChosenRowOpensInAnImageWindowWithItsPlace()
+    {
+        viewer()->imageList()->setSelectedRow(2);
+        const auto opened = [] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (window->isVisible() &&
+                    window->windowTitle() == QStringLiteral("meadow.jpg (2 of 3)"))
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(opened(), 10000);
+    }
+
+    void fileHelpersSpeakThroughTheMessageBox()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("keep.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        m_messages.clear();
+        // Closed without an answer: nothing is deleted.
+        QVERIFY(!ks::DeleteToBin(path, false));
+        QVERIFY(QFile::exists(path));
+        QVERIFY(!m_messages.isEmpty());
+        QVERIFY(m_messages.last().contains(QStringLiteral("permanently delete")));
+        ks::SplitPath(path, 3);
+        QVERIFY(m_messages.last().contains(QStringLiteral("0026")));
+    }
+};
+
+QTEST_MAIN(BrowsingStudioTest)
+#include "browsing_studio_test.moc"
