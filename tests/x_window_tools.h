@@ -10,6 +10,28 @@
 
 namespace xtools {
 
+// A window manager (openbox) for the length of a test program, so that requests travel to the
+// windows as they do on a desktop.
+class WindowManager {
+public:
+    bool start()
+    {
+        m_process.start(QStringLiteral("openbox"), {});
+        if (!m_process.waitForStarted())
+            return false;
+        QTest::qWait(500);
+        return true;
+    }
+    ~WindowManager()
+    {
+        m_process.terminate();
+        m_process.waitForFinished();
+    }
+
+private:
+    QProcess m_process;
+};
+
 // What a program prints, trimmed; empty when it fails or takes over ten seconds.
 inline QString RunText(const QString& program, const QStringList& arguments)
 {

@@ -13,20 +13,10 @@ using xtools::WindowsNamed;
 
 class BrowsingXvfbTest : public QObject {
     Q_OBJECT
-    QProcess m_windowManager;
+    xtools::WindowManager m_windowManager;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        m_windowManager.start(QStringLiteral("openbox"), {});
-        QVERIFY(m_windowManager.waitForStarted());
-        QTest::qWait(500);
-    }
-    void cleanupTestCase()
-    {
-        m_windowManager.terminate();
-        m_windowManager.waitForFinished();
-    }
+    void initTestCase() { QVERIFY(m_windowManager.start()); }
 
     void selectDirShowsTheFolderAndARowOpensItsImage()
     {

@@ -48,21 +48,10 @@ const QString kStudioCaption =
 
 class PixmoorWindowsTest : public QObject {
     Q_OBJECT
-    QProcess m_windowManager;
+    xtools::WindowManager m_windowManager;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        // A window manager, so that a close request travels as it does on a desktop.
-        m_windowManager.start(QStringLiteral("openbox"), {});
-        QVERIFY(m_windowManager.waitForStarted());
-        QTest::qWait(500);
-    }
-    void cleanupTestCase()
-    {
-        m_windowManager.terminate();
-        m_windowManager.waitForFinished();
-    }
+    void initTestCase() { QVERIFY(m_windowManager.start()); }
 
     void quickViewShowsOneImageWindowAndNoStudio()
     {

@@ -46,15 +46,13 @@ std::unique_ptr<QProcess> startQuickViewer(const QString& name, QString& id)
 
 class ShellLayoutXvfbTest : public QObject {
     Q_OBJECT
-    QProcess m_windowManager;
+    xtools::WindowManager m_windowManager;
     std::unique_ptr<QProcess> m_pixmoor;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        m_windowManager.start(QStringLiteral("openbox"), {});
-        QVERIFY(m_windowManager.waitForStarted());
-        QTest::qWait(500);
+        QVERIFY(m_windowManager.start());
         m_pixmoor = startPixmoor({});
         QVERIFY(m_pixmoor->waitForStarted());
     }
@@ -64,8 +62,6 @@ private Q_SLOTS:
             m_pixmoor->kill();
             m_pixmoor->waitForFinished();
         }
-        m_windowManager.terminate();
-        m_windowManager.waitForFinished();
     }
 
     void defaultArrangement_data()
