@@ -4,6 +4,7 @@
 //
 //   imaging-open-bench [jpeg]     (without a file, a 6000 x 4000 photo-like JPEG is made)
 
+#include "bench_tools.h"
 #include "platform/imaging.h"
 
 #include <QApplication>
@@ -34,33 +35,16 @@ struct Run {
     long peakKb = 0;
 };
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 long medianLong(std::vector<long> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
 
-// Smooth gradients with fine noise, so the JPEG has a photo's entropy rather than a
-// flat test card's.
+// A 24-megapixel photo as a JPEG of quality 90.
 bool makePhoto(const QString& path)
 {
-    QImage image(6000, 4000, QImage::Format_RGB32);
-    QRandomGenerator random(24);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int noise = int(random.bounded(24));
-            line[x] = qRgb((x * 255 / 6000 + noise) & 255, (y * 255 / 4000 + noise) & 255,
-                           ((x + y) * 255 / 10000 + noise / 2) & 255);
-        }
-    }
-    return image.save(path, "JPEG", 90);
+    return bench::NoisyPhoto(QImage::Format_RGB32).save(path, "JPEG", 90);
 }
 
 // Runs a program and returns its wall time and peak resident memory.
@@ -179,8 +163,8 @@ int main(int argc, char** argv)
         openBaseKb.push_back(baseKb);
         openKb.push_back(peakKb);
     }
-    const double floor = median(floorMs);
-    const double ours = median(openMs);
+    const double floor = bench::Median(floorMs);
+    const double ours = bench::Median(openMs);
     std::printf("file: %s (%lld bytes), window %d x %d\n", qPrintable(path),
                 static_cast<long long>(QFileInfo(path).size()), kWindow.width(), kWindow.height());
     std::printf("djpeg full decode (process, floor): %8.1f ms   peak %6.1f MB\n", floor,

@@ -2,6 +2,8 @@
 // shows the image before it answers), against starting and ending a bare Qt program.
 // Usage: relay-bench [runs]   (run from the build tree; prints medians and the ratio)
 
+#include "bench_tools.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,12 +26,6 @@ double runOnce(const QString& program, const QStringList& arguments)
     process.start(program, arguments);
     process.waitForFinished(10000);
     return clock.nsecsElapsed() / 1e6;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace
@@ -86,8 +82,8 @@ int main(int argc, char** argv)
     first.terminate();
     first.waitForFinished(5000);
 
-    const double relay = median(relayTimes);
-    const double floor = median(floorTimes);
+    const double relay = bench::Median(relayTimes);
+    const double floor = bench::Median(floorTimes);
     std::printf("later start relaying a path: median %.2f ms over %d runs\n", relay, runs);
     std::printf("bare Qt program (floor):     median %.2f ms over %d runs\n", floor, runs);
     std::printf("ratio: %.2f (goal: at most 1.50)\n", relay / floor);

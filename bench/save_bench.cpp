@@ -6,6 +6,7 @@
 //
 //   save-bench              (SAVE_BENCH_PARTS=1 also prints where the JPEG time goes)
 
+#include "bench_tools.h"
 #include "platform/imaging_save.h"
 #include "platform/pic_container.h"
 
@@ -35,8 +36,7 @@ double medianMs(const std::function<bool()>& work)
             return -1;
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return bench::Median(times);
 }
 
 bool runTool(const QString& program, const QStringList& arguments, const QString& output = {})
@@ -48,20 +48,10 @@ bool runTool(const QString& program, const QStringList& arguments, const QString
     return process.waitForFinished(600000) && process.exitCode() == 0;
 }
 
-// Gradients with fine noise: a photo's entropy rather than a flat card's.
+// The 24-megapixel photo the savers write.
 QImage makePhoto()
 {
-    QImage image(6000, 4000, QImage::Format_ARGB32_Premultiplied);
-    QRandomGenerator random(24);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const int noise = int(random.bounded(24));
-            line[x] = qRgb((x * 255 / 6000 + noise) & 255, (y * 255 / 4000 + noise) & 255,
-                           ((x + y) * 255 / 10000 + noise / 2) & 255);
-        }
-    }
-    return image;
+    return bench::NoisyPhoto(QImage::Format_ARGB32_Premultiplied);
 }
 
 void report(const char* what, double ours, double floor, double goal)

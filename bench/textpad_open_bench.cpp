@@ -7,6 +7,7 @@
 // to be timed by hand beside it.
 // Usage: textpad-open-bench [runs]   (default 3; medians; needs an X display or offscreen)
 
+#include "bench_tools.h"
 #include "textpad/frm_textpad.h"
 #include "textpad/text_file.h"
 #include "textpad/textpad_state.h"
@@ -127,12 +128,6 @@ int runOne(const QString& path)
     return 0;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 void makeFiles(const QString& manyLines, const QString& oneLine)
 {
     QFile many(manyLines);
@@ -195,15 +190,16 @@ int main(int argc, char** argv)
             for (int i = 0; i < 8; ++i)
                 col[(i + 7) % 8].push_back(parts[i].toDouble());
         }
-        const double shown = median(col[1]), loaded = median(col[2]), peak = median(col[6]);
+        const double shown = bench::Median(col[1]), loaded = bench::Median(col[2]),
+                     peak = bench::Median(col[6]);
         std::printf("Inkmoor, %s (median of %d):\n", label, runs);
-        std::printf("  read and decoded   %8.1f ms\n", median(col[0]));
+        std::printf("  read and decoded   %8.1f ms\n", bench::Median(col[0]));
         std::printf("  start shown        %8.1f ms (%.0f ms from the process start, to 10 ms)\n",
-                    shown, median(col[7]));
+                    shown, bench::Median(col[7]));
         std::printf("  whole text in      %8.1f ms\n", loaded);
-        std::printf("  first snapshot     %8.2f ms\n", median(col[3]));
-        std::printf("  snapshot, 1 letter %8.2f ms\n", median(col[4]));
-        std::printf("  key press shown    %8.2f ms\n", median(col[5]));
+        std::printf("  first snapshot     %8.2f ms\n", bench::Median(col[3]));
+        std::printf("  snapshot, 1 letter %8.2f ms\n", bench::Median(col[4]));
+        std::printf("  key press shown    %8.2f ms\n", bench::Median(col[5]));
         std::printf("  peak memory        %8.1f MB (%.2f x the file)\n", peak, peak / mb);
         for (const Peer& peer : kRecorded) {
             if (QByteArray(peer.file) != label)
@@ -212,10 +208,10 @@ int main(int argc, char** argv)
             // The peers' figures count from their start, as the second figure above does.
             std::printf("  %s (%s): shown %.0f ms -> ratio %.2f", peer.name,
                         here ? "installed; time it by hand" : "recorded", peer.shownMs,
-                        median(col[7]) / peer.shownMs);
+                        bench::Median(col[7]) / peer.shownMs);
             if (peer.idleMs > 0)
                 std::printf(", idle %.0f ms -> ratio %.2f", peer.idleMs,
-                            (median(col[7]) - shown + loaded) / peer.idleMs);
+                            (bench::Median(col[7]) - shown + loaded) / peer.idleMs);
             if (peer.peakMb > 0)
                 std::printf(", peak %.0f MB -> ratio %.2f", peer.peakMb, peak / peer.peakMb);
             std::printf("\n");

@@ -10,6 +10,14 @@ bool IsImageWindow(const QObject* window)
     return window && window->inherits("pixmoor::frmImage");
 }
 
+void BringForward(QWidget* window)
+{
+    if (window->isMinimized())
+        window->showNormal();
+    window->raise();
+    window->activateWindow();
+}
+
 OpenWindows::OpenWindows(QObject* parent) : QObject(parent)
 {
     if (qApp)
@@ -99,10 +107,7 @@ void OpenWindows::focusWindowListEntry(int index)
     for (QWidget* window : loaded()) {
         if (!window->windowTitle().startsWith(entry) || !window->isVisible())
             continue;
-        if (window->isMinimized())
-            window->showNormal();
-        window->raise();
-        window->activateWindow();
+        BringForward(window);
     }
 }
 

@@ -17,6 +17,9 @@ enum class ImageWindowFilter { All, Visible, Hidden };
 // windows that leave their keys to them are.
 bool IsImageWindow(const QObject* window);
 
+// Back from minimised, raised and given the focus.
+void BringForward(QWidget* window);
+
 class OpenWindows : public QObject {
     Q_OBJECT
 public:

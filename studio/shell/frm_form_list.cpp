@@ -144,12 +144,8 @@ void frmFormList::chooseRow(int row)
             continue;
         m_timer.stop();
         QCoreApplication::processEvents();
-        if (!window)
-            continue;
-        if (window->isMinimized())
-            window->showNormal();
-        window->raise();
-        window->activateWindow();
+        if (window)
+            BringForward(window);
     }
     // The task bar keeps the focus, and its list stays still while it has it.
     activateWindow();

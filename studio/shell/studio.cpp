@@ -147,12 +147,10 @@ void Studio::installTargets()
     };
     browsing.showMessage = m_targets.ShowMessage;
     browsing.busy = [this](const QString& hint) {
-        if (!m_main)
-            return;
         if (hint.isEmpty())
-            m_main->StopAni2();
+            m_imageHost->stopBusy();
         else
-            m_main->RunAni2(hint);
+            m_imageHost->runBusy(hint);
     };
     m_tools->setFileViewHooks(std::move(browsing));
     // The file helpers speak through the suite's message box.
@@ -252,12 +250,8 @@ void Studio::openQuickView(const QString& path)
 void Studio::bringForward()
 {
     QWidget* window = m_main ? static_cast<QWidget*>(m_main) : m_defaultImage.data();
-    if (!window || !window->isVisible())
-        return;
-    if (window->isMinimized())
-        window->showNormal();
-    window->raise();
-    window->activateWindow();
+    if (window && window->isVisible())
+        BringForward(window);
 }
 
 frmImage* Studio::defaultImageWindow()

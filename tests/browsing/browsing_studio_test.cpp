@@ -1,6 +1,7 @@
 // Browsing inside the studio: the command words that land in the explorer and the file
 // viewer, the chosen row reaching the image windows, and the file helpers speaking through
 // the suite's message box.
+#include "message_box_closer.h"
 #include "platform/grid.h"
 #include "studio/browsing/frm_explorer_view.h"
 #include "studio/browsing/frm_file_view.h"
@@ -24,8 +25,7 @@ class BrowsingStudioTest : public QObject {
     QTemporaryDir m_dir;
     StudioState m_state;
     std::unique_ptr<Studio> m_studio;
-    QStringList m_messages;
-    QTimer m_messageCloser;
+    testing::MessageBoxCloser m_boxes;
 
     frmFileView* viewer() { return m_studio->toolWindows().fileViewer(); }
 
@@ -37,15 +37,6 @@ private Q_SLOTS:
             image.fill(Qt::darkYellow);
             QVERIFY(image.save(m_dir.filePath(QString::fromLatin1(name))));
         }
-        // Message boxes are modal: note their text and close them without an answer.
-        m_messageCloser.setInterval(30);
-        connect(&m_messageCloser, &QTimer::timeout, this, [this] {
-            if (ks::frmMsgBox* box = ks::CurrentMessageBox(); box && box->isVisible()) {
-                m_messages << box->lblMsg()->text();
-                box->close();
-            }
-        });
-        m_messageCloser.start();
         m_studio = std::make_unique<Studio>(m_state, nullptr, QString());
         m_studio->StartStudio();
         QVERIFY(m_state.FileViewerOpen);
@@ -95,14 +86,14 @@ private Q_SLOTS:
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
-        m_messages.clear();
+        m_boxes.texts.clear();
         // Closed without an answer: nothing is deleted.
         QVERIFY(!ks::DeleteToBin(path, false));
         QVERIFY(QFile::exists(path));
-        QVERIFY(!m_messages.isEmpty());
-        QVERIFY(m_messages.last().contains(QStringLiteral("permanently delete")));
+        QVERIFY(!m_boxes.texts.isEmpty());
+        QVERIFY(m_boxes.texts.last().contains(QStringLiteral("permanently delete")));
         ks::SplitPath(path, 3);
-        QVERIFY(m_messages.last().contains(QStringLiteral("0026")));
+        QVERIFY(m_boxes.texts.last().contains(QStringLiteral("0026")));
     }
 };
 

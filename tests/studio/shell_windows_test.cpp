@@ -3,6 +3,7 @@
 // window's menus and report panel, and scripts.
 
 #include "drop_other_on_close.h"
+#include "message_box_closer.h"
 #include "platform/grid.h"
 #include "studio/browsing/frm_explorer_view.h"
 #include "studio/browsing/frm_file_view.h"
@@ -108,8 +109,7 @@ private:
     StudioState m_state;
     std::unique_ptr<Studio> m_studio;
     QList<QUrl> m_opened;
-    QStringList m_messages;
-    QTimer m_messageCloser;
+    testing::MessageBoxCloser m_boxes;
 };
 
 void ShellWindowsTest::initTestCase()
@@ -117,15 +117,6 @@ void ShellWindowsTest::initTestCase()
     QVERIFY(m_dir.isValid());
     QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "openUrl");
     QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
-    // Message boxes are modal: note their text and close them.
-    m_messageCloser.setInterval(30);
-    connect(&m_messageCloser, &QTimer::timeout, this, [this] {
-        if (ks::frmMsgBox* box = ks::CurrentMessageBox(); box && box->isVisible()) {
-            m_messages << box->lblMsg()->text();
-            box->close();
-        }
-    });
-    m_messageCloser.start();
     m_studio = std::make_unique<Studio>(m_state, nullptr, QString());
     m_studio->StartStudio();
     QVERIFY(m_state.StudioLoaded);
@@ -140,7 +131,7 @@ void ShellWindowsTest::cleanupTestCase()
 void ShellWindowsTest::init()
 {
     m_opened.clear();
-    m_messages.clear();
+    m_boxes.texts.clear();
     m_state.StayWithAutoArrange = true;
     m_state.AutoArrangeUsesSettings = false;
 }
@@ -214,7 +205,7 @@ void ShellWindowsTest::relayedWordsMatchAnyCase()
     QCOMPARE(m_studio->mainWindow()->windowTitle(), QStringLiteral("relayed text"));
     m_studio->ParseCommand(QStringLiteral("%cmd%NoSuchWord%cmd%"));
     QCOMPARE(m_studio->mainWindow()->windowTitle(), QStringLiteral("relayed text"));
-    QVERIFY(m_opened.isEmpty() && m_messages.isEmpty());
+    QVERIFY(m_opened.isEmpty() && m_boxes.texts.isEmpty());
     m_studio->mainWindow()->setWindowTitle(frmMain::Caption());
 }
 
@@ -373,12 +364,12 @@ void ShellWindowsTest::typedEastereggOpensTheBoxRace()
     QTest::keyClicks(explorer, QStringLiteral("x"));
     QTest::keyClicks(explorer, QStringLiteral("easteregg"));
     QTest::qWait(100);
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_boxes.texts.isEmpty());
 
     QTest::keyClick(explorer, Qt::Key_P, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     QCOMPARE(m_studio->interpreter().typedBuffer().text(), QString());
     QTest::keyClicks(explorer, QStringLiteral("easteregg"));
-    QTRY_COMPARE(m_messages, QStringList{QStringLiteral("Wow! You found a hidden Place")});
+    QTRY_COMPARE(m_boxes.texts, QStringList{QStringLiteral("Wow! You found a hidden Place")});
     frmBoxRace* race = m_studio->toolWindows().boxRace();
     QVERIFY(race->isVisible());
     QCOMPARE(race->windowTitle(), QStringLiteral("Box Race"));
@@ -691,7 +682,7 @@ void ShellWindowsTest::reportNeedsTwentyCharactersAndIsEncoded()
     main->sendReport();
     main->reportText()->setText(QString(19, QLatin1Char('x')));
     main->sendReport();
-    QTRY_COMPARE(m_messages, QStringList{QStringLiteral("Please Provide a bit more info...")});
+    QTRY_COMPARE(m_boxes.texts, QStringList{QStringLiteral("Please Provide a bit more info...")});
     QVERIFY(m_opened.isEmpty());
 
     const QString report = QStringLiteral("Crash&x=1#top when saving");
