@@ -18,8 +18,6 @@ struct ShellTargets {
     std::function<void(const QString& path, bool newWindow)> OpenImage;
     // The image windows report the window list to the window model again.
     std::function<void()> RefreshWindowList;
-    // After a save the file viewer reads its folder again (left empty while it has none).
-    std::function<void()> RereadFileViewerFolder;
     // Scripted editing of the default image window (the newest when none is the default):
     // run an effect word of the effect table, save the image to a path without a dialog.
     std::function<void(const QString& word)> ApplyEffect;

@@ -91,12 +91,6 @@ bool StudioImageHost::thumbnailViewOpen()
     return m_state.ThumbnailViewOpen;
 }
 
-void StudioImageHost::rereadFileViewerFolder()
-{
-    if (m_targets.RereadFileViewerFolder)
-        m_targets.RereadFileViewerFolder();
-}
-
 bool StudioImageHost::saveFile(frmImage& window, const QString& name)
 {
     return m_saving.saveFile(window, name);
