@@ -323,6 +323,8 @@ void frmFileView::showRows(Rows rows)
     setWindowTitle(FileViewCaption(m_list->rowCount(), m_filterOut));
     if (m_hooks.busy)
         m_hooks.busy(QString());
+    if (state().ThumbnailViewOpen && m_hooks.listFilled)
+        m_hooks.listFilled(m_list->rowCount());
 }
 
 QString frmFileView::FileNameForRow(int row) const

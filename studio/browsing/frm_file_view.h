@@ -30,6 +30,8 @@ struct FileViewHooks {
     std::function<int(const QString& text, const QString& buttons)> showMessage;
     // The main window's busy animation: a hint to start it, an empty text to stop it.
     std::function<void(const QString& hint)> busy;
+    // After every fill of the image list, with its row count (the thumbnail view reloads).
+    std::function<void(int rows)> listFilled;
 };
 
 class PIXMOOR_EXPORT frmFileView : public StudioToolWindow {

@@ -1,12 +1,357 @@
 #include "frm_thumbnail.h"
 
-namespace pixmoor {
+#include "studio/common/window_layout.h"
+#include "suite/file_helpers.h"
+#include "suite/flat_scroll_bars.h"
 
-frmThumbnail::frmThumbnail(ToolWindowServices& services, QWidget* owner)
-    : StudioToolWindow(services, owner, QStringLiteral("ThumbnailView"),
-                       &StudioState::ThumbnailViewOpen)
+#include <QAbstractScrollArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace pixmoor {
+namespace {
+
+// The viewport: it owns the scroll bar, but its contents never scroll; the cells are loaded
+// with other files instead.
+class CellViewport : public QAbstractScrollArea {
+public:
+    explicit CellViewport(QWidget* parent) : QAbstractScrollArea(parent)
+    {
+        setObjectName(QStringLiteral("picTabHold"));
+        setFrameShape(QFrame::NoFrame);
+    }
+
+protected:
+    void scrollContentsBy(int, int) override {}
+};
+
+} // namespace
+
+frmThumbnail::frmThumbnail(ToolWindowServices& services, QWidget* owner, bool clone)
+    : StudioToolWindow(services, owner,
+                       clone ? QStringLiteral("Extra Thumbnail Window")
+                             : QStringLiteral("ThumbnailView"),
+                       clone ? nullptr : &StudioState::ThumbnailViewOpen),
+      m_services(services), m_clone(clone)
 {
     setObjectName(QStringLiteral("frmThumbnail"));
+    if (clone)
+        setProperty("tag", QStringLiteral("n"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_viewport = new CellViewport(this);
+    layout->addWidget(m_viewport);
+    m_cellArea = new QWidget(m_viewport->viewport());
+    m_cellArea->setObjectName(QStringLiteral("picTab"));
+    m_cellArea->setAutoFillBackground(true);
+    buildMenus();
+
+    m_pool = new ks::platform::ThumbnailPool(this);
+    connect(m_pool, &ks::platform::ThumbnailPool::ready, this, &frmThumbnail::pictureReady);
+
+    m_startUp.setInterval(100);
+    connect(&m_startUp, &QTimer::timeout, this, &frmThumbnail::startUpTick);
+    m_startUp.start();
+    m_r1.setInterval(600);
+    m_r1.setSingleShot(true);
+    connect(&m_r1, &QTimer::timeout, this, &frmThumbnail::LoadCells);
+    if (!clone)
+        state().ThumbnailViewOpen = true;
+    ColorSet();
+    m_scroll = new ks::FlatScrollBars(this);
+    m_scroll->setStyle(2);
+    m_scroll->Create(m_viewport);
+    connect(m_scroll, &ks::FlatScrollBars::Scroll, this, &frmThumbnail::scrolled);
+    connect(m_scroll, &ks::FlatScrollBars::Change, this, &frmThumbnail::scrolled);
+    m_doRefresh = true;
+    // The skin again, now that the menu bar and the viewport exist to take its colours.
+    StudioToolWindow::RefreshFull();
+    ColorSet();
+}
+
+frmThumbnail::~frmThumbnail() = default;
+
+void frmThumbnail::setHooks(ThumbnailViewHooks hooks)
+{
+    m_hooks = std::move(hooks);
+}
+
+void frmThumbnail::buildMenus()
+{
+    auto* menus = new QMenuBar(this);
+    m_fileMenu = menus->addMenu(QStringLiteral("&File"));
+    m_cloneItem =
+        m_fileMenu->addAction(QStringLiteral("&Clone Window"), this, [this] { CloneWindow(); });
+    m_fileMenu->addAction(QStringLiteral("Close Window"), this, [this] { close(); });
+    m_commandsMenu = menus->addMenu(QStringLiteral("&Commands"));
+    QAction* refresh = m_commandsMenu->addAction(QStringLiteral("Refresh"), this, [this] {
+        if (m_hooks.runWord)
+            m_hooks.runWord(QStringLiteral("rthumb"));
+    });
+    refresh->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    m_captureItem = m_commandsMenu->addAction(QStringLiteral("&Capture Window"), this,
+                                              [this] { CaptureWindow(); });
+    connect(m_fileMenu, &QMenu::aboutToShow, this, [this] { menuOpening(true); });
+    connect(m_commandsMenu, &QMenu::aboutToShow, this, [this] { menuOpening(false); });
+    layout()->setMenuBar(menus);
+}
+
+void frmThumbnail::menuOpening(bool load)
+{
+    const bool shown = !m_cells.empty() && !m_cells.front()->isHidden();
+    m_cloneItem->setEnabled(shown);
+    m_captureItem->setEnabled(shown);
+    if (load)
+        LoadCells();
+}
+
+double frmThumbnail::dpi() const
+{
+    const QScreen* where = screen();
+    return where ? where->logicalDotsPerInch() : 96.0;
+}
+
+int frmThumbnail::cellPixels() const
+{
+    return TwipsToPixels(kTabWidth, dpi());
+}
+
+void frmThumbnail::busy(const QString& hint)
+{
+    if (m_hooks.busy)
+        m_hooks.busy(hint);
+}
+
+void frmThumbnail::startUpTick()
+{
+    if (m_hooks.splashVisible && m_hooks.splashVisible())
+        return;
+    m_doReload = true;
+    m_startUp.stop();
+    if (m_cells.empty()) {
+        auto* first = new ThumbnailCell(m_cellArea);
+        first->resize(cellPixels(), cellPixels());
+        first->hide();
+        m_cells.push_back(first);
+    }
+    layOut();
+    RefreshTabs();
+    GetScrollBars();
+    PlaceCells();
+    layOut();
+    m_doReload = false;
+}
+
+void frmThumbnail::ComputeGrid()
+{
+    if (startingUp())
+        return;
+    const double d = dpi();
+    m_grid = pixmoor::ComputeGrid(PixelsToTwips(m_viewport->viewport()->width(), d),
+                                  PixelsToTwips(m_viewport->viewport()->height(), d),
+                                  static_cast<int>(m_list.size()));
+}
+
+void frmThumbnail::PlaceCells()
+{
+    if (startingUp())
+        return;
+    ComputeGrid();
+    const double d = dpi();
+    const int side = cellPixels();
+    for (size_t n = 0; n < m_cells.size(); ++n) {
+        const QPoint twips = CellPlace(m_grid, static_cast<int>(n));
+        m_cells[n]->setGeometry(TwipsToPixels(twips.x(), d), TwipsToPixels(twips.y(), d), side,
+                                side);
+    }
+}
+
+void frmThumbnail::GetScrollBars()
+{
+    ComputeGrid();
+    m_scroll->setVisible(ks::HorizontalBar, false);
+    const ThumbnailScrollBar plan = PlanScrollBar(m_grid);
+    if (!plan.visible) {
+        m_scroll->setVisible(ks::VerticalBar, false);
+        return;
+    }
+    m_scroll->setVisible(ks::VerticalBar, true);
+    m_scroll->setEnabled(ks::VerticalBar, true);
+    m_scroll->setLargeChange(ks::VerticalBar, plan.largeChange);
+    m_scroll->setSmallChange(ks::VerticalBar, plan.smallChange);
+    m_scroll->setMax(ks::VerticalBar, plan.max);
+}
+
+void frmThumbnail::ColorSet()
+{
+    const QColor back = palette().color(QPalette::Window);
+    for (QWidget* part : {static_cast<QWidget*>(m_viewport->viewport()), m_cellArea}) {
+        QPalette colours = part->palette();
+        colours.setColor(QPalette::Window, back);
+        colours.setColor(QPalette::Base, back);
+        part->setPalette(colours);
+        part->setAutoFillBackground(true);
+    }
+}
+
+void frmThumbnail::RefreshFull()
+{
+    if (state().ArrangingWindows)
+        return;
+    StudioToolWindow::RefreshFull();
+    if (!m_viewport)
+        return; // still being built
+    ColorSet();
+    RefreshTabs();
+    layOut();
+}
+
+void frmThumbnail::LoadCells()
+{
+    if (startingUp() || state().ArrangingWindows)
+        return;
+    m_r1.stop();
+    busy(QStringLiteral("Loading Tabs"));
+    m_thumbLoading = true;
+    const quint64 page = m_pool->newPage();
+    m_pending = 0;
+    if (m_list.isEmpty()) {
+        for (ThumbnailCell* cell : m_cells) {
+            cell->hide();
+            cell->LoadThumb(QString());
+        }
+        m_thumbLoading = false;
+        busy(QString());
+        return;
+    }
+    GetScrollBars();
+    PlaceCells();
+    const int pageSize = m_grid.pageSize();
+    const int side = std::max(1, cellPixels());
+    const double d = dpi();
+    for (int c = 0; c < pageSize; ++c) {
+        if (c >= static_cast<int>(m_cells.size())) {
+            auto* cell = new ThumbnailCell(m_cellArea);
+            const QPoint twips = CellPlace(m_grid, c);
+            cell->setGeometry(TwipsToPixels(twips.x(), d), TwipsToPixels(twips.y(), d), side, side);
+            ThumbnailCellHooks hooks;
+            hooks.showMessage = m_hooks.showMessage;
+            hooks.filesChanged = [this] {
+                if (m_hooks.runWord)
+                    m_hooks.runWord(QStringLiteral("rfile"));
+            };
+            cell->setHooks(std::move(hooks));
+            connect(cell, &ThumbnailCell::ImageSelect, this,
+                    [this, c](const QString& path, bool newWindow) {
+                        if (m_hooks.openImage)
+                            m_hooks.openImage(path, newWindow, c + 1,
+                                              static_cast<int>(m_cells.size()));
+                    });
+            m_cells.push_back(cell);
+        }
+        ThumbnailCell* cell = m_cells[size_t(c)];
+        const int entry = m_tStart + c;
+        const QString path = entry < m_list.size() ? m_list[entry] : QString();
+        // A file gone since the list was read leaves its cell empty rather than stale.
+        if (path.isEmpty() || !ks::FileExists(path)) {
+            cell->LoadThumb(QString());
+            cell->hide();
+            continue;
+        }
+        cell->LoadThumb(path);
+        cell->show();
+        m_pool->request(page, c, path, side);
+        ++m_pending;
+    }
+    // Cells beyond the page (the window got smaller) wait, empty, for a larger page.
+    for (size_t c = size_t(std::max(0, pageSize)); c < m_cells.size(); ++c) {
+        m_cells[c]->hide();
+        m_cells[c]->LoadThumb(QString());
+    }
+    m_thumbLoading = false;
+    if (m_pending == 0)
+        busy(QString());
+}
+
+void frmThumbnail::pictureReady(int slot, const QString& path,
+                                const ks::platform::ThumbnailResult& result)
+{
+    if (slot >= 0 && slot < static_cast<int>(m_cells.size()))
+        m_cells[size_t(slot)]->setPicture(path, result);
+    if (m_pending > 0 && --m_pending == 0)
+        busy(QString());
+}
+
+void frmThumbnail::scrolled(int bar)
+{
+    if (bar != ks::VerticalBar)
+        return;
+    m_tStart = PageStart(m_scroll->Value(ks::VerticalBar), m_grid);
+    // The page being decoded is no longer wanted.
+    m_pool->newPage();
+    if (m_pending > 0) {
+        m_pending = 0;
+        busy(QString());
+    }
+    m_thumbLoading = true;
+    // Every move restarts the wait, so a drag loads one page when the user pauses.
+    m_r1.start();
+}
+
+void frmThumbnail::RefreshTabs(int)
+{
+    m_tStart = 0;
+    m_list.clear();
+    const int rows = m_hooks.rowCount ? m_hooks.rowCount() : 0;
+    m_list.reserve(rows);
+    for (int row = 1; row <= rows; ++row)
+        m_list << (m_hooks.fileNameForRow ? m_hooks.fileNameForRow(row) : QString());
+    if (m_scroll)
+        m_scroll->setValue(ks::VerticalBar, 0);
+    m_tStart = 0;
+    ComputeGrid();
+    LoadCells();
+    if (m_doReload)
+        layOut();
+}
+
+void frmThumbnail::layOut()
+{
+    if (!m_viewport || startingUp() || state().ArrangingWindows || isMinimized() || !m_doRefresh)
+        return;
+    ComputeGrid();
+    const double d = dpi();
+    m_cellArea->setGeometry(
+        0, 0, m_viewport->viewport()->width(),
+        std::max(m_viewport->viewport()->height(), TwipsToPixels(m_grid.TabHoldHeight, d)));
+    LoadCells();
+    GetScrollBars();
+}
+
+void frmThumbnail::onUnload()
+{
+    m_r1.stop();
+    m_pool->newPage();
+}
+
+frmThumbnail* frmThumbnail::CloneWindow()
+{
+    auto* clone = new frmThumbnail(m_services, parentWidget(), true);
+    clone->setHooks(m_hooks);
+    clone->setGeometry(geometry().translated(30, 30));
+    clone->show();
+    if (m_hooks.cloned)
+        m_hooks.cloned(clone);
+    return clone;
+}
+
+void frmThumbnail::CaptureWindow()
+{
+    if (m_hooks.capture)
+        m_hooks.capture(m_viewport->viewport());
 }
 
 } // namespace pixmoor

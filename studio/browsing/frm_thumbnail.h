@@ -1,15 +1,114 @@
 #pragma once
-// The thumbnail view, the column at the right of the studio. This is its frame; the pages
-// of thumbnails arrive with the browsing windows.
+// The thumbnail view, the column at the right of the studio: the file viewer's images as a
+// grid of cells, one page at a time, with a flat vertical scroll bar that moves by whole rows.
+// Only the visible page has cells; scrolling loads other files into the same cells. The
+// pictures are made by a pool of workers (and the desktop's thumbnail cache), so the window
+// never waits for a decode; a page scrolled away is dropped.
 
+#include "platform/thumbnail_loader.h"
 #include "studio/common/tool_window.h"
+#include "thumbnail_cell.h"
+#include "thumbnail_rules.h"
+
+#include <QTimer>
+#include <functional>
+#include <vector>
+
+class QAbstractScrollArea;
+class QAction;
+class QMenu;
+
+namespace ks {
+class FlatScrollBars;
+}
 
 namespace pixmoor {
+
+// What the thumbnail view asks of the studio, handed in by the composition root.
+struct ThumbnailViewHooks {
+    // The file viewer's image list: its row count and a row's full path (rows from 1).
+    std::function<int()> rowCount;
+    std::function<QString(int row)> fileNameForRow;
+    std::function<void(const QString& path, bool newWindow, int position, int count)> openImage;
+    std::function<void(const QString& word)> runWord;
+    // The main window's busy animation: a hint to start it, an empty text to stop it.
+    std::function<void(const QString& hint)> busy;
+    std::function<int(const QString& text, const QString& buttons)> showMessage;
+    std::function<bool()> splashVisible;
+    // "&Capture Window": a new image window holding a picture of this window.
+    std::function<void(QWidget* viewport)> capture;
+    // Called with every window this one clones, so the studio can close them on exit.
+    std::function<void(QWidget* clone)> cloned;
+};
 
 class PIXMOOR_EXPORT frmThumbnail : public StudioToolWindow {
     Q_OBJECT
 public:
-    frmThumbnail(ToolWindowServices& services, QWidget* owner);
+    // A clone has the caption "Extra Thumbnail Window" and leaves ThumbnailViewOpen alone.
+    frmThumbnail(ToolWindowServices& services, QWidget* owner, bool clone = false);
+    ~frmThumbnail() override;
+    void setHooks(ThumbnailViewHooks hooks);
+
+    // Reloads the view's list from the file viewer (the count is not used).
+    void RefreshTabs(int count = 0);
+    void GetScrollBars();
+    void ColorSet();
+    void RefreshFull() override;
+    void LoadCells();
+    frmThumbnail* CloneWindow();
+    void CaptureWindow();
+
+    // For the studio and the tests.
+    bool startingUp() const { return m_startUp.isActive(); }
+    const QStringList& list() const { return m_list; }
+    const ThumbnailGrid& grid() const { return m_grid; }
+    int tStart() const { return m_tStart; }
+    const std::vector<ThumbnailCell*>& cells() const { return m_cells; }
+    // Cells of the page still waiting for their picture.
+    int pendingPictures() const { return m_pending; }
+    ks::FlatScrollBars* scrollBars() const { return m_scroll; }
+    QAbstractScrollArea* viewport() const { return m_viewport; }
+    QMenu* fileMenu() const { return m_fileMenu; }
+    QMenu* commandsMenu() const { return m_commandsMenu; }
+    ks::platform::ThumbnailPool& pool() { return *m_pool; }
+
+protected:
+    void layOut() override;
+    void onUnload() override;
+
+private:
+    void buildMenus();
+    void startUpTick();
+    void ComputeGrid();
+    void PlaceCells();
+    void scrolled(int bar);
+    void menuOpening(bool load);
+    void pictureReady(int slot, const QString& path, const ks::platform::ThumbnailResult& result);
+    int cellPixels() const;
+    double dpi() const;
+    void busy(const QString& hint);
+
+    ToolWindowServices& m_services;
+    ThumbnailViewHooks m_hooks;
+    bool m_clone = false;
+    QAbstractScrollArea* m_viewport = nullptr; // picTabHold
+    QWidget* m_cellArea = nullptr;             // picTab
+    ks::FlatScrollBars* m_scroll = nullptr;
+    ks::platform::ThumbnailPool* m_pool = nullptr;
+    std::vector<ThumbnailCell*> m_cells;
+    QStringList m_list;
+    ThumbnailGrid m_grid;
+    int m_tStart = 0;
+    int m_pending = 0;
+    bool m_thumbLoading = false;
+    bool m_doRefresh = false;
+    bool m_doReload = false;
+    QTimer m_startUp; // tStartUp
+    QTimer m_r1;      // the pause after a scroll
+    QMenu* m_fileMenu = nullptr;
+    QMenu* m_commandsMenu = nullptr;
+    QAction* m_cloneItem = nullptr;
+    QAction* m_captureItem = nullptr;
 };
 
 } // namespace pixmoor

@@ -10,6 +10,7 @@
 #include "pixmoor_keys.h"
 #include "siblings/sibling_programs.h"
 #include "studio/browsing/frm_file_view.h"
+#include "studio/browsing/frm_thumbnail.h"
 #include "studio/common/open_windows.h"
 #include "studio/editing/effect_table.h"
 #include "studio/editing/image_effects.h"
@@ -152,6 +153,12 @@ void Studio::installTargets()
         else
             m_imageHost->runBusy(hint);
     };
+    ThumbnailViewHooks thumbnails;
+    thumbnails.openImage = browsing.openImage;
+    thumbnails.busy = browsing.busy;
+    thumbnails.showMessage = browsing.showMessage;
+    thumbnails.splashVisible = [this] { return m_splash && m_splash->isVisible(); };
+    m_tools->setThumbnailHooks(std::move(thumbnails));
     m_tools->setFileViewHooks(std::move(browsing));
     // The file helpers speak through the suite's message box.
     ks::SetFileHelperUi({[](const QString& text) { ks::ShowMessage(text); },
@@ -392,7 +399,10 @@ void Studio::CloseAllImageWindows()
 
 void Studio::CloseAllThumbnailWindows()
 {
-    // Thumbnail windows arrive with the thumbnail view.
+    for (frmThumbnail* view : m_tools->thumbnailWindows()) {
+        if (view != m_tools->loadedWindow(ToolKind::Thumbnail))
+            view->close();
+    }
 }
 
 } // namespace pixmoor

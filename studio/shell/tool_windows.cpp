@@ -54,6 +54,10 @@ frmFileView* ToolWindows::fileViewer()
             if (m_explorer && m_services.state.ExplorerOpen)
                 m_explorer->FollowFolder(folder);
         };
+        hooks.listFilled = [this](int rows) {
+            for (frmThumbnail* view : thumbnailWindows())
+                view->RefreshTabs(rows);
+        };
         m_fileViewer->setHooks(std::move(hooks));
     }
     return m_fileViewer;
@@ -61,9 +65,34 @@ frmFileView* ToolWindows::fileViewer()
 
 frmThumbnail* ToolWindows::thumbnailView()
 {
-    if (!m_thumbnail)
+    if (!m_thumbnail) {
         m_thumbnail = new frmThumbnail(m_services, owner());
+        ThumbnailViewHooks hooks = m_thumbnailHooks;
+        hooks.rowCount = [this] {
+            return m_fileViewer ? m_fileViewer->imageList()->rowCount() : 0;
+        };
+        hooks.fileNameForRow = [this](int row) {
+            return m_fileViewer ? m_fileViewer->FileNameForRow(row) : QString();
+        };
+        hooks.runWord = m_runWord;
+        hooks.cloned = [this](QWidget* clone) {
+            m_thumbnailClones << QPointer<frmThumbnail>(static_cast<frmThumbnail*>(clone));
+        };
+        m_thumbnail->setHooks(std::move(hooks));
+    }
     return m_thumbnail;
+}
+
+QList<frmThumbnail*> ToolWindows::thumbnailWindows() const
+{
+    QList<frmThumbnail*> views;
+    if (m_thumbnail)
+        views << m_thumbnail;
+    for (const QPointer<frmThumbnail>& clone : m_thumbnailClones) {
+        if (clone)
+            views << clone;
+    }
+    return views;
 }
 
 frmWindowList* ToolWindows::windowList()

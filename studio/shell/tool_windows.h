@@ -3,6 +3,7 @@
 // command word and menu item reaches a tool window through here.
 
 #include "studio/browsing/frm_file_view.h"
+#include "studio/browsing/frm_thumbnail.h"
 #include "studio/studio_export.h"
 #include "studio/studio_state.h"
 
@@ -51,6 +52,10 @@ public:
     // What the file viewer asks of the studio (image routing, the message box, the busy
     // animation); the browsing windows' links to each other are made here.
     void setFileViewHooks(FileViewHooks hooks) { m_fileViewHooks = std::move(hooks); }
+    // What the thumbnail views ask of the studio besides the file viewer's list.
+    void setThumbnailHooks(ThumbnailViewHooks hooks) { m_thumbnailHooks = std::move(hooks); }
+    // The thumbnail view and its open clones.
+    QList<frmThumbnail*> thumbnailWindows() const;
 
 private:
     QWidget* owner();
@@ -59,6 +64,8 @@ private:
     StudioDoor& m_door;
     std::function<void(const QString&)> m_runWord;
     FileViewHooks m_fileViewHooks;
+    ThumbnailViewHooks m_thumbnailHooks;
+    QList<QPointer<frmThumbnail>> m_thumbnailClones;
     QPointer<frmExplorerView> m_explorer;
     QPointer<frmFileView> m_fileViewer;
     QPointer<frmThumbnail> m_thumbnail;

@@ -1,0 +1,172 @@
+#include "thumbnail_cache.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QTemporaryFile>
+#include <QUrl>
+#include <cerrno>
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace ks::platform {
+namespace {
+
+const char* kUriKey = "Thumb::URI";
+const char* kMTimeKey = "Thumb::MTime";
+// Our own folder under fail/, named as the desktop's convention asks: program and version.
+const char* kFailFolder = "fail/kelbrin-studio-1.0";
+
+QString flavourFolder(ThumbnailFlavour flavour)
+{
+    return flavour == ThumbnailFlavour::Large ? QStringLiteral("large") : QStringLiteral("normal");
+}
+
+QString hashedName(const QString& path)
+{
+    return QString::fromLatin1(
+               QCryptographicHash::hash(ThumbnailUri(path).toUtf8(), QCryptographicHash::Md5)
+                   .toHex()) +
+           QStringLiteral(".png");
+}
+
+// Makes each missing level below the cache root private (0700); the root's own parents are
+// the user's cache folder and keep their modes.
+bool makePrivateFolder(const QString& relative)
+{
+    const QString root = ThumbnailCacheRoot();
+    if (!QDir().mkpath(QFileInfo(root).path()))
+        return false;
+    QString at = root;
+    const QStringList levels = relative.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (qsizetype i = -1; i < levels.size(); ++i) {
+        if (i >= 0)
+            at += QLatin1Char('/') + levels[i];
+        if (::mkdir(QFile::encodeName(at).constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    return true;
+}
+
+bool writeKeyed(const QString& target, const QImage& picture, const QString& path, qint64 mtime,
+                bool withSize)
+{
+    const QFileInfo where(target);
+    if (!makePrivateFolder(QDir(ThumbnailCacheRoot()).relativeFilePath(where.path())))
+        return false;
+    // QTemporaryFile makes its file 0600; the rename puts it in place whole.
+    QTemporaryFile temporary(where.path() + QStringLiteral("/.kelbrin-XXXXXX.png"));
+    if (!temporary.open())
+        return false;
+    QImageWriter writer(&temporary, "png");
+    writer.setText(QString::fromLatin1(kUriKey), ThumbnailUri(path));
+    writer.setText(QString::fromLatin1(kMTimeKey), QString::number(mtime));
+    if (withSize) {
+        writer.setText(QStringLiteral("Thumb::Size"), QString::number(QFileInfo(path).size()));
+        writer.setText(QStringLiteral("Software"), QStringLiteral("Kelbrin Studio"));
+    }
+    if (!writer.write(picture) || !temporary.flush())
+        return false;
+    temporary.close();
+    if (std::rename(QFile::encodeName(temporary.fileName()).constData(),
+                    QFile::encodeName(target).constData()) != 0)
+        return false;
+    temporary.setAutoRemove(false);
+    return true;
+}
+
+bool keysMatch(const QImage& image, const QString& path, qint64 mtime)
+{
+    return image.text(QString::fromLatin1(kUriKey)) == ThumbnailUri(path) &&
+           image.text(QString::fromLatin1(kMTimeKey)) == QString::number(mtime);
+}
+
+} // namespace
+
+int ThumbnailFlavourSide(ThumbnailFlavour flavour)
+{
+    return flavour == ThumbnailFlavour::Large ? 256 : 128;
+}
+
+ThumbnailFlavour ThumbnailFlavourFor(int side)
+{
+    return side > 128 ? ThumbnailFlavour::Large : ThumbnailFlavour::Normal;
+}
+
+QString ThumbnailCacheRoot()
+{
+    QString base = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.cache");
+    return QDir::cleanPath(base + QStringLiteral("/thumbnails"));
+}
+
+QString ThumbnailUri(const QString& path)
+{
+    return QString::fromLatin1(
+        QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded(QUrl::FullyEncoded));
+}
+
+QString ThumbnailCacheFile(const QString& path, ThumbnailFlavour flavour)
+{
+    return ThumbnailCacheRoot() + QLatin1Char('/') + flavourFolder(flavour) + QLatin1Char('/') +
+           hashedName(path);
+}
+
+QString ThumbnailFailFile(const QString& path)
+{
+    return ThumbnailCacheRoot() + QLatin1Char('/') + QString::fromLatin1(kFailFolder) +
+           QLatin1Char('/') + hashedName(path);
+}
+
+bool IsInsideThumbnailCache(const QString& path)
+{
+    const QString root = QFileInfo(ThumbnailCacheRoot()).canonicalFilePath();
+    const QString file = QFileInfo(path).canonicalFilePath();
+    if (root.isEmpty() || file.isEmpty())
+        return false;
+    return file.startsWith(root + QLatin1Char('/'));
+}
+
+QImage ReadCachedThumbnail(const QString& path, qint64 mtime, ThumbnailFlavour flavour)
+{
+    QImageReader reader(ThumbnailCacheFile(path, flavour), "png");
+    const QSize size = reader.size();
+    // A cache entry is small; anything else in its place is not ours to decode.
+    const int side = ThumbnailFlavourSide(flavour);
+    if (!size.isValid() || size.width() > side || size.height() > side)
+        return {};
+    QImage image = reader.read();
+    if (image.isNull() || !keysMatch(image, path, mtime))
+        return {};
+    return image;
+}
+
+bool WriteCachedThumbnail(const QString& path, qint64 mtime, const QImage& picture,
+                          ThumbnailFlavour flavour)
+{
+    if (picture.isNull() || IsInsideThumbnailCache(path))
+        return false;
+    return writeKeyed(ThumbnailCacheFile(path, flavour), picture, path, mtime, true);
+}
+
+bool WriteThumbnailFailure(const QString& path, qint64 mtime)
+{
+    if (IsInsideThumbnailCache(path))
+        return false;
+    QImage dot(1, 1, QImage::Format_ARGB32);
+    dot.fill(Qt::transparent);
+    return writeKeyed(ThumbnailFailFile(path), dot, path, mtime, false);
+}
+
+bool HasThumbnailFailure(const QString& path, qint64 mtime)
+{
+    QImageReader reader(ThumbnailFailFile(path), "png");
+    const QImage image = reader.read();
+    return !image.isNull() && keysMatch(image, path, mtime);
+}
+
+} // namespace ks::platform

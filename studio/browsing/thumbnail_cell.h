@@ -1,0 +1,91 @@
+#pragma once
+// uViewer: one thumbnail cell. A small picture of an image file with its name below; a
+// click asks the container to open the file, and a context menu opens it, copies or moves it
+// to a nearby or remembered folder, renames it in place, puts it in the Trash or makes it the
+// desktop wallpaper. The picture itself is made elsewhere (off the window thread) and handed
+// in with setPicture.
+
+#include "platform/thumbnail_loader.h"
+#include "studio/studio_export.h"
+
+#include <QColor>
+#include <QImage>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QMenu;
+
+namespace pixmoor {
+
+class NameEditBox;
+
+struct ThumbnailCellHooks {
+    std::function<int(const QString& text, const QString& buttons)> showMessage;
+    // The folder-browse dialog over the window, starting at a folder; empty when cancelled.
+    std::function<QString(QWidget* over, const QString& start)> browseFolder;
+    // A file was renamed, copied, moved or deleted: the lists read the folder again.
+    std::function<void()> filesChanged;
+};
+
+class ThumbnailPicture;
+
+class PIXMOOR_EXPORT ThumbnailCell : public QWidget {
+    Q_OBJECT
+public:
+    explicit ThumbnailCell(QWidget* parent = nullptr);
+    void setHooks(ThumbnailCellHooks hooks) { m_hooks = std::move(hooks); }
+
+    // Shows FileName, its picture pending; a missing file changes nothing, an empty name
+    // empties the cell.
+    void LoadThumb(const QString& FileName);
+    QString path() const { return m_path; }
+    QString caption() const;
+    // The picture made for path (ignored when the cell shows another file by now).
+    void setPicture(const QString& forPath, const ks::platform::ThumbnailResult& result);
+    bool hasPicture() const;
+    QImage picture() const;
+    bool showsLock() const;
+    bool showsUnreadable() const;
+
+    QString FindLabelSize(const QString& Name) const;
+    void LabelBGColor(const QColor& colour);
+    void LabelForeColor(const QColor& colour);
+
+    // Builds the context menu for the current file (afresh each time).
+    QMenu* SetupMenu();
+    QMenu* menu() const { return m_menu; }
+    void startRename();
+    NameEditBox* nameEditBox() const { return m_edit; }
+
+    // The menu's actions, also reachable from tests.
+    void copyOrMove(bool move, const QString& folder);
+    void deleteFile();
+    void setAsWallpaper(int style);
+
+Q_SIGNALS:
+    void ImageSelect(const QString& FineName, bool nWindow);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void layOut();
+    void addFolderItems(QMenu* into, bool move);
+    void commitRename();
+    void tell(const QString& text);
+    void styleCaption();
+
+    ThumbnailCellHooks m_hooks;
+    QString m_path;
+    ThumbnailPicture* m_picture = nullptr;
+    QLabel* m_caption = nullptr;
+    NameEditBox* m_edit = nullptr;
+    QMenu* m_menu = nullptr;
+    bool m_committing = false;
+    QColor m_captionBack = Qt::black;
+    QColor m_captionText = Qt::white;
+};
+
+} // namespace pixmoor
