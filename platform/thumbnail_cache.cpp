@@ -61,14 +61,16 @@ bool writeKeyed(const QString& target, const QImage& picture, const QString& pat
     QTemporaryFile temporary(where.path() + QStringLiteral("/.kelbrin-XXXXXX.png"));
     if (!temporary.open())
         return false;
-    QImageWriter writer(&temporary, "png");
-    writer.setText(QString::fromLatin1(kUriKey), ThumbnailUri(path));
-    writer.setText(QString::fromLatin1(kMTimeKey), QString::number(mtime));
+    // The keys go on the image: the writer's own text option splits keys at their colons.
+    QImage keyed = picture;
+    keyed.setText(QString::fromLatin1(kUriKey), ThumbnailUri(path));
+    keyed.setText(QString::fromLatin1(kMTimeKey), QString::number(mtime));
     if (withSize) {
-        writer.setText(QStringLiteral("Thumb::Size"), QString::number(QFileInfo(path).size()));
-        writer.setText(QStringLiteral("Software"), QStringLiteral("Kelbrin Studio"));
+        keyed.setText(QStringLiteral("Thumb::Size"), QString::number(QFileInfo(path).size()));
+        keyed.setText(QStringLiteral("Software"), QStringLiteral("Kelbrin Studio"));
     }
-    if (!writer.write(picture) || !temporary.flush())
+    QImageWriter writer(&temporary, "png");
+    if (!writer.write(keyed) || !temporary.flush())
         return false;
     temporary.close();
     if (std::rename(QFile::encodeName(temporary.fileName()).constData(),

@@ -82,7 +82,9 @@ ScrollEvent ScrollBarModel::handle(ScrollCode code, int trackPosition)
     return report(false);
 }
 
-FlatScrollBars::FlatScrollBars(QObject* parent) : QObject(parent) {}
+FlatScrollBars::FlatScrollBars(QObject* parent) : QObject(parent)
+{
+}
 
 void FlatScrollBars::Create(QAbstractScrollArea* area)
 {
@@ -209,10 +211,10 @@ void FlatScrollBars::applyLook()
             scrollBar->setStyleSheet(QString());
             continue;
         }
-        const QString edge = m_style == 1 ? QStringLiteral("1px outset palette(light)")
-                                          : QStringLiteral("none");
-        const QString vertical = b == VerticalBar ? QStringLiteral("vertical")
-                                                  : QStringLiteral("horizontal");
+        const QString edge =
+            m_style == 1 ? QStringLiteral("1px outset palette(light)") : QStringLiteral("none");
+        const QString vertical =
+            b == VerticalBar ? QStringLiteral("vertical") : QStringLiteral("horizontal");
         const QString length = b == VerticalBar ? QStringLiteral("width: 14px; min-height: 20px;")
                                                 : QStringLiteral("height: 14px; min-width: 20px;");
         scrollBar->setStyleSheet(

@@ -48,10 +48,10 @@ protected:
         if (m_kind == Kind::Picture && !m_image.isNull()) {
             if (m_scaled.isNull() || m_scaledFor != area.size()) {
                 const QSize fitted = m_image.size().scaled(area.size(), Qt::KeepAspectRatio);
-                m_scaled = m_image.size().width() > fitted.width()
-                               ? m_image.scaled(fitted, Qt::KeepAspectRatio,
-                                                Qt::SmoothTransformation)
-                               : m_image;
+                m_scaled =
+                    m_image.size().width() > fitted.width()
+                        ? m_image.scaled(fitted, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                        : m_image;
                 m_scaledFor = area.size();
             }
             const QRect target(QPoint(), m_scaled.size());
@@ -187,9 +187,8 @@ bool ThumbnailCell::showsUnreadable() const
 QString ThumbnailCell::FindLabelSize(const QString& Name) const
 {
     const QFontMetrics metrics(m_caption->font());
-    return pixmoor::FindLabelSize(Name, width(), [&metrics](const QString& text) {
-        return metrics.horizontalAdvance(text);
-    });
+    return pixmoor::FindLabelSize(
+        Name, width(), [&metrics](const QString& text) { return metrics.horizontalAdvance(text); });
 }
 
 // A style sheet rather than the palette: the skin's colours reach labels through the
@@ -294,8 +293,8 @@ QMenu* ThumbnailCell::SetupMenu()
     wallpaper->setObjectName(QStringLiteral("mnuWallpaper"));
     const char* styles[] = {"&Stretch", "&Center", "&Tile"};
     for (int style = 0; style < 3; ++style) {
-        connect(wallpaper->addAction(QString::fromLatin1(styles[style])), &QAction::triggered,
-                this, [this, style] { setAsWallpaper(style); });
+        connect(wallpaper->addAction(QString::fromLatin1(styles[style])), &QAction::triggered, this,
+                [this, style] { setAsWallpaper(style); });
     }
     return m_menu;
 }
@@ -351,8 +350,7 @@ void ThumbnailCell::copyOrMove(bool move, const QString& folder)
     ui.ask = m_hooks.showMessage;
     ui.tell = [this](const QString& text) { tell(text); };
     const QPointer<ThumbnailCell> self(this);
-    const bool done =
-        TransferFile(move ? Transfer::Move : Transfer::Copy, m_path, folder, ui);
+    const bool done = TransferFile(move ? Transfer::Move : Transfer::Copy, m_path, folder, ui);
     // The lists follow the folder; the cell itself waits for their reload.
     if (done && self && m_hooks.filesChanged)
         m_hooks.filesChanged();
@@ -363,7 +361,8 @@ void ThumbnailCell::deleteFile()
     if (m_path.isEmpty())
         return;
     if (!ks::DeleteToBin(m_path, true)) {
-        tell(QStringLiteral("\"%1\" could not be moved to the Trash.").arg(ks::FileNamePart(m_path)));
+        tell(QStringLiteral("\"%1\" could not be moved to the Trash.")
+                 .arg(ks::FileNamePart(m_path)));
         return;
     }
     if (m_hooks.filesChanged)

@@ -18,8 +18,7 @@ ThumbnailGrid ComputeGrid(int cellAreaWidth, int viewportHeight, int entries, in
     g.TabsPerR = std::max(0, cellAreaWidth / tabWidth);
     g.TabSpaceingH = RoundTwips(double(cellAreaWidth - g.TabsPerR * tabWidth) / (g.TabsPerR + 1));
     g.TabsPerC = std::max(0, viewportHeight / tabHeight);
-    g.TabSpaceingV =
-        RoundTwips(double(viewportHeight - g.TabsPerC * tabHeight) / (g.TabsPerC + 1));
+    g.TabSpaceingV = RoundTwips(double(viewportHeight - g.TabsPerC * tabHeight) / (g.TabsPerC + 1));
     // A window narrower than one cell still counts one cell a row for the row arithmetic.
     const int perRow = std::max(1, g.TabsPerR);
     if (g.TabsPerC * g.TabsPerR >= g.NumberOfImages)
@@ -106,7 +105,8 @@ namespace {
 
 QString whyNot(Transfer kind, const QString& source, const QString& folder)
 {
-    const QString verb = kind == Transfer::Copy ? QStringLiteral("copied") : QStringLiteral("moved");
+    const QString verb =
+        kind == Transfer::Copy ? QStringLiteral("copied") : QStringLiteral("moved");
     const QString name = ks::FileNamePart(source);
     if (!QFileInfo(source).isReadable())
         return QStringLiteral("\"%1\" could not be %2: it cannot be read.").arg(name, verb);
@@ -119,8 +119,7 @@ QString whyNot(Transfer kind, const QString& source, const QString& folder)
 
 } // namespace
 
-bool TransferFile(Transfer kind, const QString& source, const QString& folder,
-                  const TransferUi& ui)
+bool TransferFile(Transfer kind, const QString& source, const QString& folder, const TransferUi& ui)
 {
     auto tell = [&ui](const QString& text) {
         if (ui.tell)

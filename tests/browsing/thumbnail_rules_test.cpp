@@ -58,15 +58,15 @@ void ThumbnailRulesTest::gridAndScrollBar_data()
         << 4200 << 3100 << 12 << QList<int>{4, 3, 40, 25, 3100, 4} << true << 1;
     QTest::newRow("one more than a page")
         << 4200 << 3100 << 13 << QList<int>{4, 3, 40, 25, 3 * 1025, 4} << true << 1;
-    QTest::newRow("less than a page") << 4200 << 3100 << 5 << QList<int>{4, 3, 40, 25, 3100, 2}
-                                      << false << 0;
+    QTest::newRow("less than a page")
+        << 4200 << 3100 << 5 << QList<int>{4, 3, 40, 25, 3100, 2} << false << 0;
     QTest::newRow("empty list") << 4200 << 3100 << 0 << QList<int>{4, 3, 40, 25, 3100, 0} << false
                                 << 0;
     // The studio's column: 4500 x 7100 twips; a gap of 12.5 rounds to the even 12.
     QTest::newRow("200 files in the studio's column")
         << 4500 << 7100 << 200 << QList<int>{4, 7, 100, 12, 50 * 1012, 51} << true << 44;
-    QTest::newRow("last row full") << 4500 << 7100 << 40
-                                   << QList<int>{4, 7, 100, 12, 10 * 1012, 11} << true << 4;
+    QTest::newRow("last row full")
+        << 4500 << 7100 << 40 << QList<int>{4, 7, 100, 12, 10 * 1012, 11} << true << 4;
     // Narrower than a cell: no page, and no division by zero.
     QTest::newRow("no cell fits") << 900 << 500 << 3 << QList<int>{0, 0, 900, 500, 4500, 4} << true
                                   << 4;
@@ -119,9 +119,9 @@ void ThumbnailRulesTest::captionIsCutToTheCell_data()
     QTest::addColumn<QString>("caption");
     // Ten pixels a character, a cell of 100 pixels.
     QTest::newRow("fits") << QStringLiteral("short.jpg") << QStringLiteral("short.jpg");
-    QTest::newRow("exactly the width") << QStringLiteral("exactly10c") << QStringLiteral("exactly10c");
-    QTest::newRow("one too many")
-        << QStringLiteral("exactly11ch") << QStringLiteral("exact...");
+    QTest::newRow("exactly the width")
+        << QStringLiteral("exactly10c") << QStringLiteral("exactly10c");
+    QTest::newRow("one too many") << QStringLiteral("exactly11ch") << QStringLiteral("exact...");
     QTest::newRow("long") << QStringLiteral("a much longer name.jpg") << QStringLiteral("a muc...");
     QTest::newRow("empty") << QString() << QString();
 }
@@ -142,11 +142,15 @@ void ThumbnailRulesTest::ancestorsEndBeforeAFolderWithoutParent_data()
     QTest::newRow("directly under the root")
         << QStringLiteral("/pictures/x.jpg") << QStringList{"/"};
     QTest::newRow("short folder has no parent") << QStringLiteral("/a/x.jpg") << QStringList{};
-    QTest::newRow("at most eight")
-        << QStringLiteral("/l1/l2/l3/l4/l5/l6/l7/l8/l9/l10/x.jpg")
-        << QStringList{"/l1/l2/l3/l4/l5/l6/l7/l8/l9/", "/l1/l2/l3/l4/l5/l6/l7/l8/",
-                       "/l1/l2/l3/l4/l5/l6/l7/", "/l1/l2/l3/l4/l5/l6/", "/l1/l2/l3/l4/l5/",
-                       "/l1/l2/l3/l4/", "/l1/l2/l3/", "/l1/l2/"};
+    QTest::newRow("at most eight") << QStringLiteral("/l1/l2/l3/l4/l5/l6/l7/l8/l9/l10/x.jpg")
+                                   << QStringList{"/l1/l2/l3/l4/l5/l6/l7/l8/l9/",
+                                                  "/l1/l2/l3/l4/l5/l6/l7/l8/",
+                                                  "/l1/l2/l3/l4/l5/l6/l7/",
+                                                  "/l1/l2/l3/l4/l5/l6/",
+                                                  "/l1/l2/l3/l4/l5/",
+                                                  "/l1/l2/l3/l4/",
+                                                  "/l1/l2/l3/",
+                                                  "/l1/l2/"};
 }
 
 void ThumbnailRulesTest::ancestorsEndBeforeAFolderWithoutParent()

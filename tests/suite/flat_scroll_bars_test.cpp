@@ -63,17 +63,17 @@ void FlatScrollBarsTest::scrollMessages_data()
     QTest::newRow("page up") << 5 << ScrollCode::PageUp << 0 << 3 << ScrollEvent::Change;
     QTest::newRow("page up near Min") << 1 << ScrollCode::PageUp << 0 << 0 << ScrollEvent::Change;
     QTest::newRow("page down") << 5 << ScrollCode::PageDown << 0 << 7 << ScrollEvent::Change;
-    QTest::newRow("page down near Max") << 9 << ScrollCode::PageDown << 0 << 10
-                                        << ScrollEvent::Change;
-    QTest::newRow("thumb position") << 5 << ScrollCode::ThumbPosition << 8 << 5
-                                    << ScrollEvent::None;
+    QTest::newRow("page down near Max")
+        << 9 << ScrollCode::PageDown << 0 << 10 << ScrollEvent::Change;
+    QTest::newRow("thumb position")
+        << 5 << ScrollCode::ThumbPosition << 8 << 5 << ScrollEvent::None;
     QTest::newRow("thumb track") << 5 << ScrollCode::ThumbTrack << 8 << 8 << ScrollEvent::Scroll;
-    QTest::newRow("thumb track in place") << 5 << ScrollCode::ThumbTrack << 5 << 5
-                                          << ScrollEvent::None;
+    QTest::newRow("thumb track in place")
+        << 5 << ScrollCode::ThumbTrack << 5 << 5 << ScrollEvent::None;
     QTest::newRow("top") << 5 << ScrollCode::Top << 0 << 0 << ScrollEvent::Change;
     QTest::newRow("bottom") << 5 << ScrollCode::Bottom << 0 << 10 << ScrollEvent::Change;
-    QTest::newRow("end scroll, nothing moved") << 5 << ScrollCode::EndScroll << 0 << 5
-                                               << ScrollEvent::None;
+    QTest::newRow("end scroll, nothing moved")
+        << 5 << ScrollCode::EndScroll << 0 << 5 << ScrollEvent::None;
 }
 
 void FlatScrollBarsTest::scrollMessages()
@@ -98,9 +98,9 @@ void FlatScrollBarsTest::dragRaisesScrollOnlyForNewPositionsThenOneChange()
     QList<ScrollEvent> events;
     for (int at : positions)
         events << bar.handle(ScrollCode::ThumbTrack, at);
-    QCOMPARE(events, (QList<ScrollEvent>{ScrollEvent::Scroll, ScrollEvent::None,
-                                         ScrollEvent::Scroll, ScrollEvent::None,
-                                         ScrollEvent::Scroll}));
+    QCOMPARE(events,
+             (QList<ScrollEvent>{ScrollEvent::Scroll, ScrollEvent::None, ScrollEvent::Scroll,
+                                 ScrollEvent::None, ScrollEvent::Scroll}));
     // Released where the last Scroll left it: nothing new to report.
     QCOMPARE(bar.handle(ScrollCode::EndScroll), ScrollEvent::None);
     // A value set meanwhile without an event is reported by the release.
