@@ -132,10 +132,9 @@ void frmThumbnail::startUpTick()
     m_doReload = true;
     m_startUp.stop();
     if (m_cells.empty()) {
-        auto* first = new ThumbnailCell(m_cellArea);
+        ThumbnailCell* first = makeCell();
         first->resize(cellPixels(), cellPixels());
         first->hide();
-        m_cells.push_back(first);
     }
     layOut();
     RefreshTabs();
@@ -234,23 +233,9 @@ void frmThumbnail::LoadCells()
     const double d = dpi();
     for (int c = 0; c < pageSize; ++c) {
         if (c >= static_cast<int>(m_cells.size())) {
-            auto* cell = new ThumbnailCell(m_cellArea);
+            ThumbnailCell* cell = makeCell();
             const QPoint twips = CellPlace(m_grid, c);
             cell->setGeometry(TwipsToPixels(twips.x(), d), TwipsToPixels(twips.y(), d), side, side);
-            ThumbnailCellHooks hooks;
-            hooks.showMessage = m_hooks.showMessage;
-            hooks.filesChanged = [this] {
-                if (m_hooks.runWord)
-                    m_hooks.runWord(QStringLiteral("rfile"));
-            };
-            cell->setHooks(std::move(hooks));
-            connect(cell, &ThumbnailCell::ImageSelect, this,
-                    [this, c](const QString& path, bool newWindow) {
-                        if (m_hooks.openImage)
-                            m_hooks.openImage(path, newWindow, c + 1,
-                                              static_cast<int>(m_cells.size()));
-                    });
-            m_cells.push_back(cell);
         }
         ThumbnailCell* cell = m_cells[size_t(c)];
         const int entry = m_tStart + c;
@@ -274,6 +259,26 @@ void frmThumbnail::LoadCells()
     m_thumbLoading = false;
     if (m_pending == 0)
         busy(QString());
+}
+
+ThumbnailCell* frmThumbnail::makeCell()
+{
+    auto* cell = new ThumbnailCell(m_cellArea);
+    const int c = static_cast<int>(m_cells.size());
+    ThumbnailCellHooks hooks;
+    hooks.showMessage = m_hooks.showMessage;
+    hooks.filesChanged = [this] {
+        if (m_hooks.runWord)
+            m_hooks.runWord(QStringLiteral("rfile"));
+    };
+    cell->setHooks(std::move(hooks));
+    connect(cell, &ThumbnailCell::ImageSelect, this,
+            [this, c](const QString& path, bool newWindow) {
+                if (m_hooks.openImage)
+                    m_hooks.openImage(path, newWindow, c + 1, static_cast<int>(m_cells.size()));
+            });
+    m_cells.push_back(cell);
+    return cell;
 }
 
 void frmThumbnail::pictureReady(int slot, const QString& path,

@@ -79,6 +79,7 @@ protected:
 private:
     void buildMenus();
     void startUpTick();
+    ThumbnailCell* makeCell();
     void ComputeGrid();
     void PlaceCells();
     void scrolled(int bar);

@@ -266,7 +266,12 @@ bool ThumbnailCell::eventFilter(QObject* watched, QEvent* event)
 
 QMenu* ThumbnailCell::SetupMenu()
 {
-    m_menu->clear();
+    // A new menu each time: clearing one keeps its submenus, which would pile up.
+    m_menu->hide();
+    m_menu->setObjectName(QString());
+    m_menu->deleteLater();
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("mnuRightClick"));
     const QString quoted = QLatin1Char('"') + caption() + QLatin1Char('"');
     QAction* open = m_menu->addAction(QStringLiteral("Open ") + quoted);
     open->setObjectName(QStringLiteral("mnuOpen"));

@@ -27,8 +27,8 @@ QImage gradient(int width, int height, QRgb tint)
     QImage image(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, qRgb((qRed(tint) + x) & 255, (qGreen(tint) + y) & 255,
-                                      qBlue(tint)));
+            image.setPixel(x, y,
+                           qRgb((qRed(tint) + x) & 255, (qGreen(tint) + y) & 255, qBlue(tint)));
     return image;
 }
 
@@ -97,14 +97,14 @@ private Q_SLOTS:
         QVERIFY(!made.fromCache);
         QCOMPARE(made.picture.size(), QSize(128, 96));
 
-        const QString uri = QStringLiteral("file://") + m_files.path() +
-                            QStringLiteral("/my%20photo%20%231.jpg");
+        const QString uri =
+            QStringLiteral("file://") + m_files.path() + QStringLiteral("/my%20photo%20%231.jpg");
         QCOMPARE(ThumbnailUri(path), uri);
-        const QString entry = m_cacheHome.path() + QStringLiteral("/thumbnails/normal/") +
-                              QString::fromLatin1(QCryptographicHash::hash(
-                                  uri.toUtf8(), QCryptographicHash::Md5)
-                                                      .toHex()) +
-                              QStringLiteral(".png");
+        const QString entry =
+            m_cacheHome.path() + QStringLiteral("/thumbnails/normal/") +
+            QString::fromLatin1(
+                QCryptographicHash::hash(uri.toUtf8(), QCryptographicHash::Md5).toHex()) +
+            QStringLiteral(".png");
         QCOMPARE(ThumbnailCacheFile(path, ThumbnailFlavour::Normal), entry);
         QImageReader reader(entry);
         const QImage stored = reader.read();
@@ -112,13 +112,15 @@ private Q_SLOTS:
         QCOMPARE(stored.text(QStringLiteral("Thumb::URI")), uri);
         QCOMPARE(stored.text(QStringLiteral("Thumb::MTime")),
                  QString::number(QFileInfo(path).lastModified().toSecsSinceEpoch()));
-        QCOMPARE(stored.text(QStringLiteral("Thumb::Size")), QString::number(QFileInfo(path).size()));
+        QCOMPARE(stored.text(QStringLiteral("Thumb::Size")),
+                 QString::number(QFileInfo(path).size()));
         QCOMPARE(modeOf(entry), 0600);
         QCOMPARE(modeOf(m_cacheHome.path() + QStringLiteral("/thumbnails")), 0700);
         QCOMPARE(modeOf(m_cacheHome.path() + QStringLiteral("/thumbnails/normal")), 0700);
         // No temporary file is left beside it.
-        QCOMPARE(QDir(QFileInfo(entry).path()).entryList(QDir::Files | QDir::Hidden).filter(
-                     QStringLiteral("kelbrin")),
+        QCOMPARE(QDir(QFileInfo(entry).path())
+                     .entryList(QDir::Files | QDir::Hidden)
+                     .filter(QStringLiteral("kelbrin")),
                  QStringList());
 
         QVERIFY(LoadThumbnail(path, 67).fromCache);
@@ -149,8 +151,8 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("mtimeShift");
         QTest::addColumn<bool>("used");
         QTest::newRow("matching keys") << QString() << qint64(0) << true;
-        QTest::newRow("another file's URI") << QStringLiteral("file:///elsewhere.jpg") << qint64(0)
-                                            << false;
+        QTest::newRow("another file's URI")
+            << QStringLiteral("file:///elsewhere.jpg") << qint64(0) << false;
         QTest::newRow("older time") << QString() << qint64(-5) << false;
     }
 
@@ -158,8 +160,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, uri);
         QFETCH(qint64, mtimeShift);
-        const QString path = photo(QStringLiteral("shared %1.jpg").arg(QTest::currentDataTag()),
-                                   qRgb(0, 0, 255));
+        const QString path =
+            photo(QStringLiteral("shared %1.jpg").arg(QTest::currentDataTag()), qRgb(0, 0, 255));
         const qint64 mtime = QFileInfo(path).lastModified().toSecsSinceEpoch();
         const QString entry = ThumbnailCacheFile(path, ThumbnailFlavour::Normal);
         QDir().mkpath(QFileInfo(entry).path());
@@ -181,17 +183,17 @@ private Q_SLOTS:
         QTest::newRow("garbage") << QStringLiteral("garbage.jpg") << QByteArray("not a picture")
                                  << false;
         QTest::newRow("empty") << QStringLiteral("empty.png") << QByteArray() << false;
-        QTest::newRow("cut header") << QStringLiteral("cut.jpg")
-                                    << QByteArray::fromHex("ffd8ffe000104a464946") << false;
-        QTest::newRow("billions of pixels") << QStringLiteral("huge.png") << hugePngHeader()
-                                            << false;
+        QTest::newRow("cut header")
+            << QStringLiteral("cut.jpg") << QByteArray::fromHex("ffd8ffe000104a464946") << false;
+        QTest::newRow("billions of pixels")
+            << QStringLiteral("huge.png") << hugePngHeader() << false;
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         gradient(40, 30, qRgb(1, 2, 3)).save(&buffer, "png");
         QString error;
-        QTest::newRow("protected") << QStringLiteral("secret.ief")
-                                   << SealPic(png, QStringLiteral("pw"), &error) << true;
+        QTest::newRow("protected")
+            << QStringLiteral("secret.ief") << SealPic(png, QStringLiteral("pw"), &error) << true;
     }
 
     void brokenAndHostileFilesGiveNoPicture()
