@@ -1,11 +1,15 @@
-// The file viewer and explorer in the real pixmoor under an X server: a folder chosen by
-// "selectdir:" fills the list, and choosing a row opens that image.
+// The file viewer, explorer and thumbnail view in the real pixmoor under an X server: a
+// folder chosen by "selectdir:" fills the list and paints its thumbnails, and choosing a row
+// opens that image.
 #include "pixmoor_process.h"
 #include "x_window_tools.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 using namespace testing;
 using xtools::WaitForWindowNamed;
@@ -59,6 +63,61 @@ private Q_SLOTS:
         const QString image =
             WaitForWindowNamed(QStringLiteral("^alpine lake\\.png \\(1 of 3\\)"), 20000);
         QVERIFY2(!image.isEmpty(), "choosing the first row opens its image");
+
+        QCOMPARE(relay({QStringLiteral("%cmd%exit%cmd%")}), 0);
+        QVERIFY(studio->waitForFinished(20000));
+    }
+
+    void selectDirPaintsTheThumbnailsOfTheFolder()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        // Three pictures in colours the studio's own windows do not use.
+        const QList<QPair<QString, QColor>> pictures{
+            {QStringLiteral("red.jpg"), QColor(250, 20, 20)},
+            {QStringLiteral("green.png"), QColor(20, 250, 20)},
+            {QStringLiteral("yellow.bmp"), QColor(250, 250, 20)}};
+        for (const auto& [name, colour] : pictures) {
+            QImage image(640, 480, QImage::Format_RGB32);
+            image.fill(colour);
+            QVERIFY(image.save(folder.filePath(name)));
+        }
+        auto studio = startPixmoor({});
+        QVERIFY(!WaitForWindowNamed(QStringLiteral("^Pixmoor Studio v"), 20000).isEmpty());
+        const QString view = WaitForWindowNamed(QStringLiteral("^ThumbnailView$"), 20000);
+        QVERIFY2(!view.isEmpty(), "the studio opens with its thumbnail view");
+        QCOMPARE(
+            relay({QStringLiteral("%cmd%selectdir:") + folder.path() + QStringLiteral("%cmd%")}),
+            0);
+        QVERIFY(!WaitForWindowNamed(QStringLiteral("^File View \\(3 Images\\)$"), 20000).isEmpty());
+        const QString shot = folder.filePath(QStringLiteral("view.png"));
+        const auto painted = [&] {
+            QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), view, shot});
+            const QImage seen(shot);
+            int found = 0;
+            for (const auto& [name, colour] : pictures) {
+                bool here = false;
+                for (int y = 0; y < seen.height() && !here; y += 2)
+                    for (int x = 0; x < seen.width() && !here; x += 2) {
+                        const QColor pixel = seen.pixelColor(x, y);
+                        here = std::abs(pixel.red() - colour.red()) < 12 &&
+                               std::abs(pixel.green() - colour.green()) < 12 &&
+                               std::abs(pixel.blue() - colour.blue()) < 12;
+                    }
+                found += here ? 1 : 0;
+            }
+            return found == int(pictures.size());
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(painted(), "the three thumbnails are painted", 30000);
+        // They went into the desktop's thumbnail cache too.
+        const QDir cache(qEnvironmentVariable("XDG_CACHE_HOME") +
+                         QStringLiteral("/thumbnails/normal"));
+        for (const auto& [name, colour] : pictures) {
+            const QByteArray uri = QUrl::fromLocalFile(folder.filePath(name)).toEncoded();
+            const QString entry =
+                QString::fromLatin1(QCryptographicHash::hash(uri, QCryptographicHash::Md5).toHex());
+            QVERIFY2(cache.exists(entry + QStringLiteral(".png")), qPrintable(name));
+        }
 
         QCOMPARE(relay({QStringLiteral("%cmd%exit%cmd%")}), 0);
         QVERIFY(studio->waitForFinished(20000));

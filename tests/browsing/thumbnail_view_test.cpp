@@ -80,8 +80,8 @@ private Q_SLOTS:
     {
         QVERIFY(m_folder.isValid());
         for (int i = 0; i < 40; ++i) {
-            const QString path = m_folder.filePath(QStringLiteral("photo %1.jpg").arg(i, 2, 10,
-                                                                                       QLatin1Char('0')));
+            const QString path =
+                m_folder.filePath(QStringLiteral("photo %1.jpg").arg(i, 2, 10, QLatin1Char('0')));
             QImage image(240, 180, QImage::Format_RGB32);
             image.fill(tintOf(i));
             QVERIFY(image.save(path, "jpg", 90));
@@ -306,7 +306,8 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(cell->findChildren<QMenu*>(QStringLiteral("mnuCopyTo")).size(), 1);
         QVERIFY(first.contains(QStringLiteral("Open \"") + cell->caption() + QStringLiteral("\"")));
-        QVERIFY(first.contains(QStringLiteral("Delete \"") + cell->caption() + QStringLiteral("\"")));
+        QVERIFY(
+            first.contains(QStringLiteral("Delete \"") + cell->caption() + QStringLiteral("\"")));
         QVERIFY(first.contains(root.filePath(QStringLiteral("pictures/"))));
         QVERIFY(first.contains(QStringLiteral("/")));
         // A copy into a subfolder through the menu, then the lists are told.
