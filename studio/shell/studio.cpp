@@ -18,6 +18,7 @@
 #include "studio/imaging/frm_full.h"
 #include "studio/imaging/frm_image.h"
 #include "studio/imaging/image_open.h"
+#include "studio/imaging/image_window_rules.h"
 #include "studio/imaging/image_window_set.h"
 #include "studio_image_host.h"
 #include "suite/app_identity.h"
@@ -158,6 +159,21 @@ void Studio::installTargets()
     thumbnails.busy = browsing.busy;
     thumbnails.showMessage = browsing.showMessage;
     thumbnails.splashVisible = [this] { return m_splash && m_splash->isVisible(); };
+    // A new image window holding a picture of the thumbnail page. The user's newest image
+    // window is left open: it may hold unsaved work.
+    thumbnails.capture = [this](QWidget* viewport) {
+        frmImage* window = m_imageWindows->create();
+        if (!window)
+            return;
+        m_state.NewestImageWindow = window;
+        window->ImagX()->capture(viewport);
+        window->setTag(UntitledCaption(window->windowNumber()));
+        window->setCaption(window->tag());
+        window->RefreshFull();
+        window->show();
+        m_imageHost->refreshTaskBar();
+        m_imageWindows->RefreshWindowList(0);
+    };
     m_tools->setThumbnailHooks(std::move(thumbnails));
     m_tools->setFileViewHooks(std::move(browsing));
     // The file helpers speak through the suite's message box.

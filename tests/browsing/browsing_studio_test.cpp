@@ -5,6 +5,7 @@
 #include "platform/grid.h"
 #include "studio/browsing/frm_explorer_view.h"
 #include "studio/browsing/frm_file_view.h"
+#include "studio/browsing/frm_thumbnail.h"
 #include "studio/shell/command_interpreter.h"
 #include "studio/shell/studio.h"
 #include "studio/shell/tool_windows.h"
@@ -64,6 +65,44 @@ private Q_SLOTS:
         QVERIFY(image.save(m_dir.filePath(QStringLiteral("sunset.bmp"))));
         m_studio->interpreter().ExecuteCommand(QStringLiteral("rfile"));
         QCOMPARE(viewer()->windowTitle(), QStringLiteral("File View (3 Images)"));
+    }
+
+    void theThumbnailViewFollowsEveryFillAndCapturesItsPage()
+    {
+        frmThumbnail* thumbnails = m_studio->toolWindows().thumbnailView();
+        QVERIFY(m_state.ThumbnailViewOpen);
+        QTRY_VERIFY(!thumbnails->startingUp());
+        m_studio->interpreter().ExecuteCommand(QStringLiteral("rfile"));
+        QCOMPARE(thumbnails->list().size(), viewer()->imageList()->rowCount());
+        QCOMPARE(thumbnails->list().first(), viewer()->FileNameForRow(1));
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QVERIFY(image.save(m_dir.filePath(QStringLiteral("zz lake.png"))));
+        // "rthumb" (Refresh, Ctrl+R) reads the folder again through the file viewer.
+        m_studio->interpreter().ExecuteCommand(QStringLiteral("rthumb"));
+        QCOMPARE(thumbnails->list().size(), 4);
+        QCOMPARE(thumbnails->list().last(), m_dir.filePath(QStringLiteral("zz lake.png")));
+        QTRY_VERIFY_WITH_TIMEOUT(thumbnails->pendingPictures() == 0, 20000);
+        QVERIFY(thumbnails->cells().front()->hasPicture());
+
+        // "&Capture Window": a new image window with a picture of the page.
+        QStringList before;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            before << window->windowTitle();
+        thumbnails->CaptureWindow();
+        QWidget* captured = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() &&
+                window->windowTitle().startsWith(QStringLiteral("Untitled")) &&
+                !before.contains(window->windowTitle()))
+                captured = window;
+        }
+        QVERIFY(captured);
+        QCOMPARE(m_state.NewestImageWindow.data(), captured);
+        QFile::remove(m_dir.filePath(QStringLiteral("zz lake.png")));
+        m_studio->interpreter().ExecuteCommand(QStringLiteral("rfile"));
+        QCOMPARE(thumbnails->list().size(), 3);
+        captured->close();
     }
 
     void aChosenRowOpensInAnImageWindowWithItsPlace()
