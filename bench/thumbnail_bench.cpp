@@ -1,0 +1,236 @@
+// The thumbnail view on a folder of 200 camera-size JPEGs (3000 x 2000, made at run time
+// with vips): time from choosing the folder in the file viewer until the first page (every
+// visible cell) is painted, with a cold thumbnail cache, against `vipsthumbnail` over the
+// page's files with one process per core (the floor; goal at most 1.0x); the same with the
+// cache warm (goal under a fifth of the cold time). With --large, a folder of 100 000 files:
+// its first page in at most twice the time of the 200-file folder, with memory above the
+// empty view bounded by the page (goal under 50 MB).
+// Usage: thumbnail-bench [--large]
+#include "studio/browsing/frm_file_view.h"
+#include "studio/browsing/frm_thumbnail.h"
+#include "studio/common/open_windows.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <cstdio>
+#include <unistd.h>
+
+using namespace pixmoor;
+
+namespace {
+
+constexpr int kPhotos = 200;
+constexpr int kLargeFolder = 100000;
+
+void waitFor(const std::function<bool()>& done)
+{
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    check.start(2);
+    if (!done())
+        loop.exec();
+}
+
+bool run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(-1) && process.exitCode() == 0;
+}
+
+// Runs the commands, as many at a time as there are cores.
+void runAll(const QList<QStringList>& commands)
+{
+    const int lanes = std::max(1, QThread::idealThreadCount());
+    QList<QProcess*> running;
+    for (const QStringList& command : commands) {
+        while (running.size() >= lanes) {
+            running.first()->waitForFinished(-1);
+            delete running.takeFirst();
+        }
+        auto* process = new QProcess;
+        process->start(command.first(), command.mid(1));
+        running << process;
+    }
+    for (QProcess* process : running) {
+        process->waitForFinished(-1);
+        delete process;
+    }
+}
+
+// A photo's entropy: gradients under noise, one base image, then each file shifted in colour
+// so no two are the same.
+bool makePhotos(const QString& folder, const QString& work)
+{
+    const auto v = [&work](const char* name) { return work + QLatin1Char('/') + name; };
+    const QList<QStringList> base{
+        {"gaussnoise", v("n.v"), "3000", "2000", "--sigma", "40", "--mean", "128"},
+        {"xyz", v("xy.v"), "3000", "2000"},
+        {"extract_band", v("xy.v"), v("x.v"), "0"},
+        {"extract_band", v("xy.v"), v("y.v"), "1"},
+        {"linear", v("x.v"), v("xr.v"), "0.08", "0"},
+        {"linear", v("y.v"), v("yg.v"), "0.12", "0"},
+        {"add", v("xr.v"), v("n.v"), v("r.v")},
+        {"add", v("yg.v"), v("n.v"), v("g.v")},
+        {"bandjoin", v("r.v") + QLatin1Char(' ') + v("g.v") + QLatin1Char(' ') + v("n.v"),
+         v("rgb.v")},
+        {"cast", v("rgb.v"), v("base.v"), "uchar"}};
+    for (const QStringList& step : base) {
+        if (!run(QStringLiteral("vips"), step))
+            return false;
+    }
+    QList<QStringList> photos;
+    for (int i = 0; i < kPhotos; ++i) {
+        const QString name =
+            folder + QStringLiteral("/DSC%1.jpg[Q=90]").arg(i, 5, 10, QLatin1Char('0'));
+        photos << QStringList{QStringLiteral("vips"),
+                              QStringLiteral("linear"),
+                              v("base.v"),
+                              name,
+                              QStringLiteral("1 1 1"),
+                              QStringLiteral("%1 0 %2").arg(i % 40).arg(-(i % 40)),
+                              QStringLiteral("--uchar")};
+    }
+    runAll(photos);
+    return QDir(folder).entryList(QDir::Files).size() == kPhotos;
+}
+
+double vipsthumbnailMs(const QStringList& files, const QString& out)
+{
+    QDir().mkpath(out);
+    const int lanes = std::max(1, QThread::idealThreadCount());
+    QList<QStringList> commands;
+    for (int lane = 0; lane < lanes; ++lane) {
+        QStringList command{QStringLiteral("vipsthumbnail"), QStringLiteral("-s"),
+                            QStringLiteral("128"), QStringLiteral("-o"),
+                            out + QStringLiteral("/%s.png")};
+        for (int i = lane; i < files.size(); i += lanes)
+            command << files[i];
+        commands << command;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    runAll(commands);
+    return clock.nsecsElapsed() / 1e6;
+}
+
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    const bool large = argc > 1 && QByteArray(argv[1]) == "--large";
+    QTemporaryDir scratch;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(scratch.path() + QStringLiteral("/config")));
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(scratch.path() + QStringLiteral("/cache")));
+    QApplication app(argc, argv);
+    const QString photos = scratch.path() + QStringLiteral("/photos");
+    const QString work = scratch.path() + QStringLiteral("/work");
+    QDir().mkpath(photos);
+    QDir().mkpath(work);
+    std::printf("making %d JPEGs of 3000 x 2000 with vips ...\n", kPhotos);
+    if (!makePhotos(photos, work)) {
+        std::printf("vips could not make the photos\n");
+        return 1;
+    }
+
+    StudioState state;
+    OpenWindows windows;
+    ToolWindowServices services{state, windows, {}};
+    frmFileView viewer(services, nullptr);
+    frmThumbnail view(services, nullptr);
+    FileViewHooks viewerHooks;
+    viewerHooks.listFilled = [&view](int rows) { view.RefreshTabs(rows); };
+    viewer.setHooks(viewerHooks);
+    ThumbnailViewHooks hooks;
+    hooks.rowCount = [&viewer] { return viewer.imageList()->rowCount(); };
+    hooks.fileNameForRow = [&viewer](int row) { return viewer.FileNameForRow(row); };
+    view.setHooks(hooks);
+    viewer.resize(1200, 300);
+    viewer.show();
+    view.resize(300, 710); // the studio's thumbnail column
+    view.show();
+    waitFor([&view] { return !view.startingUp(); });
+    const double emptyView = residentMegabytes();
+
+    const auto pagePainted = [&view](int entries) {
+        if (view.list().size() != entries || view.pendingPictures() != 0)
+            return false;
+        for (ThumbnailCell* cell : view.cells()) {
+            if (!cell->isHidden() && !cell->hasPicture())
+                return false;
+        }
+        return true;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    viewer.OpenDirPath(photos);
+    waitFor([&] { return pagePainted(kPhotos); });
+    const double cold = clock.nsecsElapsed() / 1e6;
+    const int page = view.grid().pageSize();
+    const QStringList pageFiles = view.list().mid(0, page);
+
+    clock.restart();
+    viewer.RefreshList();
+    waitFor([&] { return pagePainted(kPhotos); });
+    const double warm = clock.nsecsElapsed() / 1e6;
+    const double floor = vipsthumbnailMs(pageFiles, scratch.path() + QStringLiteral("/floor"));
+
+    std::printf("first page: %d cells of %d x %d px, %d workers\n", page,
+                view.cells().front()->width(), view.cells().front()->height(),
+                QThread::idealThreadCount());
+    std::printf("vipsthumbnail, one process a core (floor): %8.1f ms\n", floor);
+    std::printf("first page, cold cache:                    %8.1f ms  (%.2fx the floor; goal <= "
+                "1.0x)\n",
+                cold, cold / floor);
+    std::printf("first page, warm cache:                    %8.1f ms  (%.2f of cold; goal < 0.2)\n",
+                warm, warm / cold);
+
+    if (!large) {
+        std::printf("(run with --large for the folder of %d files)\n", kLargeFolder);
+        return 0;
+    }
+    const QString many = scratch.path() + QStringLiteral("/many");
+    QDir().mkpath(many);
+    std::printf("making %d files (links to the photos) ...\n", kLargeFolder);
+    const QStringList sources = QDir(photos).entryList(QDir::Files, QDir::Name);
+    for (int i = 0; i < kLargeFolder; ++i) {
+        const QString target = many + QStringLiteral("/IMG%1.jpg").arg(i, 6, 10, QLatin1Char('0'));
+        const QString source = photos + QLatin1Char('/') + sources[i % sources.size()];
+        if (::link(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()))
+            return 1;
+    }
+    clock.restart();
+    viewer.OpenDirPath(many);
+    waitFor([&] { return pagePainted(kLargeFolder); });
+    const double largeCold = clock.nsecsElapsed() / 1e6;
+    const double memory = residentMegabytes() - emptyView;
+    std::printf("first page of %d files, cold cache:     %8.1f ms  (%.2fx the 200-file folder; "
+                "goal <= 2x)\n",
+                kLargeFolder, largeCold, largeCold / cold);
+    std::printf("memory above the empty view:               %8.1f MB  (goal < 50 MB)\n", memory);
+    return 0;
+}
