@@ -76,7 +76,8 @@ ThumbnailResult LoadThumbnail(const QString& path, int side)
     const QFileInfo info(path);
     if (!info.isFile()) {
         ThumbnailResult missing;
-        missing.error = QStringLiteral("The file does not exist.");
+        missing.error = info.exists() ? QStringLiteral("The path does not name a file.")
+                                      : QStringLiteral("The file does not exist.");
         return missing;
     }
     // Files inside the cache are decoded as they are, never cached again.

@@ -246,6 +246,11 @@ void frmThumbnail::LoadCells()
             cell->hide();
             continue;
         }
+        // A relayout keeps the pictures it already has.
+        if (cell->showsCurrent(path)) {
+            cell->show();
+            continue;
+        }
         cell->LoadThumb(path);
         cell->show();
         m_pool->request(page, c, path, side);
@@ -314,8 +319,11 @@ void frmThumbnail::RefreshTabs(int)
     m_list.reserve(rows);
     for (int row = 1; row <= rows; ++row)
         m_list << (m_hooks.fileNameForRow ? m_hooks.fileNameForRow(row) : QString());
-    if (m_scroll)
+    if (m_scroll) {
+        // Back to the top without the scroll's delayed second load.
+        const QSignalBlocker quiet(m_scroll);
         m_scroll->setValue(ks::VerticalBar, 0);
+    }
     m_tStart = 0;
     ComputeGrid();
     LoadCells();

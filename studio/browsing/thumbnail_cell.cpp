@@ -9,6 +9,7 @@
 
 #include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -140,6 +141,7 @@ void ThumbnailCell::LoadThumb(const QString& FileName)
     if (!FileName.isEmpty() && !ks::FileExists(FileName))
         return;
     m_path = FileName;
+    m_modified = FileName.isEmpty() ? QDateTime() : QFileInfo(FileName).lastModified();
     m_picture->setToolTip(FileName);
     m_picture->show(FileName.isEmpty() ? ThumbnailPicture::Kind::Empty
                                        : ThumbnailPicture::Kind::Pending);
@@ -182,6 +184,13 @@ bool ThumbnailCell::showsLock() const
 bool ThumbnailCell::showsUnreadable() const
 {
     return m_picture->kind() == ThumbnailPicture::Kind::Unreadable;
+}
+
+bool ThumbnailCell::showsCurrent(const QString& path) const
+{
+    return !path.isEmpty() && path == m_path &&
+           (hasPicture() || showsLock() || showsUnreadable()) &&
+           QFileInfo(path).lastModified() == m_modified;
 }
 
 QString ThumbnailCell::FindLabelSize(const QString& Name) const

@@ -9,6 +9,7 @@
 #include "studio/studio_export.h"
 
 #include <QColor>
+#include <QDateTime>
 #include <QImage>
 #include <QWidget>
 #include <functional>
@@ -47,6 +48,8 @@ public:
     QImage picture() const;
     bool showsLock() const;
     bool showsUnreadable() const;
+    // True when the cell shows path, unchanged since, with its picture (or lock, or note).
+    bool showsCurrent(const QString& path) const;
 
     QString FindLabelSize(const QString& Name) const;
     void LabelBGColor(const QColor& colour);
@@ -79,6 +82,7 @@ private:
 
     ThumbnailCellHooks m_hooks;
     QString m_path;
+    QDateTime m_modified; // of m_path when it was loaded
     ThumbnailPicture* m_picture = nullptr;
     QLabel* m_caption = nullptr;
     NameEditBox* m_edit = nullptr;

@@ -141,6 +141,13 @@ private Q_SLOTS:
             QVERIFY2(std::min(apart, 360 - apart) <= 6,
                      qPrintable(QStringLiteral("cell %1 hue %2").arg(c).arg(seen.hue())));
         }
+        // A wider window with the same page keeps the pictures: nothing is decoded again.
+        const int started = m_view->pool().started();
+        m_view->resize(m_view->width() + 12, m_view->height());
+        QTRY_COMPARE(m_view->viewport()->width(), 312);
+        QCOMPARE(m_view->pendingPictures(), 0);
+        QVERIFY(allPainted());
+        QCOMPARE(m_view->pool().started(), started);
         // Clicking a picture opens its file, with the cell's place and the cell count.
         QWidget* picture = m_view->cells()[2]->findChild<QWidget*>(QStringLiteral("ImagX"));
         QTest::mouseClick(picture, Qt::LeftButton);
