@@ -4,6 +4,7 @@
 // clones.
 #include "platform/pic_container.h"
 #include "studio/browsing/frm_thumbnail.h"
+#include "studio/browsing/name_edit_box.h"
 #include "studio/browsing/thumbnail_cell.h"
 #include "studio/common/open_windows.h"
 #include "suite/flat_scroll_bars.h"
@@ -326,6 +327,34 @@ private Q_SLOTS:
         cell->SetupMenu();
         copy = cell->menu()->findChild<QMenu*>(QStringLiteral("mnuCopyTo"));
         QCOMPARE(copy->actions().at(1)->text(), folder + QStringLiteral("/day03/"));
+    }
+
+    void aCellRenamesInPlaceAndDeletesToTheTrash()
+    {
+        QTemporaryDir odd;
+        const QString file = odd.filePath(QStringLiteral("harbour.jpg"));
+        QVERIFY(QFile::copy(m_files[1], file));
+        viewportSize(300, 220);
+        m_list = {file};
+        m_view->RefreshTabs();
+        ThumbnailCell* cell = m_view->cells()[0];
+        cell->startRename();
+        QVERIFY(cell->nameEditBox()->isVisible());
+        QCOMPARE(cell->nameEditBox()->selectedText(), QStringLiteral("harbour"));
+        QTest::keyClicks(cell->nameEditBox(), QStringLiteral("quay"));
+        QTest::keyClick(cell->nameEditBox(), Qt::Key_Return);
+        const QString renamed = odd.filePath(QStringLiteral("quay.jpg"));
+        QVERIFY(QFile::exists(renamed) && !QFile::exists(file));
+        QCOMPARE(cell->path(), renamed);
+        QCOMPARE(cell->caption(), QStringLiteral("quay.jpg"));
+        QVERIFY(!cell->nameEditBox()->isVisible());
+        QCOMPARE(m_words, QStringList{QStringLiteral("rfile")});
+
+        cell->deleteFile();
+        QVERIFY(!QFile::exists(renamed));
+        const QDir trash(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Trash/files"));
+        QVERIFY(trash.exists(QStringLiteral("quay.jpg")));
+        QCOMPARE(m_words.size(), 2);
     }
 
     void aCloneHasItsOwnPageAndLeavesTheFlagAlone()
