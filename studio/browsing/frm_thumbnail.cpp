@@ -215,15 +215,14 @@ void frmThumbnail::LoadCells()
     m_r1.stop();
     busy(QStringLiteral("Loading Tabs"));
     m_thumbLoading = true;
-    const quint64 page = m_pool->newPage();
-    m_pending = 0;
     if (m_list.isEmpty()) {
+        dropPage();
         for (ThumbnailCell* cell : m_cells) {
             cell->hide();
             cell->LoadThumb(QString());
         }
         m_thumbLoading = false;
-        busy(QString());
+        countPending();
         return;
     }
     GetScrollBars();
@@ -244,24 +243,41 @@ void frmThumbnail::LoadCells()
         if (path.isEmpty() || !ks::FileExists(path)) {
             cell->LoadThumb(QString());
             cell->hide();
+            m_requested[size_t(c)].clear();
             continue;
         }
-        // A relayout keeps the pictures it already has.
-        if (cell->showsCurrent(path)) {
+        // A relayout keeps the pictures it has and the requests still under way.
+        if (cell->showsCurrent(path) || (cell->path() == path && m_requested[size_t(c)] == path)) {
             cell->show();
             continue;
         }
         cell->LoadThumb(path);
         cell->show();
-        m_pool->request(page, c, path, side);
-        ++m_pending;
+        // The page is read here: moving the scroll bar above may have begun a new one.
+        m_pool->request(m_pool->page(), c, path, side);
+        m_requested[size_t(c)] = path;
     }
     // Cells beyond the page (the window got smaller) wait, empty, for a larger page.
     for (size_t c = size_t(std::max(0, pageSize)); c < m_cells.size(); ++c) {
         m_cells[c]->hide();
         m_cells[c]->LoadThumb(QString());
+        m_requested[c].clear();
     }
     m_thumbLoading = false;
+    countPending();
+}
+
+void frmThumbnail::dropPage()
+{
+    m_pool->newPage();
+    std::fill(m_requested.begin(), m_requested.end(), QString());
+}
+
+void frmThumbnail::countPending()
+{
+    m_pending = 0;
+    for (const QString& path : m_requested)
+        m_pending += path.isEmpty() ? 0 : 1;
     if (m_pending == 0)
         busy(QString());
 }
@@ -283,16 +299,18 @@ ThumbnailCell* frmThumbnail::makeCell()
                     m_hooks.openImage(path, newWindow, c + 1, static_cast<int>(m_cells.size()));
             });
     m_cells.push_back(cell);
+    m_requested.emplace_back();
     return cell;
 }
 
 void frmThumbnail::pictureReady(int slot, const QString& path,
                                 const ks::platform::ThumbnailResult& result)
 {
-    if (slot >= 0 && slot < static_cast<int>(m_cells.size()))
-        m_cells[size_t(slot)]->setPicture(path, result);
-    if (m_pending > 0 && --m_pending == 0)
-        busy(QString());
+    if (slot < 0 || slot >= static_cast<int>(m_cells.size()) || m_requested[size_t(slot)] != path)
+        return;
+    m_requested[size_t(slot)].clear();
+    m_cells[size_t(slot)]->setPicture(path, result);
+    countPending();
 }
 
 void frmThumbnail::scrolled(int bar)
@@ -301,11 +319,8 @@ void frmThumbnail::scrolled(int bar)
         return;
     m_tStart = PageStart(m_scroll->Value(ks::VerticalBar), m_grid);
     // The page being decoded is no longer wanted.
-    m_pool->newPage();
-    if (m_pending > 0) {
-        m_pending = 0;
-        busy(QString());
-    }
+    dropPage();
+    countPending();
     m_thumbLoading = true;
     // Every move restarts the wait, so a drag loads one page when the user pauses.
     m_r1.start();
@@ -313,6 +328,8 @@ void frmThumbnail::scrolled(int bar)
 
 void frmThumbnail::RefreshTabs(int)
 {
+    // A new list: what was asked for the old one is dropped.
+    dropPage();
     m_tStart = 0;
     m_list.clear();
     const int rows = m_hooks.rowCount ? m_hooks.rowCount() : 0;
@@ -347,7 +364,7 @@ void frmThumbnail::layOut()
 void frmThumbnail::onUnload()
 {
     m_r1.stop();
-    m_pool->newPage();
+    dropPage();
 }
 
 frmThumbnail* frmThumbnail::CloneWindow()

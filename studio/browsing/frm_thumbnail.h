@@ -80,6 +80,8 @@ private:
     void buildMenus();
     void startUpTick();
     ThumbnailCell* makeCell();
+    void dropPage();
+    void countPending();
     void ComputeGrid();
     void PlaceCells();
     void scrolled(int bar);
@@ -97,6 +99,7 @@ private:
     ks::FlatScrollBars* m_scroll = nullptr;
     ks::platform::ThumbnailPool* m_pool = nullptr;
     std::vector<ThumbnailCell*> m_cells;
+    std::vector<QString> m_requested; // per cell: the path asked of the pool and not yet come
     QStringList m_list;
     ThumbnailGrid m_grid;
     int m_tStart = 0;

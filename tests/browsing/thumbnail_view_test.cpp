@@ -131,7 +131,11 @@ private Q_SLOTS:
         showList(20);
         QCOMPARE(m_view->grid().pageSize(), 12);
         QCOMPARE(shownCells(), 12);
+        // Loads meanwhile (a menu opening, a relayout) keep the requests under way.
+        m_view->LoadCells();
+        m_view->LoadCells();
         QTRY_VERIFY_WITH_TIMEOUT(allPainted(), 30000);
+        QCOMPARE(m_view->pool().started(), 12);
         for (int c = 0; c < 12; ++c) {
             ThumbnailCell* cell = m_view->cells()[size_t(c)];
             QCOMPARE(cell->path(), m_files[c]);
