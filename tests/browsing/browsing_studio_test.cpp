@@ -103,6 +103,16 @@ private Q_SLOTS:
         m_studio->interpreter().ExecuteCommand(QStringLiteral("rfile"));
         QCOMPARE(thumbnails->list().size(), 3);
         captured->close();
+
+        // Clones follow the fills too, and go when the studio closes its thumbnail windows.
+        QPointer<frmThumbnail> clone = thumbnails->CloneWindow();
+        QTRY_VERIFY(!clone->startingUp());
+        m_studio->interpreter().ExecuteCommand(QStringLiteral("rfile"));
+        QCOMPARE(clone->list(), thumbnails->list());
+        m_studio->CloseAllThumbnailWindows();
+        QTRY_VERIFY(!clone);
+        QVERIFY(m_state.ThumbnailViewOpen);
+        QVERIFY(thumbnails->isVisible());
     }
 
     void aChosenRowOpensInAnImageWindowWithItsPlace()

@@ -2,17 +2,20 @@
 // window thread, the scroll bar follows the page rules, scrolling reloads the same cells, an
 // empty list hides them, the cells' menu and captions, the lock and "cannot read" cells, and
 // clones.
+#include "platform/imaging_codec.h"
 #include "platform/pic_container.h"
 #include "studio/browsing/frm_thumbnail.h"
 #include "studio/browsing/name_edit_box.h"
 #include "studio/browsing/thumbnail_cell.h"
 #include "studio/common/open_windows.h"
+#include "suite/file_helpers.h"
 #include "suite/flat_scroll_bars.h"
 
 #include <QAbstractScrollArea>
 #include <QBuffer>
 #include <QDir>
 #include <QMenu>
+#include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -359,6 +362,38 @@ private Q_SLOTS:
         const QDir trash(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Trash/files"));
         QVERIFY(trash.exists(QStringLiteral("quay.jpg")));
         QCOMPARE(m_words.size(), 2);
+    }
+
+    void wallpaperTakesTheWholeImage()
+    {
+        QProcess list;
+        list.start(QStringLiteral("gsettings"), {QStringLiteral("list-schemas")});
+        if (!list.waitForFinished() ||
+            !list.readAllStandardOutput().contains("org.gnome.desktop.background"))
+            QSKIP("the GNOME background schema is not installed");
+        qputenv("GSETTINGS_BACKEND", "keyfile");
+        qputenv("XDG_CURRENT_DESKTOP", "GNOME");
+        QTemporaryDir odd;
+        const QString file = odd.filePath(QStringLiteral("wide.png"));
+        QImage image(900, 300, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        QVERIFY(image.save(file));
+        viewportSize(300, 220);
+        m_list = {file};
+        m_view->RefreshTabs();
+        QStringList told;
+        ThumbnailCellHooks hooks;
+        hooks.showMessage = [&told](const QString& text, const QString&) {
+            told << text;
+            return 0;
+        };
+        ThumbnailCell* cell = m_view->cells()[0];
+        cell->setHooks(hooks);
+        cell->setAsWallpaper(2);
+        QVERIFY2(told.isEmpty(), qPrintable(told.join(QLatin1Char('\n'))));
+        const QString bitmap = ks::WindowsFolder(true) + QStringLiteral("Pixmoor.bmp");
+        QCOMPARE(ks::platform::DecodeImageFile(bitmap).image.size(), QSize(900, 300));
+        qunsetenv("XDG_CURRENT_DESKTOP");
     }
 
     void aCloneHasItsOwnPageAndLeavesTheFlagAlone()
