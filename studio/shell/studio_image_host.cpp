@@ -91,6 +91,12 @@ bool StudioImageHost::thumbnailViewOpen()
     return m_state.ThumbnailViewOpen;
 }
 
+void StudioImageHost::refreshThumbnails()
+{
+    for (frmThumbnail* view : m_tools.thumbnailWindows())
+        view->RefreshTabs();
+}
+
 bool StudioImageHost::saveFile(frmImage& window, const QString& name)
 {
     return m_saving.saveFile(window, name);
