@@ -145,6 +145,29 @@ private Q_SLOTS:
                  QString::number(later.toSecsSinceEpoch()));
     }
 
+    void aCameraTurnIsApplied()
+    {
+        // A wide picture that the camera marked as held upright (EXIF orientation 6): its
+        // thumbnail stands.
+        const QString path = photo(QStringLiteral("upright.jpg"), qRgb(50, 50, 50), {300, 100});
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray bytes = file.readAll();
+        file.close();
+        const QByteArray exif = QByteArray::fromHex("ffe10022"
+                                                    "457869660000"
+                                                    "4d4d002a00000008"
+                                                    "0001"
+                                                    "011200030000000100060000"
+                                                    "00000000");
+        bytes.insert(2, exif);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        const ThumbnailResult result = LoadThumbnail(path, 67);
+        QCOMPARE(result.picture.size(), QSize(43, 128));
+    }
+
     void anotherProgramsEntryIsUsed_data()
     {
         QTest::addColumn<QString>("uri"); // empty: the right one
