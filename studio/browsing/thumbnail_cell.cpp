@@ -5,6 +5,7 @@
 #include "rename_rules.h"
 #include "studio/common/wallpaper_routine.h"
 #include "suite/file_helpers.h"
+#include "thumbnail_picture.h"
 #include "thumbnail_rules.h"
 
 #include <QContextMenuEvent>
@@ -13,100 +14,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 
 namespace pixmoor {
-
-// The picture part: the thumbnail fitted and centred, a lock for a protected file, a note
-// for one that cannot be read, and the pressed or raised edge while clicked.
-class ThumbnailPicture : public QWidget {
-public:
-    enum class Kind { Empty, Pending, Picture, Locked, Unreadable };
-    explicit ThumbnailPicture(QWidget* parent) : QWidget(parent) {}
-
-    void show(Kind kind, const QImage& image = QImage())
-    {
-        m_kind = kind;
-        m_image = image;
-        m_scaled = QImage();
-        update();
-    }
-    Kind kind() const { return m_kind; }
-    QImage image() const { return m_image; }
-    void setLook(int look)
-    {
-        m_look = look;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        const QRect area = rect().adjusted(2, 2, -2, -2);
-        if (m_kind == Kind::Picture && !m_image.isNull()) {
-            if (m_scaled.isNull() || m_scaledFor != area.size()) {
-                const QSize fitted = m_image.size().scaled(area.size(), Qt::KeepAspectRatio);
-                m_scaled =
-                    m_image.size().width() > fitted.width()
-                        ? m_image.scaled(fitted, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                        : m_image;
-                m_scaledFor = area.size();
-            }
-            const QRect target(QPoint(), m_scaled.size());
-            painter.drawImage(target.translated(area.center() - target.center()), m_scaled);
-        } else if (m_kind == Kind::Locked) {
-            paintLock(painter, area);
-        } else if (m_kind == Kind::Unreadable) {
-            painter.setPen(palette().color(QPalette::WindowText));
-            QFont small = font();
-            small.setPointSizeF(std::max(6.0, small.pointSizeF() * 0.8));
-            painter.setFont(small);
-            painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap,
-                             QStringLiteral("cannot read"));
-        }
-        if (m_look == 1 || m_look == 2) {
-            // Pressed: dark above and left; raised: light there.
-            const QColor light(255, 255, 255), dark(64, 64, 64);
-            const QRect edge = rect().adjusted(0, 0, -1, -1);
-            painter.setPen(m_look == 1 ? dark : light);
-            painter.drawLine(edge.topLeft(), edge.topRight());
-            painter.drawLine(edge.topLeft(), edge.bottomLeft());
-            painter.setPen(m_look == 1 ? light : dark);
-            painter.drawLine(edge.bottomLeft(), edge.bottomRight());
-            painter.drawLine(edge.topRight(), edge.bottomRight());
-        }
-    }
-
-private:
-    static void paintLock(QPainter& painter, const QRect& area)
-    {
-        painter.setRenderHint(QPainter::Antialiasing);
-        const int side = std::min(area.width(), area.height()) * 2 / 3;
-        const QRect body(area.center().x() - side / 2, area.center().y() - side / 6, side,
-                         side * 2 / 3);
-        QPen shackle(QColor(90, 90, 90), std::max(2, side / 8));
-        painter.setPen(shackle);
-        painter.setBrush(Qt::NoBrush);
-        const QRect loop(body.left() + side / 5, body.top() - side / 2, side * 3 / 5, side * 2 / 3);
-        painter.drawArc(loop, 0, 180 * 16);
-        painter.drawLine(loop.left(), loop.center().y(), loop.left(), body.top());
-        painter.drawLine(loop.right(), loop.center().y(), loop.right(), body.top());
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(200, 160, 40));
-        painter.drawRoundedRect(body, 3, 3);
-        painter.setBrush(QColor(60, 40, 0));
-        painter.drawEllipse(body.center(), std::max(1, side / 12), std::max(1, side / 12));
-    }
-
-    Kind m_kind = Kind::Empty;
-    QImage m_image;
-    QImage m_scaled;
-    QSize m_scaledFor;
-    int m_look = 0;
-};
 
 ThumbnailCell::ThumbnailCell(QWidget* parent) : QWidget(parent)
 {
@@ -143,8 +53,8 @@ void ThumbnailCell::LoadThumb(const QString& FileName)
     m_path = FileName;
     m_modified = FileName.isEmpty() ? QDateTime() : QFileInfo(FileName).lastModified();
     m_picture->setToolTip(FileName);
-    m_picture->show(FileName.isEmpty() ? ThumbnailPicture::Kind::Empty
-                                       : ThumbnailPicture::Kind::Pending);
+    m_picture->display(FileName.isEmpty() ? ThumbnailPicture::Kind::Empty
+                                          : ThumbnailPicture::Kind::Pending);
     m_caption->setText(FileName.isEmpty() ? QString() : FindLabelSize(ks::FileNamePart(FileName)));
     m_edit->hide();
 }
@@ -159,11 +69,11 @@ void ThumbnailCell::setPicture(const QString& forPath, const ks::platform::Thumb
     if (forPath != m_path || m_path.isEmpty())
         return;
     if (result.locked)
-        m_picture->show(ThumbnailPicture::Kind::Locked);
+        m_picture->display(ThumbnailPicture::Kind::Locked);
     else if (result.picture.isNull())
-        m_picture->show(ThumbnailPicture::Kind::Unreadable);
+        m_picture->display(ThumbnailPicture::Kind::Unreadable);
     else
-        m_picture->show(ThumbnailPicture::Kind::Picture, result.picture);
+        m_picture->display(ThumbnailPicture::Kind::Picture, result.picture);
 }
 
 bool ThumbnailCell::hasPicture() const
