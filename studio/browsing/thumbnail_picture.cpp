@@ -11,10 +11,9 @@ void ThumbnailPicture::paintEvent(QPaintEvent*)
     if (m_kind == Kind::Picture && !m_image.isNull()) {
         if (m_scaled.isNull() || m_scaledFor != area.size()) {
             const QSize fitted = m_image.size().scaled(area.size(), Qt::KeepAspectRatio);
-            m_scaled =
-                m_image.size().width() > fitted.width()
-                    ? m_image.scaled(fitted, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                    : m_image;
+            m_scaled = m_image.size().width() > fitted.width()
+                           ? m_image.scaled(fitted, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                           : m_image;
             m_scaledFor = area.size();
         }
         const QRect target(QPoint(), m_scaled.size());
@@ -26,8 +25,7 @@ void ThumbnailPicture::paintEvent(QPaintEvent*)
         QFont small = font();
         small.setPointSizeF(std::max(6.0, small.pointSizeF() * 0.8));
         painter.setFont(small);
-        painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap,
-                         QStringLiteral("cannot read"));
+        painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, QStringLiteral("cannot read"));
     }
     if (m_look == 1 || m_look == 2) {
         // Pressed: dark above and left; raised: light there.

@@ -42,5 +42,4 @@ private:
     int m_look = 0;
 };
 
-
 } // namespace pixmoor

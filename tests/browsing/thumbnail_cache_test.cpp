@@ -242,6 +242,16 @@ private Q_SLOTS:
         QCOMPARE(LoadThumbnail(path, 67).picture.isNull(), true);
     }
 
+    void aPipeNamedLikeAPictureDoesNotBlock()
+    {
+        const QString pipe = m_files.filePath(QStringLiteral("pipe.jpg"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        const ThumbnailResult result = LoadThumbnail(pipe, 67);
+        QVERIFY(result.picture.isNull());
+        QCOMPARE(result.error, QStringLiteral("The path does not name a file."));
+        QVERIFY(!HasThumbnailFailure(pipe, QFileInfo(pipe).lastModified().toSecsSinceEpoch()));
+    }
+
     void filesInsideTheCacheAreNotCachedAgain()
     {
         const QString entryFolder = m_cacheHome.path() + QStringLiteral("/thumbnails/normal");
