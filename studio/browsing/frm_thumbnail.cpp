@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace pixmoor {
 namespace {
@@ -229,6 +230,8 @@ void frmThumbnail::LoadCells()
     PlaceCells();
     const int pageSize = m_grid.pageSize();
     const int side = std::max(1, cellPixels());
+    // The pictures are made for the screen's pixels (a high-density screen has more).
+    const int pictureSide = qCeil(side * devicePixelRatioF());
     const double d = dpi();
     for (int c = 0; c < pageSize; ++c) {
         if (c >= static_cast<int>(m_cells.size())) {
@@ -254,7 +257,7 @@ void frmThumbnail::LoadCells()
         cell->LoadThumb(path);
         cell->show();
         // The page is read here: moving the scroll bar above may have begun a new one.
-        m_pool->request(m_pool->page(), c, path, side);
+        m_pool->request(m_pool->page(), c, path, pictureSide);
         m_requested[size_t(c)] = path;
     }
     // Cells beyond the page (the window got smaller) wait, empty, for a larger page.

@@ -9,15 +9,19 @@ void ThumbnailPicture::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const QRect area = rect().adjusted(2, 2, -2, -2);
     if (m_kind == Kind::Picture && !m_image.isNull()) {
-        if (m_scaled.isNull() || m_scaledFor != area.size()) {
-            const QSize fitted = m_image.size().scaled(area.size(), Qt::KeepAspectRatio);
+        // Scaled to the screen's pixels, so a high-density screen gets a sharp picture.
+        const qreal ratio = devicePixelRatioF();
+        const QSize device = (QSizeF(area.size()) * ratio).toSize();
+        if (m_scaled.isNull() || m_scaledFor != device) {
+            const QSize fitted = m_image.size().scaled(device, Qt::KeepAspectRatio);
             m_scaled = m_image.size().width() > fitted.width()
                            ? m_image.scaled(fitted, Qt::KeepAspectRatio, Qt::SmoothTransformation)
                            : m_image;
-            m_scaledFor = area.size();
+            m_scaled.setDevicePixelRatio(ratio);
+            m_scaledFor = device;
         }
-        const QRect target(QPoint(), m_scaled.size());
-        painter.drawImage(target.translated(area.center() - target.center()), m_scaled);
+        const QRectF target(QPointF(), m_scaled.deviceIndependentSize());
+        painter.drawImage(target.translated(QRectF(area).center() - target.center()), m_scaled);
     } else if (m_kind == Kind::Locked) {
         paintLock(painter, area);
     } else if (m_kind == Kind::Unreadable) {

@@ -143,7 +143,9 @@ private Q_SLOTS:
             ThumbnailCell* cell = m_view->cells()[size_t(c)];
             QCOMPARE(cell->path(), m_files[c]);
             const QImage picture = cell->picture();
-            QVERIFY(picture.width() <= 128 && picture.height() <= 128);
+            // The desktop's normal size, or its large one on a high-density screen.
+            const int limit = m_view->devicePixelRatioF() > 1.0 ? 256 : 128;
+            QVERIFY(picture.width() <= limit && picture.height() <= limit);
             const QColor seen = picture.pixelColor(picture.width() / 2, picture.height() / 2);
             const int apart = std::abs(seen.hue() - tintOf(c).hue());
             QVERIFY2(std::min(apart, 360 - apart) <= 6,
