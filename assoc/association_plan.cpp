@@ -46,8 +46,8 @@ QList<ks::platform::ProgramBinding> PlanBindings(const QList<ListedRow>& rows,
                 continue;
             ks::platform::ExtensionToBind ext;
             ext.extension = row.extension;
-            ext.displayName = row.typeText + QStringLiteral(" (") + row.extension +
-                              QLatin1Char(')');
+            ext.displayName =
+                row.typeText + QStringLiteral(" (") + row.extension + QLatin1Char(')');
             ext.image = row.typeText == kImageFile;
             ext.ownType = IsSuiteFormat(row.extension);
             const IconChoice icon = IconForRow(folder, row.extension, row.typeText, program);
@@ -59,9 +59,8 @@ QList<ks::platform::ProgramBinding> PlanBindings(const QList<ListedRow>& rows,
         }
         if (binding.extensions.isEmpty())
             continue;
-        binding.program = {program.iconName,  program.studioName,
-                           program.comment,   program.categories,
-                           folder + program.executable, program.iconName};
+        binding.program = {program.iconName,   program.studioName,          program.comment,
+                           program.categories, folder + program.executable, program.iconName};
         binding.programIcon = ProgramIcon(program);
         bindings << binding;
     }

@@ -38,8 +38,8 @@ int RowIcon(const QString& extension, const QString& typeText)
     if (typeText != kImageFile)
         return -1;
     static const QList<std::pair<const char*, int>> icons{
-        {"jpg", 1}, {"jpe", 1}, {"jpeg", 1}, {"bmp", 2}, {"pic", 3},   {"gif", 4},
-        {"ief", 6}, {"pcx", 9}, {"tif", 10}, {"tiff", 10}};
+        {"jpg", 1}, {"jpe", 1}, {"jpeg", 1}, {"bmp", 2},  {"pic", 3},
+        {"gif", 4}, {"ief", 6}, {"pcx", 9},  {"tif", 10}, {"tiff", 10}};
     for (const auto& [name, index] : icons) {
         if (extension == QLatin1String(name))
             return index;
@@ -71,26 +71,40 @@ bool Preselected(const FileTypeRow& row)
 
 QStringList ListIconFiles()
 {
-    return {QStringLiteral("img.ico"), QStringLiteral("jpg.ico"), QStringLiteral("bmp.ico"),
-            QStringLiteral("pic.ico"), QStringLiteral("gif.ico"), QString(),
-            QStringLiteral("ief.ico"), QString(),                 QString(),
-            QStringLiteral("pcx.ico"), QStringLiteral("tif.ico")};
+    return {QStringLiteral("img.ico"),
+            QStringLiteral("jpg.ico"),
+            QStringLiteral("bmp.ico"),
+            QStringLiteral("pic.ico"),
+            QStringLiteral("gif.ico"),
+            QString(),
+            QStringLiteral("ief.ico"),
+            QString(),
+            QString(),
+            QStringLiteral("pcx.ico"),
+            QStringLiteral("tif.ico")};
 }
 
 const QList<SuiteProgram>& SuitePrograms()
 {
     static const QList<SuiteProgram> programs{
-        {QStringLiteral("pixmoor"), QStringLiteral("Pixmoor Studio"),
+        {QStringLiteral("pixmoor"),
+         QStringLiteral("Pixmoor Studio"),
          QStringLiteral("kelbrin-pixmoor"),
          QStringLiteral("View, edit, convert and browse images"),
          QStringLiteral("Graphics;Viewer;RasterGraphics;"),
          {kImageFile, kImageDatabaseFile, kImageListFile}},
-        {QStringLiteral("inkmoor"), QStringLiteral("Inkmoor Studio"),
-         QStringLiteral("kelbrin-inkmoor"), QStringLiteral("Write and print plain text"),
-         QStringLiteral("Utility;TextEditor;"), {kTextFile}},
-        {QStringLiteral("tunmoor"), QStringLiteral("Tunmoor Studio"),
-         QStringLiteral("kelbrin-tunmoor"), QStringLiteral("Play audio files"),
-         QStringLiteral("AudioVideo;Audio;Player;"), {kAudioFile}},
+        {QStringLiteral("inkmoor"),
+         QStringLiteral("Inkmoor Studio"),
+         QStringLiteral("kelbrin-inkmoor"),
+         QStringLiteral("Write and print plain text"),
+         QStringLiteral("Utility;TextEditor;"),
+         {kTextFile}},
+        {QStringLiteral("tunmoor"),
+         QStringLiteral("Tunmoor Studio"),
+         QStringLiteral("kelbrin-tunmoor"),
+         QStringLiteral("Play audio files"),
+         QStringLiteral("AudioVideo;Audio;Player;"),
+         {kAudioFile}},
     };
     return programs;
 }
@@ -106,11 +120,10 @@ const SuiteProgram* ProgramForType(const QString& typeText)
 
 bool IsSuiteFormat(const QString& extension)
 {
-    static const QStringList own{QStringLiteral("ief"), QStringLiteral("pic"),
-                                 QStringLiteral("epic"), QStringLiteral("edb"),
-                                 QStringLiteral("ecf"), QStringLiteral("elf"),
-                                 QStringLiteral("lst"), QStringLiteral("pcf"),
-                                 QStringLiteral("icf"), QStringLiteral("mcf")};
+    static const QStringList own{
+        QStringLiteral("ief"), QStringLiteral("pic"), QStringLiteral("epic"), QStringLiteral("edb"),
+        QStringLiteral("ecf"), QStringLiteral("elf"), QStringLiteral("lst"),  QStringLiteral("pcf"),
+        QStringLiteral("icf"), QStringLiteral("mcf")};
     return own.contains(extension.toLower());
 }
 

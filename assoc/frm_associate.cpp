@@ -96,8 +96,8 @@ void frmAssociate::setUpGrid()
     m_lv->addColumn(QStringLiteral("Extension"), QStringLiteral("Extension"), fifth);
     m_lv->addColumn(QStringLiteral("Associated Program"), QStringLiteral("Associated Program"),
                     third);
-    m_lv->addColumn(QStringLiteral("Previous Association"),
-                    QStringLiteral("Previous Association"), third);
+    m_lv->addColumn(QStringLiteral("Previous Association"), QStringLiteral("Previous Association"),
+                    third);
     m_lv->addColumn(QStringLiteral("Command Line"), QStringLiteral("Command Line Arguments"),
                     third);
     m_lv->addColumn(QStringLiteral("Extension Type"), QStringLiteral("Extension Type"), third);
@@ -154,8 +154,8 @@ ks::platform::BindResult frmAssociate::AssociateSelected()
 {
     QList<ListedRow> rows;
     for (int r = 1; r <= m_lv->rowCount(); ++r)
-        rows.append({m_lv->cellText(r, kExtension), m_lv->cellText(r, kType),
-                     m_lv->rowSelected(r)});
+        rows.append(
+            {m_lv->cellText(r, kExtension), m_lv->cellText(r, kType), m_lv->rowSelected(r)});
     const ks::platform::BindResult result =
         ks::platform::BindExtensions(PlanBindings(rows, m_state.programFolder));
     recordPrevious(result);

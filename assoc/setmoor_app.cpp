@@ -24,7 +24,9 @@ SetmoorState ReadStartState(const QString& programFolder)
     return state;
 }
 
-SetmoorApp::SetmoorApp(QObject* parent) : QObject(parent) {}
+SetmoorApp::SetmoorApp(QObject* parent) : QObject(parent)
+{
+}
 
 SetmoorApp::~SetmoorApp() = default;
 

@@ -14,9 +14,9 @@
 namespace ks::platform {
 
 struct ExtensionToBind {
-    QString extension;   // without the dot: "jpg"
-    QString displayName; // "Image File (jpg)"
-    bool image = false;  // our own type for it is image/..., else application/...
+    QString extension;    // without the dot: "jpg"
+    QString displayName;  // "Image File (jpg)"
+    bool image = false;   // our own type for it is image/..., else application/...
     bool ownType = false; // a suite format: our own type even when the database knows the name
     QImage icon;          // the type's icon; null: none
 };

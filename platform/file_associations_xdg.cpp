@@ -1,5 +1,4 @@
 #include "file_associations.h"
-
 #include "xdg_mime_package.h"
 #include "xdg_mimeapps.h"
 
@@ -68,9 +67,10 @@ QByteArray ReadFile(const QString& path)
 
 QString WriteIcon(const QString& path, const QImage& icon, int size)
 {
-    const QImage scaled = icon.size() == QSize(size, size)
-                              ? icon
-                              : icon.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QImage scaled =
+        icon.size() == QSize(size, size)
+            ? icon
+            : icon.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -89,8 +89,8 @@ void Note(QStringList& errors, const QString& error)
 QString CurrentDefault(const QString& mimeType, const QString& userMimeApps)
 {
     QString answer;
-    if (RunTool(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mimeType},
-                &answer)
+    if (RunTool(QStringLiteral("xdg-mime"),
+                {QStringLiteral("query"), QStringLiteral("default"), mimeType}, &answer)
             .isEmpty())
         return answer.section(QLatin1Char('\n'), 0, 0).trimmed();
     return DefaultInMimeApps(userMimeApps, mimeType);
@@ -134,8 +134,9 @@ QString TypeIconName(const QString& mimeType)
 BindResult BindExtensions(const QList<ProgramBinding>& programs, const XdgFolders& folders)
 {
     BindResult result;
-    const bool anything = std::any_of(programs.begin(), programs.end(),
-                                      [](const ProgramBinding& p) { return !p.extensions.isEmpty(); });
+    const bool anything =
+        std::any_of(programs.begin(), programs.end(),
+                    [](const ProgramBinding& p) { return !p.extensions.isEmpty(); });
     if (!anything)
         return result;
 
@@ -171,12 +172,11 @@ BindResult BindExtensions(const QList<ProgramBinding>& programs, const XdgFolder
             }
             if (!ext.icon.isNull()) {
                 entry.icon = TypeIconName(type);
-                Note(result.errors,
-                     WriteIcon(QStringLiteral("%1/%2x%2/mimetypes/%3.png")
-                                   .arg(hicolor)
-                                   .arg(kTypeIconSize)
-                                   .arg(entry.icon),
-                               ext.icon, kTypeIconSize));
+                Note(result.errors, WriteIcon(QStringLiteral("%1/%2x%2/mimetypes/%3.png")
+                                                  .arg(hicolor)
+                                                  .arg(kTypeIconSize)
+                                                  .arg(entry.icon),
+                                              ext.icon, kTypeIconSize));
             }
             if (own || !entry.icon.isEmpty())
                 packageTypes << entry;
@@ -214,8 +214,9 @@ BindResult BindExtensions(const QList<ProgramBinding>& programs, const XdgFolder
     Note(result.errors, WriteFile(mimeAppsPath, MergeMimeApps(userMimeApps, defaults).toUtf8()));
     Note(result.errors, RunTool(QStringLiteral("update-desktop-database"), {applications}));
     if (QFileInfo::exists(hicolor + QStringLiteral("/icon-theme.cache")))
-        Note(result.errors, RunTool(QStringLiteral("gtk-update-icon-cache"),
-                                    {QStringLiteral("-f"), QStringLiteral("-t"), QStringLiteral("-q"), hicolor}));
+        Note(result.errors,
+             RunTool(QStringLiteral("gtk-update-icon-cache"),
+                     {QStringLiteral("-f"), QStringLiteral("-t"), QStringLiteral("-q"), hicolor}));
     return result;
 }
 

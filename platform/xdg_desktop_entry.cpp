@@ -37,8 +37,8 @@ QString DesktopEntryText(const DesktopProgram& program, const QStringList& mimeT
     if (!program.categories.isEmpty())
         text += QStringLiteral("Categories=") + program.categories + QLatin1Char('\n');
     if (!mimeTypes.isEmpty())
-        text += QStringLiteral("MimeType=") + mimeTypes.join(QLatin1Char(';')) +
-                QStringLiteral(";\n");
+        text +=
+            QStringLiteral("MimeType=") + mimeTypes.join(QLatin1Char(';')) + QStringLiteral(";\n");
     return text;
 }
 

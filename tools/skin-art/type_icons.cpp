@@ -84,7 +84,6 @@ void WriteTypeIcons(const QString& dir)
         {"pcx", "PCX", QColor(150, 90, 40)},    {"tif", "TIF", QColor(60, 70, 90)},
     };
     for (const TypeIcon& icon : icons)
-        TypePage(icon).save(dir + QLatin1Char('/') + QLatin1String(icon.file) +
-                                QStringLiteral(".ico"),
-                            "ICO");
+        TypePage(icon).save(
+            dir + QLatin1Char('/') + QLatin1String(icon.file) + QStringLiteral(".ico"), "ICO");
 }
