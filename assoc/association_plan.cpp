@@ -49,7 +49,6 @@ QList<ks::platform::ProgramBinding> PlanBindings(const QList<ListedRow>& rows,
             ext.displayName =
                 row.typeText + QStringLiteral(" (") + row.extension + QLatin1Char(')');
             ext.image = row.typeText == kImageFile;
-            ext.ownType = IsSuiteFormat(row.extension);
             const IconChoice icon = IconForRow(folder, row.extension, row.typeText, program);
             if (icon.kind == IconKind::File)
                 ext.icon = QImage(icon.file); // a missing or unreadable file: no icon

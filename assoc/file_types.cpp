@@ -91,7 +91,7 @@ const QList<SuiteProgram>& SuitePrograms()
          QStringLiteral("Pixmoor Studio"),
          QStringLiteral("kelbrin-pixmoor"),
          QStringLiteral("View, edit, convert and browse images"),
-         QStringLiteral("Graphics;Viewer;RasterGraphics;"),
+         QStringLiteral("Graphics;2DGraphics;RasterGraphics;Viewer;"),
          {kImageFile, kImageDatabaseFile, kImageListFile}},
         {QStringLiteral("inkmoor"),
          QStringLiteral("Inkmoor Studio"),
@@ -116,15 +116,6 @@ const SuiteProgram* ProgramForType(const QString& typeText)
             return &program;
     }
     return nullptr;
-}
-
-bool IsSuiteFormat(const QString& extension)
-{
-    static const QStringList own{
-        QStringLiteral("ief"), QStringLiteral("pic"), QStringLiteral("epic"), QStringLiteral("edb"),
-        QStringLiteral("ecf"), QStringLiteral("elf"), QStringLiteral("lst"),  QStringLiteral("pcf"),
-        QStringLiteral("icf"), QStringLiteral("mcf")};
-    return own.contains(extension.toLower());
 }
 
 } // namespace setmoor

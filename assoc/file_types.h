@@ -56,8 +56,4 @@ const QList<SuiteProgram>& SuitePrograms();
 // The program that takes a row type; null for "Pixmoor File" and types no program takes.
 const SuiteProgram* ProgramForType(const QString& typeText);
 
-// The suite's own formats: bound through a type of our own even where the shared MIME
-// database has one of another format for the same name.
-bool IsSuiteFormat(const QString& extension);
-
 } // namespace setmoor

@@ -14,11 +14,10 @@
 namespace ks::platform {
 
 struct ExtensionToBind {
-    QString extension;    // without the dot: "jpg"
-    QString displayName;  // "Image File (jpg)"
-    bool image = false;   // our own type for it is image/..., else application/...
-    bool ownType = false; // a suite format: our own type even when the database knows the name
-    QImage icon;          // the type's icon; null: none
+    QString extension;   // without the dot: "jpg"
+    QString displayName; // "Image File (jpg)"
+    bool image = false;  // our own type for it is image/..., else application/...
+    QImage icon;         // the type's icon; null: none
 };
 
 struct ProgramBinding {
@@ -46,11 +45,11 @@ struct XdgFolders {
     static XdgFolders Current();
 };
 
-// "image/x-kelbrin-ief": the type the suite's package declares for an extension.
+// "image/x-kelbrin-pic": the type the suite's package declares for an extension.
 QString OwnMimeType(const QString& extension, bool image);
-// The type an extension is bound through: the shared database's own type for that name,
-// or ours for a suite format or a name the database lacks.
-QString MimeTypeForExtension(const QString& extension, bool image, bool ownType);
+// The type an extension is bound through: the shared database's type for that name, or ours
+// where the database has none.
+QString MimeTypeForExtension(const QString& extension, bool image);
 // The icon name given to a type: "kelbrin-image-jpeg".
 QString TypeIconName(const QString& mimeType);
 

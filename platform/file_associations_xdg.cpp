@@ -110,16 +110,17 @@ QString OwnMimeType(const QString& extension, bool image)
            extension.toLower();
 }
 
-QString MimeTypeForExtension(const QString& extension, bool image, bool ownType)
+QString MimeTypeForExtension(const QString& extension, bool image)
 {
-    if (!ownType) {
-        const QList<QMimeType> known =
-            QMimeDatabase().mimeTypesForFileName(QStringLiteral("a.") + extension);
-        for (const QMimeType& type : known) {
-            // A type of our own package says nothing about what the database holds.
-            if (!type.name().contains(kOwnPrefix))
-                return type.name();
-        }
+    // The database's own type even for a suite format it names otherwise (ief, pcf): readers
+    // that take an extension's first type from the system's globs (xdg-mime's) would never
+    // see a type of ours for it, and the file would not open with the program.
+    const QList<QMimeType> known =
+        QMimeDatabase().mimeTypesForFileName(QStringLiteral("a.") + extension);
+    for (const QMimeType& type : known) {
+        // A type of our own package says nothing about what the database holds.
+        if (!type.name().contains(kOwnPrefix))
+            return type.name();
     }
     return OwnMimeType(extension, image);
 }
@@ -149,6 +150,7 @@ BindResult BindExtensions(const QList<ProgramBinding>& programs, const XdgFolder
     QList<MimePackageType> packageTypes;
     QList<MimeDefault> defaults;
     QHash<QString, QString> previous; // by type: asked once, before anything changes
+    QStringList iconed;
     const QMimeDatabase database;
 
     for (const ProgramBinding& binding : programs) {
@@ -157,7 +159,7 @@ BindResult BindExtensions(const QList<ProgramBinding>& programs, const XdgFolder
         const DesktopProgram& program = binding.program;
         QStringList types;
         for (const ExtensionToBind& ext : binding.extensions) {
-            const QString type = MimeTypeForExtension(ext.extension, ext.image, ext.ownType);
+            const QString type = MimeTypeForExtension(ext.extension, ext.image);
             const bool own = type.contains(kOwnPrefix);
             if (!previous.contains(type))
                 previous.insert(type, CurrentDefault(type, userMimeApps));
@@ -170,7 +172,9 @@ BindResult BindExtensions(const QList<ProgramBinding>& programs, const XdgFolder
                 // carries the database's description so that nothing goes missing.
                 entry.comment = database.mimeTypeForName(type).comment();
             }
-            if (!ext.icon.isNull()) {
+            // One icon per type: the first of its extensions in the list (jpg, not jpe).
+            if (!ext.icon.isNull() && !iconed.contains(type)) {
+                iconed << type;
                 entry.icon = TypeIconName(type);
                 Note(result.errors, WriteIcon(QStringLiteral("%1/%2x%2/mimetypes/%3.png")
                                                   .arg(hicolor)

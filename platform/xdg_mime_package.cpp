@@ -7,8 +7,8 @@ namespace ks::platform {
 namespace {
 
 const QString kNamespace = QStringLiteral("http://www.freedesktop.org/standards/shared-mime-info");
-// Above the database's usual 50: a suite extension another type also claims is ours.
-const QString kGlobWeight = QStringLiteral("80");
+// Our types only cover names the database lacks; the usual weight.
+const QString kGlobWeight = QStringLiteral("50");
 
 } // namespace
 

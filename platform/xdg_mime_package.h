@@ -12,7 +12,7 @@ namespace ks::platform {
 struct MimePackageType {
     QString mimeType;
     QString comment;   // display name; empty: none written
-    QStringList globs; // "*.ief"; our globs outweigh the database's own for the same name
+    QStringList globs; // "*.edb"
     QString icon;      // icon name; empty: none
 };
 

@@ -42,7 +42,7 @@ void SetmoorRulesTest::rowsInListOrder()
     for (const FileTypeRow& row : rows)
         extensions << row.extension;
     QCOMPARE(extensions.mid(23), (QStringList{"txt", "mp3", "dot", "scp", "edb", "ecf", "elf",
-                                               "lst", "pcf", "icf", "mcf"}));
+                                              "lst", "pcf", "icf", "mcf"}));
     QCOMPARE(extensions.first(), QStringLiteral("jpg"));
     QCOMPARE(extensions.at(22), QStringLiteral("ico"));
     QCOMPARE(std::count_if(rows.begin(), rows.end(),
@@ -99,8 +99,8 @@ void SetmoorRulesTest::iconChoice_data()
     QTest::newRow("pixmoor list type")
         << "edb" << kImageDatabaseFile << 0 << int(IconKind::ProgramIcon) << "";
     QTest::newRow("inkmoor without one") << "txt" << kTextFile << 1 << int(IconKind::None) << "";
-    QTest::newRow("tunmoor with one") << "mp3" << kAudioFile << 2 << int(IconKind::File)
-                                      << "mp3.ico";
+    QTest::newRow("tunmoor with one")
+        << "mp3" << kAudioFile << 2 << int(IconKind::File) << "mp3.ico";
 }
 
 void SetmoorRulesTest::iconChoice()
@@ -117,7 +117,8 @@ void SetmoorRulesTest::iconChoice()
         QFile ico(icons + QLatin1String(present));
         QVERIFY(ico.open(QIODevice::WriteOnly));
     }
-    const IconChoice choice = IconForRow(folder.path(), extension, type, SuitePrograms().at(program));
+    const IconChoice choice =
+        IconForRow(folder.path(), extension, type, SuitePrograms().at(program));
     QCOMPARE(int(choice.kind), kind);
     QCOMPARE(choice.file, file.isEmpty() ? QString() : icons + file);
 }
@@ -125,10 +126,10 @@ void SetmoorRulesTest::iconChoice()
 void SetmoorRulesTest::onlySelectedRowsOfAProgramAreBound()
 {
     const QList<ListedRow> rows{
-        {"jpg", kImageFile, true},     {"png", kImageFile, false},
-        {"dot", kPixmoorFile, true},   {"scp", kPixmoorFile, true},
-        {"txt", kTextFile, true},      {"ecf", kImageListFile, true},
-        {"mp3", kAudioFile, false},    {"edb", kImageDatabaseFile, false},
+        {"jpg", kImageFile, true},   {"png", kImageFile, false},
+        {"dot", kPixmoorFile, true}, {"scp", kPixmoorFile, true},
+        {"txt", kTextFile, true},    {"ecf", kImageListFile, true},
+        {"mp3", kAudioFile, false},  {"edb", kImageDatabaseFile, false},
     };
     const auto bindings = PlanBindings(rows, QStringLiteral("/opt/kelbrin"));
     QCOMPARE(bindings.size(), 2);
@@ -137,17 +138,15 @@ void SetmoorRulesTest::onlySelectedRowsOfAProgramAreBound()
     QCOMPARE(bindings[0].extensions.size(), 2);
     QCOMPARE(bindings[0].extensions[0].displayName, QStringLiteral("Image File (jpg)"));
     QVERIFY(bindings[0].extensions[0].image);
-    QVERIFY(!bindings[0].extensions[0].ownType);
     QCOMPARE(bindings[0].extensions[1].displayName, QStringLiteral("Image List File (ecf)"));
-    QVERIFY(bindings[0].extensions[1].ownType);
     // No ecf.ico: a Pixmoor row that is no image takes the program's own icon.
     QVERIFY(!bindings[0].extensions[1].icon.isNull());
     QCOMPARE(bindings[1].program.id, QStringLiteral("kelbrin-inkmoor"));
     QCOMPARE(bindings[1].extensions.size(), 1);
     QVERIFY(bindings[1].extensions[0].icon.isNull());
 
-    QVERIFY(PlanBindings({{"dot", kPixmoorFile, true}, {"jpg", kImageFile, false}}, "/x")
-                .isEmpty());
+    QVERIFY(
+        PlanBindings({{"dot", kPixmoorFile, true}, {"jpg", kImageFile, false}}, "/x").isEmpty());
 }
 
 void SetmoorRulesTest::closingMessageNamesFailures()
@@ -177,7 +176,8 @@ void SetmoorRulesTest::mimeAppsKeepsEveryOtherLine_data()
                ";gimp.desktop;eog.desktop;\n\n[Removed Associations]\nimage/gif=x.desktop;\n";
     QTest::newRow("missing line added before the blank line")
         << "[Default Applications]\ntext/html=firefox.desktop\n\n[Added Associations]\n"
-           "image/png=" + d + ";eog.desktop;\n"
+           "image/png=" +
+               d + ";eog.desktop;\n"
         << "[Default Applications]\ntext/html=firefox.desktop\nimage/png=" + d +
                ";\n\n[Added Associations]\nimage/png=" + d + ";eog.desktop;\n";
 }
@@ -186,26 +186,29 @@ void SetmoorRulesTest::mimeAppsKeepsEveryOtherLine()
 {
     QFETCH(QString, before);
     QFETCH(QString, after);
-    const QString merged = ks::platform::MergeMimeApps(
-        before, {MimeDefault{"image/png", "kelbrin-pixmoor.desktop"}});
+    const QString merged =
+        ks::platform::MergeMimeApps(before, {MimeDefault{"image/png", "kelbrin-pixmoor.desktop"}});
     QCOMPARE(merged, after);
     QCOMPARE(ks::platform::DefaultInMimeApps(merged, "image/png"),
              QStringLiteral("kelbrin-pixmoor.desktop"));
     // Writing the same again changes nothing.
-    QCOMPARE(ks::platform::MergeMimeApps(
-                 merged, {MimeDefault{"image/png", "kelbrin-pixmoor.desktop"}}),
-             merged);
+    QCOMPARE(
+        ks::platform::MergeMimeApps(merged, {MimeDefault{"image/png", "kelbrin-pixmoor.desktop"}}),
+        merged);
 }
 
 void SetmoorRulesTest::execArgumentQuoting_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("written");
-    QTest::newRow("plain") << "/opt/kelbrin/pixmoor" << "/opt/kelbrin/pixmoor";
-    QTest::newRow("space") << "/opt/my apps/pixmoor" << "\"/opt/my apps/pixmoor\"";
-    QTest::newRow("dollar and quote")
-        << "/opt/a$b\"c/pixmoor" << "\"/opt/a\\\\$b\\\\\"c/pixmoor\"";
-    QTest::newRow("percent") << "/opt/100%/pixmoor" << "/opt/100%%/pixmoor";
+    QTest::newRow("plain") << "/opt/kelbrin/pixmoor"
+                           << "/opt/kelbrin/pixmoor";
+    QTest::newRow("space") << "/opt/my apps/pixmoor"
+                           << "\"/opt/my apps/pixmoor\"";
+    QTest::newRow("dollar and quote") << "/opt/a$b\"c/pixmoor"
+                                      << "\"/opt/a\\\\$b\\\\\"c/pixmoor\"";
+    QTest::newRow("percent") << "/opt/100%/pixmoor"
+                             << "/opt/100%%/pixmoor";
 }
 
 void SetmoorRulesTest::execArgumentQuoting()
@@ -217,8 +220,8 @@ void SetmoorRulesTest::execArgumentQuoting()
 
 void SetmoorRulesTest::desktopEntryKeepsItsTypes()
 {
-    const ks::platform::DesktopProgram program{"kelbrin-inkmoor", "Inkmoor Studio", "Text",
-                                               "Utility;", "/opt/inkmoor", "kelbrin-inkmoor"};
+    const ks::platform::DesktopProgram program{
+        "kelbrin-inkmoor", "Inkmoor Studio", "Text", "Utility;", "/opt/inkmoor", "kelbrin-inkmoor"};
     const QString text = ks::platform::DesktopEntryText(program, {"text/plain", "text/x-log"});
     QVERIFY(text.contains(QLatin1String("\nExec=/opt/inkmoor %f\n")));
     QCOMPARE(ks::platform::MimeTypesOfEntry(text), (QStringList{"text/plain", "text/x-log"}));
@@ -229,17 +232,17 @@ void SetmoorRulesTest::mimePackageMergesWithWhatItHeld()
 {
     using ks::platform::MimePackageType;
     const QByteArray first = ks::platform::WriteMimePackage(
-        {{"image/x-kelbrin-ief", "Image File (ief)", {"*.ief"}, "kelbrin-image-x-kelbrin-ief"}});
+        {{"image/x-kelbrin-pic", "Image File (pic)", {"*.pic"}, "kelbrin-image-x-kelbrin-pic"}});
     const QList<MimePackageType> held = ks::platform::ReadMimePackage(first);
     QCOMPARE(held.size(), 1);
-    QCOMPARE(held[0].comment, QStringLiteral("Image File (ief)"));
-    QCOMPARE(held[0].globs, QStringList{"*.ief"});
+    QCOMPARE(held[0].comment, QStringLiteral("Image File (pic)"));
+    QCOMPARE(held[0].globs, QStringList{"*.pic"});
     const auto merged = ks::platform::MergeMimePackage(
         held, {{"application/x-kelbrin-edb", "Image Database File (edb)", {"*.edb"}, {}},
-               {"image/x-kelbrin-ief", {}, {"*.ief"}, {}}});
+               {"image/x-kelbrin-pic", {}, {"*.pic"}, {}}});
     QCOMPARE(merged.size(), 2);
-    QCOMPARE(merged[0].icon, QStringLiteral("kelbrin-image-x-kelbrin-ief"));
-    QCOMPARE(merged[0].globs, QStringList{"*.ief"});
+    QCOMPARE(merged[0].icon, QStringLiteral("kelbrin-image-x-kelbrin-pic"));
+    QCOMPARE(merged[0].globs, QStringList{"*.pic"});
     QCOMPARE(ks::platform::ReadMimePackage(ks::platform::WriteMimePackage(merged)).size(), 2);
     QVERIFY(ks::platform::ReadMimePackage("<not xml").isEmpty());
 }
