@@ -65,9 +65,10 @@ frmAssociate::frmAssociate(SetmoorState& state, QWidget* parent)
     m_lv = new ks::platform::Grid(m_client);
     m_lv->setFrameShape(QFrame::NoFrame);
 
-    // Load: skin object and stored place, paint, list, Accept mode, caption.
-    restorePlace();
+    // Load: paint, stored place, list, Accept mode, caption. The place is taken back once
+    // the skin has its frame on, so the stored outer size comes back as it was saved.
     RefreshFull();
+    restorePlace();
     setUpGrid();
     LoadPixmoorFileTypes();
     cmdPixmoor->setCaption(QStringLiteral("Accept"));
@@ -263,11 +264,12 @@ void frmAssociate::closeEvent(QCloseEvent* event)
         return;
     }
     m_unloaded = true;
-    m_skin->detach();
     if (isMaximized())
         showNormal();
     QCoreApplication::processEvents();
+    // Saved before the skin lets go: detaching hands the frame back and changes the size.
     savePlace();
+    m_skin->detach();
     event->accept();
     Q_EMIT closed();
 }

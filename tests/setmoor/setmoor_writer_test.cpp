@@ -133,10 +133,11 @@ void SetmoorWriterTest::acceptedRowsAnswerThroughTheDesktop()
     QFETCH(QString, folder);
     const QString programs = programFolder(folder);
     QVERIFY(!programs.isEmpty());
-    const BindResult result = bind(Rows([&](const FileTypeRow& row) {
-        return Preselected(row) || (withText && row.extension == QLatin1String("txt"));
-    }),
-                                   programs);
+    const BindResult result =
+        bind(Rows([&](const FileTypeRow& row) {
+                 return Preselected(row) || (withText && row.extension == QLatin1String("txt"));
+             }),
+             programs);
     QCOMPARE(result.errors, QStringList());
     QCOMPARE(result.bound.size(), withText ? 27 : 26);
 
@@ -148,17 +149,18 @@ void SetmoorWriterTest::acceptedRowsAnswerThroughTheDesktop()
     // Each bound extension is read by the desktop as the type it was bound through: the
     // database's own where it has one (ief is image/ief there), ours where it has none.
     QTemporaryDir files;
-    for (const auto& [name, type] : {std::pair{"a.ief", "image/ief"},
-                                     std::pair{"a.pic", "image/x-kelbrin-pic"},
-                                     std::pair{"a.edb", "application/x-kelbrin-edb"},
-                                     std::pair{"a.jif", "image/x-kelbrin-jif"}}) {
+    for (const auto& [name, type] :
+         {std::pair{"a.ief", "image/ief"}, std::pair{"a.pic", "image/x-kelbrin-pic"},
+          std::pair{"a.edb", "application/x-kelbrin-edb"},
+          std::pair{"a.jif", "image/x-kelbrin-jif"}}) {
         const QString path = files.filePath(QString::fromLatin1(name));
         Write(path, "x");
         QCOMPARE(Run("xdg-mime", {"query", "filetype", path}), QString::fromLatin1(type));
         QCOMPARE(DefaultFor(QString::fromLatin1(type)), QStringLiteral("kelbrin-pixmoor.desktop"));
     }
-    const auto ief = std::find_if(result.bound.begin(), result.bound.end(),
-                                  [](const auto& b) { return b.extension == QLatin1String("ief"); });
+    const auto ief = std::find_if(result.bound.begin(), result.bound.end(), [](const auto& b) {
+        return b.extension == QLatin1String("ief");
+    });
     QVERIFY(ief != result.bound.end());
     QCOMPARE(ief->mimeType, QStringLiteral("image/ief"));
 
@@ -175,7 +177,8 @@ void SetmoorWriterTest::acceptedRowsAnswerThroughTheDesktop()
         QVERIFY2(code == 0 && said.isEmpty(), qPrintable(entry + ": " + said));
     }
     const QString pixmoor = Read(applications.filePath("kelbrin-pixmoor.desktop"));
-    const QString exec = folder.contains(' ') ? '"' + programs + "/pixmoor\" %f" : programs + "/pixmoor %f";
+    const QString exec =
+        folder.contains(' ') ? '"' + programs + "/pixmoor\" %f" : programs + "/pixmoor %f";
     QVERIFY2(pixmoor.contains("\nExec=" + exec + '\n'), qPrintable(pixmoor));
 
     // Type icons: an image row's own icon, the image icon, the program's icon for a list
@@ -188,7 +191,8 @@ void SetmoorWriterTest::acceptedRowsAnswerThroughTheDesktop()
     const QString mimeIcons = dataHome() + "/icons/hicolor/48x48/mimetypes/";
     const QImage jpeg(mimeIcons + "kelbrin-image-jpeg.png");
     QCOMPARE(jpeg.size(), QSize(48, 48));
-    QCOMPARE(jpeg, QImage(programs + "/Applaction Data/Icons/jpg.ico").convertToFormat(jpeg.format()));
+    QCOMPARE(jpeg,
+             QImage(programs + "/Applaction Data/Icons/jpg.ico").convertToFormat(jpeg.format()));
     QVERIFY(QFile::exists(dataHome() + "/icons/hicolor/64x64/apps/kelbrin-pixmoor.png"));
 }
 
@@ -205,8 +209,7 @@ void SetmoorWriterTest::otherProgramsEntriesAreKept()
     // The other programs' entries exist, as xdg-mime only names installed ones.
     for (const char* other : {"firefox", "gimp", "eog"})
         Write(dataHome() + "/applications/" + other + ".desktop",
-              "[Desktop Entry]\nType=Application\nName=" + QByteArray(other) +
-                  "\nExec=true %f\n");
+              "[Desktop Entry]\nType=Application\nName=" + QByteArray(other) + "\nExec=true %f\n");
     const BindResult result = bind(Rows([](const FileTypeRow& row) {
         return row.extension == QLatin1String("png") || row.extension == QLatin1String("mp3");
     }));
