@@ -111,9 +111,9 @@ void SetmoorWindowTest::columnOrderIsKept()
         QCOMPARE(positions[column - 1], to);
         window->close();
     }
-    QCOMPARE(ks::SettingsGet(keys::kApplication, "SettingsSize",
-                             column == kType ? "etAlign" : "eAlign"),
-             QString::number(to));
+    QCOMPARE(
+        ks::SettingsGet(keys::kApplication, "SettingsSize", column == kType ? "etAlign" : "eAlign"),
+        QString::number(to));
     const auto reopened = open();
     for (int c = 1; c <= 5; ++c)
         QCOMPARE(reopened->lv()->columnPosition(c), positions[c - 1]);
@@ -155,10 +155,8 @@ void SetmoorWindowTest::exitSavesThePlace()
         QTest::mouseClick(window->exitButton(), Qt::LeftButton);
         QTRY_VERIFY(!window->isVisible());
     }
-    QCOMPARE(ks::SettingsGetInt(keys::kApplication, "SettingsWindows", "sMainWidth", 0),
-             700 * 15);
-    QCOMPARE(ks::SettingsGetInt(keys::kApplication, "SettingsWindows", "sMainHeight", 0),
-             300 * 15);
+    QCOMPARE(ks::SettingsGetInt(keys::kApplication, "SettingsWindows", "sMainWidth", 0), 700 * 15);
+    QCOMPARE(ks::SettingsGetInt(keys::kApplication, "SettingsWindows", "sMainHeight", 0), 300 * 15);
     const auto reopened = open();
     QCOMPARE(reopened->size(), QSize(700, 300));
 }
