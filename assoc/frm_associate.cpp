@@ -9,6 +9,7 @@
 #include "suite/settings_store.h"
 #include "suite/skin_units.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -183,7 +184,10 @@ void frmAssociate::recordPrevious(const ks::platform::BindResult& result)
 
 void frmAssociate::accept()
 {
+    // The desktop's tools take a few seconds over a full list.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     const ks::platform::BindResult result = AssociateSelected();
+    QApplication::restoreOverrideCursor();
     QMessageBox::information(this, ks::app::kSetmoor, ClosingMessage(result), QMessageBox::Ok);
 }
 

@@ -157,6 +157,12 @@ BindResult BindExtensions(const QList<ProgramBinding>& programs, const XdgFolder
         if (binding.extensions.isEmpty())
             continue;
         const DesktopProgram& program = binding.program;
+        // A default that names a program which is not there would leave the files unopened.
+        if (!QFileInfo(program.executable).isExecutable()) {
+            Note(result.errors,
+                 program.name + QStringLiteral(" could not be located: ") + program.executable);
+            continue;
+        }
         QStringList types;
         for (const ExtensionToBind& ext : binding.extensions) {
             const QString type = MimeTypeForExtension(ext.extension, ext.image);

@@ -103,9 +103,9 @@ void SetmoorProgramTest::acceptClosesWithItsMessage()
     const QString list = Read(MimeApps());
     QVERIFY2(list.contains(QLatin1String("image/jpeg=kelbrin-pixmoor.desktop;")), qPrintable(list));
     QVERIFY(!list.contains(QLatin1String("text/plain")));
-    xtools::RunText(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"),
-                                                 QStringLiteral("--sync"), message,
-                                                 QStringLiteral("key"), QStringLiteral("Return")});
+    xtools::RunText(QStringLiteral("xdotool"),
+                    {QStringLiteral("windowactivate"), QStringLiteral("--sync"), message,
+                     QStringLiteral("key"), QStringLiteral("Return")});
     QTRY_VERIFY_WITH_TIMEOUT(xtools::WindowsNamed(QStringLiteral("^Setmoor$")).isEmpty(), 30000);
 
     // Exit stays 10 pixels above the panel's bottom.

@@ -6,8 +6,10 @@
 #include "assoc/setmoor_app.h"
 #include "assoc/setmoor_keys.h"
 #include "platform/grid.h"
+#include "suite/app_identity.h"
 #include "suite/flat_button.h"
 #include "suite/settings_store.h"
+#include "suite/single_instance.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,6 +32,7 @@ private Q_SLOTS:
     void exitSavesThePlace();
     void acceptRecordsWhatItReplaced();
     void nothingSelectedBindsNothing();
+    void firstInstanceHoldsTheLockAndKeepsItsLine();
 
 private:
     std::unique_ptr<frmAssociate> open()
@@ -199,6 +202,25 @@ void SetmoorWindowTest::nothingSelectedBindsNothing()
     const auto result = window->AssociateSelected();
     QVERIFY(result.bound.isEmpty() && result.errors.isEmpty());
     QVERIFY(!QFile::exists(qEnvironmentVariable("XDG_CONFIG_HOME") + "/mimeapps.list"));
+}
+
+void SetmoorWindowTest::firstInstanceHoldsTheLockAndKeepsItsLine()
+{
+    auto lock = std::make_unique<ks::InstanceLock>(ks::app::kSetmoorId);
+    QVERIFY(lock->tryAcquire());
+    {
+        SetmoorApp app;
+        app.start(std::move(lock), {QStringLiteral("%cmd%a"), QStringLiteral("b%cmd%")});
+        QCOMPARE(app.lastCommand(), QStringLiteral("%cmd%a b%cmd%"));
+        QVERIFY(app.window() && app.window()->isVisible());
+        // What a second start finds: the lock is taken.
+        ks::InstanceLock second(ks::app::kSetmoorId);
+        QVERIFY(!second.tryAcquire());
+        app.ParseCommand(QStringLiteral("relayed"));
+        QCOMPARE(app.lastCommand(), QStringLiteral("relayed"));
+    }
+    ks::InstanceLock after(ks::app::kSetmoorId);
+    QVERIFY(after.tryAcquire());
 }
 
 QTEST_MAIN(SetmoorWindowTest)

@@ -245,30 +245,45 @@ void SetmoorWriterTest::failuresAreReported_data()
 {
     QTest::addColumn<bool>("listIsAFolder");
     QTest::addColumn<bool>("noTools");
+    QTest::addColumn<bool>("noTunmoor");
     QTest::addColumn<QString>("said");
-    QTest::newRow("mimeapps.list cannot be written") << true << false << "mimeapps.list";
-    QTest::newRow("tools missing") << false << true << "update-mime-database is not installed";
+    QTest::newRow("mimeapps.list cannot be written") << true << false << false << "mimeapps.list";
+    QTest::newRow("tools missing")
+        << false << true << false << "update-mime-database is not installed";
+    QTest::newRow("a program missing")
+        << false << false << true << "Tunmoor Studio could not be located: ";
 }
 
 void SetmoorWriterTest::failuresAreReported()
 {
     QFETCH(bool, listIsAFolder);
     QFETCH(bool, noTools);
+    QFETCH(bool, noTunmoor);
     QFETCH(QString, said);
     if (listIsAFolder)
         QVERIFY(QDir().mkpath(mimeApps())); // as root a read-only file would still be written
+    const QString programs = programFolder("Without Tunmoor");
+    if (noTunmoor)
+        QVERIFY(QFile::remove(programs + "/tunmoor"));
     QTemporaryDir emptyPath;
     const QByteArray path = qgetenv("PATH");
     if (noTools)
         qputenv("PATH", emptyPath.path().toLocal8Bit());
-    const BindResult result = bind(Rows(Preselected));
+    const BindResult result =
+        bind(Rows([](const FileTypeRow& row) {
+                 return Preselected(row) || row.extension == QLatin1String("mp3");
+             }),
+             programs);
     qputenv("PATH", path);
     QVERIFY2(std::any_of(result.errors.begin(), result.errors.end(),
                          [&](const QString& e) { return e.contains(said); }),
              qPrintable(result.errors.join('\n')));
     QVERIFY(!ClosingMessage(result).contains(QLatin1String("Complete")));
-    // The steps after the failing one still ran.
+    // The steps after the failing one still ran; a missing program's rows were passed over.
     QVERIFY(QFile::exists(dataHome() + "/applications/kelbrin-pixmoor.desktop"));
+    QCOMPARE(QFile::exists(dataHome() + "/applications/kelbrin-tunmoor.desktop"), !noTunmoor);
+    if (!listIsAFolder)
+        QCOMPARE(Read(mimeApps()).contains(QLatin1String("audio/mpeg")), !noTunmoor);
 }
 
 QTEST_MAIN(SetmoorWriterTest)
