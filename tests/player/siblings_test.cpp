@@ -53,6 +53,7 @@ private Q_SLOTS:
     void shellOutWaitsForTheProgram();
     void overrideReturnsAtOnce();
     void associateFilesHandsOverTheSkin();
+    void associateFilesWaitsForSetmoor();
     void documentsAndAddressesGoToTheDesktop();
 
 private:
@@ -356,6 +357,36 @@ void SiblingsTest::associateFilesHandsOverTheSkin()
              QStringLiteral("9"));
     QCOMPARE(m_messages, QStringList(QStringLiteral("Unable to open this file: \n ") +
                                      siblings.executable(QStringLiteral("setmoor"))));
+}
+
+void SiblingsTest::associateFilesWaitsForSetmoor()
+{
+    // With the real Setmoor beside Pixmoor: its window shows while the studio waits, and the
+    // wait ends when Setmoor has ended.
+    QVERIFY(QFile::exists(bin() + QStringLiteral("/setmoor")));
+    SiblingPrograms siblings(bin(), [this](const QString& t) { m_messages << t; });
+    QString shown;
+    QTimer watch;
+    watch.setInterval(100);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        QProcess xdotool;
+        xdotool.start(QStringLiteral("xdotool"),
+                      {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                       QStringLiteral("--name"), QStringLiteral("^Setmoor Studio"),
+                       QStringLiteral("getwindowpid"), QStringLiteral("%1")});
+        xdotool.waitForFinished(5000);
+        const qint64 pid = xdotool.readAllStandardOutput().trimmed().toLongLong();
+        if (pid <= 0 || !shown.isEmpty())
+            return;
+        shown = QString::number(pid);
+        ::kill(pid_t(pid), SIGTERM);
+    });
+    watch.start();
+    siblings.AssociateFiles(3, nullptr);
+    watch.stop();
+    QVERIFY(!shown.isEmpty());
+    QVERIFY(::kill(pid_t(shown.toLongLong()), 0) != 0);
+    QVERIFY(m_messages.isEmpty());
 }
 
 void SiblingsTest::documentsAndAddressesGoToTheDesktop()

@@ -1,7 +1,10 @@
 // Draws the suite's artwork: eleven caption strips (48 px high), eleven border pictures
 // (70 x 10 px: left, right, bottom, two bottom corners, caption button, hot caption button),
-// the program icons, the exit window's icon, the splash picture and the busy animation frames.
+// the program icons, the exit window's icon, the file-type icons, the splash picture and the
+// busy animation frames.
 // Usage: skin-art OUTDIR  (make-art.sh turns the frames into Skins/waiting.gif)
+
+#include "type_icons.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -619,6 +622,7 @@ int main(int argc, char** argv)
         Border(looks[i]).save(out + "/skins/border_" + n + ".png");
     }
     WriteIcons(out + "/icons");
+    WriteTypeIcons(out + "/type-icons");
     WriteSplash(out + "/splash.png");
     WriteBusyFrames(out + "/busy-frames");
     return 0;
