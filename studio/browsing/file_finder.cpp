@@ -5,7 +5,9 @@
 
 namespace pixmoor {
 
-FileFinder::FileFinder(QObject* parent) : QObject(parent) {}
+FileFinder::FileFinder(QObject* parent) : QObject(parent)
+{
+}
 
 FileFinder::~FileFinder()
 {

@@ -142,7 +142,9 @@ bool NameMatchesPattern(const char* name, const char* pattern)
     return *pattern == 0;
 }
 
-FindWalk::FindWalk(FindWalkOptions options) : m_options(std::move(options)) {}
+FindWalk::FindWalk(FindWalkOptions options) : m_options(std::move(options))
+{
+}
 
 FindWalkResult FindWalk::run(const std::atomic<bool>& stop, const Batch& onBatch)
 {

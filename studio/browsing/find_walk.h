@@ -58,8 +58,9 @@ namespace pixmoor {
 PIXMOOR_EXPORT QStringList FindFilesPatterns();
 inline constexpr int kFindFilesLimit = 7000;
 
-PIXMOOR_EXPORT QString FindSearchingCaption(const QString& pattern); // "File View (Searching... *.jpg)"
-PIXMOOR_EXPORT QString FindProgressCaption(int rows);                // "File View (12 Files Found...)"
+PIXMOOR_EXPORT QString
+FindSearchingCaption(const QString& pattern);         // "File View (Searching... *.jpg)"
+PIXMOOR_EXPORT QString FindProgressCaption(int rows); // "File View (12 Files Found...)"
 // "File View (12 Images Found...)", and " Memory Low, Search Stoped)" after it when the
 // search stopped at the limit.
 PIXMOOR_EXPORT QString FindEndCaption(int rows, bool limitReached);

@@ -36,9 +36,9 @@ void frmFileView::ExportList(int style)
     for (int row = 1; row <= rows; ++row)
         paths << m_list->cellText(row, kPathColumn);
     busy(QString::fromLatin1(ExportStyleFor(style).hint));
-    const ExportResult result = WriteListExport(
-        style, paths, ks::ProgramFile(QStringLiteral("Plug-ins/Export Templates")),
-        ks::TempFolder());
+    const ExportResult result =
+        WriteListExport(style, paths, ks::ProgramFile(QStringLiteral("Plug-ins/Export Templates")),
+                        ks::TempFolder());
     if (result.outputPath.isEmpty()) {
         say(result.message);
     } else if (IsHtmlOutput(result.outputPath)) {

@@ -31,8 +31,7 @@ void frmFileView::FindFiles(bool on, const QString& root)
                 [this] { setWindowTitle(FindEndCaption(m_list->rowCount(), false)); });
         connect(m_finder, &FileFinder::finished, this,
                 [this](int, bool, bool limitReached) { findFinished(limitReached); });
-        connect(&m_findTick, &QTimer::timeout, this, &frmFileView::findTick,
-                Qt::UniqueConnection);
+        connect(&m_findTick, &QTimer::timeout, this, &frmFileView::findTick, Qt::UniqueConnection);
     }
     if (m_finder->searching()) {
         // Checked again before the last search had wound up: that one is dropped.

@@ -67,9 +67,9 @@ ExportResult WriteListExport(int style, const QStringList& paths, const QString&
     }
     const QString templateText = QString::fromUtf8(templateFile.readAll());
     const bool html = IsHtmlOutput(outputPath);
-    const QString filled =
-        FillExportTemplate(templateText, ExportListText(paths, html),
-                           static_cast<int>(paths.size()), html ? outputPath.toHtmlEscaped() : outputPath);
+    const QString filled = FillExportTemplate(templateText, ExportListText(paths, html),
+                                              static_cast<int>(paths.size()),
+                                              html ? outputPath.toHtmlEscaped() : outputPath);
 
     // Written aside and moved into place: a failed write never leaves a stale or half file
     // for the browser to show.

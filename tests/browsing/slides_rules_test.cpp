@@ -107,8 +107,7 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("rows");
         // Three rows: starts at row 1, loops from the last row back to row 1.
         QTest::newRow("plain show loops")
-            << 1000 << -1 << QList<int>{1000, 2000, 3000, 4000, 5000}
-            << QList<int>{1, 2, 3, 1, 2};
+            << 1000 << -1 << QList<int>{1000, 2000, 3000, 4000, 5000} << QList<int>{1, 2, 3, 1, 2};
         // A menu opened at 2500 ms: the next slide waits 4001 ms, the one after the speed again.
         QTest::newRow("menu pauses")
             << 1000 << 2500 << QList<int>{1000, 2000, 6501} << QList<int>{1, 2, 3};
@@ -144,15 +143,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<bool>("matches");
-        QTest::newRow("same case") << "a.jpg" << "*.jpg" << true;
-        QTest::newRow("other case") << "Beach.JPG" << "*.jpg" << true;
-        QTest::newRow("longer extension") << "a.jpeg" << "*.jpg" << false;
-        QTest::newRow("extension only") << ".jpg" << "*.jpg" << true;
-        QTest::newRow("no dot") << "jpg" << "*.jpg" << false;
-        QTest::newRow("later extension") << "a.jpg.txt" << "*.jpg" << false;
-        QTest::newRow("twice") << "a.jpg.jpg" << "*.jpg" << true;
-        QTest::newRow("question mark") << "ab" << "a?" << true;
-        QTest::newRow("question mark needs one") << "a" << "a?" << false;
+        QTest::newRow("same case") << "a.jpg"
+                                   << "*.jpg" << true;
+        QTest::newRow("other case") << "Beach.JPG"
+                                    << "*.jpg" << true;
+        QTest::newRow("longer extension") << "a.jpeg"
+                                          << "*.jpg" << false;
+        QTest::newRow("extension only") << ".jpg"
+                                        << "*.jpg" << true;
+        QTest::newRow("no dot") << "jpg"
+                                << "*.jpg" << false;
+        QTest::newRow("later extension") << "a.jpg.txt"
+                                         << "*.jpg" << false;
+        QTest::newRow("twice") << "a.jpg.jpg"
+                               << "*.jpg" << true;
+        QTest::newRow("question mark") << "ab"
+                                       << "a?" << true;
+        QTest::newRow("question mark needs one") << "a"
+                                                 << "a?" << false;
     }
     void patternMatching()
     {
@@ -169,8 +177,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("limit");
         QTest::addColumn<QStringList>("expected"); // relative to the tree, "%locked%" where the
                                                    // unreadable folder's find would be
-        const QStringList all{"a.jpg", "named.jpg", "%locked%", "named.jpg/g.jpg",
-                              "photos/c.jpg", "photos/deep/d.JPG"};
+        const QStringList all{"a.jpg",           "named.jpg",    "%locked%",
+                              "named.jpg/g.jpg", "photos/c.jpg", "photos/deep/d.JPG"};
         QTest::newRow("whole tree") << QStringList() << 0 << all;
         QTest::newRow("skipped folder") << QStringList{"photos"} << 0 << all.mid(0, 4);
         QTest::newRow("limit") << QStringList() << 2 << all.mid(0, 2);
@@ -282,7 +290,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("templateText");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("no placeholders") << "plain <b>text</b>\r\n" << "plain <b>text</b>\r\n";
+        QTest::newRow("no placeholders") << "plain <b>text</b>\r\n"
+                                         << "plain <b>text</b>\r\n";
         QTest::newRow("each twice")
             << "<<%%TotalFiles%%>>|<<%%ImageList%%>>|<<%%ExportFilePath%%>>|<<%%TotalFiles%%>>|"
                "<<%%ExportFilePath%%>>|<<%%ImageList%%>>"
@@ -291,7 +300,8 @@ private Q_SLOTS:
             << "<<%%totalfiles%%>> <<%%IMAGELIST%%>> <<%%ExportFilepath%%>>"
             << "<<%%totalfiles%%>> <<%%IMAGELIST%%>> <<%%ExportFilepath%%>>";
         // The list text is put in as it is, even where it looks like a placeholder itself.
-        QTest::newRow("list before count") << "<<%%ImageList%%>>" << "LIST";
+        QTest::newRow("list before count") << "<<%%ImageList%%>>"
+                                           << "LIST";
     }
     void exportTemplateFilling()
     {

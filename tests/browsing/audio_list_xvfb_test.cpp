@@ -1,0 +1,99 @@
+// The audio list through the real programs under an X server: Pixmoor's list of three songs
+// plays through the real Tunmoor (to GStreamer's fakesink), each song's end asks Pixmoor for
+// the next one, and after the last the first plays again.
+#include "../player/audio_fixtures.h"
+#include "pixmoor_process.h"
+#include "suite/app_identity.h"
+#include "suite/settings_store.h"
+#include "suite/single_instance.h"
+#include "x_window_tools.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace testing;
+
+namespace {
+
+// What Tunmoor received, in order, from the trace every started program appends to.
+QStringList tunmoorTexts()
+{
+    QStringList texts;
+    QFile file(traceFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return texts;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() == 2 && parts[0] == "Tunmoor")
+            texts << QString::fromUtf8(QByteArray::fromHex(parts[1]));
+    }
+    return texts;
+}
+
+// The songs sent to play, in order.
+QStringList songsPlayed()
+{
+    QStringList songs;
+    for (const QString& text : tunmoorTexts()) {
+        const qsizetype begin = text.indexOf(QLatin1String("%img%"));
+        const qsizetype end = text.lastIndexOf(QLatin1String("%img%"));
+        if (begin >= 0 && end > begin)
+            songs << text.mid(begin + 5, end - begin - 5);
+    }
+    return songs;
+}
+
+bool tunmoorRuns()
+{
+    ks::InstanceLock probe(ks::app::kTunmoorId);
+    if (!probe.tryAcquire())
+        return true;
+    probe.release();
+    return false;
+}
+
+} // namespace
+
+class AudioListXvfbTest : public QObject {
+    Q_OBJECT
+    xtools::WindowManager m_windowManager;
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_windowManager.start()); }
+
+    void threeSongsPlayThroughTunmoorAndWrapToTheFirst()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QStringList songs;
+        for (const char* name : {"a first.mp3", "b second.mp3", "c third.mp3"}) {
+            songs << folder.filePath(QLatin1String(name));
+            QVERIFY(tunmoor_test::MakeTone(songs.last(), 1));
+        }
+        ks::SettingsSave(ks::app::kPixmoor, QStringLiteral("SettingsPath"),
+                         QStringLiteral("pExplorerAudio"), folder.path());
+        QFile::remove(traceFile());
+
+        auto studio = startPixmoor({});
+        QVERIFY(!xtools::WaitForWindowNamed(QStringLiteral("^Pixmoor Studio v"), 30000).isEmpty());
+        QVERIFY(!xtools::WaitForWindowNamed(QStringLiteral("^File View"), 30000).isEmpty());
+        QCOMPARE(relay({QStringLiteral("%cmd%showaudiolist%cmd%")}), 0);
+        // Tunmoor's "Next Song" and a song's end both come back as this word.
+        QCOMPARE(relay({QStringLiteral("%cmd%NextAudio%cmd%")}), 0);
+
+        QTRY_VERIFY_WITH_TIMEOUT(songsPlayed().size() >= 4, 90000);
+        QCOMPARE(songsPlayed().mid(0, 4), (QStringList{songs[0], songs[1], songs[2], songs[0]}));
+        // Each song came with the list's count and its place.
+        const QStringList texts = tunmoorTexts();
+        QVERIFY(texts.contains(QStringLiteral("%cmd%songcount:3%cmd%")));
+        QVERIFY(texts.contains(QStringLiteral("%cmd%currentsong:3%cmd%")));
+
+        QCOMPARE(relay({QStringLiteral("%cmd%closeaudio%cmd%")}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!tunmoorRuns(), 20000);
+        QCOMPARE(relay({QStringLiteral("%cmd%exit%cmd%")}), 0);
+        QVERIFY(studio->waitForFinished(30000));
+    }
+};
+
+QTEST_GUILESS_MAIN(AudioListXvfbTest)
+#include "audio_list_xvfb_test.moc"
