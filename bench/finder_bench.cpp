@@ -85,8 +85,8 @@ int main(int argc, char** argv)
     QTemporaryDir scratch;
     QString root = argc > 1 ? QString::fromLocal8Bit(argv[1]) : scratch.path();
     if (!QDir(root + QStringLiteral("/t0")).exists()) {
-        std::printf("making %d folders of %d files in %s ...\n", kTop * (kSub + 1),
-                    kFilesPerFolder, qPrintable(root));
+        std::printf("making %d folders of %d files in %s ...\n", kTop * (kSub + 1), kFilesPerFolder,
+                    qPrintable(root));
         std::fflush(stdout);
         makeTree(root);
     }

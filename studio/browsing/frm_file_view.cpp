@@ -51,8 +51,8 @@ frmFileView::frmFileView(ToolWindowServices& services, QWidget* owner)
     // The two lists side by side, each half of the window, while the audio list shows.
     auto* lists = new QHBoxLayout;
     lists->setSpacing(0);
-    lists->addWidget(m_list);
-    lists->addWidget(m_music);
+    lists->addWidget(m_list, 1);
+    lists->addWidget(m_music, 1);
     layout->addLayout(lists);
     m_loading = new QLabel(QStringLiteral("Loading List..."), this);
     m_loading->hide();
@@ -179,11 +179,20 @@ void frmFileView::showEvent(QShowEvent* event)
         m_widthsSet = true;
         applyColumnWidths();
         // The list shows its folder once the window is up, unless a folder was asked for.
-        QTimer::singleShot(0, this, [this] {
-            if (m_oldPPath.isEmpty())
-                FillList();
-        });
+        QTimer::singleShot(0, this, &frmFileView::fillWhenArranged);
     }
+}
+
+void frmFileView::fillWhenArranged()
+{
+    if (!m_oldPPath.isEmpty())
+        return;
+    // The studio's start shows the window in the middle of the arrangement, when no fill runs.
+    if (state().ArrangingWindows) {
+        QTimer::singleShot(50, this, &frmFileView::fillWhenArranged);
+        return;
+    }
+    FillList();
 }
 
 void frmFileView::applyColumnVisibility()
@@ -253,7 +262,7 @@ void frmFileView::OpenDirPath(const QString& path)
         return;
     // A folder asked for ends the search results (the explorer's activation asks for one).
     if (state().FindingFiles) {
-        state().FindingFiles = false;
+        leaveFindResults();
         m_oldPPath.clear();
     }
     if (m_music->isVisible() && m_audioActive) {

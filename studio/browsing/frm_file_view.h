@@ -102,6 +102,7 @@ private:
     void buildList();
     void LoadFilterMenu();
     void applyColumnVisibility();
+    void fillWhenArranged();
     void applyColumnWidths();
     void saveColumnPositions();
     using Rows = std::vector<std::vector<ks::platform::GridCell>>;
@@ -124,6 +125,8 @@ private:
     void findFound(const QStringList& paths);
     void findTick();
     void findFinished(bool limitReached);
+    void leaveFindResults(); // a search still running is dropped
+    void dropFinder();
 
     FileViewHooks m_hooks;
     ks::platform::Grid* m_list = nullptr;

@@ -23,30 +23,40 @@ void frmFileView::FindFiles(bool on, const QString& root)
             m_finder->stop();
         return;
     }
-    if (!m_finder) {
-        m_finder = new FileFinder(this);
-        connect(m_finder, &FileFinder::begun, this, &frmFileView::findBegun);
-        connect(m_finder, &FileFinder::found, this, &frmFileView::findFound);
-        connect(m_finder, &FileFinder::ended, this,
-                [this] { setWindowTitle(FindEndCaption(m_list->rowCount(), false)); });
-        connect(m_finder, &FileFinder::finished, this,
-                [this](int, bool, bool limitReached) { findFinished(limitReached); });
-        connect(&m_findTick, &QTimer::timeout, this, &frmFileView::findTick, Qt::UniqueConnection);
-    }
-    if (m_finder->searching()) {
-        // Checked again before the last search had wound up: that one is dropped.
-        m_finder->stop();
-        m_finder->waitForWorker();
-        delete m_finder;
-        m_finder = nullptr;
-        FindFiles(true, root);
-        return;
-    }
+    // Checked again before the last search had wound up: that one is dropped.
+    dropFinder();
+    m_finder = new FileFinder(this);
+    connect(m_finder, &FileFinder::begun, this, &frmFileView::findBegun);
+    connect(m_finder, &FileFinder::found, this, &frmFileView::findFound);
+    connect(m_finder, &FileFinder::ended, this,
+            [this] { setWindowTitle(FindEndCaption(m_list->rowCount(), false)); });
+    connect(m_finder, &FileFinder::finished, this,
+            [this](int, bool, bool limitReached) { findFinished(limitReached); });
+    connect(&m_findTick, &QTimer::timeout, this, &frmFileView::findTick, Qt::UniqueConnection);
     state().FindingFiles = true;
     FillList(); // lets go of the folder it watched
     m_list->clear();
     m_oldPPath.clear();
     m_finder->start(root, FindFilesPatterns(), kFindFilesLimit);
+}
+
+void frmFileView::dropFinder()
+{
+    if (!m_finder)
+        return;
+    // Deleted with the worker ended, so none of its finds is delivered after this.
+    m_finder->stop();
+    m_finder->waitForWorker();
+    delete m_finder;
+    m_finder = nullptr;
+}
+
+void frmFileView::leaveFindResults()
+{
+    state().FindingFiles = false;
+    m_findTick.stop();
+    m_findItem->setChecked(false);
+    dropFinder();
 }
 
 bool frmFileView::findingFiles() const

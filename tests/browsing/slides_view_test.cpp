@@ -83,6 +83,20 @@ private Q_SLOTS:
         ks::SettingsDeleteApplication(ks::app::kPixmoor);
     }
 
+    void shownDuringTheArrangementItFillsAfterIt()
+    {
+        ks::SettingsSave(ks::app::kPixmoor, QStringLiteral("SettingsPath"),
+                         QStringLiteral("pExplorer"), m_images->path());
+        m_state.ArrangingWindows = true; // as the studio's start shows it
+        frmFileView viewer(m_services, nullptr);
+        viewer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&viewer));
+        QCoreApplication::processEvents();
+        QCOMPARE(viewer.imageList()->rowCount(), 0);
+        m_state.ArrangingWindows = false;
+        QTRY_COMPARE(viewer.windowTitle(), QStringLiteral("File View (3 Images)"));
+    }
+
     void audioListSteps_data()
     {
         QTest::addColumn<int>("songs");
@@ -208,6 +222,13 @@ private Q_SLOTS:
         const int rows = m_viewer->imageList()->rowCount();
         QCOMPARE(m_viewer->windowTitle(), FindEndCaption(rows, false));
         QVERIFY(m_state.FindingFiles);
+
+        // A folder asked for in the middle of a search: the search's finds stay out of it.
+        m_viewer->FindFiles(true, tree.path());
+        m_viewer->OpenDirPath(m_images->path());
+        QVERIFY(!m_viewer->findingFiles());
+        QTRY_COMPARE(m_viewer->windowTitle(), QStringLiteral("File View (3 Images)"));
+        QCOMPARE(m_viewer->imageList()->rowCount(), 3);
     }
 
     void exportKeepsTheSwitchAndOpensTheOutput_data()
@@ -232,8 +253,8 @@ private Q_SLOTS:
         const QByteArray text = file.readAll();
         const QByteArray br = style == 0 ? "<br>" : "";
         for (const char* name : {"a.jpg", "b.png", "c.gif"})
-            QVERIFY(text.contains(QFile::encodeName(m_images->filePath(QLatin1String(name))) +
-                                  br + "\r\n"));
+            QVERIFY(text.contains(QFile::encodeName(m_images->filePath(QLatin1String(name))) + br +
+                                  "\r\n"));
         QVERIFY(!m_viewer->fileInfo());
         QCOMPARE(ks::SettingsGet(ks::app::kPixmoor, QStringLiteral("Settings"),
                                  QStringLiteral("pBrowserchkFileInfo")),
