@@ -1,6 +1,7 @@
 // The audio list through the real programs under an X server: Pixmoor's list of three songs
 // plays through the real Tunmoor (to GStreamer's fakesink), each song's end asks Pixmoor for
-// the next one, and after the last the first plays again.
+// the next one, and after the last the first plays again; Pixmoor's audio words reach the
+// player, and a song the user stopped is not followed by the next.
 #include "../player/audio_fixtures.h"
 #include "pixmoor_process.h"
 #include "suite/app_identity.h"
@@ -65,10 +66,13 @@ private Q_SLOTS:
     {
         QTemporaryDir folder;
         QVERIFY(folder.isValid());
+        // The first song is long enough for the words below to arrive while it plays again.
         QStringList songs;
-        for (const char* name : {"a first.mp3", "b second.mp3", "c third.mp3"}) {
+        for (const auto& [name, seconds] :
+             {std::pair{"a first.mp3", 8.0}, std::pair{"b second.mp3", 1.0},
+              std::pair{"c third.mp3", 1.0}}) {
             songs << folder.filePath(QLatin1String(name));
-            QVERIFY(tunmoor_test::MakeTone(songs.last(), 1));
+            QVERIFY(tunmoor_test::MakeTone(songs.last(), seconds));
         }
         ks::SettingsSave(ks::app::kPixmoor, QStringLiteral("SettingsPath"),
                          QStringLiteral("pExplorerAudio"), folder.path());
@@ -84,9 +88,25 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(songsPlayed().size() >= 4, 90000);
         QCOMPARE(songsPlayed().mid(0, 4), (QStringList{songs[0], songs[1], songs[2], songs[0]}));
         // Each song came with the list's count and its place.
-        const QStringList texts = tunmoorTexts();
-        QVERIFY(texts.contains(QStringLiteral("%cmd%songcount:3%cmd%")));
-        QVERIFY(texts.contains(QStringLiteral("%cmd%currentsong:3%cmd%")));
+        QVERIFY(tunmoorTexts().contains(QStringLiteral("%cmd%songcount:3%cmd%")));
+        QVERIFY(tunmoorTexts().contains(QStringLiteral("%cmd%currentsong:3%cmd%")));
+
+        // Pixmoor's words for the player, in Tunmoor's words.
+        for (const auto& [word, heard] :
+             {std::pair{"pauseaudio", "audiopause"}, std::pair{"resumeaudio", "audioresume"},
+              std::pair{"stopaudio", "audiostop"}}) {
+            QCOMPARE(relay({QStringLiteral("%cmd%%1%cmd%").arg(QLatin1String(word))}), 0);
+            const QString expected = QStringLiteral("%cmd%%1%cmd%").arg(QLatin1String(heard));
+            QTRY_VERIFY_WITH_TIMEOUT(tunmoorTexts().contains(expected), 20000);
+        }
+        // Stopped by the user: no next song. Back from the first row is the last one.
+        QCOMPARE(songsPlayed().size(), 4);
+        QCOMPARE(relay({QStringLiteral("%cmd%preaudio%cmd%")}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(songsPlayed().size() >= 5, 20000);
+        QCOMPARE(songsPlayed().at(4), songs[2]);
+        QCOMPARE(relay({QStringLiteral("%cmd%playaudio%cmd%")}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(tunmoorTexts().contains(QStringLiteral("%cmd%audioplay%cmd%")),
+                                 20000);
 
         QCOMPARE(relay({QStringLiteral("%cmd%closeaudio%cmd%")}), 0);
         QTRY_VERIFY_WITH_TIMEOUT(!tunmoorRuns(), 20000);
