@@ -1,4 +1,5 @@
-// The audio list through the real programs under an X server: Pixmoor's list of three songs
+// The slide show and the audio list through the real programs under an X server. The show
+// opens the folder's images one after another. Pixmoor's list of three songs
 // plays through the real Tunmoor (to GStreamer's fakesink), each song's end asks Pixmoor for
 // the next one, and after the last the first plays again; Pixmoor's audio words reach the
 // player, and a song the user stopped is not followed by the next.
@@ -9,6 +10,7 @@
 #include "suite/single_instance.h"
 #include "x_window_tools.h"
 
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -55,12 +57,36 @@ bool tunmoorRuns()
 
 } // namespace
 
-class AudioListXvfbTest : public QObject {
+class SlidesXvfbTest : public QObject {
     Q_OBJECT
     xtools::WindowManager m_windowManager;
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_windowManager.start()); }
+
+    void playForOpensTheImagesInTurn()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        for (const char* name : {"a.png", "b.png", "c.png"}) {
+            QImage image(64, 48, QImage::Format_RGB32);
+            image.fill(Qt::darkCyan);
+            QVERIFY(image.save(folder.filePath(QLatin1String(name))));
+        }
+        ks::SettingsSave(ks::app::kPixmoor, QStringLiteral("SettingsPath"),
+                         QStringLiteral("pExplorer"), folder.path());
+
+        auto studio = startPixmoor({});
+        QVERIFY(!xtools::WaitForWindowNamed(QStringLiteral("^File View \\(3 Images\\)$"), 30000)
+                     .isEmpty());
+        QCOMPARE(relay({QStringLiteral("%cmd%playfor%cmd%")}), 0);
+        for (const char* caption :
+             {"^a\\.png \\(1 of 3\\)", "^b\\.png \\(2 of 3\\)", "^c\\.png \\(3 of 3\\)"})
+            QVERIFY2(!xtools::WaitForWindowNamed(QLatin1String(caption), 30000).isEmpty(), caption);
+        QCOMPARE(relay({QStringLiteral("%cmd%playstop%cmd%")}), 0);
+        QCOMPARE(relay({QStringLiteral("%cmd%exit%cmd%")}), 0);
+        QVERIFY(studio->waitForFinished(30000));
+    }
 
     void threeSongsPlayThroughTunmoorAndWrapToTheFirst()
     {
@@ -115,5 +141,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(AudioListXvfbTest)
-#include "audio_list_xvfb_test.moc"
+QTEST_GUILESS_MAIN(SlidesXvfbTest)
+#include "slides_xvfb_test.moc"
