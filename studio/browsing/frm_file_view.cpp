@@ -224,6 +224,8 @@ void frmFileView::setFileInfo(bool on)
                      QString::fromLatin1(keys::kFileInfo.name), on ? 1 : 0);
     m_loadFileInfo->setChecked(on);
     applyColumnVisibility();
+    if (m_music->isVisible())
+        fillAudioList();
     RefreshList();
 }
 

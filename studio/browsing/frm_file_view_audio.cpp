@@ -60,10 +60,6 @@ void frmFileView::setAudioListShown(bool shown)
 {
     m_audioItem->setChecked(shown);
     m_music->setVisible(shown);
-    for (int column = 1; column <= kAudioColumns; ++column) {
-        const bool infoOnly = ImageListColumns()[static_cast<size_t>(column - 1)].onlyWithInfo;
-        m_music->setColumnVisible(column, column != kAttribColumn && (!infoOnly || m_fileInfo));
-    }
     audioFocused(shown);
     if (shown) {
         fillAudioList();
@@ -89,6 +85,11 @@ void frmFileView::HideAudioList()
 
 void frmFileView::fillAudioList()
 {
+    // The file-information columns follow the switch, as on the image list.
+    for (int column = 1; column <= kAudioColumns; ++column) {
+        const bool infoOnly = ImageListColumns()[static_cast<size_t>(column - 1)].onlyWithInfo;
+        m_music->setColumnVisible(column, column != kAttribColumn && (!infoOnly || m_fileInfo));
+    }
     std::vector<FileEntry> entries =
         ReadFolder(m_audioFolder, {QStringLiteral("*.mp3")}, m_fileInfo);
     Rows rows = ImageListRows(entries, m_fileInfo);

@@ -151,6 +151,13 @@ private Q_SLOTS:
         // A user's choice of a song sends it.
         m_viewer->audioList()->setSelectedRow(1);
         QCOMPARE(m_sent, QStringList{song(QStringLiteral("tune.mp3"))});
+        // The file-information switch reaches the audio list too.
+        QVERIFY(m_viewer->audioList()->columnVisible(2));
+        QCOMPARE(m_viewer->audioList()->cellText(1, 2), QStringLiteral(" KB"));
+        m_viewer->setFileInfo(false);
+        QVERIFY(!m_viewer->audioList()->columnVisible(2));
+        QCOMPARE(m_viewer->audioList()->cellText(1, 2), QString());
+        QCOMPARE(m_viewer->audioList()->cellText(1, 8), song(QStringLiteral("tune.mp3")));
     }
 
     void slideShowLoopsAndMenusPauseIt()
