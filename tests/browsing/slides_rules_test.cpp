@@ -1,12 +1,14 @@
 // What works from the file viewer's lists, without a window: the slide show's order and
 // waits on a clock of the test's own, the audio list's steps, the finder's walk over a real
 // tree, and the list export's templates.
+#include "studio/browsing/file_finder.h"
 #include "studio/browsing/find_walk.h"
 #include "studio/browsing/list_export.h"
 #include "studio/browsing/slide_show_rules.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <unistd.h>
@@ -274,6 +276,42 @@ private Q_SLOTS:
         QVERIFY(result.stopped);
         QVERIFY(result.found < 900);
         QCOMPARE(found.size(), result.found);
+    }
+
+    void finderRunsItsPatternsInTurnAndRefusesASecondStart()
+    {
+        QTemporaryDir tree;
+        QDir top(tree.path());
+        QVERIFY(top.mkpath(QStringLiteral("sub")));
+        for (const char* name : {"sub/a.png", "b.jpg", "c.gif"})
+            touch(top.filePath(QLatin1String(name)));
+        FileFinder finder;
+        QSignalSpy begun(&finder, &FileFinder::begun);
+        QSignalSpy found(&finder, &FileFinder::found);
+        QSignalSpy finished(&finder, &FileFinder::finished);
+        QVERIFY(!finder.start(QString(), {QStringLiteral("*.jpg")}));
+        QVERIFY(!finder.start(tree.path(), {}));
+        QVERIFY(!finder.searching());
+
+        QVERIFY(finder.start(tree.path(), {"*.jpg", "*.png", "*.gif"}));
+        // Until its end has reached this thread, a search is running: a second start stops it.
+        QVERIFY(finder.searching());
+        QVERIFY(!finder.start(tree.path(), {"*.jpg"}));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 20000);
+        QVERIFY(!finder.searching());
+
+        QVERIFY(finder.start(tree.path(), {"*.jpg", "*.png", "*.gif"}));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, 20000);
+        QCOMPARE(finished.last().at(0).toInt(), 3);
+        QCOMPARE(finished.last().at(1).toBool(), false);
+        QStringList paths;
+        for (const QList<QVariant>& batch : std::as_const(found))
+            paths += batch.at(0).toStringList();
+        QCOMPARE(
+            paths.mid(paths.size() - 3),
+            (QStringList{top.filePath("b.jpg"), top.filePath("sub/a.png"), top.filePath("c.gif")}));
+        QCOMPARE(begun.mid(begun.size() - 3),
+                 (QList<QList<QVariant>>{{"*.jpg"}, {"*.png"}, {"*.gif"}}));
     }
 
     void findCaptions()
