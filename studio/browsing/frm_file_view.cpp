@@ -290,7 +290,8 @@ void frmFileView::FillList()
         return;
     if (state().FindingFiles) {
         // The list holds search results: no folder of its own to read or follow.
-        m_watcher.removePaths(m_watcher.directories());
+        if (!m_watcher.directories().isEmpty())
+            m_watcher.removePaths(m_watcher.directories());
         m_poll.stop();
         return;
     }
