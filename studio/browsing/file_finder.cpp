@@ -40,7 +40,7 @@ bool FileFinder::start(const QString& root, const QStringList& patterns, int lim
     m_searching = true;
     m_stop = std::make_shared<std::atomic<bool>>(false);
     const quint64 run = ++m_run;
-    m_worker = QtConcurrent::run([this, run, root, patterns, limit, stop = m_stop] {
+    m_worker = QtConcurrent::run(&m_pool, [this, run, root, patterns, limit, stop = m_stop] {
         int total = 0;
         bool limitReached = false;
         for (const QString& pattern : patterns) {

@@ -8,6 +8,7 @@
 #include <QFuture>
 #include <QObject>
 #include <QStringList>
+#include <QThreadPool>
 #include <atomic>
 #include <memory>
 
@@ -37,6 +38,9 @@ Q_SIGNALS:
 private:
     void post(quint64 run, std::function<void()> event);
 
+    // A thread of its own: a long walk must not hold up the studio's other workers
+    // (thumbnails, big folder fills) in the shared pool.
+    QThreadPool m_pool;
     std::shared_ptr<std::atomic<bool>> m_stop;
     QFuture<void> m_worker;
     quint64 m_run = 0;
