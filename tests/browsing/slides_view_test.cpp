@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -170,8 +172,19 @@ private Q_SLOTS:
         QVERIFY(m_viewer->PlayForRunning());
         // From the last row the show goes on at row 1.
         QTRY_COMPARE_WITH_TIMEOUT(m_openedRows.mid(0, 3), (QList<int>{3, 1, 2}), 20000);
-        m_viewer->PauseTime();
-        QCOMPARE(m_viewer->slideShow().interval(), SlideShowTimer::kPausedWait);
+        // Opening either menu holds the next slide back.
+        for (const QString& title : {QStringLiteral("&Slide Show"), QStringLiteral("&Options")}) {
+            m_viewer->StartPlayFor();
+            QCOMPARE(m_viewer->slideShow().interval(), SlideShowTimer::kDefaultSpeed);
+            QMenu* menu = nullptr;
+            for (QAction* action : m_viewer->findChild<QMenuBar*>()->actions()) {
+                if (action->text() == title)
+                    menu = action->menu();
+            }
+            QVERIFY(menu);
+            Q_EMIT menu->aboutToShow();
+            QCOMPARE(m_viewer->slideShow().interval(), SlideShowTimer::kPausedWait);
+        }
         m_viewer->StopPlayFor();
         QVERIFY(!m_viewer->PlayForRunning());
         // Without the file viewer open, menus do not touch the show.
