@@ -154,10 +154,6 @@ FindWalkResult FindWalk::run(const std::atomic<bool>& stop, const Batch& onBatch
     return walker.run(QFile::encodeName(m_options.root).toStdString());
 }
 
-} // namespace pixmoor
-
-namespace pixmoor {
-
 QStringList FindFilesPatterns()
 {
     return {QStringLiteral("*.jpg"), QStringLiteral("*.gif"), QStringLiteral("*.png"),

@@ -48,19 +48,16 @@ private:
 // "*" any run of characters, "?" one character, ASCII letters without regard to case.
 PIXMOOR_EXPORT bool NameMatchesPattern(const char* name, const char* pattern);
 
-} // namespace pixmoor
-
-namespace pixmoor {
-
-// "Find Files": the image types searched in turn, and where the search stops. The grid holds
-// far more, but the caption has always told the user that a search ends at this many rows;
-// the search does stop there, so the caption tells the truth.
+// "Find Files": the image types searched in turn, and where the search stops. The grid would
+// hold far more; the limit keeps the list to what one can look through, and the caption that
+// announces it is then true: the search did stop.
 PIXMOOR_EXPORT QStringList FindFilesPatterns();
 inline constexpr int kFindFilesLimit = 7000;
 
-PIXMOOR_EXPORT QString
-FindSearchingCaption(const QString& pattern);         // "File View (Searching... *.jpg)"
-PIXMOOR_EXPORT QString FindProgressCaption(int rows); // "File View (12 Files Found...)"
+// "File View (Searching... *.jpg)"
+PIXMOOR_EXPORT QString FindSearchingCaption(const QString& pattern);
+// "File View (12 Files Found...)"
+PIXMOOR_EXPORT QString FindProgressCaption(int rows);
 // "File View (12 Images Found...)", and " Memory Low, Search Stoped)" after it when the
 // search stopped at the limit.
 PIXMOOR_EXPORT QString FindEndCaption(int rows, bool limitReached);
