@@ -234,8 +234,9 @@ void frmPlayer::buildMenus()
     m_next = controls->addAction(QStringLiteral("Next Song"), this, [this] {
         Q_EMIT sendToPixmoor(QLatin1String(ks::words::kNextAudio));
     });
-    m_previous = controls->addAction(QStringLiteral("Previous Song"), this,
-                                     [this] { Q_EMIT sendToPixmoor(QStringLiteral("PreAudio")); });
+    m_previous = controls->addAction(QStringLiteral("Previous Song"), this, [this] {
+        Q_EMIT sendToPixmoor(QLatin1String(ks::words::kPreAudio));
+    });
     m_separator->setVisible(false);
     m_next->setVisible(false);
     m_previous->setVisible(false);

@@ -47,6 +47,9 @@ struct StudioState {
 
     // Main window
     bool SlideShowPausedByMinimise = false;
+
+    // File viewer: the list holds "Find Files" results, not a folder
+    bool FindingFiles = false;
 };
 
 } // namespace pixmoor

@@ -15,5 +15,7 @@ inline constexpr char kCurrentSong[] = "currentsong:";
 
 // Tunmoor to Pixmoor at the end of a song, or from its "Next Song" item.
 inline constexpr char kNextAudio[] = "NextAudio";
+// Tunmoor to Pixmoor from its "Previous Song" item.
+inline constexpr char kPreAudio[] = "PreAudio";
 
 } // namespace ks::words

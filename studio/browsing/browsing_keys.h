@@ -7,6 +7,9 @@ namespace pixmoor::keys {
 
 // The folder the explorer and the file viewer show.
 inline constexpr ks::keys::Setting<const char*> kExplorerFolder{{"SettingsPath", "pExplorer"}, ""};
+// The file viewer's audio list folder; empty: the image folder.
+inline constexpr ks::keys::Setting<const char*> kAudioFolder{{"SettingsPath", "pExplorerAudio"},
+                                                             ""};
 // The file viewer's file-information columns.
 inline constexpr ks::keys::Setting<bool> kFileInfo{{"Settings", "pBrowserchkFileInfo"}, true};
 // One key per filter pattern ("*.jpg" ...), "True" or "False".

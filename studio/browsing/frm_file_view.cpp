@@ -47,7 +47,13 @@ frmFileView::frmFileView(ToolWindowServices& services, QWidget* owner)
     layout->setSpacing(0);
     buildMenus();
     buildList();
-    layout->addWidget(m_list);
+    buildAudioList();
+    // The two lists side by side, each half of the window, while the audio list shows.
+    auto* lists = new QHBoxLayout;
+    lists->setSpacing(0);
+    lists->addWidget(m_list, 1);
+    lists->addWidget(m_music, 1);
+    layout->addLayout(lists);
     m_loading = new QLabel(QStringLiteral("Loading List..."), this);
     m_loading->hide();
     m_edit = new NameEditBox(m_list);
@@ -80,12 +86,21 @@ void frmFileView::buildMenus()
 {
     auto* menus = new QMenuBar(this);
     QMenu* slideShow = menus->addMenu(QStringLiteral("&Slide Show"));
-    slideShow->addAction(QStringLiteral("&Play Forward"), this,
-                         [this] { m_playFor ? StopPlayFor() : StartPlayFor(); });
+    m_playForItem = slideShow->addAction(QStringLiteral("&Play Forward"));
+    m_playForItem->setCheckable(true);
+    connect(m_playForItem, &QAction::triggered, this,
+            [this](bool on) { on ? StartPlayFor() : StopPlayFor(); });
     QMenu* view = menus->addMenu(QStringLiteral("&View"));
-    view->addAction(QStringLiteral("Find Files"))->setEnabled(false);
-    view->addAction(QStringLiteral("&Audio List"))->setEnabled(false);
+    m_findItem = view->addAction(QStringLiteral("Find Files"));
+    m_findItem->setCheckable(true);
+    connect(m_findItem, &QAction::triggered, this, [this](bool on) { FindFiles(on); });
+    m_audioItem = view->addAction(QStringLiteral("&Audio List"));
+    m_audioItem->setCheckable(true);
+    connect(m_audioItem, &QAction::triggered, this, [this](bool on) { setAudioListShown(on); });
     QMenu* options = menus->addMenu(QStringLiteral("&Options"));
+    // The show waits while the user works in these menus.
+    connect(slideShow, &QMenu::aboutToShow, this, &frmFileView::PauseTime);
+    connect(options, &QMenu::aboutToShow, this, &frmFileView::PauseTime);
     m_loadFileInfo = options->addAction(QStringLiteral("Load File Info"));
     m_loadFileInfo->setCheckable(true);
     m_loadFileInfo->setChecked(m_fileInfo);
@@ -164,11 +179,20 @@ void frmFileView::showEvent(QShowEvent* event)
         m_widthsSet = true;
         applyColumnWidths();
         // The list shows its folder once the window is up, unless a folder was asked for.
-        QTimer::singleShot(0, this, [this] {
-            if (m_oldPPath.isEmpty())
-                FillList();
-        });
+        QTimer::singleShot(0, this, &frmFileView::fillWhenArranged);
     }
+}
+
+void frmFileView::fillWhenArranged()
+{
+    if (!m_oldPPath.isEmpty())
+        return;
+    // The studio's start shows the window in the middle of the arrangement, when no fill runs.
+    if (state().ArrangingWindows) {
+        QTimer::singleShot(50, this, &frmFileView::fillWhenArranged);
+        return;
+    }
+    FillList();
 }
 
 void frmFileView::applyColumnVisibility()
@@ -200,6 +224,8 @@ void frmFileView::setFileInfo(bool on)
                      QString::fromLatin1(keys::kFileInfo.name), on ? 1 : 0);
     m_loadFileInfo->setChecked(on);
     applyColumnVisibility();
+    if (m_music->isVisible())
+        fillAudioList();
     RefreshList();
 }
 
@@ -236,6 +262,18 @@ void frmFileView::OpenDirPath(const QString& path)
 {
     if (!ks::FolderExists(path))
         return;
+    // A folder asked for ends the search results (the explorer's activation asks for one).
+    if (state().FindingFiles) {
+        leaveFindResults();
+        m_oldPPath.clear();
+    }
+    if (m_music->isVisible() && m_audioActive) {
+        m_audioFolder = QDir::cleanPath(path);
+        ks::SettingsSave(ks::app::kPixmoor, QString::fromLatin1(keys::kAudioFolder.section),
+                         QString::fromLatin1(keys::kAudioFolder.name), m_audioFolder);
+        fillAudioList();
+        return;
+    }
     m_folder = QDir::cleanPath(path);
     FillList();
 }
@@ -250,6 +288,13 @@ void frmFileView::FillList()
 {
     if (state().ArrangingWindows)
         return;
+    if (state().FindingFiles) {
+        // The list holds search results: no folder of its own to read or follow.
+        if (!m_watcher.directories().isEmpty())
+            m_watcher.removePaths(m_watcher.directories());
+        m_poll.stop();
+        return;
+    }
     // The same folder again is cheap: nothing is read until something asks for a refill.
     if (!m_oldPPath.isEmpty() && m_folder == m_oldPPath)
         return;
@@ -400,7 +445,7 @@ void frmFileView::openSelected()
     const QPointer<frmFileView> self(this);
     if (m_hooks.openImage)
         m_hooks.openImage(path, state().OpenInNewWindow, row, m_list->rowCount());
-    if (self && !m_playFor) {
+    if (self && !m_show.running()) {
         activateWindow();
         m_list->setFocus();
     }
@@ -421,6 +466,8 @@ void frmFileView::deleteSelected()
 
 bool frmFileView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_music && event->type() == QEvent::FocusIn)
+        audioFocused(true);
     if (watched != m_list)
         return StudioToolWindow::eventFilter(watched, event);
     switch (event->type()) {
@@ -438,9 +485,7 @@ bool frmFileView::eventFilter(QObject* watched, QEvent* event)
         state().OpenInNewWindow = false;
         break;
     case QEvent::FocusIn:
-        m_list->setBackColour(state().ListReferenceColour);
-        if (m_hooks.followFolder)
-            m_hooks.followFolder(m_folder);
+        audioFocused(false);
         break;
     case QEvent::FocusOut:
         state().OpenInNewWindow = false;
@@ -460,35 +505,6 @@ void frmFileView::layOut()
 QWidget* frmFileView::fileListGrid() const
 {
     return m_list;
-}
-
-// Audio list and slide show: they arrive with the audio list.
-
-void frmFileView::NextAudio()
-{
-}
-void frmFileView::PreviouseAudio()
-{
-}
-void frmFileView::ShowAudioList()
-{
-}
-void frmFileView::HideAudioList()
-{
-}
-void frmFileView::ExportList(int style)
-{
-    Q_UNUSED(style)
-}
-
-void frmFileView::StartPlayFor()
-{
-    m_playFor = true;
-}
-
-void frmFileView::StopPlayFor()
-{
-    m_playFor = false;
 }
 
 } // namespace pixmoor

@@ -4,6 +4,7 @@
 // Delete to the Trash, and the selected image opened in an image window.
 
 #include "platform/grid.h"
+#include "slide_show_rules.h"
 #include "studio/common/tool_window.h"
 
 #include <QFileSystemWatcher>
@@ -17,6 +18,7 @@ class QMenu;
 
 namespace pixmoor {
 
+class FileFinder;
 class NameEditBox;
 struct FileEntry;
 
@@ -32,6 +34,10 @@ struct FileViewHooks {
     std::function<void(const QString& hint)> busy;
     // After every fill of the image list, with its row count (the thumbnail view reloads).
     std::function<void(int rows)> listFilled;
+    // The audio list's song to the player, with the list's count and place.
+    std::function<void(const QString& path)> sendAudioFile;
+    std::function<void(const QString& path)> openInTextPad;
+    std::function<void(const QString& path)> openWithPlatform;
 };
 
 class PIXMOOR_EXPORT frmFileView : public StudioToolWindow {
@@ -67,17 +73,25 @@ public:
     void PreviouseAudio();
     void ShowAudioList();
     void HideAudioList();
+    void setAudioListShown(bool shown); // as the "&Audio List" item
+    QString audioFolder() const { return m_audioFolder; }
+    ks::platform::Grid* audioList() const { return m_music; }
     // Slide show ("playfor" / "playstop", and the pause while the studio is minimised)
     void StartPlayFor();
     void StopPlayFor();
-    bool PlayForRunning() const { return m_playFor; }
+    bool PlayForRunning() const { return m_show.running(); }
+    void PauseTime(); // a menu of the window opened: the next slide waits longer
+    SlideShowTimer& slideShow() { return m_show; }
     // The audio list's rows and its selected row (from 1; -1 for none), sent to the player.
-    int audioRowCount() const { return 0; }
-    int audioSelectedRow() const { return -1; }
+    int audioRowCount() const;
+    int audioSelectedRow() const;
     // "Export Playlist": 0 HTML, 1 text
     void ExportList(int style);
+    // "Find Files": the image types under root ("/" from the menu); false stops a search.
+    void FindFiles(bool on, const QString& root = QStringLiteral("/"));
+    bool findingFiles() const;
     // The grids the words "selectaudiolist" / "selectimagelist" focus; null until they exist.
-    QWidget* audioListGrid() const { return nullptr; }
+    QWidget* audioListGrid() const { return m_music; }
     QWidget* fileListGrid() const;
 
 protected:
@@ -90,6 +104,7 @@ private:
     void buildList();
     void LoadFilterMenu();
     void applyColumnVisibility();
+    void fillWhenArranged();
     void applyColumnWidths();
     void saveColumnPositions();
     using Rows = std::vector<std::vector<ks::platform::GridCell>>;
@@ -101,6 +116,19 @@ private:
     void deleteSelected();
     void commitRename();
     void endRename();
+    // Audio list, slide show, finder (frm_file_view_audio.cpp, frm_file_view_find.cpp)
+    void buildAudioList();
+    void fillAudioList();
+    void selectAudioRow(int row);
+    void audioFocused(bool audio);
+    void playForTick();
+    void syncPlayFor();
+    void findBegun(const QString& pattern);
+    void findFound(const QStringList& paths);
+    void findTick();
+    void findFinished(bool limitReached);
+    void leaveFindResults(); // a search still running is dropped
+    void dropFinder();
 
     FileViewHooks m_hooks;
     ks::platform::Grid* m_list = nullptr;
@@ -114,7 +142,17 @@ private:
     QString m_oldPPath;
     int m_filterOut = 0;
     bool m_fileInfo = true;
-    bool m_playFor = false;
+    SlideShowTimer m_show;
+    QTimer m_playFor;
+    QAction* m_playForItem = nullptr;
+    ks::platform::Grid* m_music = nullptr;
+    QAction* m_audioItem = nullptr;
+    QString m_audioFolder;
+    bool m_audioActive = false;
+    FileFinder* m_finder = nullptr;
+    QAction* m_findItem = nullptr;
+    QTimer m_findTick;
+    QString m_findPattern;
     QTimer m_selectImage;
     QFileSystemWatcher m_watcher;
     QTimer m_changed; // gathers a burst of changes into one refill

@@ -148,6 +148,11 @@ void Studio::installTargets()
         OpenImage(*m_imageWindows, path, newWindow, row, count);
     };
     browsing.showMessage = m_targets.ShowMessage;
+    browsing.sendAudioFile = m_targets.SendAudioFile;
+    browsing.openInTextPad = m_targets.OpenInTextPad;
+    browsing.openWithPlatform = [](const QString& path) {
+        SiblingPrograms::OpenWithPlatform(path);
+    };
     browsing.busy = [this](const QString& hint) {
         if (hint.isEmpty())
             m_imageHost->stopBusy();

@@ -71,8 +71,8 @@ private Q_SLOTS:
         // 1920 x 1080 at 96 DPI: 1500, 3600, 4500 and 3030 twips are 100, 240, 300, 202 px.
         QTest::newRow("strip") << QStringLiteral("^Pixmoor Studio v") << QRect(0, 0, 1920, 100);
         QTest::newRow("explorer") << QStringLiteral("^Explorer$") << QRect(0, 100, 240, 980);
-        QTest::newRow("file viewer")
-            << QStringLiteral("^File Viewer$") << QRect(240, 810, 1478, 270);
+        // Its caption counts the images once the list has filled.
+        QTest::newRow("file viewer") << QStringLiteral("^File View") << QRect(240, 810, 1478, 270);
         QTest::newRow("thumbnail view")
             << QStringLiteral("^ThumbnailView$") << QRect(1620, 100, 300, 710);
         QTest::newRow("task bar") << QStringLiteral("^Task Bar$") << QRect(1718, 810, 202, 270);
