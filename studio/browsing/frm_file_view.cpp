@@ -293,6 +293,9 @@ void frmFileView::FillList()
         if (!m_watcher.directories().isEmpty())
             m_watcher.removePaths(m_watcher.directories());
         m_poll.stop();
+        // An open thumbnail view shows the results as they stand.
+        if (state().ThumbnailViewOpen && m_hooks.listFilled)
+            m_hooks.listFilled(m_list->rowCount());
         return;
     }
     // The same folder again is cheap: nothing is read until something asks for a refill.

@@ -104,6 +104,7 @@ void frmFileView::findFinished(bool limitReached)
     m_findTick.stop();
     m_findItem->setChecked(false);
     setWindowTitle(FindEndCaption(m_list->rowCount(), limitReached));
+    RefreshList();
 }
 
 } // namespace pixmoor
