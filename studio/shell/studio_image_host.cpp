@@ -91,6 +91,13 @@ bool StudioImageHost::thumbnailViewOpen()
     return m_state.ThumbnailViewOpen;
 }
 
+void StudioImageHost::rereadFileViewerFolder()
+{
+    // A viewer not made yet has no folder to read; asking for one would make it.
+    if (auto* viewer = static_cast<frmFileView*>(m_tools.loadedWindow(ToolKind::FileViewer)))
+        viewer->RefreshList();
+}
+
 bool StudioImageHost::saveFile(frmImage& window, const QString& name)
 {
     return m_saving.saveFile(window, name);
