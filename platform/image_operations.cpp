@@ -1,9 +1,11 @@
 #include "image_operations.h"
 
+#include "image_opaque_ops.h"
 #include "image_warps.h"
 #include "imaging_vips.h"
 
 #include <QPainter>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -43,11 +45,15 @@ double Arg(const QList<double>& args, int i, double fallback = 0)
     return i < args.size() ? args.at(i) : fallback;
 }
 
+double TurnAngle(double angle)
+{
+    const double a = std::fmod(angle, 360.0);
+    return a < 0 ? a + 360.0 : a;
+}
+
 VImage Rotate(const VImage& in, double angle)
 {
-    double a = std::fmod(angle, 360.0);
-    if (a < 0)
-        a += 360.0;
+    const double a = TurnAngle(angle);
     if (a == 0)
         return in;
     if (a == 90)
@@ -124,7 +130,14 @@ VImage Mosaic(const VImage& in, double level)
     const int paddedH = (height + block - 1) / block * block;
     const VImage padded =
         in.embed(0, 0, paddedW, paddedH, VImage::option()->set("extend", VIPS_EXTEND_COPY));
-    return padded.shrink(block, block).zoom(block, block).crop(0, 0, width, height);
+    // The small picture is made once; enlarging it straight from the shrink would work the
+    // averages out again for every tile of the result.
+    // Across first: shrinking down first hands the threads tall strips and runs far slower.
+    return padded.shrinkh(block)
+        .shrinkv(block)
+        .copy_memory()
+        .zoom(block, block)
+        .crop(0, 0, width, height);
 }
 
 // The fraction of a standard normal sample above z.
@@ -189,11 +202,15 @@ VImage MotionBlur(const VImage& in, const QList<double>& args)
     });
 }
 
+int BevelWidth(const QList<double>& args, int width, int height)
+{
+    return std::clamp(int(Arg(args, 1, 1)), 1, std::max(1, std::min(width, height) / 4));
+}
+
 VImage Buttonize(const VImage& in, const QList<double>& args)
 {
     const bool raised = Arg(args, 0) != 0;
-    const int bevel =
-        std::clamp(int(Arg(args, 1, 1)), 1, std::max(1, std::min(in.width(), in.height()) / 4));
+    const int bevel = BevelWidth(args, in.width(), in.height());
     const double share = std::clamp(Arg(args, 2) / 100.0, 0.0, 1.0);
     const VImage xy = Coordinates(in.width(), in.height());
     const VImage x = xy.extract_band(0);
@@ -221,8 +238,19 @@ VImage Tile(const VImage& in, const QList<double>& args)
     return in.replicate(across, down).crop(0, 0, width, height);
 }
 
+bool Opaque(const QImage& image);
+
 QImage FlattenOnWhite(const QImage& input)
 {
+    const QImage::Format format = input.format();
+    if ((format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_ARGB32 ||
+         format == QImage::Format_RGB32) &&
+        Opaque(input)) {
+        // Nothing to lay on white: the same bytes, read without alpha.
+        return QImage(input.constBits(), input.width(), input.height(), input.bytesPerLine(),
+                      QImage::Format_RGB32)
+            .copy();
+    }
     QImage result(input.size(), QImage::Format_RGB32);
     result.fill(Qt::white);
     QPainter painter(&result);
@@ -371,12 +399,16 @@ bool Opaque(const QImage& image)
     if (image.format() != QImage::Format_ARGB32_Premultiplied &&
         image.format() != QImage::Format_ARGB32)
         return false;
+    const int width = image.width();
     for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(row[x]) != 255)
-                return false;
-        }
+        // All alphas of a row at once, without a branch per pixel: the compiler can run it
+        // several pixels to an instruction.
+        const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
+        quint32 all = 0xFFFFFFFFu;
+        for (int x = 0; x < width; ++x)
+            all &= row[x];
+        if ((all >> 24) != 0xFF)
+            return false;
     }
     return true;
 }
@@ -400,15 +432,45 @@ QImage RunOnStoredPixels(ImageOp op, const QList<double>& args, const QImage& in
         QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
         ordered.swapItemsAt(1, 3); // the bytes run blue, green, red
     }
-    const VImage result = RunVips(op, ordered, wrapped);
+    VImage result;
+    if (WorksPerChannel(op))
+        result = opaque::RunOnFourBands(op, ordered, wrapped);
+    if (result.is_null())
+        result = RunVips(op, ordered, wrapped);
     if (result.is_null() || result.bands() != 4 || result.format() != VIPS_FORMAT_UCHAR)
         return {};
+    if (op == ImageOp::Buttonize)
+        return opaque::WithFrameOnly(result, source,
+                                     BevelWidth(args, source.width(), source.height()));
     QImage output(result.width(), result.height(), source.format());
     if (output.isNull() || output.bytesPerLine() != output.width() * 4)
         return {};
     result.write(VImage::new_from_memory(output.bits(), size_t(output.sizeInBytes()),
                                          output.width(), output.height(), 4, VIPS_FORMAT_UCHAR));
     return output;
+}
+
+// Flips and right-angle turns only move whole pixels: Qt's own routines copy them at memory
+// speed (rows whole, turns in cache-sized tiles) in any pixel format, where libvips' general
+// tile machinery spends up to twice the processor time. Null for any other operation.
+QImage FlipOrTurn(ImageOp op, const QList<double>& args, const QImage& input)
+{
+    switch (op) {
+    case ImageOp::Flip:
+        return input.mirrored(false, true);
+    case ImageOp::Mirror:
+        return input.mirrored(true, false);
+    case ImageOp::Rotate: {
+        const double angle = TurnAngle(Arg(args, 0));
+        if (angle == 180)
+            return input.mirrored(true, true);
+        if (angle == 90 || angle == 270)
+            return input.transformed(QTransform().rotate(angle));
+        return {};
+    }
+    default:
+        return {};
+    }
 }
 
 } // namespace
@@ -420,6 +482,8 @@ QImage RunImageOp(ImageOp op, const QList<double>& args, const QImage& input)
     try {
         if (op == ImageOp::ColourDepth)
             return ColourDepth(input, int(Arg(args, 0)));
+        if (QImage moved = FlipOrTurn(op, args, input); !moved.isNull())
+            return moved;
         if (MovesPixelsOnly(op) || (WorksPerChannel(op) && Opaque(input)))
             return RunOnStoredPixels(op, args, input);
         const VImage result = RunVips(op, args, vipsbridge::FromQImage(input));
