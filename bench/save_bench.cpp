@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -90,16 +91,20 @@ int main(int argc, char** argv)
     });
     report("JPEG q90 4:4:4 vs cjpeg", ourJpeg, cjpeg, 1.2);
     if (qEnvironmentVariableIsSet("SAVE_BENCH_PARTS")) {
+        QByteArray encoded;
         const double encode = medianMs([&] {
-            return !ks::platform::EncodeImage(photo, QStringLiteral("jpg"), SaveOptions{}, &error)
-                        .isEmpty();
+            encoded =
+                ks::platform::EncodeImage(photo, QStringLiteral("jpg"), SaveOptions{}, &error);
+            return !encoded.isEmpty();
         });
-        const double convert = medianMs([&] {
-            const QImage same(photo.constBits(), photo.width(), photo.height(),
-                              photo.bytesPerLine(), QImage::Format_RGB32);
-            return !same.convertToFormat(QImage::Format_RGB888).isNull();
+        // The same bytes through a temporary file, its sync to the disk and the rename.
+        const double write = medianMs([&] {
+            QSaveFile file(dir.filePath(QStringLiteral("bytes.jpg")));
+            return file.open(QIODevice::WriteOnly) && file.write(encoded) == encoded.size() &&
+                   file.commit();
         });
-        std::printf("  encode only %.1f ms, RGB888 conversion %.1f ms\n", encode, convert);
+        std::printf("  encode into memory %.1f ms; write, sync and rename %.1f ms\n", encode,
+                    write);
     }
 
     const double ourPng = medianMs([&] {

@@ -93,9 +93,9 @@ QImage WithFrameOnly(const VImage& result, const QImage& source, int frame)
             continue;
         // vips works out only the pixels of the strip asked for.
         size_t length = 0;
-        auto* bytes = static_cast<uchar*>(
-            result.crop(strip.x(), strip.y(), strip.width(), strip.height())
-                .write_to_memory(&length));
+        auto* bytes =
+            static_cast<uchar*>(result.crop(strip.x(), strip.y(), strip.width(), strip.height())
+                                    .write_to_memory(&length));
         const size_t rowBytes = size_t(strip.width()) * 4;
         if (!bytes || length < rowBytes * size_t(strip.height())) {
             g_free(bytes);
