@@ -27,7 +27,9 @@ void onError(j_common_ptr info)
     std::longjmp(failure->back, 1);
 }
 
-void quiet(j_common_ptr, int) {}
+void quiet(j_common_ptr, int)
+{
+}
 
 struct Destination {
     jpeg_destination_mgr manager; // first, as above
