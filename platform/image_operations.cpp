@@ -35,6 +35,20 @@ VImage FloatConv(const VImage& in, const VImage& mask)
     return in.conv(mask, VImage::option()->set("precision", VIPS_PRECISION_FLOAT));
 }
 
+bool Whole(double value)
+{
+    return std::floor(value) == value && std::abs(value) < 1e6;
+}
+
+// Whole-number weights in integer arithmetic, about twice as fast as in floating point: vips
+// divides each sum by the mask's scale, rounding, adds its offset and clips to a byte.
+VImage IntegerConv(const VImage& in, VImage mask, double divisor, double offset)
+{
+    mask.set("scale", divisor);
+    mask.set("offset", offset);
+    return in.conv(mask, VImage::option()->set("precision", VIPS_PRECISION_INTEGER));
+}
+
 VImage Minimum(const VImage& a, const VImage& b)
 {
     return (a < b).ifthenelse(a, b);
@@ -69,7 +83,8 @@ VImage Rotate(const VImage& in, double angle)
 VImage Emboss(const VImage& in)
 {
     const VImage mask = VImage::new_matrixv(3, 3, -1.0, -1.0, 0.0, -1.0, 0.0, 1.0, 0.0, 1.0, 1.0);
-    return WithRgb(in, [&](const VImage& rgb) { return FloatConv(rgb.bandmean(), mask) + 128; });
+    return WithRgb(in,
+                   [&](const VImage& rgb) { return IntegerConv(rgb.bandmean(), mask, 1, 128); });
 }
 
 VImage Sharpen(const VImage& in, double level)
@@ -106,6 +121,11 @@ VImage Filter3x3(const VImage& in, const QList<double>& args)
     if (divisor == 0)
         divisor = 1;
     const double offset = Arg(args, 10);
+    const bool whole = divisor > 0 && Whole(divisor) && Whole(offset) &&
+                       std::all_of(weights.cbegin(), weights.cend(), Whole);
+    if (whole)
+        return WithRgb(in,
+                       [&](const VImage& rgb) { return IntegerConv(rgb, mask, divisor, offset); });
     return WithRgb(
         in, [&](const VImage& rgb) { return FloatConv(rgb, mask) * (1 / divisor) + offset; });
 }
@@ -193,12 +213,12 @@ VImage MotionBlur(const VImage& in, const QList<double>& args)
     }
     const VImage mask = VImage::new_matrix(width, height, weights.data(), int(weights.size()));
     return WithRgb(in, [&](const VImage& rgb) {
-        return FloatConv(rgb.embed(std::abs(endX), std::abs(endY), rgb.width() + 2 * std::abs(endX),
-                                   rgb.height() + 2 * std::abs(endY),
-                                   VImage::option()->set("extend", VIPS_EXTEND_COPY)),
-                         mask)
-                   .crop(std::abs(endX), std::abs(endY), rgb.width(), rgb.height()) *
-               (1.0 / marked);
+        return IntegerConv(rgb.embed(std::abs(endX), std::abs(endY),
+                                     rgb.width() + 2 * std::abs(endX),
+                                     rgb.height() + 2 * std::abs(endY),
+                                     VImage::option()->set("extend", VIPS_EXTEND_COPY)),
+                           mask, marked, 0)
+            .crop(std::abs(endX), std::abs(endY), rgb.width(), rgb.height());
     });
 }
 
