@@ -201,11 +201,11 @@ int main(int argc, char** argv)
     const bool noPeers = qEnvironmentVariableIsSet("EFFECTS_BENCH_NO_PEERS");
     const double vipsCopy = noPeers ? -1 : CommandTime("vips", {"copy", in, out});
     const double convertCopy = noPeers ? -1 : CommandTime("convert", {in, out});
-    if (!noPeers)
+    if (!noPeers) {
         std::printf("%d x %d; plain copy: vips %.0f ms, convert %.0f ms\n", photo.width(),
                     photo.height(), vipsCopy, convertCopy);
-    if (!noPeers)
         std::printf("%-13s %9s %9s %9s %7s\n", "effect", "ours ms", "vips ms", "convert", "ratio");
+    }
 
     EffectInputs inputs;
     inputs.customValue = QStringLiteral("45");

@@ -60,10 +60,8 @@ VImage RunOnFourBands(ImageOp op, const QList<double>& args, const VImage& in)
         const double offset = 128.0 * (1 - k);
         return ByteMap(in, {k, k, k}, {offset, offset, offset});
     }
-    case ImageOp::Median:
-        // A constant alpha band stays 255 under any of these.
-        return in.rank(3, 3, 4);
     case ImageOp::Equalize:
+        // A constant alpha band stays 255 under this and the blur.
         // One histogram pass gives every band its own table.
         return in.hist_equal();
     case ImageOp::Soften:

@@ -258,19 +258,8 @@ VImage Tile(const VImage& in, const QList<double>& args)
     return in.replicate(across, down).crop(0, 0, width, height);
 }
 
-bool Opaque(const QImage& image);
-
 QImage FlattenOnWhite(const QImage& input)
 {
-    const QImage::Format format = input.format();
-    if ((format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_ARGB32 ||
-         format == QImage::Format_RGB32) &&
-        Opaque(input)) {
-        // Nothing to lay on white: the same bytes, read without alpha.
-        return QImage(input.constBits(), input.width(), input.height(), input.bytesPerLine(),
-                      QImage::Format_RGB32)
-            .copy();
-    }
     QImage result(input.size(), QImage::Format_RGB32);
     result.fill(Qt::white);
     QPainter painter(&result);
@@ -470,14 +459,13 @@ QImage RunOnStoredPixels(ImageOp op, const QList<double>& args, const QImage& in
     return output;
 }
 
-// Flips and right-angle turns only move whole pixels: Qt's own routines copy them at memory
-// speed (rows whole, turns in cache-sized tiles) in any pixel format, where libvips' general
-// tile machinery spends up to twice the processor time. Null for any other operation.
-QImage FlipOrTurn(ImageOp op, const QList<double>& args, const QImage& input)
+// Mirroring and right-angle turns only move whole pixels: Qt's own routines copy them at
+// memory speed (turns in cache-sized tiles) in any pixel format, where libvips' general tile
+// machinery spends up to twice the processor time. (An upside-down flip copies whole rows,
+// which libvips spreads over every core.) Null for any other operation.
+QImage MirrorOrTurn(ImageOp op, const QList<double>& args, const QImage& input)
 {
     switch (op) {
-    case ImageOp::Flip:
-        return input.mirrored(false, true);
     case ImageOp::Mirror:
         return input.mirrored(true, false);
     case ImageOp::Rotate: {
@@ -502,7 +490,7 @@ QImage RunImageOp(ImageOp op, const QList<double>& args, const QImage& input)
     try {
         if (op == ImageOp::ColourDepth)
             return ColourDepth(input, int(Arg(args, 0)));
-        if (QImage moved = FlipOrTurn(op, args, input); !moved.isNull())
+        if (QImage moved = MirrorOrTurn(op, args, input); !moved.isNull())
             return moved;
         if (MovesPixelsOnly(op) || (WorksPerChannel(op) && Opaque(input)))
             return RunOnStoredPixels(op, args, input);
