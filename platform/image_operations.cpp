@@ -1,5 +1,6 @@
 #include "image_operations.h"
 
+#include "image_mosaic.h"
 #include "image_opaque_ops.h"
 #include "image_warps.h"
 #include "imaging_vips.h"
@@ -139,25 +140,6 @@ VImage ColourAdjust(const VImage& in, const QList<double>& args)
     for (double percent : change)
         factors.push_back(1 + percent / 100);
     return WithRgb(in, [&](const VImage& rgb) { return rgb.linear(factors, {0, 0, 0}); });
-}
-
-VImage Mosaic(const VImage& in, double level)
-{
-    const int block = 2 + 2 * std::max(1, int(level));
-    const int width = in.width();
-    const int height = in.height();
-    const int paddedW = (width + block - 1) / block * block;
-    const int paddedH = (height + block - 1) / block * block;
-    const VImage padded =
-        in.embed(0, 0, paddedW, paddedH, VImage::option()->set("extend", VIPS_EXTEND_COPY));
-    // The small picture is made once; enlarging it straight from the shrink would work the
-    // averages out again for every tile of the result.
-    // Across first: shrinking down first hands the threads tall strips and runs far slower.
-    return padded.shrinkh(block)
-        .shrinkv(block)
-        .copy_memory()
-        .zoom(block, block)
-        .crop(0, 0, width, height);
 }
 
 // The fraction of a standard normal sample above z.
@@ -327,7 +309,7 @@ VImage RunVips(ImageOp op, const QList<double>& args, const VImage& in)
                 .bandjoin(rgb.extract_band(2).hist_equal());
         });
     case ImageOp::Mosaic:
-        return Mosaic(in, Arg(args, 0, 1));
+        return mosaic::Mosaic(in, Arg(args, 0, 1));
     case ImageOp::Ripple:
         return warps::Ripple(in, args);
     case ImageOp::Noise:
@@ -442,8 +424,11 @@ QImage RunOnStoredPixels(ImageOp op, const QList<double>& args, const QImage& in
         ordered.swapItemsAt(1, 3); // the bytes run blue, green, red
     }
     VImage result;
+    QImage blocks; // read by a mosaic until it is written
     if (WorksPerChannel(op))
         result = opaque::RunOnFourBands(op, ordered, wrapped);
+    else if (op == ImageOp::Mosaic)
+        result = mosaic::MosaicOfStored(source, wrapped, Arg(args, 0, 1), blocks);
     if (result.is_null())
         result = RunVips(op, ordered, wrapped);
     if (result.is_null() || result.bands() != 4 || result.format() != VIPS_FORMAT_UCHAR)
