@@ -23,9 +23,9 @@ int Blocks(int length, int block)
 // far slower).
 VImage Averages(const VImage& in, int block)
 {
-    const VImage padded = in.embed(0, 0, Blocks(in.width(), block) * block,
-                                   Blocks(in.height(), block) * block,
-                                   VImage::option()->set("extend", VIPS_EXTEND_COPY));
+    const VImage padded =
+        in.embed(0, 0, Blocks(in.width(), block) * block, Blocks(in.height(), block) * block,
+                 VImage::option()->set("extend", VIPS_EXTEND_COPY));
     return padded.shrinkh(block).shrinkv(block);
 }
 
