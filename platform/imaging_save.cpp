@@ -376,9 +376,12 @@ bool SaveImageFile(const QImage& image, const QString& path, const SaveOptions& 
     file.setDirectWriteFallback(false);
     errno = 0;
     bool written = file.open(QIODevice::WriteOnly);
+    bool encoderFailed = false;
     if (written && jpeg) {
         // Streamed into the file as it is encoded: no whole copy of the file in memory.
-        written = WriteJpeg(jpegReady(image), options.jpegQuality, file, &problem);
+        bool deviceFailed = false;
+        written = WriteJpeg(jpegReady(image), options.jpegQuality, file, &problem, &deviceFailed);
+        encoderFailed = !written && !deviceFailed;
     } else if (written) {
         written = file.write(bytes) == bytes.size();
     }
@@ -386,9 +389,11 @@ bool SaveImageFile(const QImage& image, const QString& path, const SaveOptions& 
     if (!written) {
         // Qt names some failures (a file size limit) only "Unknown error"; errno knows.
         const int code = errno;
-        const QString reason = code != 0            ? qt_error_string(code)
-                               : !problem.isEmpty() ? problem
-                                                    : file.errorString();
+        // errno may be left over from a call that did not matter when the encoder refused.
+        const QString reason = encoderFailed
+                                   ? QStringLiteral("The JPEG encoder refused it: %1").arg(problem)
+                               : code != 0 ? qt_error_string(code)
+                                           : file.errorString();
         file.cancelWriting();
         if (error)
             *error = QStringLiteral("The image could not be saved as %1.\n%2").arg(path, reason);

@@ -116,8 +116,11 @@ bool encode(jpeg_compress_struct& info, Failure& failure, Destination& out, cons
 
 } // namespace
 
-bool WriteJpeg(const QImage& image, int quality, QIODevice& device, QString* error)
+bool WriteJpeg(const QImage& image, int quality, QIODevice& device, QString* error,
+               bool* deviceFailed)
 {
+    if (deviceFailed)
+        *deviceFailed = false;
     const J_COLOR_SPACE layout = storedLayout(image.format());
     if (image.isNull() || layout == JCS_UNKNOWN) {
         if (error)
@@ -137,6 +140,8 @@ bool WriteJpeg(const QImage& image, int quality, QIODevice& device, QString* err
     out->manager.term_destination = finishDestination;
     const bool written = encode(info, *failure, *out, image, layout, qBound(1, quality, 100));
     jpeg_destroy_compress(&info);
+    if (deviceFailed)
+        *deviceFailed = out->failed;
     if (!written && error) {
         *error = out->failed ? device.errorString() : QString::fromLocal8Bit(failure->message);
     }

@@ -13,7 +13,8 @@ class QIODevice;
 namespace ks::platform {
 
 // image: opaque RGB32, ARGB32 or ARGB32_Premultiplied, or RGB888. False with a reason in
-// error when the encoder or the device fails.
-bool WriteJpeg(const QImage& image, int quality, QIODevice& device, QString* error);
+// error when the encoder or the device fails; deviceFailed tells which.
+bool WriteJpeg(const QImage& image, int quality, QIODevice& device, QString* error,
+               bool* deviceFailed = nullptr);
 
 } // namespace ks::platform

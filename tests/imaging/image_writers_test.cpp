@@ -68,6 +68,7 @@ private Q_SLOTS:
     void jpegTakesEveryPictureLayout_data();
     void jpegTakesEveryPictureLayout();
     void jpegKeepsChromaWholeFromQuality90_data();
+    void jpegTooWideForTheFormatIsRefusedWithAReason();
     void jpegKeepsChromaWholeFromQuality90();
     void plainContainerHasTheDocumentedLayout();
 
@@ -351,6 +352,18 @@ void ImageWritersTest::jpegKeepsChromaWholeFromQuality90()
     QCOMPARE(int(uchar(bytes.at(frame + 11))), lumaSampling);
     QCOMPARE(int(uchar(bytes.at(frame + 14))), 0x11);
     QCOMPARE(int(uchar(bytes.at(frame + 17))), 0x11);
+}
+
+void ImageWritersTest::jpegTooWideForTheFormatIsRefusedWithAReason()
+{
+    // JPEG holds at most 65500 pixels a side: the encoder's own complaint, no file left.
+    QImage wide(70000, 2, QImage::Format_RGB32);
+    wide.fill(Qt::darkCyan);
+    const QString file = path(QStringLiteral("wide.jpg"));
+    QString error;
+    QVERIFY(!SaveImageFile(wide, file, SaveOptions{}, &error));
+    QVERIFY2(error.contains(file) && error.contains(QLatin1String("JPEG")), qPrintable(error));
+    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("wide*")}, QDir::Files).size(), 0);
 }
 
 void ImageWritersTest::plainContainerHasTheDocumentedLayout()
