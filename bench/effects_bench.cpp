@@ -5,6 +5,8 @@
 // the peak memory of one effect on a 24-megapixel image in image copies (goal: under 3).
 //
 //   build/bench/effects-bench [photo]     (without a photo, one is drawn)
+//   EFFECTS_BENCH_ONLY=flip,negative build/bench/effects-bench     (only those effects)
+//   EFFECTS_BENCH_NO_PEERS=1 ...     (our times alone, for profiling)
 
 #include "platform/image_operations.h"
 #include "studio/editing/effect_table.h"
@@ -22,6 +24,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 using namespace pixmoor;
 
@@ -195,32 +198,47 @@ int main(int argc, char** argv)
     const QString in = folder.filePath("photo.ppm");
     const QString out = folder.filePath("out.ppm");
     photo.convertToFormat(QImage::Format_RGB888).save(in);
-    const double vipsCopy = CommandTime("vips", {"copy", in, out});
-    const double convertCopy = CommandTime("convert", {in, out});
-    std::printf("%d x %d; plain copy: vips %.0f ms, convert %.0f ms\n", photo.width(),
-                photo.height(), vipsCopy, convertCopy);
-    std::printf("%-13s %9s %9s %9s %7s\n", "effect", "ours ms", "vips ms", "convert", "ratio");
+    const bool noPeers = qEnvironmentVariableIsSet("EFFECTS_BENCH_NO_PEERS");
+    const double vipsCopy = noPeers ? -1 : CommandTime("vips", {"copy", in, out});
+    const double convertCopy = noPeers ? -1 : CommandTime("convert", {in, out});
+    if (!noPeers) {
+        std::printf("%d x %d; plain copy: vips %.0f ms, convert %.0f ms\n", photo.width(),
+                    photo.height(), vipsCopy, convertCopy);
+        std::printf("%-13s %9s %9s %9s %7s\n", "effect", "ours ms", "vips ms", "convert", "ratio");
+    }
 
     EffectInputs inputs;
     inputs.customValue = QStringLiteral("45");
     inputs.clientWidth = photo.width() * 2;
     inputs.clientHeight = photo.height() * 2;
+    const QStringList only =
+        qEnvironmentVariable("EFFECTS_BENCH_ONLY").split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (const EffectRow& row : EffectTable()) {
-        if (row.kind != EffectKind::Operation)
+        if (row.kind != EffectKind::Operation ||
+            (!only.isEmpty() && !only.contains(QLatin1String(row.word))))
             continue;
         const QList<double> args = EffectArguments(row, inputs);
-        double ours = -1;
-        for (int run = 0; run < 2; ++run) {
+        double ours = -1, oursCpu = -1;
+        for (int run = 0; run < (noPeers ? 5 : 2); ++run) {
             QElapsedTimer clock;
             clock.start();
+            const std::clock_t cpuStart = std::clock();
             const QImage result = ks::platform::RunImageOp(row.op, args, photo);
             const double time = Milliseconds(clock);
+            const double cpu = double(std::clock() - cpuStart) * 1000.0 / CLOCKS_PER_SEC;
             if (result.isNull())
                 break;
             ours = ours < 0 ? time : std::min(ours, time);
+            oursCpu = oursCpu < 0 ? cpu : std::min(oursCpu, cpu);
+        }
+        if (noPeers) {
+            // The processor time of every thread: what the work costs whatever the load.
+            std::printf("%-13s %9.0f ms, processor %6.0f ms\n", row.word, ours, oursCpu);
+            std::fflush(stdout);
+            continue;
         }
         const QString word = QString::fromLatin1(row.word);
-        const Peer peer = PeerFor(word, folder.path());
+        const Peer peer = noPeers ? Peer{} : PeerFor(word, folder.path());
         double vipsOp = -1, convertOp = -1;
         if (!peer.vips.isEmpty()) {
             const double time = CommandTime("vips", Filled(peer.vips, in, out));
@@ -242,6 +260,8 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
 
+    if (noPeers)
+        return 0;
     // Peak memory of one effect on 24 megapixels, above the open image.
     QProcess memory;
     memory.setProcessChannelMode(QProcess::ForwardedChannels);

@@ -1,8 +1,8 @@
 // Saving a 24-megapixel image: as JPEG (quality 90, chroma kept whole as our saver does from
 // quality 90 up) against libjpeg-turbo's cjpeg with the same settings, and as PNG
 // (compression 6) against `vips pngsave` at the same compression; a protected save against
-// the key derivation plus the plain PNG save. Medians of three runs; goals 1.2 x, 1.2 x and
-// 1.1 x of the PNG save over the derivation.
+// the key derivation plus the plain PNG save. Five turns each, ours and the floor by turns;
+// goals 1.2 x, 1.2 x and 1.1 x of the PNG save over the derivation.
 //
 //   save-bench              (SAVE_BENCH_PARTS=1 also prints where the JPEG time goes)
 
@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -24,7 +25,14 @@
 
 namespace {
 
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
+
+double timeMs(const std::function<bool()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    return work() ? double(timer.nsecsElapsed()) / 1e6 : -1;
+}
 
 double medianMs(const std::function<bool()>& work)
 {
@@ -54,10 +62,25 @@ QImage makePhoto()
     return bench::NoisyPhoto(QImage::Format_ARGB32_Premultiplied);
 }
 
-void report(const char* what, double ours, double floor, double goal)
+// Ours and the floor run by turns, so that a change in the machine's load meets both alike;
+// the ratio is the median of each turn's own ratio.
+void compare(const char* what, const std::function<double()>& ours,
+             const std::function<double()>& floor, double goal)
 {
-    std::printf("%-34s ours %8.1f ms   floor %8.1f ms   ratio %.2f (goal <= %.2f)\n", what, ours,
-                floor, ours / floor, goal);
+    std::vector<double> oursTimes, floorTimes, ratios;
+    for (int i = 0; i < kRuns; ++i) {
+        const double a = ours();
+        const double b = floor();
+        if (a < 0 || b <= 0) {
+            std::printf("%-34s failed\n", what);
+            return;
+        }
+        oursTimes.push_back(a);
+        floorTimes.push_back(b);
+        ratios.push_back(a / b);
+    }
+    std::printf("%-34s ours %8.1f ms   floor %8.1f ms   ratio %.2f (goal <= %.2f)\n", what,
+                bench::Median(oursTimes), bench::Median(floorTimes), bench::Median(ratios), goal);
 }
 
 } // namespace
@@ -78,50 +101,71 @@ int main(int argc, char** argv)
     using ks::platform::SaveOptions;
     QString error;
 
-    const double ourJpeg = medianMs([&] {
-        return SaveImageFile(photo, dir.filePath(QStringLiteral("ours.jpg")), SaveOptions{},
-                             &error);
-    });
-    const double cjpeg = medianMs([&] {
-        return runTool(QStringLiteral("cjpeg"),
-                       {QStringLiteral("-quality"), QStringLiteral("90"), QStringLiteral("-sample"),
-                        QStringLiteral("1x1"), ppm},
-                       dir.filePath(QStringLiteral("cjpeg.jpg")));
-    });
-    report("JPEG q90 4:4:4 vs cjpeg", ourJpeg, cjpeg, 1.2);
+    compare(
+        "JPEG q90 4:4:4 vs cjpeg",
+        [&] {
+            return timeMs([&] {
+                return SaveImageFile(photo, dir.filePath(QStringLiteral("ours.jpg")), SaveOptions{},
+                                     &error);
+            });
+        },
+        [&] {
+            return timeMs([&] {
+                return runTool(QStringLiteral("cjpeg"),
+                               {QStringLiteral("-quality"), QStringLiteral("90"),
+                                QStringLiteral("-sample"), QStringLiteral("1x1"), ppm},
+                               dir.filePath(QStringLiteral("cjpeg.jpg")));
+            });
+        },
+        1.2);
     if (qEnvironmentVariableIsSet("SAVE_BENCH_PARTS")) {
+        QByteArray encoded;
         const double encode = medianMs([&] {
-            return !ks::platform::EncodeImage(photo, QStringLiteral("jpg"), SaveOptions{}, &error)
-                        .isEmpty();
+            encoded =
+                ks::platform::EncodeImage(photo, QStringLiteral("jpg"), SaveOptions{}, &error);
+            return !encoded.isEmpty();
         });
-        const double convert = medianMs([&] {
-            const QImage same(photo.constBits(), photo.width(), photo.height(),
-                              photo.bytesPerLine(), QImage::Format_RGB32);
-            return !same.convertToFormat(QImage::Format_RGB888).isNull();
+        // The same bytes through a temporary file, its sync to the disk and the rename.
+        const double write = medianMs([&] {
+            QSaveFile file(dir.filePath(QStringLiteral("bytes.jpg")));
+            return file.open(QIODevice::WriteOnly) && file.write(encoded) == encoded.size() &&
+                   file.commit();
         });
-        std::printf("  encode only %.1f ms, RGB888 conversion %.1f ms\n", encode, convert);
+        std::printf("  encode into memory %.1f ms; write, sync and rename %.1f ms\n", encode,
+                    write);
     }
 
-    const double ourPng = medianMs([&] {
-        return SaveImageFile(photo, dir.filePath(QStringLiteral("ours.png")), SaveOptions{},
-                             &error);
-    });
-    const double vipsPng = medianMs([&] {
-        return runTool(QStringLiteral("vips"),
-                       {QStringLiteral("pngsave"), vipsFile,
-                        dir.filePath(QStringLiteral("vips.png")), QStringLiteral("--compression"),
-                        QStringLiteral("6")});
-    });
-    report("PNG c6 vs vips pngsave", ourPng, vipsPng, 1.2);
+    auto ourPng = [&] {
+        return timeMs([&] {
+            return SaveImageFile(photo, dir.filePath(QStringLiteral("ours.png")), SaveOptions{},
+                                 &error);
+        });
+    };
+    compare(
+        "PNG c6 vs vips pngsave", ourPng,
+        [&] {
+            return timeMs([&] {
+                return runTool(QStringLiteral("vips"),
+                               {QStringLiteral("pngsave"), vipsFile,
+                                dir.filePath(QStringLiteral("vips.png")),
+                                QStringLiteral("--compression"), QStringLiteral("6")});
+            });
+        },
+        1.2);
 
     // The key derivation alone: sealing a payload of a few bytes.
     const double derivation = medianMs(
         [&] { return !ks::platform::SealPic("x", QStringLiteral("pw"), &error).isEmpty(); });
-    const double ourIef = medianMs([&] {
-        return SaveImageFile(photo, dir.filePath(QStringLiteral("ours.ief")),
-                             SaveOptions{QStringLiteral("pw"), 90}, &error);
-    });
-    report("protected vs derivation + PNG", ourIef - derivation, ourPng, 1.1);
+    compare(
+        "protected vs derivation + PNG",
+        [&] {
+            const double whole = timeMs([&] {
+                return SaveImageFile(photo, dir.filePath(QStringLiteral("ours.ief")),
+                                     SaveOptions{QStringLiteral("pw"), 90}, &error);
+            });
+            return whole < 0 ? -1 : whole - derivation;
+        },
+        ourPng, 1.1);
     if (!error.isEmpty())
         std::fprintf(stderr, "%s\n", qPrintable(error));
     return 0;

@@ -1,9 +1,12 @@
 #include "image_operations.h"
 
+#include "image_mosaic.h"
+#include "image_opaque_ops.h"
 #include "image_warps.h"
 #include "imaging_vips.h"
 
 #include <QPainter>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -33,6 +36,20 @@ VImage FloatConv(const VImage& in, const VImage& mask)
     return in.conv(mask, VImage::option()->set("precision", VIPS_PRECISION_FLOAT));
 }
 
+bool Whole(double value)
+{
+    return std::floor(value) == value && std::abs(value) < 1e6;
+}
+
+// Whole-number weights in integer arithmetic, about twice as fast as in floating point: vips
+// divides each sum by the mask's scale, rounding, adds its offset and clips to a byte.
+VImage IntegerConv(const VImage& in, VImage mask, double divisor, double offset)
+{
+    mask.set("scale", divisor);
+    mask.set("offset", offset);
+    return in.conv(mask, VImage::option()->set("precision", VIPS_PRECISION_INTEGER));
+}
+
 VImage Minimum(const VImage& a, const VImage& b)
 {
     return (a < b).ifthenelse(a, b);
@@ -43,11 +60,15 @@ double Arg(const QList<double>& args, int i, double fallback = 0)
     return i < args.size() ? args.at(i) : fallback;
 }
 
+double TurnAngle(double angle)
+{
+    const double a = std::fmod(angle, 360.0);
+    return a < 0 ? a + 360.0 : a;
+}
+
 VImage Rotate(const VImage& in, double angle)
 {
-    double a = std::fmod(angle, 360.0);
-    if (a < 0)
-        a += 360.0;
+    const double a = TurnAngle(angle);
     if (a == 0)
         return in;
     if (a == 90)
@@ -63,7 +84,8 @@ VImage Rotate(const VImage& in, double angle)
 VImage Emboss(const VImage& in)
 {
     const VImage mask = VImage::new_matrixv(3, 3, -1.0, -1.0, 0.0, -1.0, 0.0, 1.0, 0.0, 1.0, 1.0);
-    return WithRgb(in, [&](const VImage& rgb) { return FloatConv(rgb.bandmean(), mask) + 128; });
+    return WithRgb(in,
+                   [&](const VImage& rgb) { return IntegerConv(rgb.bandmean(), mask, 1, 128); });
 }
 
 VImage Sharpen(const VImage& in, double level)
@@ -100,6 +122,11 @@ VImage Filter3x3(const VImage& in, const QList<double>& args)
     if (divisor == 0)
         divisor = 1;
     const double offset = Arg(args, 10);
+    const bool whole = divisor > 0 && Whole(divisor) && Whole(offset) &&
+                       std::all_of(weights.cbegin(), weights.cend(), Whole);
+    if (whole)
+        return WithRgb(in,
+                       [&](const VImage& rgb) { return IntegerConv(rgb, mask, divisor, offset); });
     return WithRgb(
         in, [&](const VImage& rgb) { return FloatConv(rgb, mask) * (1 / divisor) + offset; });
 }
@@ -113,18 +140,6 @@ VImage ColourAdjust(const VImage& in, const QList<double>& args)
     for (double percent : change)
         factors.push_back(1 + percent / 100);
     return WithRgb(in, [&](const VImage& rgb) { return rgb.linear(factors, {0, 0, 0}); });
-}
-
-VImage Mosaic(const VImage& in, double level)
-{
-    const int block = 2 + 2 * std::max(1, int(level));
-    const int width = in.width();
-    const int height = in.height();
-    const int paddedW = (width + block - 1) / block * block;
-    const int paddedH = (height + block - 1) / block * block;
-    const VImage padded =
-        in.embed(0, 0, paddedW, paddedH, VImage::option()->set("extend", VIPS_EXTEND_COPY));
-    return padded.shrink(block, block).zoom(block, block).crop(0, 0, width, height);
 }
 
 // The fraction of a standard normal sample above z.
@@ -180,20 +195,24 @@ VImage MotionBlur(const VImage& in, const QList<double>& args)
     }
     const VImage mask = VImage::new_matrix(width, height, weights.data(), int(weights.size()));
     return WithRgb(in, [&](const VImage& rgb) {
-        return FloatConv(rgb.embed(std::abs(endX), std::abs(endY), rgb.width() + 2 * std::abs(endX),
-                                   rgb.height() + 2 * std::abs(endY),
-                                   VImage::option()->set("extend", VIPS_EXTEND_COPY)),
-                         mask)
-                   .crop(std::abs(endX), std::abs(endY), rgb.width(), rgb.height()) *
-               (1.0 / marked);
+        return IntegerConv(rgb.embed(std::abs(endX), std::abs(endY),
+                                     rgb.width() + 2 * std::abs(endX),
+                                     rgb.height() + 2 * std::abs(endY),
+                                     VImage::option()->set("extend", VIPS_EXTEND_COPY)),
+                           mask, marked, 0)
+            .crop(std::abs(endX), std::abs(endY), rgb.width(), rgb.height());
     });
+}
+
+int BevelWidth(const QList<double>& args, int width, int height)
+{
+    return std::clamp(int(Arg(args, 1, 1)), 1, std::max(1, std::min(width, height) / 4));
 }
 
 VImage Buttonize(const VImage& in, const QList<double>& args)
 {
     const bool raised = Arg(args, 0) != 0;
-    const int bevel =
-        std::clamp(int(Arg(args, 1, 1)), 1, std::max(1, std::min(in.width(), in.height()) / 4));
+    const int bevel = BevelWidth(args, in.width(), in.height());
     const double share = std::clamp(Arg(args, 2) / 100.0, 0.0, 1.0);
     const VImage xy = Coordinates(in.width(), in.height());
     const VImage x = xy.extract_band(0);
@@ -290,7 +309,7 @@ VImage RunVips(ImageOp op, const QList<double>& args, const VImage& in)
                 .bandjoin(rgb.extract_band(2).hist_equal());
         });
     case ImageOp::Mosaic:
-        return Mosaic(in, Arg(args, 0, 1));
+        return mosaic::Mosaic(in, Arg(args, 0, 1));
     case ImageOp::Ripple:
         return warps::Ripple(in, args);
     case ImageOp::Noise:
@@ -371,12 +390,16 @@ bool Opaque(const QImage& image)
     if (image.format() != QImage::Format_ARGB32_Premultiplied &&
         image.format() != QImage::Format_ARGB32)
         return false;
+    const int width = image.width();
     for (int y = 0; y < image.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(row[x]) != 255)
-                return false;
-        }
+        // All alphas of a row at once, without a branch per pixel: the compiler can run it
+        // several pixels to an instruction.
+        const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
+        quint32 all = 0xFFFFFFFFu;
+        for (int x = 0; x < width; ++x)
+            all &= row[x];
+        if ((all >> 24) != 0xFF)
+            return false;
     }
     return true;
 }
@@ -400,15 +423,47 @@ QImage RunOnStoredPixels(ImageOp op, const QList<double>& args, const QImage& in
         QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
         ordered.swapItemsAt(1, 3); // the bytes run blue, green, red
     }
-    const VImage result = RunVips(op, ordered, wrapped);
+    VImage result;
+    QImage blocks; // read by a mosaic until it is written
+    if (WorksPerChannel(op))
+        result = opaque::RunOnFourBands(op, ordered, wrapped);
+    else if (op == ImageOp::Mosaic)
+        result = mosaic::MosaicOfStored(source, wrapped, Arg(args, 0, 1), blocks);
+    if (result.is_null())
+        result = RunVips(op, ordered, wrapped);
     if (result.is_null() || result.bands() != 4 || result.format() != VIPS_FORMAT_UCHAR)
         return {};
+    if (op == ImageOp::Buttonize)
+        return opaque::WithFrameOnly(result, source,
+                                     BevelWidth(args, source.width(), source.height()));
     QImage output(result.width(), result.height(), source.format());
     if (output.isNull() || output.bytesPerLine() != output.width() * 4)
         return {};
     result.write(VImage::new_from_memory(output.bits(), size_t(output.sizeInBytes()),
                                          output.width(), output.height(), 4, VIPS_FORMAT_UCHAR));
     return output;
+}
+
+// Mirroring and right-angle turns only move whole pixels: Qt's own routines copy them at
+// memory speed (turns in cache-sized tiles) in any pixel format, where libvips' general tile
+// machinery spends up to twice the processor time. (An upside-down flip copies whole rows,
+// which libvips spreads over every core.) Null for any other operation.
+QImage MirrorOrTurn(ImageOp op, const QList<double>& args, const QImage& input)
+{
+    switch (op) {
+    case ImageOp::Mirror:
+        return input.mirrored(true, false);
+    case ImageOp::Rotate: {
+        const double angle = TurnAngle(Arg(args, 0));
+        if (angle == 180)
+            return input.mirrored(true, true);
+        if (angle == 90 || angle == 270)
+            return input.transformed(QTransform().rotate(angle));
+        return {};
+    }
+    default:
+        return {};
+    }
 }
 
 } // namespace
@@ -420,6 +475,8 @@ QImage RunImageOp(ImageOp op, const QList<double>& args, const QImage& input)
     try {
         if (op == ImageOp::ColourDepth)
             return ColourDepth(input, int(Arg(args, 0)));
+        if (QImage moved = MirrorOrTurn(op, args, input); !moved.isNull())
+            return moved;
         if (MovesPixelsOnly(op) || (WorksPerChannel(op) && Opaque(input)))
             return RunOnStoredPixels(op, args, input);
         const VImage result = RunVips(op, args, vipsbridge::FromQImage(input));

@@ -1,6 +1,7 @@
 #include "imaging_save.h"
 
 #include "imaging_vips.h"
+#include "jpeg_writer.h"
 #include "pic_container.h"
 
 #include <QBuffer>
@@ -58,12 +59,15 @@ bool opaque(const QImage& image)
                                 image.format() == QImage::Format_ARGB32_Premultiplied
                             ? image
                             : image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < argb.height(); ++y) {
-        const auto* line = reinterpret_cast<const quint32*>(argb.constScanLine(y));
-        for (int x = 0; x < argb.width(); ++x) {
-            if ((line[x] >> 24) != 0xFF)
-                return false;
-        }
+    const int width = argb.width();
+    for (int row = 0; row < argb.height(); ++row) {
+        // The alphas of a row together, without a branch per pixel.
+        const auto* line = reinterpret_cast<const quint32*>(argb.constScanLine(row));
+        quint32 all = 0xFFFFFFFFu;
+        for (int x = 0; x < width; ++x)
+            all &= line[x];
+        if ((all >> 24) != 0xFF)
+            return false;
     }
     return true;
 }
@@ -86,6 +90,33 @@ struct PackedPixels {
     }
 };
 
+// Transparent pixels laid on white, for formats that hold no alpha.
+QImage onWhite(const QImage& image)
+{
+    QImage white(image.size(), QImage::Format_RGB888);
+    white.fill(Qt::white);
+    QPainter painter(&white);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    return white;
+}
+
+bool storedIn32Bits(const QImage& image)
+{
+    return image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32 ||
+           image.format() == QImage::Format_ARGB32_Premultiplied;
+}
+
+// What the JPEG writer reads: an opaque 32-bit picture as it is stored, anything else as
+// 8-bit RGB.
+QImage jpegReady(const QImage& image)
+{
+    const bool isOpaque = opaque(image);
+    if (storedIn32Bits(image) && isOpaque)
+        return image;
+    return isOpaque ? image.convertToFormat(QImage::Format_RGB888) : onWhite(image);
+}
+
 PackedPixels packedPixels(const QImage& image, bool withAlpha)
 {
     PackedPixels out;
@@ -93,12 +124,7 @@ PackedPixels packedPixels(const QImage& image, bool withAlpha)
     if (withAlpha) {
         out.image = image.convertToFormat(QImage::Format_RGBA8888);
     } else if (image.hasAlphaChannel() && !opaque(image)) {
-        QImage white(image.size(), QImage::Format_RGB888);
-        white.fill(Qt::white);
-        QPainter painter(&white);
-        painter.drawImage(0, 0, image);
-        painter.end();
-        out.image = white;
+        out.image = onWhite(image);
     } else if (image.format() == QImage::Format_ARGB32_Premultiplied ||
                image.format() == QImage::Format_ARGB32) {
         // Opaque: the same bits read as RGB32 need no unpremultiplying on the way to RGB888.
@@ -182,13 +208,14 @@ bool isPngWriter(Writer writer)
     return writer == Writer::Png || writer == Writer::Pic || writer == Writer::ProtectedPic;
 }
 
-QByteArray encodeWithVips(const QImage& image, const WriterRow& row, const SaveOptions& options)
+QByteArray encodeWithVips(const QImage& image, const WriterRow& row)
 {
     if (isPngWriter(row.writer) &&
         (image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono ||
          image.format() == QImage::Format_MonoLSB))
         return encodePalettePng(image);
-    const PackedPixels pixels = packedPixels(image, keepsAlpha(row.writer));
+    // An opaque picture needs no alpha band: a quarter less for the compressor to read.
+    const PackedPixels pixels = packedPixels(image, keepsAlpha(row.writer) && !opaque(image));
     VipsImage* wrapped =
         vips_image_new_from_memory(pixels.data(), pixels.size(), image.width(), image.height(),
                                    pixels.bands, VIPS_FORMAT_UCHAR);
@@ -199,12 +226,6 @@ QByteArray encodeWithVips(const QImage& image, const WriterRow& row, const SaveO
     size_t length = 0;
     int failed = -1;
     switch (row.writer) {
-    case Writer::Jpeg:
-        // Chroma stays whole from quality 90 up (vips' choice): sharp colour edges, as in
-        // drawings and screenshots, survive a save.
-        failed = vips_jpegsave_buffer(wrapped, &buffer, &length, "Q",
-                                      qBound(1, options.jpegQuality, 100), nullptr);
-        break;
     case Writer::Png:
     case Writer::Pic:
     case Writer::ProtectedPic:
@@ -237,6 +258,7 @@ QByteArray encodeWithVips(const QImage& image, const WriterRow& row, const SaveO
         g_object_unref(wrapped);
         return bytes;
     }
+    case Writer::Jpeg: // the JPEG writer's own
     case Writer::None:
         break;
     }
@@ -301,7 +323,15 @@ QByteArray EncodeImage(const QImage& image, const QString& extension, const Save
         *error = QStringLiteral("The image library could not start.");
         return {};
     }
-    QByteArray bytes = encodeWithVips(image, *row, options);
+    if (row->writer == Writer::Jpeg) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!WriteJpeg(jpegReady(image), options.jpegQuality, buffer, error))
+            return {};
+        return bytes;
+    }
+    QByteArray bytes = encodeWithVips(image, *row);
     if (bytes.isEmpty()) {
         *error = QStringLiteral("The image could not be encoded as %1: %2")
                      .arg(extension.toUpper(), QString::fromUtf8(vips_error_buffer()).trimmed());
@@ -324,23 +354,46 @@ bool SaveImageFile(const QImage& image, const QString& path, const SaveOptions& 
             *error = problem;
         return false;
     }
-    const QByteArray bytes = EncodeImage(image, QFileInfo(path).suffix(), options, &problem);
-    if (bytes.isEmpty()) {
+    const QString extension = QFileInfo(path).suffix();
+    const bool jpeg = rowFor(extension)->writer == Writer::Jpeg;
+    QByteArray bytes;
+    if (!jpeg) {
+        bytes = EncodeImage(image, extension, options, &problem);
+        if (bytes.isEmpty()) {
+            if (error)
+                *error = problem;
+            return false;
+        }
+    } else if (image.isNull()) {
         if (error)
-            *error = problem;
+            *error = QStringLiteral("There is no image to save.");
         return false;
     }
     // QSaveFile writes a temporary file beside the target and renames it over the target
-    // on commit; it never falls back to writing the target in place.
+    // on commit, after syncing it to the disk; it never falls back to writing the target in
+    // place.
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
     errno = 0;
-    const bool written =
-        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    bool written = file.open(QIODevice::WriteOnly);
+    bool encoderFailed = false;
+    if (written && jpeg) {
+        // Streamed into the file as it is encoded: no whole copy of the file in memory.
+        bool deviceFailed = false;
+        written = WriteJpeg(jpegReady(image), options.jpegQuality, file, &problem, &deviceFailed);
+        encoderFailed = !written && !deviceFailed;
+    } else if (written) {
+        written = file.write(bytes) == bytes.size();
+    }
+    written = written && file.commit();
     if (!written) {
         // Qt names some failures (a file size limit) only "Unknown error"; errno knows.
         const int code = errno;
-        const QString reason = code != 0 ? qt_error_string(code) : file.errorString();
+        // errno may be left over from a call that did not matter when the encoder refused.
+        const QString reason = encoderFailed
+                                   ? QStringLiteral("The JPEG encoder refused it: %1").arg(problem)
+                               : code != 0 ? qt_error_string(code)
+                                           : file.errorString();
         file.cancelWriting();
         if (error)
             *error = QStringLiteral("The image could not be saved as %1.\n%2").arg(path, reason);

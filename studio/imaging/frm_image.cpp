@@ -139,14 +139,9 @@ void frmImage::buildMenus()
     ImageWindowHost& host = m_windows.host();
 
     QMenu* file = m_menuBar->addMenu(QStringLiteral("&File"));
-    add(file, QStringLiteral("&Save Image"), QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
-        SaveFile(m_imagX->fileName());
-        afterSave();
-    });
-    add(file, QStringLiteral("Save &Image As..."), {}, [this] {
-        SaveFile(QString());
-        afterSave();
-    });
+    add(file, QStringLiteral("&Save Image"), QKeySequence(Qt::CTRL | Qt::Key_S),
+        [this] { SaveFile(m_imagX->fileName()); });
+    add(file, QStringLiteral("Save &Image As..."), {}, [this] { SaveFile(QString()); });
     add(file, QStringLiteral("&Clone Window"), QKeySequence(Qt::CTRL | Qt::Key_D),
         [this] { cloneWindow(); });
     add(file, QStringLiteral("&Print Image"), QKeySequence(Qt::CTRL | Qt::Key_P),
@@ -440,12 +435,6 @@ void frmImage::PrintImage()
     m_windows.host().printImage(*this);
 }
 
-void frmImage::afterSave()
-{
-    if (m_windows.host().thumbnailViewOpen())
-        m_windows.host().refreshThumbnails();
-}
-
 void frmImage::closeEvent(QCloseEvent* event)
 {
     if (m_unloaded) {
@@ -479,8 +468,6 @@ bool frmImage::askBeforeClose()
                 !asked && ks::FileExists(m_imagX->fileName()) ? m_imagX->fileName() : QString();
             // A save that wrote nothing (the dialog cancelled) keeps the window and its image.
             closes = SaveFile(name);
-            if (closes && host.thumbnailViewOpen() && !m_state.ShuttingDown)
-                host.refreshThumbnails();
             break;
         }
         case CloseAnswer::DontSave:

@@ -93,7 +93,6 @@ private:
     void onMouseUp(int button, int shift, int x, int y);
     void onImageChanged();
     void onDoubleClick();
-    void afterSave();
     void applyViewCodes();
     bool quickView() const;
 

@@ -52,9 +52,7 @@ public:
     virtual bool fileViewerOpen() { return false; }
     virtual bool slideShowRunning() { return false; }
     virtual bool thumbnailViewOpen() { return false; }
-    // After a save: the thumbnail view reloads its pages so that a new file shows.
-    virtual void refreshThumbnails() {}
-    // After a save: the file viewer reads its folder again.
+    // After a save: the file viewer reads its folder again, and its fill reloads the thumbnails.
     virtual void rereadFileViewerFolder() {}
 
     // ---- effects, saving, printing, merge, wallpaper ----

@@ -33,6 +33,7 @@
 #include "window_arranger.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QPointer>
 #include <QWidget>
 
@@ -130,14 +131,10 @@ void Studio::installTargets()
             return;
         QPointer<frmImage> target(window);
         m_effects->whenFree(*window, [target, path] {
-            if (!target)
-                return;
-            // The document's own writer, the one every save of the studio goes through.
-            ks::platform::ImageDocument& document = target->ImagX()->document();
-            document.setSaveToMemory(false);
-            document.setSaveType(ks::platform::ImageDocument::SaveByExtension);
-            document.setSaveFileName(path);
-            document.save();
+            // The window's own Save with the name given: the same writer, and on success the
+            // same caption, Tag and cleared mark; a failure says why and changes nothing.
+            if (target)
+                target->SaveFile(QFileInfo(path).absoluteFilePath());
         });
     };
     m_targets.ShowMessage = [](const QString& text, const QString& buttons) {

@@ -91,10 +91,11 @@ bool StudioImageHost::thumbnailViewOpen()
     return m_state.ThumbnailViewOpen;
 }
 
-void StudioImageHost::refreshThumbnails()
+void StudioImageHost::rereadFileViewerFolder()
 {
-    for (frmThumbnail* view : m_tools.thumbnailWindows())
-        view->RefreshTabs();
+    // A viewer not made yet has no folder to read; asking for one would make it.
+    if (auto* viewer = static_cast<frmFileView*>(m_tools.loadedWindow(ToolKind::FileViewer)))
+        viewer->RefreshList();
 }
 
 bool StudioImageHost::saveFile(frmImage& window, const QString& name)

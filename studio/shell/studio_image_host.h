@@ -41,7 +41,7 @@ public:
     void endQuickView() override;
     bool fileViewerOpen() override;
     bool thumbnailViewOpen() override;
-    void refreshThumbnails() override;
+    void rereadFileViewerFolder() override;
     // Saving, printing and wallpaper are the saving unit's.
     bool saveFile(frmImage& window, const QString& name) override;
     void printImage(frmImage& window) override;

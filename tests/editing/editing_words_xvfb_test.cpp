@@ -1,6 +1,6 @@
 // The editing command words through the real pixmoor under an X server: "effect:" words run
-// in order on the default image window, an unknown word does nothing, and "saveimg:" writes
-// the changed image once the effects before it have ended.
+// in order on the default image window, an unknown word does nothing, and "saveimg:" saves
+// the changed image once the effects before it have ended, as "&Save Image" would.
 
 #include "../studio/pixmoor_process.h"
 #include "x_window_tools.h"
@@ -69,10 +69,11 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(output), 15000);
         const QImage saved = QImage(output).convertToFormat(QImage::Format_RGB32);
         QCOMPARE(saved, source.mirrored(true, true));
-        QVERIFY(waitForWindow(QStringLiteral("^S_scene\\.png")));
+        // Saved as "&Save Image" saves: the window names the written file, without the mark.
+        QVERIFY(waitForWindow(QStringLiteral("^turned\\.png")));
+        QVERIFY(xtools::WindowsNamed(QStringLiteral("^S_")).isEmpty());
 
         QCOMPARE(relay({command(QStringLiteral("exit"))}), 0);
-        // The changed image asks before it closes; the test does not answer, so end it here.
         if (!studio->waitForFinished(3000)) {
             studio->kill();
             studio->waitForFinished();

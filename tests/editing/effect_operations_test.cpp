@@ -123,6 +123,8 @@ private Q_SLOTS:
     void customRotationRunsOnlyAboveZero_data();
     void customRotationRunsOnlyAboveZero();
     void tileFillsTheGivenSizeWithCopies();
+    void mosaicBlocksAreTheAveragesOfTheirPixels_data();
+    void mosaicBlocksAreTheAveragesOfTheirPixels();
     void contactSheet();
 };
 
@@ -344,6 +346,60 @@ void EffectOperationsTest::customRotationRunsOnlyAboveZero()
     EffectInputs inputs;
     inputs.customValue = value;
     QCOMPARE(EffectRuns(*FindEffect(QStringLiteral("rotateany")), inputs), runs);
+}
+
+void EffectOperationsTest::mosaicBlocksAreTheAveragesOfTheirPixels_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("format");
+    // Level 1: blocks of 4. Cut blocks average as if the edge pixels went on.
+    const int stored = QImage::Format_ARGB32_Premultiplied;
+    QTest::newRow("whole blocks") << QSize(16, 12) << stored;
+    QTest::newRow("cut on the right") << QSize(18, 12) << stored;
+    QTest::newRow("cut at the bottom") << QSize(16, 13) << stored;
+    QTest::newRow("cut on both") << QSize(19, 15) << stored;
+    QTest::newRow("smaller than a block") << QSize(3, 2) << stored;
+    QTest::newRow("RGB32") << QSize(19, 15) << int(QImage::Format_RGB32);
+    QTest::newRow("RGB888") << QSize(19, 15) << int(QImage::Format_RGB888);
+}
+
+void EffectOperationsTest::mosaicBlocksAreTheAveragesOfTheirPixels()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, format);
+    QImage source(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            source.setPixel(x, y,
+                            qRgb((x * 53 + y * 31) % 256, (x * y * 7) % 256, (x ^ y) * 13 % 256));
+    source = source.convertToFormat(QImage::Format(format));
+    const QImage result =
+        RunImageOp(ImageOp::Mosaic, {1.0}, source).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(result.size(), size);
+    const QImage plain = source.convertToFormat(QImage::Format_RGB32);
+    constexpr int block = 4;
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            int sum[3] = {0, 0, 0};
+            for (int dy = 0; dy < block; ++dy)
+                for (int dx = 0; dx < block; ++dx) {
+                    const QRgb p = plain.pixel(std::min(x / block * block + dx, size.width() - 1),
+                                               std::min(y / block * block + dy, size.height() - 1));
+                    sum[0] += qRed(p), sum[1] += qGreen(p), sum[2] += qBlue(p);
+                }
+            const QRgb got = result.pixel(x, y);
+            const int mean[3] = {sum[0] / 16, sum[1] / 16, sum[2] / 16};
+            QVERIFY2(std::abs(qRed(got) - mean[0]) <= 1 && std::abs(qGreen(got) - mean[1]) <= 1 &&
+                         std::abs(qBlue(got) - mean[2]) <= 1,
+                     qPrintable(QStringLiteral("(%1,%2): %3 for %4 %5 %6")
+                                    .arg(x)
+                                    .arg(y)
+                                    .arg(got, 8, 16)
+                                    .arg(mean[0])
+                                    .arg(mean[1])
+                                    .arg(mean[2])));
+        }
+    }
 }
 
 void EffectOperationsTest::tileFillsTheGivenSizeWithCopies()

@@ -10,6 +10,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -58,11 +59,17 @@ private Q_SLOTS:
     void formatsNothingWritesAreRefused_data();
     void formatsNothingWritesAreRefused();
     void failedWriteKeepsTheOldFile();
+    void fileSizeLimitKeepsTheOldFile_data();
     void fileSizeLimitKeepsTheOldFile();
     void protectedContainerOpensOnlyWithItsPassword();
     void damagedProtectedFilesNeverShowPixels_data();
     void damagedProtectedFilesNeverShowPixels();
     void jpegQualityIsTheOneAskedFor();
+    void jpegTakesEveryPictureLayout_data();
+    void jpegTakesEveryPictureLayout();
+    void jpegKeepsChromaWholeFromQuality90_data();
+    void jpegTooWideForTheFormatIsRefusedWithAReason();
+    void jpegKeepsChromaWholeFromQuality90();
     void plainContainerHasTheDocumentedLayout();
 
 private:
@@ -172,10 +179,18 @@ void ImageWritersTest::failedWriteKeepsTheOldFile()
     QCOMPARE(ReadAll(file), before);
 }
 
+void ImageWritersTest::fileSizeLimitKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("encoded, then written") << "limited.png";
+    QTest::newRow("written while encoded") << "limited.jpg";
+}
+
 void ImageWritersTest::fileSizeLimitKeepsTheOldFile()
 {
     // A child process with a small file size limit stands in for a full disk.
-    const QString file = path(QStringLiteral("limited.png"));
+    QFETCH(QString, name);
+    const QString file = path(name);
     QVERIFY(fixtures::TwoTone(8, 8).save(file));
     const QByteArray before = ReadAll(file);
     QProcess child;
@@ -188,7 +203,8 @@ void ImageWritersTest::fileSizeLimitKeepsTheOldFile()
     QCOMPARE(child.exitCode(), 3);
     QVERIFY2(said.contains(QLatin1String("large")), qPrintable(said));
     QCOMPARE(ReadAll(file), before);
-    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("limited*")}, QDir::Files).size(), 1);
+    // No temporary file left behind either.
+    QCOMPARE(QDir(m_dir.path()).entryList({name + QLatin1Char('*')}, QDir::Files).size(), 1);
 }
 
 void ImageWritersTest::protectedContainerOpensOnlyWithItsPassword()
@@ -267,6 +283,87 @@ void ImageWritersTest::jpegQualityIsTheOneAskedFor()
     const QByteArray high = EncodeImage(noisy, QStringLiteral("jpg"), SaveOptions{{}, 95}, &error);
     QVERIFY(!low.isEmpty() && !high.isEmpty());
     QVERIFY(low.size() < high.size() / 2);
+}
+
+void ImageWritersTest::jpegTakesEveryPictureLayout_data()
+{
+    QTest::addColumn<QImage>("picture");
+    QTest::addColumn<QImage>("expected");
+    const QImage scene = fixtures::TwoTone(64, 40);
+    QTest::newRow("RGB32") << scene << scene;
+    QTest::newRow("opaque premultiplied")
+        << scene.convertToFormat(QImage::Format_ARGB32_Premultiplied) << scene;
+    QTest::newRow("opaque ARGB32") << scene.convertToFormat(QImage::Format_ARGB32) << scene;
+    QTest::newRow("RGB888") << scene.convertToFormat(QImage::Format_RGB888) << scene;
+    QTest::newRow("palette") << scene.convertToFormat(QImage::Format_Indexed8) << scene;
+    QImage grey = scene.convertToFormat(QImage::Format_Grayscale8);
+    QTest::newRow("grey") << grey << grey;
+    // Transparency is laid on white: a clear half turns white, not black.
+    QImage half = scene.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    {
+        QPainter painter(&half);
+        painter.setCompositionMode(QPainter::CompositionMode_Clear);
+        painter.fillRect(0, 20, 64, 20, Qt::transparent);
+    }
+    QImage onWhite = scene;
+    QPainter(&onWhite).fillRect(0, 20, 64, 20, Qt::white);
+    QTest::newRow("transparent") << half << onWhite;
+}
+
+void ImageWritersTest::jpegTakesEveryPictureLayout()
+{
+    QFETCH(QImage, picture);
+    QFETCH(QImage, expected);
+    QString error;
+    const QByteArray bytes = EncodeImage(picture, QStringLiteral("jpg"), SaveOptions{}, &error);
+    QVERIFY2(!bytes.isEmpty(), qPrintable(error));
+    const QImage decoded = QImage::fromData(bytes, "JPEG");
+    QCOMPARE(decoded.size(), expected.size());
+    QVERIFY2(LargestDifference(decoded, expected) <= 40,
+             qPrintable(QString::number(LargestDifference(decoded, expected))));
+    // Written straight to a file, the same bytes.
+    const QString file = path(QStringLiteral("layout.jpg"));
+    QVERIFY2(SaveImageFile(picture, file, SaveOptions{}, &error), qPrintable(error));
+    QCOMPARE(ReadAll(file), bytes);
+}
+
+void ImageWritersTest::jpegKeepsChromaWholeFromQuality90_data()
+{
+    QTest::addColumn<int>("quality");
+    QTest::addColumn<int>("lumaSampling"); // horizontal and vertical factor of the Y component
+    QTest::newRow("75") << 75 << 0x22;
+    QTest::newRow("89") << 89 << 0x22;
+    QTest::newRow("90") << 90 << 0x11;
+    QTest::newRow("100") << 100 << 0x11;
+}
+
+void ImageWritersTest::jpegKeepsChromaWholeFromQuality90()
+{
+    QFETCH(int, quality);
+    QFETCH(int, lumaSampling);
+    QString error;
+    const QByteArray bytes = EncodeImage(fixtures::TwoTone(64, 40), QStringLiteral("jpg"),
+                                         SaveOptions{{}, quality}, &error);
+    // The baseline frame header: marker, length, precision, height, width, three components
+    // of id, sampling factors and table.
+    const qsizetype frame = bytes.indexOf(QByteArray("\xFF\xC0", 2));
+    QVERIFY(frame > 0 && bytes.size() > frame + 19);
+    QCOMPARE(int(uchar(bytes.at(frame + 9))), 3);
+    QCOMPARE(int(uchar(bytes.at(frame + 11))), lumaSampling);
+    QCOMPARE(int(uchar(bytes.at(frame + 14))), 0x11);
+    QCOMPARE(int(uchar(bytes.at(frame + 17))), 0x11);
+}
+
+void ImageWritersTest::jpegTooWideForTheFormatIsRefusedWithAReason()
+{
+    // JPEG holds at most 65500 pixels a side: the encoder's own complaint, no file left.
+    QImage wide(70000, 2, QImage::Format_RGB32);
+    wide.fill(Qt::darkCyan);
+    const QString file = path(QStringLiteral("wide.jpg"));
+    QString error;
+    QVERIFY(!SaveImageFile(wide, file, SaveOptions{}, &error));
+    QVERIFY2(error.contains(file) && error.contains(QLatin1String("JPEG")), qPrintable(error));
+    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("wide*")}, QDir::Files).size(), 0);
 }
 
 void ImageWritersTest::plainContainerHasTheDocumentedLayout()

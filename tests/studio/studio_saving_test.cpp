@@ -1,0 +1,117 @@
+// Saving inside the whole studio: "saveimg:" saves as "&Save Image" does (caption, Tag and
+// the changed mark follow a written file; a refused one leaves them), and a save makes the
+// file viewer read its folder again at once, not at its next poll.
+#include "message_box_closer.h"
+#include "platform/grid.h"
+#include "studio/browsing/frm_file_view.h"
+#include "studio/imaging/frm_image.h"
+#include "studio/imaging/image_window_set.h"
+#include "studio/shell/command_interpreter.h"
+#include "studio/shell/studio.h"
+#include "studio/shell/tool_windows.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace pixmoor;
+
+class StudioSavingTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    StudioState m_state;
+    std::unique_ptr<Studio> m_studio;
+    testing::MessageBoxCloser m_boxes;
+    QImage m_scene;
+
+    frmFileView* viewer() { return m_studio->toolWindows().fileViewer(); }
+
+    // A new window showing a copy of the scene in folder; the newest, so the words reach it.
+    frmImage* openScene(const QString& folder)
+    {
+        const QString path = QDir(folder).filePath(QStringLiteral("scene.png"));
+        if (!QFile::exists(path) && !m_scene.save(path))
+            return nullptr;
+        frmImage* window = m_studio->imageWindows().create();
+        if (!window)
+            return nullptr;
+        window->show();
+        window->OpenFile(path);
+        return window && window->tag() == path ? window : nullptr;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // Four colours in four quarters, so a flip shows in the written file.
+        m_scene = QImage(40, 30, QImage::Format_RGB32);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                m_scene.setPixel(x, y, qRgb(x < 20 ? 200 : 20, y < 15 ? 200 : 20, 90));
+        m_studio = std::make_unique<Studio>(m_state, nullptr, QString());
+        m_studio->StartStudio();
+        QVERIFY(m_state.FileViewerOpen);
+    }
+    void cleanupTestCase()
+    {
+        m_state.SkipSavePrompts = true;
+        m_studio.reset();
+    }
+
+    void saveImgSavesAsSaveDoes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("png") << "turned.png" << true;
+        QTest::newRow("bmp") << "turned.bmp" << true;
+        // Nothing writes this format: refused with a message, the window stays changed.
+        QTest::newRow("refused") << "turned.wmf" << false;
+        QTest::newRow("missing folder") << "no/such/folder/turned.png" << false;
+    }
+    void saveImgSavesAsSaveDoes()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, written);
+        QTemporaryDir folder;
+        frmImage* window = openScene(folder.path());
+        QVERIFY(window);
+        CommandInterpreter& words = m_studio->interpreter();
+        words.ExecuteCommand(QStringLiteral("effect:flip"));
+        QTRY_COMPARE_WITH_TIMEOUT(window->caption(), QStringLiteral("S_scene.png"), 15000);
+        const QString tagBefore = window->tag();
+        m_boxes.texts.clear();
+
+        const QString target = folder.filePath(name);
+        words.ExecuteCommand(QStringLiteral("saveimg:") + target);
+        if (written) {
+            QTRY_COMPARE_WITH_TIMEOUT(window->caption(), QFileInfo(target).fileName(), 15000);
+            QCOMPARE(window->tag(), target);
+            QCOMPARE(QImage(target).convertToFormat(QImage::Format_RGB32),
+                     m_scene.mirrored(false, true));
+            QVERIFY(m_boxes.texts.isEmpty());
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(!m_boxes.texts.isEmpty(), 15000);
+            QCOMPARE(window->caption(), QStringLiteral("S_scene.png"));
+            QCOMPARE(window->tag(), tagBefore);
+            QVERIFY(!QFile::exists(target));
+        }
+    }
+
+    void aSaveShowsInTheFileViewerAtOnce()
+    {
+        QTemporaryDir folder;
+        frmImage* window = openScene(folder.path());
+        QVERIFY(window);
+        viewer()->OpenDirPath(folder.path());
+        QCOMPARE(viewer()->imageList()->rowCount(), 1);
+        // Checked as the save returns: the folder poll has had no turn to notice the file.
+        QVERIFY(window->SaveFile(folder.filePath(QStringLiteral("copy.png"))));
+        QCOMPARE(viewer()->imageList()->rowCount(), 2);
+        const QStringList rows{viewer()->FileNameForRow(1), viewer()->FileNameForRow(2)};
+        QVERIFY(rows.contains(folder.filePath(QStringLiteral("copy.png"))));
+    }
+};
+
+QTEST_MAIN(StudioSavingTest)
+#include "studio_saving_test.moc"
