@@ -4,7 +4,7 @@
 // off the colour bands and joining alpha back on (two extra passes over the picture). Only
 // image_operations.cpp includes this.
 
-#include "image_operations.h"
+#include "image_op.h"
 #include "imaging_vips.h"
 
 #include <QImage>

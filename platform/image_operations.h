@@ -5,37 +5,12 @@
 // window can hand them to a worker and stay alive. What the numbers mean is written down in
 // docs/editing.md.
 
+#include "image_op.h"
+
 #include <QImage>
 #include <QList>
 
 namespace ks::platform {
-
-enum class ImageOp {
-    Flip,         // upside down
-    Mirror,       // left to right
-    Rotate,       // angle in degrees, clockwise; the canvas grows to hold the turned image
-    Negative,     // colours inverted, alpha kept
-    Emboss,       // grey relief lit from the top left
-    Sharpen,      // level
-    Soften,       // level
-    Outline,      // dark edges on white
-    Filter3x3,    // nine weights row by row, divisor, offset
-    ColourAdjust, // mode, red, green, blue
-    Median,       // 3 x 3 median
-    Equalize,     // histogram equalisation of each colour channel
-    Mosaic,       // level
-    Ripple,       // amplitude, waves across the image, direction
-    Noise,        // percent of pixels, strength
-    Twist,        // strength, rings
-    MotionBlur,   // step right, step down, steps
-    Perspective,  // edge, percent
-    Swirl,        // angle at the centre, degrees
-    Buttonize,    // raised, bevel width, percent
-    Brightness,   // levels added
-    Contrast,     // percent of spread added
-    Tile,         // width, height of the tiled picture
-    ColourDepth,  // bits per pixel: 1, 4, 8 or 24
-};
 
 QImage RunImageOp(ImageOp op, const QList<double>& args, const QImage& input);
 
