@@ -35,7 +35,7 @@ public:
     void hold(bool held);
     // The editor was just given `text` whole (a file opened, a new document): the next
     // snapshot takes it as it is, unless the text changes again before.
-    void takeWholeText(const QString& text);
+    void takeWholeText(ChunkedText text);
     bool busy() const { return m_busy; }
     const UndoHistory& history() const { return m_history; }
     UndoTimer& timer() { return *m_timer; }
@@ -50,7 +50,7 @@ private:
     bool m_dirty = false;
     bool m_wholeText = true;   // the next snapshot takes the whole text
     bool m_knownWhole = false; // ... and it is m_knownText
-    QString m_knownText;
+    ChunkedText m_knownText;
     qsizetype m_dirtyStart = 0;
     qsizetype m_dirtyTail = 0;
 
@@ -63,5 +63,7 @@ private:
 
 // The editor's whole text as the file holds it (DocumentText of its document).
 QString EditorText(const QPlainTextEdit* editor);
+// The same in compressed pieces, without ever spelling the whole text out.
+ChunkedText EditorChunks(const QPlainTextEdit* editor);
 
 } // namespace ink
