@@ -4,6 +4,7 @@
 #include "suite/file_helpers.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <algorithm>
 #include <cstdio>
@@ -88,11 +89,25 @@ std::vector<FileEntry> ListFolder(const QString& folder, const QStringList& patt
         entry.folder = withSeparator;
         entries.push_back(std::move(entry));
     }
-    std::sort(entries.begin(), entries.end(), [](const FileEntry& a, const FileEntry& b) {
-        const int cmp = QString::compare(a.name, b.name, Qt::CaseInsensitive);
-        return cmp != 0 ? cmp < 0 : a.name < b.name;
+    // Name order without regard to letter case: each name is folded once, not at every
+    // comparison, and the small keys move instead of the entries.
+    struct Key {
+        QString folded;
+        size_t index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        keys.push_back({entries[i].name.toCaseFolded(), i});
+    std::sort(keys.begin(), keys.end(), [&entries](const Key& a, const Key& b) {
+        const int cmp = a.folded.compare(b.folded);
+        return cmp != 0 ? cmp < 0 : entries[a.index].name < entries[b.index].name;
     });
-    return entries;
+    std::vector<FileEntry> sorted;
+    sorted.reserve(entries.size());
+    for (const Key& key : keys)
+        sorted.push_back(std::move(entries[key.index]));
+    return sorted;
 }
 
 namespace {
@@ -169,6 +184,35 @@ qint64 when(const QDateTime& at)
     return at.isValid() ? at.toMSecsSinceEpoch() : 0;
 }
 
+// The text last made for a key, made again only when the key changes.
+class SameAsLast {
+public:
+    template <typename Make> QString text(qint64 key, Make make)
+    {
+        if (!m_has || key != m_key) {
+            m_text = make();
+            m_key = key;
+            m_has = true;
+        }
+        return m_text;
+    }
+
+    // A time's text: the same second, offset and kind of time give the same text.
+    QString dated(const QDateTime& at, qint64 ms, QString (*format)(const QDateTime&))
+    {
+        if (!at.isValid())
+            return {};
+        const qint64 second = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
+        const qint64 key = (second * 100000 + at.offsetFromUtc()) * 4 + int(at.timeSpec());
+        return text(key, [&] { return format(at); });
+    }
+
+private:
+    qint64 m_key = 0;
+    bool m_has = false;
+    QString m_text;
+};
+
 } // namespace
 
 std::vector<std::vector<GridCell>> ImageListRows(const std::vector<FileEntry>& entries,
@@ -177,6 +221,13 @@ std::vector<std::vector<GridCell>> ImageListRows(const std::vector<FileEntry>& e
     // Column numbers of the image list, in the order added.
     enum { Files, Size, Mdate, Adate, Cdate, Attrib, Directory, Path, Type, Count };
     std::vector<std::vector<GridCell>> rows(entries.size());
+    // Files of a folder tend to come in runs of one type, day and often second: a text
+    // equal to the last one of its column is shared rather than formatted again.
+    SameAsLast sizes;
+    SameAsLast written;
+    SameAsLast accessed;
+    SameAsLast created;
+    QHash<QString, QString> types;
     for (size_t i = 0; i < entries.size(); ++i) {
         const FileEntry& entry = entries[i];
         if (withInfo && !entry.infoRead)
@@ -188,11 +239,23 @@ std::vector<std::vector<GridCell>> ImageListRows(const std::vector<FileEntry>& e
         row[Path] = textCell(path, -1);
         if (!withInfo)
             continue;
-        row[Size] = valueCell(FormatSize(entry.size), 255, entry.size);
-        row[Mdate] = valueCell(FormatDateTime(entry.written), 128, when(entry.written));
-        row[Adate] = valueCell(FormatDate(entry.accessed), 128, when(entry.accessed));
-        row[Cdate] = valueCell(FormatDateTime(entry.created), 128, when(entry.created));
-        row[Type] = textCell(TypeText(entry.name), 128);
+        const qint64 writtenMs = when(entry.written);
+        const qint64 accessedMs = when(entry.accessed);
+        const qint64 createdMs = when(entry.created);
+        row[Size] =
+            valueCell(sizes.text((entry.size + 512) / 1024, [&] { return FormatSize(entry.size); }),
+                      255, entry.size);
+        row[Mdate] =
+            valueCell(written.dated(entry.written, writtenMs, FormatDateTime), 128, writtenMs);
+        row[Adate] =
+            valueCell(accessed.dated(entry.accessed, accessedMs, FormatDate), 128, accessedMs);
+        row[Cdate] =
+            valueCell(created.dated(entry.created, createdMs, FormatDateTime), 128, createdMs);
+        const QString extension = ks::ExtensionOf(entry.name);
+        auto type = types.find(extension);
+        if (type == types.end())
+            type = types.insert(extension, extension.toUpper());
+        row[Type] = textCell(*type, 128);
         row[Directory] = textCell(entry.folder, -1);
     }
     return rows;

@@ -86,16 +86,63 @@ private Q_SLOTS:
     void aFolderShowsItsImagesInNameOrder()
     {
         QTemporaryDir folder;
-        for (const char* name : {"b.PNG", "a.jpg", "C.gif", "notes.txt", "x.jpgx"})
+        for (const char* name : {"b.PNG", "a.jpg", "C.gif", "notes.txt", "x.jpgx", "A.jpg"})
             touch(folder.filePath(QString::fromLatin1(name)), 10);
         QDir(folder.path()).mkdir(QStringLiteral("sub.jpg"));
         const std::vector<FileEntry> entries = ReadFolder(folder.path(), ImagePatterns(), true);
-        QCOMPARE(namesOf(entries), (QStringList{"a.jpg", "b.PNG", "C.gif"}));
+        // Letter case counts only between names otherwise alike.
+        QCOMPARE(namesOf(entries), (QStringList{"A.jpg", "a.jpg", "b.PNG", "C.gif"}));
         QCOMPARE(entries[0].folder, folder.path() + QStringLiteral("/"));
         QVERIFY(entries[0].infoRead);
         QCOMPARE(entries[0].size, qint64(10));
         QVERIFY(entries[0].written.isValid());
         QVERIFY(ReadFolder(folder.filePath(QStringLiteral("gone")), ImagePatterns(), true).empty());
+    }
+
+    // Runs of files with the same second, day, size or type share their texts; every cell
+    // still reads as its own file's would alone.
+    void rowsReadAsTheirOwnFiles()
+    {
+        const QDateTime second(QDate(2026, 3, 3), QTime(13, 5, 9, 100), Qt::OffsetFromUTC, 3600);
+        const QDateTime sameSecond = second.addMSecs(800);
+        const QDateTime otherOffset =
+            QDateTime::fromMSecsSinceEpoch(second.toMSecsSinceEpoch(), Qt::OffsetFromUTC, -7200);
+        const QDateTime utc = second.toUTC();
+        struct Row {
+            const char* name;
+            qint64 size;
+            QDateTime written;
+            QDateTime created;
+        };
+        const Row table[] = {
+            {"a.jpg", 1000, second, second},        {"b.jpg", 1100, sameSecond, QDateTime()},
+            {"c.png", 1100, otherOffset, second},   {"d.PNG", 5000, utc, utc},
+            {"e.jpg", 1000, second.addDays(1), {}}, {"f.jpg", 1000, second, otherOffset},
+        };
+        std::vector<FileEntry> entries;
+        for (const Row& row : table) {
+            FileEntry entry;
+            entry.name = QString::fromLatin1(row.name);
+            entry.folder = QStringLiteral("/photos/");
+            entry.size = row.size;
+            entry.written = row.written;
+            entry.accessed = row.written;
+            entry.created = row.created;
+            entry.infoRead = true;
+            entries.push_back(entry);
+        }
+        const auto rows = ImageListRows(entries, true);
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const FileEntry& entry = entries[i];
+            const auto& row = rows[i];
+            QCOMPARE(row[1].text, FormatSize(entry.size));
+            QCOMPARE(row[1].sortValue, entry.size);
+            QCOMPARE(row[2].text, FormatDateTime(entry.written));
+            QCOMPARE(row[2].sortValue, entry.written.toMSecsSinceEpoch());
+            QCOMPARE(row[3].text, FormatDate(entry.accessed));
+            QCOMPARE(row[4].text, FormatDateTime(entry.created));
+            QCOMPARE(row[8].text, TypeText(entry.name));
+        }
     }
 
     void theFilterAndTheCaption()
