@@ -48,7 +48,9 @@ std::vector<ChunkedText::Chunk> ChunkedText::split(QStringView text)
     return chunks;
 }
 
-ChunkedText::ChunkedText(QStringView text) : m_chunks(split(text)), m_size(text.size()) {}
+ChunkedText::ChunkedText(QStringView text) : m_chunks(split(text)), m_size(text.size())
+{
+}
 
 QString ChunkedText::toString() const
 {
