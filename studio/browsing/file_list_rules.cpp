@@ -289,12 +289,41 @@ const char* const kDays[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
 const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-QString dayText(const QDate& date)
+// The shown parts of a time, from its milliseconds and offset: the calendar worked out
+// directly (days to civil date) rather than through QDate and QTime, once per text.
+struct ShownParts {
+    qint64 year;
+    int month, day, weekday, hour, minute, second; // weekday 0 = Monday
+};
+
+ShownParts shownParts(const QDateTime& at)
 {
-    char text[40];
-    std::snprintf(text, sizeof text, "%s, %s %02d %04d", kDays[date.dayOfWeek() - 1],
-                  kMonths[date.month() - 1], date.day(), date.year());
-    return QString::fromLatin1(text);
+    const QDateTime local = at.timeSpec() == Qt::UTC ? at.toLocalTime() : at;
+    const qint64 ms = local.toMSecsSinceEpoch() + qint64(local.offsetFromUtc()) * 1000;
+    const qint64 dayMs = 86400000;
+    const qint64 days = ms >= 0 ? ms / dayMs : (ms - dayMs + 1) / dayMs;
+    const qint64 inDay = (ms - days * dayMs) / 1000;
+    const qint64 shifted = days + 719468; // days from 0000-03-01
+    const qint64 era = (shifted >= 0 ? shifted : shifted - 146096) / 146097;
+    const qint64 ofEra = shifted - era * 146097;
+    const qint64 yearOfEra = (ofEra - ofEra / 1460 + ofEra / 36524 - ofEra / 146096) / 365;
+    const qint64 dayOfYear = ofEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const qint64 shiftedMonth = (5 * dayOfYear + 2) / 153; // from March
+    ShownParts parts{};
+    parts.day = int(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
+    parts.month = int(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
+    parts.year = yearOfEra + era * 400 + (parts.month <= 2 ? 1 : 0);
+    parts.weekday = int(((days % 7) + 7 + 3) % 7); // 1970-01-01 was a Thursday
+    parts.hour = int(inDay / 3600);
+    parts.minute = int(inDay / 60 % 60);
+    parts.second = int(inDay % 60);
+    return parts;
+}
+
+int dayPrefix(char* text, size_t size, const ShownParts& p)
+{
+    return std::snprintf(text, size, "%s, %s %02d %04lld", kDays[p.weekday], kMonths[p.month - 1],
+                         p.day, static_cast<long long>(p.year));
 }
 
 } // namespace
@@ -303,20 +332,22 @@ QString FormatDateTime(const QDateTime& at)
 {
     if (!at.isValid())
         return {};
-    const QDateTime local = at.timeSpec() == Qt::UTC ? at.toLocalTime() : at;
-    const QTime time = local.time();
-    const int hour = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
-    char text[24];
-    std::snprintf(text, sizeof text, " %d:%02d:%02d %s", hour, time.minute(), time.second(),
-                  time.hour() < 12 ? "AM" : "PM");
-    return dayText(local.date()) + QLatin1String(text);
+    const ShownParts p = shownParts(at);
+    char text[64];
+    const int at12 = p.hour % 12 == 0 ? 12 : p.hour % 12;
+    const int used = dayPrefix(text, sizeof text, p);
+    std::snprintf(text + used, sizeof text - size_t(used), " %d:%02d:%02d %s", at12, p.minute,
+                  p.second, p.hour < 12 ? "AM" : "PM");
+    return QString::fromLatin1(text);
 }
 
 QString FormatDate(const QDateTime& at)
 {
     if (!at.isValid())
         return {};
-    return dayText((at.timeSpec() == Qt::UTC ? at.toLocalTime() : at).date());
+    char text[48];
+    dayPrefix(text, sizeof text, shownParts(at));
+    return QString::fromLatin1(text);
 }
 
 QString TypeText(const QString& name)

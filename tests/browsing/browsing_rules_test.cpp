@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -71,6 +72,45 @@ private Q_SLOTS:
     {
         QFETCH(qint64, bytes);
         QTEST(FormatSize(bytes), "size");
+    }
+
+    // The calendar worked out by hand agrees with QDate and QTime, on either side of the
+    // epoch, across leap days and centuries, at midnight and noon, in any offset.
+    void datesAgreeWithTheCalendar_data()
+    {
+        QTest::addColumn<QDateTime>("at");
+        const auto at = [](int y, int m, int d, int h, int min, int s, int offset) {
+            return QDateTime(QDate(y, m, d), QTime(h, min, s), Qt::OffsetFromUTC, offset);
+        };
+        QTest::newRow("leap day") << at(2024, 2, 29, 23, 59, 59, 0);
+        QTest::newRow("century leap year") << at(2000, 3, 1, 0, 0, 0, 3600);
+        QTest::newRow("not a leap century") << at(1900, 3, 1, 12, 0, 0, -18000);
+        QTest::newRow("before the epoch") << at(1969, 12, 31, 23, 59, 59, 0);
+        QTest::newRow("noon") << at(2026, 12, 13, 12, 30, 1, 19800);
+        QTest::newRow("new year's eve, far east") << at(2025, 12, 31, 23, 0, 0, 50400);
+        QTest::newRow("in UTC") << QDateTime(QDate(2026, 7, 4), QTime(1, 2, 3), Qt::UTC);
+        QTest::newRow("local time") << QDateTime(QDate(2026, 1, 15), QTime(8, 9, 10));
+    }
+    void datesAgreeWithTheCalendar()
+    {
+        QFETCH(QDateTime, at);
+        const QDateTime local = at.timeSpec() == Qt::UTC ? at.toLocalTime() : at;
+        const QDate date = local.date();
+        const QTime time = local.time();
+        const QString day = QStringLiteral("%1, %2 %3 %4")
+                                .arg(QLocale::c().dayName(date.dayOfWeek()),
+                                     QLocale::c().monthName(date.month(), QLocale::ShortFormat))
+                                .arg(date.day(), 2, 10, QLatin1Char('0'))
+                                .arg(date.year(), 4, 10, QLatin1Char('0'));
+        const int hour = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
+        const QString clock =
+            QStringLiteral(" %1:%2:%3 %4")
+                .arg(hour)
+                .arg(time.minute(), 2, 10, QLatin1Char('0'))
+                .arg(time.second(), 2, 10, QLatin1Char('0'))
+                .arg(time.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
+        QCOMPARE(FormatDate(at), day);
+        QCOMPARE(FormatDateTime(at), day + clock);
     }
 
     void datesAndTypes()
