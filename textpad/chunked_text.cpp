@@ -125,6 +125,14 @@ void ChunkedText::append(QStringView text)
     m_size += text.size();
 }
 
+void ChunkedText::append(ChunkedText&& more)
+{
+    m_chunks.insert(m_chunks.end(), std::make_move_iterator(more.m_chunks.begin()),
+                    std::make_move_iterator(more.m_chunks.end()));
+    m_size += more.m_size;
+    more.clear();
+}
+
 void ChunkedText::prepend(QStringView text)
 {
     std::vector<Chunk> packed = split(text);

@@ -23,6 +23,7 @@ public:
     // [pos, pos + removed) becomes `inserted`.
     void replace(qsizetype pos, qsizetype removed, QStringView inserted);
     void append(QStringView text);
+    void append(ChunkedText&& more); // takes its pieces over
     void prepend(QStringView text);
     void clear();
     qint64 bytes() const;

@@ -27,6 +27,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
 
@@ -41,6 +42,7 @@ const QString kUntitled = QStringLiteral("Untitled.txt");
 constexpr qsizetype kWholeLoad = 1 << 20;
 constexpr qsizetype kFirstPart = 64 * 1024;
 constexpr qsizetype kLoadStep = 256 * 1024;
+constexpr size_t kPacksAhead = 8;
 
 // Where a part of `text` starting at `from` should end: after a line break near `size`
 // characters on, never between the halves of a surrogate pair.
@@ -285,7 +287,7 @@ bool frmTextpad::openFile(const QString& path, const QByteArray& encoding)
         m_rtbInk->setPlainText(text.first(m_loadedUpTo));
         m_loadEnd = text.size();
         m_loadRest = std::move(text);
-        m_loadChunks = ChunkedText();
+        m_loadPacks.clear();
         m_undo->takeWholeText({}); // the whole text comes once it is in
         m_rtbInk->setReadOnly(true);
         m_undo->hold(true);
@@ -307,10 +309,15 @@ void frmTextpad::loadMore()
         return;
     const qsizetype start = partStart(m_loadRest, m_loadedUpTo, m_loadEnd, kLoadStep);
     const QStringView part = QStringView(m_loadRest).sliced(start, m_loadEnd - start);
+    const QString piece = part.toString();
     QTextCursor cursor(m_rtbInk->document());
     cursor.setPosition(int(m_loadedUpTo));
-    cursor.insertText(part.toString());
-    m_loadChunks.prepend(part);
+    cursor.insertText(piece);
+    // Packing takes the other core; a worker far behind is waited for, so the parts it
+    // still holds stay few.
+    if (m_loadPacks.size() >= kPacksAhead)
+        m_loadPacks[m_loadPacks.size() - kPacksAhead].waitForFinished();
+    m_loadPacks.push_back(QtConcurrent::run([piece] { return ChunkedText(piece); }));
     m_loadEnd = start;
     if (m_loadRest.isDetached()) { // shared with the opened text, it would be copied
         m_loadRest.truncate(m_loadEnd);
@@ -325,10 +332,16 @@ void frmTextpad::loadMore()
 void frmTextpad::loadDone(bool complete)
 {
     if (complete) {
-        m_loadChunks.prepend(QStringView(m_loadRest).first(m_loadedUpTo));
-        m_undo->takeWholeText(std::move(m_loadChunks));
+        ChunkedText whole(QStringView(m_loadRest).first(m_loadedUpTo));
+        for (auto pack = m_loadPacks.rbegin(); pack != m_loadPacks.rend(); ++pack)
+            whole.append(pack->takeResult());
+        m_undo->takeWholeText(std::move(whole));
     }
-    m_loadChunks.clear();
+    for (QFuture<ChunkedText>& pack : m_loadPacks) {
+        if (pack.isValid()) // not taken yet; it holds a part by value, nothing else of ours
+            pack.waitForFinished();
+    }
+    m_loadPacks.clear();
     m_loadRest = QString();
     m_loadedUpTo = 0;
     m_loadEnd = 0;

@@ -7,8 +7,10 @@
 #include "textpad/text_file.h"
 #include "textpad/undo_timer.h"
 
+#include <QFuture>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -110,7 +112,8 @@ private:
     QString m_loadRest;
     qsizetype m_loadedUpTo = 0; // the first part's end
     qsizetype m_loadEnd = 0;    // what of m_loadRest is not in the editor yet ends here
-    ChunkedText m_loadChunks;   // what is in, for the undo history's first snapshot
+    // What is in, packed on a worker for the undo history's first snapshot, last part first.
+    std::vector<QFuture<ChunkedText>> m_loadPacks;
     bool m_changed = false;
     QHash<QString, QAction*> m_actions;
 };
