@@ -77,9 +77,9 @@ void UndoHistory::recordWhole(ChunkedText text)
 
 void UndoHistory::recordEdit(const TextEdit& edit)
 {
-    // The first slot, one with successors, or a history of one slot (where the current
-    // text goes with the oldest) needs the whole new text.
-    if (m_pos == 0 || m_pos + 1 < m_count || m_slots == 1) {
+    // The first slot, or a history of one slot (where the current text goes with the
+    // oldest), needs the whole new text.
+    if (m_pos == 0 || m_slots == 1) {
         QString text = m_current.toString();
         ApplyEdits(text, {edit});
         record(text);
@@ -88,6 +88,15 @@ void UndoHistory::recordEdit(const TextEdit& edit)
     if (m_pos >= m_slots)
         dropOldest();
     const int slot = m_pos + 1;
+    if (slot < m_count) {
+        // Overwriting a slot that has successors: only the next one's difference needs
+        // whole texts, re-taken against the new snapshot as record() does.
+        const QString current = m_current.toString();
+        QString text = current;
+        ApplyEdits(text, {edit});
+        const QString old = deltaInto(slot).forward(current);
+        setDelta(slot + 1, TextDelta::between(text, deltaInto(slot + 1).forward(old)));
+    }
     setDelta(slot, TextDelta::ofEdit(m_current.mid(edit.pos, edit.removed), edit));
     m_current.replace(edit.pos, edit.removed, edit.inserted);
     m_count = std::max(m_count, slot);
