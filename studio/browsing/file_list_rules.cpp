@@ -118,13 +118,19 @@ class LocalClock {
 public:
     QDateTime at(qint64 msecs)
     {
+        return QDateTime::fromMSecsSinceEpoch(msecs, Qt::OffsetFromUTC, offsetAt(msecs));
+    }
+    int offsetAt(qint64 msecs)
+    {
         const qint64 hour = msecs >= 0 ? msecs / 3600000 : (msecs - 3599999) / 3600000;
         auto found = m_offsets.find(hour);
         if (found == m_offsets.end()) {
+            if (m_offsets.size() > 100000) // a clock kept by a thread for good stays small
+                m_offsets.clear();
             const int offset = QDateTime::fromMSecsSinceEpoch(hour * 3600000).offsetFromUtc();
             found = m_offsets.emplace(hour, offset).first;
         }
-        return QDateTime::fromMSecsSinceEpoch(msecs, Qt::OffsetFromUTC, found->second);
+        return found->second;
     }
 
 private:
@@ -298,8 +304,16 @@ struct ShownParts {
 
 ShownParts shownParts(const QDateTime& at)
 {
-    const QDateTime local = at.timeSpec() == Qt::UTC ? at.toLocalTime() : at;
-    const qint64 ms = local.toMSecsSinceEpoch() + qint64(local.offsetFromUtc()) * 1000;
+    // A time in UTC shows in local time; where local time is UTC itself every file time
+    // comes this way, so the offset is looked up once an hour rather than through the time
+    // zone each time.
+    qint64 ms = at.toMSecsSinceEpoch();
+    if (at.timeSpec() == Qt::UTC) {
+        thread_local LocalClock clock;
+        ms += qint64(clock.offsetAt(ms)) * 1000;
+    } else {
+        ms += qint64(at.offsetFromUtc()) * 1000;
+    }
     const qint64 dayMs = 86400000;
     const qint64 days = ms >= 0 ? ms / dayMs : (ms - dayMs + 1) / dayMs;
     const qint64 inDay = (ms - days * dayMs) / 1000;
