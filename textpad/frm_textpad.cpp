@@ -288,7 +288,7 @@ bool frmTextpad::openFile(const QString& path, const QByteArray& encoding)
         m_loadEnd = text.size();
         m_loadRest = std::move(text);
         m_loadPacks.clear();
-        m_undo->takeWholeText({}); // the whole text comes once it is in
+        m_undo->wholeTextComing();
         m_rtbInk->setReadOnly(true);
         m_undo->hold(true);
         QTimer::singleShot(0, this, &frmTextpad::loadMore);
