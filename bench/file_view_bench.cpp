@@ -2,12 +2,15 @@
 // file information, against `ls -l --time-style=full-iso` of the same folder (the floor;
 // goal at most 2x); sorting by size and by date (goal under a quarter of the fill); CPU used
 // while the list sits idle on that folder (goal under 1 %).
-// Usage: file-view-bench [folder]   (the folder is filled with 100 000 small files if empty)
+// Usage: file-view-bench [--distinct] [folder]   (the folder is filled with 100 000 small files
+// if empty; with --distinct each gets a size and modification time of its own, the case where
+// no two rows share a text)
 #include "platform/grid.h"
 #include "studio/browsing/frm_file_view.h"
 #include "studio/common/open_windows.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -67,14 +70,23 @@ int main(int argc, char** argv)
     // Settings of a run of its own, never the user's.
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(scratch.path() + QStringLiteral("/config")));
     QApplication app(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : scratch.path();
+    QStringList args = app.arguments().mid(1);
+    const bool distinct = args.removeAll(QStringLiteral("--distinct")) > 0;
+    const QString folder = !args.isEmpty() ? args.first() : scratch.path();
     QDir().mkpath(folder);
     if (QDir(folder).entryList(QDir::Files).size() < kFiles) {
         std::printf("making %d files in %s ...\n", kFiles, qPrintable(folder));
         for (int i = 0; i < kFiles; ++i) {
             QFile file(folder + QStringLiteral("/img%1.jpg").arg(i, 6, 10, QLatin1Char('0')));
-            if (file.open(QIODevice::WriteOnly))
+            if (!file.open(QIODevice::WriteOnly))
+                continue;
+            if (!distinct) {
                 file.write(QByteArray(i % 4096, 'x'));
+                continue;
+            }
+            file.resize((qint64(i) * 7919) % 200000); // sparse: sizes without the disk
+            file.setFileTime(QDateTime::fromSecsSinceEpoch(1600000000LL + qint64(i) * 37),
+                             QFileDevice::FileModificationTime);
         }
     }
     lsMilliseconds(folder); // warm the caches for both

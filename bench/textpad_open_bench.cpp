@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -33,7 +34,7 @@ struct Figures {
            letterSnapshotMs = 0, keyMs = 0, peakMb = 0;
 };
 
-// Peak resident memory of this process, MB (Linux /proc).
+// Peak resident memory of this process, MiB (Linux /proc).
 double peakMb()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -174,8 +175,10 @@ int main(int argc, char** argv)
     const QString many = dir.filePath(QStringLiteral("many-lines.txt"));
     const QString one = dir.filePath(QStringLiteral("one-line.txt"));
     makeFiles(many, one);
-    for (const auto& [path, label, mb] :
-         {std::tuple{many, "50 MB, many lines", 50.0}, std::tuple{one, "5 MB, one line", 5.0}}) {
+    for (const auto& [path, label] :
+         {std::pair{many, "50 MB, many lines"}, std::pair{one, "5 MB, one line"}}) {
+        // The peak is read in MiB, so the file is measured in them too.
+        const double mib = QFileInfo(path).size() / 1048576.0;
         std::vector<double> col[8];
         for (int r = 0; r < runs; ++r) {
             QProcess child;
@@ -200,7 +203,8 @@ int main(int argc, char** argv)
         std::printf("  first snapshot     %8.2f ms\n", bench::Median(col[3]));
         std::printf("  snapshot, 1 letter %8.2f ms\n", bench::Median(col[4]));
         std::printf("  key press shown    %8.2f ms\n", bench::Median(col[5]));
-        std::printf("  peak memory        %8.1f MB (%.2f x the file)\n", peak, peak / mb);
+        std::printf("  peak memory        %8.1f MiB (%.2f x the file's %.1f MiB)\n", peak,
+                    peak / mib, mib);
         for (const Peer& peer : kRecorded) {
             if (QByteArray(peer.file) != label)
                 continue;

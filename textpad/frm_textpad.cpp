@@ -27,6 +27,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
 
@@ -41,6 +42,7 @@ const QString kUntitled = QStringLiteral("Untitled.txt");
 constexpr qsizetype kWholeLoad = 1 << 20;
 constexpr qsizetype kFirstPart = 64 * 1024;
 constexpr qsizetype kLoadStep = 256 * 1024;
+constexpr size_t kPacksAhead = 8;
 
 // Where a part of `text` starting at `from` should end: after a line break near `size`
 // characters on, never between the halves of a surrogate pair.
@@ -55,6 +57,21 @@ qsizetype partEnd(const QString& text, qsizetype from, qsizetype size)
     if (text.at(end - 1).isHighSurrogate())
         ++end;
     return end;
+}
+
+// Where the last part of `text` before `end`, of about `size` characters and not before
+// `from`, should start: at a line's start where one is near.
+qsizetype partStart(const QString& text, qsizetype from, qsizetype end, qsizetype size)
+{
+    qsizetype start = std::max(from, end - size);
+    if (start == from)
+        return start;
+    const qsizetype newline = text.lastIndexOf(QLatin1Char('\n'), start);
+    if (newline >= from && start - newline < size && newline + 1 < end)
+        return newline + 1;
+    if (text.at(start).isLowSurrogate())
+        --start;
+    return start;
 }
 
 int screenDpi()
@@ -234,7 +251,7 @@ void frmTextpad::message(const QString& text)
 void frmTextpad::mnuNew()
 {
     if (isLoading())
-        loadDone();
+        loadDone(false);
     m_rtbInk->clear();
     m_tag.clear();
     m_format = TextFormat();
@@ -250,28 +267,32 @@ bool frmTextpad::OpenText(const QString& path)
 
 bool frmTextpad::openFile(const QString& path, const QByteArray& encoding)
 {
-    const ReadResult read = ReadTextFile(path, encoding);
+    ReadResult read = ReadTextFile(path, encoding);
     if (!read.ok) {
         message(QStringLiteral("Cannot open %1\n%2").arg(path, read.error));
         return false;
     }
     if (isLoading())
-        loadDone();
-    if (read.decoded.text.size() <= kWholeLoad) {
-        m_rtbInk->setPlainText(read.decoded.text);
-    } else {
-        m_loadedUpTo = partEnd(read.decoded.text, 0, kFirstPart);
-        m_rtbInk->setPlainText(read.decoded.text.first(m_loadedUpTo));
-        m_loadRest = read.decoded.text;
-        m_rtbInk->setReadOnly(true);
-        m_undo->hold(true);
-        QTimer::singleShot(0, this, &frmTextpad::loadMore);
-    }
-    m_undo->takeWholeText(read.decoded.text);
+        loadDone(false);
     m_format = read.decoded.format;
     // Needed only where lines end in different ways: saving matches the edited lines
     // against it to give each unchanged line its own ending back.
     m_openedText = m_format.lineEndings.each.empty() ? QString() : read.decoded.text;
+    QString text = std::move(read.decoded.text);
+    if (text.size() <= kWholeLoad) {
+        m_rtbInk->setPlainText(text);
+        m_undo->takeWholeText(ChunkedText(text));
+    } else {
+        m_loadedUpTo = partEnd(text, 0, kFirstPart);
+        m_rtbInk->setPlainText(text.first(m_loadedUpTo));
+        m_loadEnd = text.size();
+        m_loadRest = std::move(text);
+        m_loadPacks.clear();
+        m_undo->wholeTextComing();
+        m_rtbInk->setReadOnly(true);
+        m_undo->hold(true);
+        QTimer::singleShot(0, this, &frmTextpad::loadMore);
+    }
     m_tag = path;
     setWindowTitle(ks::FileNamePart(path));
     if (!m_tag.isEmpty()) {
@@ -286,21 +307,44 @@ void frmTextpad::loadMore()
 {
     if (!isLoading())
         return;
-    const qsizetype end = partEnd(m_loadRest, m_loadedUpTo, kLoadStep);
+    const qsizetype start = partStart(m_loadRest, m_loadedUpTo, m_loadEnd, kLoadStep);
+    const QStringView part = QStringView(m_loadRest).sliced(start, m_loadEnd - start);
+    const QString piece = part.toString();
     QTextCursor cursor(m_rtbInk->document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(m_loadRest.sliced(m_loadedUpTo, end - m_loadedUpTo));
-    m_loadedUpTo = end;
-    if (m_loadedUpTo < m_loadRest.size())
+    cursor.setPosition(int(m_loadedUpTo));
+    cursor.insertText(piece);
+    // Packing takes the other core; a worker far behind is waited for, so the parts it
+    // still holds stay few.
+    if (m_loadPacks.size() >= kPacksAhead)
+        m_loadPacks[m_loadPacks.size() - kPacksAhead].waitForFinished();
+    m_loadPacks.push_back(QtConcurrent::run([piece] { return ChunkedText(piece); }));
+    m_loadEnd = start;
+    if (m_loadRest.isDetached()) { // shared with the opened text, it would be copied
+        m_loadRest.truncate(m_loadEnd);
+        m_loadRest.squeeze();
+    }
+    if (isLoading())
         QTimer::singleShot(0, this, &frmTextpad::loadMore);
     else
-        loadDone();
+        loadDone(true);
 }
 
-void frmTextpad::loadDone()
+void frmTextpad::loadDone(bool complete)
 {
-    m_loadRest.clear();
+    if (complete) {
+        ChunkedText whole(QStringView(m_loadRest).first(m_loadedUpTo));
+        for (auto pack = m_loadPacks.rbegin(); pack != m_loadPacks.rend(); ++pack)
+            whole.append(pack->takeResult());
+        m_undo->takeWholeText(std::move(whole));
+    }
+    for (QFuture<ChunkedText>& pack : m_loadPacks) {
+        if (pack.isValid()) // not taken yet; it holds a part by value, nothing else of ours
+            pack.waitForFinished();
+    }
+    m_loadPacks.clear();
+    m_loadRest = QString();
     m_loadedUpTo = 0;
+    m_loadEnd = 0;
     m_rtbInk->setReadOnly(false);
     m_undo->hold(false);
 }

@@ -3,11 +3,14 @@
 // menus drive files, the timed undo history, the clipboard, preview, margins and printing.
 
 #include "suite/skin.h"
+#include "textpad/chunked_text.h"
 #include "textpad/text_file.h"
 #include "textpad/undo_timer.h"
 
+#include <QFuture>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -56,7 +59,7 @@ public:
     QPlainTextEdit* editor() const { return m_rtbInk; }
     QString tag() const { return m_tag; }
     // A large file shows its start at once and takes the rest in steps between events.
-    bool isLoading() const { return !m_loadRest.isEmpty(); }
+    bool isLoading() const { return m_loadEnd > m_loadedUpTo; }
     void finishLoading();
     // The text the preview and printing lay out: the editor's, with the soft breaks of
     // long lines joined back, so a long line wraps at the margin as one paragraph.
@@ -87,7 +90,7 @@ private:
     bool openFile(const QString& path, const QByteArray& encoding); // encoding: tried first
     void changeNotification();
     void loadMore();
-    void loadDone();
+    void loadDone(bool complete);
     bool askAboutChanges(); // false: the user cancelled closing
     void savePlace();
     void restorePlace();
@@ -104,8 +107,13 @@ private:
     QString m_tag;
     TextFormat m_format;
     QString m_openedText; // the text as opened, kept only while its lines end in different ways
-    QString m_loadRest;   // the text of a file still loading
-    qsizetype m_loadedUpTo = 0;
+    // A file still loading: its first part is in, the rest goes in from the end backwards, so
+    // the text put in can be given back at once and the file is never held twice over.
+    QString m_loadRest;
+    qsizetype m_loadedUpTo = 0; // the first part's end
+    qsizetype m_loadEnd = 0;    // what of m_loadRest is not in the editor yet ends here
+    // What is in, packed on a worker for the undo history's first snapshot, last part first.
+    std::vector<QFuture<ChunkedText>> m_loadPacks;
     bool m_changed = false;
     QHash<QString, QAction*> m_actions;
 };

@@ -22,6 +22,7 @@ PackedText::PackedText(const QString& text) : m_size(text.size())
     // Raw UTF-16 units, so a span that cuts a surrogate pair still comes back intact.
     const QByteArray raw(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
     m_compressed = qCompress(raw, 1);
+    m_compressed.squeeze(); // the compressor's buffer is sized for the worst case
     m_isCompressed = true;
 }
 
@@ -49,12 +50,12 @@ TextDelta TextDelta::between(const QString& from, const QString& to)
     return delta;
 }
 
-TextDelta TextDelta::ofEdit(const QString& from, const TextEdit& edit)
+TextDelta TextDelta::ofEdit(const QString& removed, const TextEdit& edit)
 {
     TextDelta delta;
     if (edit.removed > 0 || !edit.inserted.isEmpty()) {
-        delta.m_spans.push_back({edit.pos, edit.pos, PackedText(from.mid(edit.pos, edit.removed)),
-                                 PackedText(edit.inserted)});
+        delta.m_spans.push_back(
+            {edit.pos, edit.pos, PackedText(removed), PackedText(edit.inserted)});
     }
     return delta;
 }

@@ -38,7 +38,8 @@ class TextDelta {
 public:
     static TextDelta between(const QString& from, const QString& to);
     // The delta of one change known by its place, without comparing the whole texts.
-    static TextDelta ofEdit(const QString& from, const TextEdit& edit);
+    // `removed` is what the edit's stretch held before.
+    static TextDelta ofEdit(const QString& removed, const TextEdit& edit);
 
     QString forward(const QString& from) const; // the `to` text
     QString backward(const QString& to) const;  // the `from` text

@@ -201,7 +201,11 @@ ReadResult ReadTextFile(const QString& path, const QByteArray& preferred)
         result.error = QStringLiteral("The file is too large to edit.");
         return result;
     }
-    const QByteArray bytes = file.readAll();
+    // One buffer of the file's size: reading to the end would grow one by steps past it.
+    // What is there beyond (a file still growing, or one that gives no size) is read after.
+    QByteArray bytes = file.read(file.size());
+    if (const QByteArray more = file.readAll(); !more.isEmpty())
+        bytes += more;
     if (file.error() != QFileDevice::NoError) {
         result.error = file.errorString();
         return result;

@@ -44,25 +44,43 @@ void UndoHistory::record(const QString& text)
     if (slot < m_count) {
         // Overwriting a slot that has successors: the next one must stay reachable, so
         // its difference is re-taken against the new snapshot.
-        const QString old = slot == 1 ? m_first : deltaInto(slot).forward(m_current);
+        const QString old =
+            slot == 1 ? m_first.toString() : deltaInto(slot).forward(m_current.toString());
         setDelta(slot + 1, TextDelta::between(text, deltaInto(slot + 1).forward(old)));
     }
     if (slot == 1)
         m_first.clear();
     else
-        setDelta(slot, TextDelta::between(m_current, text));
+        setDelta(slot, TextDelta::between(m_current.toString(), text));
     m_count = std::max(m_count, slot);
     m_pos = slot;
-    m_current = text;
+    m_current = ChunkedText(text);
+    keepBudget();
+}
+
+void UndoHistory::recordWhole(ChunkedText text)
+{
+    if (m_pos >= m_slots)
+        dropOldest();
+    // Only a first slot without successors takes it as it is; every other case compares
+    // whole texts anyway.
+    if (m_pos > 0 || m_count > 1) {
+        record(text.toString());
+        return;
+    }
+    m_first.clear();
+    m_current = std::move(text);
+    m_pos = 1;
+    m_count = 1;
     keepBudget();
 }
 
 void UndoHistory::recordEdit(const TextEdit& edit)
 {
-    // The first slot, one with successors, or a history of one slot (where the current
-    // text goes with the oldest) needs the whole new text.
-    if (m_pos == 0 || m_pos + 1 < m_count || m_slots == 1) {
-        QString text = m_current;
+    // The first slot, or a history of one slot (where the current text goes with the
+    // oldest), needs the whole new text.
+    if (m_pos == 0 || m_slots == 1) {
+        QString text = m_current.toString();
         ApplyEdits(text, {edit});
         record(text);
         return;
@@ -70,8 +88,17 @@ void UndoHistory::recordEdit(const TextEdit& edit)
     if (m_pos >= m_slots)
         dropOldest();
     const int slot = m_pos + 1;
-    setDelta(slot, TextDelta::ofEdit(m_current, edit));
-    ApplyEdits(m_current, {edit});
+    if (slot < m_count) {
+        // Overwriting a slot that has successors: only the next one's difference needs
+        // whole texts, re-taken against the new snapshot as record() does.
+        const QString current = m_current.toString();
+        QString text = current;
+        ApplyEdits(text, {edit});
+        const QString old = deltaInto(slot).forward(current);
+        setDelta(slot + 1, TextDelta::between(text, deltaInto(slot + 1).forward(old)));
+    }
+    setDelta(slot, TextDelta::ofEdit(m_current.mid(edit.pos, edit.removed), edit));
+    m_current.replace(edit.pos, edit.removed, edit.inserted);
     m_count = std::max(m_count, slot);
     m_pos = slot;
     keepBudget();
@@ -92,10 +119,11 @@ std::vector<TextEdit> UndoHistory::undoEdits()
     if (m_pos == 1) {
         edits.push_back({0, m_current.size(), QString()});
         m_first = std::move(m_current);
-        m_current = QString();
+        m_current = ChunkedText();
     } else {
         edits = deltaInto(m_pos).edits(false);
-        ApplyEdits(m_current, edits);
+        for (const TextEdit& edit : edits)
+            m_current.replace(edit.pos, edit.removed, edit.inserted);
     }
     --m_pos;
     return edits;
@@ -108,12 +136,13 @@ std::vector<TextEdit> UndoHistory::redoEdits()
     ++m_pos;
     std::vector<TextEdit> edits;
     if (m_pos == 1) {
-        edits.push_back({0, m_current.size(), m_first});
+        edits.push_back({0, m_current.size(), m_first.toString()});
         m_current = std::move(m_first);
-        m_first = QString();
+        m_first = ChunkedText();
     } else {
         edits = deltaInto(m_pos).edits(true);
-        ApplyEdits(m_current, edits);
+        for (const TextEdit& edit : edits)
+            m_current.replace(edit.pos, edit.removed, edit.inserted);
     }
     return edits;
 }
@@ -121,18 +150,18 @@ std::vector<TextEdit> UndoHistory::redoEdits()
 QString UndoHistory::undo()
 {
     undoEdits();
-    return m_current;
+    return m_current.toString();
 }
 
 QString UndoHistory::redo()
 {
     redoEdits();
-    return m_current;
+    return m_current.toString();
 }
 
 qint64 UndoHistory::storedBytes() const
 {
-    return (m_first.size() + m_current.size()) * 2 + m_deltaBytes;
+    return m_first.bytes() + m_current.bytes() + m_deltaBytes;
 }
 
 } // namespace ink

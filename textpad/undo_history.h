@@ -2,9 +2,11 @@
 // Whole-document snapshots in slots 1..kUndoSlots; slot 0 stands for the empty document.
 // Every slot after the first is kept as its difference from the slot before it, so a long
 // history of a large file costs little more than the edits themselves. Undo and Redo always
-// step to a neighbour slot, so only the current slot is spelled out; slot 1 is found again
-// from it and is kept whole only while the history stands at slot 0.
+// step to a neighbour slot, so only the current slot is spelled out (compressed, in pieces, so
+// a change costs the pieces it touches); slot 1 is found again from it and is kept only while
+// the history stands at slot 0.
 
+#include "textpad/chunked_text.h"
 #include "textpad/text_delta.h"
 
 #include <QString>
@@ -33,6 +35,9 @@ public:
     // the change, not of the text (a snapshot that overwrites a slot with successors, or
     // the first one, still needs the whole text).
     void recordEdit(const TextEdit& edit);
+    // The same tick for a whole text already in pieces (a file just opened): no copy of it
+    // is spelled out unless a slot's difference must be taken against it.
+    void recordWhole(ChunkedText text);
 
     bool canUndo() const { return m_pos > 0; }
     bool canRedo() const { return m_pos < m_slots && m_pos < m_count; }
@@ -43,7 +48,8 @@ public:
     std::vector<TextEdit> undoEdits();
     std::vector<TextEdit> redoEdits();
 
-    QString currentText() const { return m_current; }
+    QString currentText() const { return m_current.toString(); }
+    qsizetype currentSize() const { return m_current.size(); }
     // Bytes the history holds, the spelled-out current slot included.
     qint64 storedBytes() const;
 
@@ -58,10 +64,10 @@ private:
     qint64 m_budget;
     int m_pos = 0;
     int m_count = 0;
-    QString m_first;                // slot 1, while the history stands at slot 0
+    ChunkedText m_first;            // slot 1, while the history stands at slot 0
     std::deque<TextDelta> m_deltas; // into slots 2..count
     qint64 m_deltaBytes = 0;
-    QString m_current; // text of slot m_pos
+    ChunkedText m_current; // text of slot m_pos
 };
 
 } // namespace ink

@@ -4,6 +4,7 @@
 
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
@@ -21,6 +22,24 @@ qsizetype documentLength(const QTextDocument* document)
 QString EditorText(const QPlainTextEdit* editor)
 {
     return DocumentText(*editor->document());
+}
+
+ChunkedText EditorChunks(const QPlainTextEdit* editor)
+{
+    constexpr qsizetype kBatch = 256 * 1024;
+    ChunkedText chunks;
+    QString batch;
+    for (QTextBlock block = editor->document()->begin(); block.isValid(); block = block.next()) {
+        if (block != editor->document()->begin())
+            batch += QLatin1Char('\n');
+        batch += block.text();
+        if (batch.size() >= kBatch) {
+            chunks.append(batch);
+            batch.clear();
+        }
+    }
+    chunks.append(batch);
+    return chunks;
 }
 
 UndoRecorder::UndoRecorder(QPlainTextEdit* editor, std::unique_ptr<UndoTimer> timer,
@@ -46,7 +65,6 @@ void UndoRecorder::noteContents(int position, int removed, int added)
     Q_UNUSED(removed);
     if (m_busy || m_held)
         return;
-    m_knownWhole = false;
     const qsizetype length = documentLength(m_editor->document());
     const qsizetype start = std::clamp<qsizetype>(position, 0, length);
     const qsizetype tail = std::clamp<qsizetype>(length - (qsizetype(position) + added), 0, length);
@@ -61,12 +79,32 @@ void UndoRecorder::hold(bool held)
     m_timer->restart();
 }
 
-void UndoRecorder::takeWholeText(const QString& text)
+void UndoRecorder::takeWholeText(ChunkedText text)
 {
     m_wholeText = true;
     m_knownWhole = true;
-    m_knownText = text; // shared, not copied
+    m_knownText = std::move(text);
     m_dirty = false;
+}
+
+void UndoRecorder::wholeTextComing()
+{
+    m_wholeText = true;
+    m_knownWhole = false;
+    m_knownText.clear();
+    m_dirty = false;
+}
+
+TextEdit UndoRecorder::pendingEdit(qsizetype before) const
+{
+    const QTextDocument* document = m_editor->document();
+    const qsizetype length = documentLength(document);
+    const qsizetype start = std::min({m_dirtyStart, length, before});
+    const qsizetype tail = std::min({m_dirtyTail, length - start, before - start});
+    QTextCursor cursor(m_editor->document());
+    cursor.setPosition(int(start));
+    cursor.setPosition(int(length - tail), QTextCursor::KeepAnchor);
+    return {start, before - tail - start, SelectionText(cursor.selectedText())};
 }
 
 void UndoRecorder::tick()
@@ -77,23 +115,25 @@ void UndoRecorder::tick()
     }
     if (!m_busy) {
         if (m_wholeText) {
-            m_history.record(m_knownWhole ? m_knownText : EditorText(m_editor));
+            ChunkedText whole;
+            if (m_knownWhole) {
+                // Changed since it was given: the changed stretch alone is read back.
+                whole = std::move(m_knownText);
+                if (m_dirty) {
+                    const TextEdit edit = pendingEdit(whole.size());
+                    whole.replace(edit.pos, edit.removed, edit.inserted);
+                }
+            } else {
+                whole = EditorChunks(m_editor);
+            }
+            m_history.recordWhole(std::move(whole));
             m_wholeText = false;
             m_knownWhole = false;
-            m_knownText = QString();
+            m_knownText = ChunkedText();
         } else if (!m_dirty) {
             m_history.recordEdit({});
         } else {
-            const QTextDocument* document = m_editor->document();
-            const qsizetype length = documentLength(document);
-            const qsizetype before = m_history.currentText().size();
-            const qsizetype start = std::min({m_dirtyStart, length, before});
-            const qsizetype tail = std::min({m_dirtyTail, length - start, before - start});
-            QTextCursor cursor(m_editor->document());
-            cursor.setPosition(int(start));
-            cursor.setPosition(int(length - tail), QTextCursor::KeepAnchor);
-            m_history.recordEdit(
-                {start, before - tail - start, SelectionText(cursor.selectedText())});
+            m_history.recordEdit(pendingEdit(m_history.currentSize()));
         }
     }
     m_dirty = false;

@@ -35,7 +35,10 @@ public:
     void hold(bool held);
     // The editor was just given `text` whole (a file opened, a new document): the next
     // snapshot takes it as it is, unless the text changes again before.
-    void takeWholeText(const QString& text);
+    void takeWholeText(ChunkedText text);
+    // The editor is being given a whole text that is not known yet (a file still loading):
+    // unless takeWholeText comes first, the next snapshot reads the editor.
+    void wholeTextComing();
     bool busy() const { return m_busy; }
     const UndoHistory& history() const { return m_history; }
     UndoTimer& timer() { return *m_timer; }
@@ -44,13 +47,15 @@ private:
     void writeBack(const std::vector<TextEdit>& edits);
     void snapshotPending(); // a change still waiting for its pause is recorded first
     void noteContents(int position, int removed, int added);
+    // The changes since the last snapshot, as one edit of a text of `before` characters.
+    TextEdit pendingEdit(qsizetype before) const;
 
     // The stretch changed since the last snapshot: from `m_dirtyStart` to `m_dirtyTail`
     // characters before the end (the same in the text before and after the changes).
     bool m_dirty = false;
     bool m_wholeText = true;   // the next snapshot takes the whole text
     bool m_knownWhole = false; // ... and it is m_knownText
-    QString m_knownText;
+    ChunkedText m_knownText;
     qsizetype m_dirtyStart = 0;
     qsizetype m_dirtyTail = 0;
 
@@ -63,5 +68,7 @@ private:
 
 // The editor's whole text as the file holds it (DocumentText of its document).
 QString EditorText(const QPlainTextEdit* editor);
+// The same in compressed pieces, without ever spelling the whole text out.
+ChunkedText EditorChunks(const QPlainTextEdit* editor);
 
 } // namespace ink

@@ -4,6 +4,7 @@
 #include "suite/file_helpers.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <algorithm>
 #include <cstdio>
@@ -88,11 +89,25 @@ std::vector<FileEntry> ListFolder(const QString& folder, const QStringList& patt
         entry.folder = withSeparator;
         entries.push_back(std::move(entry));
     }
-    std::sort(entries.begin(), entries.end(), [](const FileEntry& a, const FileEntry& b) {
-        const int cmp = QString::compare(a.name, b.name, Qt::CaseInsensitive);
-        return cmp != 0 ? cmp < 0 : a.name < b.name;
+    // Name order without regard to letter case: each name is folded once, not at every
+    // comparison, and the small keys move instead of the entries.
+    struct Key {
+        QString folded;
+        size_t index;
+    };
+    std::vector<Key> keys;
+    keys.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        keys.push_back({entries[i].name.toCaseFolded(), i});
+    std::sort(keys.begin(), keys.end(), [&entries](const Key& a, const Key& b) {
+        const int cmp = a.folded.compare(b.folded);
+        return cmp != 0 ? cmp < 0 : entries[a.index].name < entries[b.index].name;
     });
-    return entries;
+    std::vector<FileEntry> sorted;
+    sorted.reserve(entries.size());
+    for (const Key& key : keys)
+        sorted.push_back(std::move(entries[key.index]));
+    return sorted;
 }
 
 namespace {
@@ -103,13 +118,19 @@ class LocalClock {
 public:
     QDateTime at(qint64 msecs)
     {
+        return QDateTime::fromMSecsSinceEpoch(msecs, Qt::OffsetFromUTC, offsetAt(msecs));
+    }
+    int offsetAt(qint64 msecs)
+    {
         const qint64 hour = msecs >= 0 ? msecs / 3600000 : (msecs - 3599999) / 3600000;
         auto found = m_offsets.find(hour);
         if (found == m_offsets.end()) {
+            if (m_offsets.size() > 100000) // a clock kept by a thread for good stays small
+                m_offsets.clear();
             const int offset = QDateTime::fromMSecsSinceEpoch(hour * 3600000).offsetFromUtc();
             found = m_offsets.emplace(hour, offset).first;
         }
-        return QDateTime::fromMSecsSinceEpoch(msecs, Qt::OffsetFromUTC, found->second);
+        return found->second;
     }
 
 private:
@@ -169,6 +190,35 @@ qint64 when(const QDateTime& at)
     return at.isValid() ? at.toMSecsSinceEpoch() : 0;
 }
 
+// The text last made for a key, made again only when the key changes.
+class SameAsLast {
+public:
+    template <typename Make> QString text(qint64 key, Make make)
+    {
+        if (!m_has || key != m_key) {
+            m_text = make();
+            m_key = key;
+            m_has = true;
+        }
+        return m_text;
+    }
+
+    // A time's text: the same second, offset and kind of time give the same text.
+    QString dated(const QDateTime& at, qint64 ms, QString (*format)(const QDateTime&))
+    {
+        if (!at.isValid())
+            return {};
+        const qint64 second = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
+        const qint64 key = (second * 100000 + at.offsetFromUtc()) * 4 + int(at.timeSpec());
+        return text(key, [&] { return format(at); });
+    }
+
+private:
+    qint64 m_key = 0;
+    bool m_has = false;
+    QString m_text;
+};
+
 } // namespace
 
 std::vector<std::vector<GridCell>> ImageListRows(const std::vector<FileEntry>& entries,
@@ -177,6 +227,13 @@ std::vector<std::vector<GridCell>> ImageListRows(const std::vector<FileEntry>& e
     // Column numbers of the image list, in the order added.
     enum { Files, Size, Mdate, Adate, Cdate, Attrib, Directory, Path, Type, Count };
     std::vector<std::vector<GridCell>> rows(entries.size());
+    // Files of a folder tend to come in runs of one type, day and often second: a text
+    // equal to the last one of its column is shared rather than formatted again.
+    SameAsLast sizes;
+    SameAsLast written;
+    SameAsLast accessed;
+    SameAsLast created;
+    QHash<QString, QString> types;
     for (size_t i = 0; i < entries.size(); ++i) {
         const FileEntry& entry = entries[i];
         if (withInfo && !entry.infoRead)
@@ -188,11 +245,23 @@ std::vector<std::vector<GridCell>> ImageListRows(const std::vector<FileEntry>& e
         row[Path] = textCell(path, -1);
         if (!withInfo)
             continue;
-        row[Size] = valueCell(FormatSize(entry.size), 255, entry.size);
-        row[Mdate] = valueCell(FormatDateTime(entry.written), 128, when(entry.written));
-        row[Adate] = valueCell(FormatDate(entry.accessed), 128, when(entry.accessed));
-        row[Cdate] = valueCell(FormatDateTime(entry.created), 128, when(entry.created));
-        row[Type] = textCell(TypeText(entry.name), 128);
+        const qint64 writtenMs = when(entry.written);
+        const qint64 accessedMs = when(entry.accessed);
+        const qint64 createdMs = when(entry.created);
+        row[Size] =
+            valueCell(sizes.text((entry.size + 512) / 1024, [&] { return FormatSize(entry.size); }),
+                      255, entry.size);
+        row[Mdate] =
+            valueCell(written.dated(entry.written, writtenMs, FormatDateTime), 128, writtenMs);
+        row[Adate] =
+            valueCell(accessed.dated(entry.accessed, accessedMs, FormatDate), 128, accessedMs);
+        row[Cdate] =
+            valueCell(created.dated(entry.created, createdMs, FormatDateTime), 128, createdMs);
+        const QString extension = ks::ExtensionOf(entry.name);
+        auto type = types.find(extension);
+        if (type == types.end())
+            type = types.insert(extension, extension.toUpper());
+        row[Type] = textCell(*type, 128);
         row[Directory] = textCell(entry.folder, -1);
     }
     return rows;
@@ -226,12 +295,49 @@ const char* const kDays[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
 const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-QString dayText(const QDate& date)
+// The shown parts of a time, from its milliseconds and offset: the calendar worked out
+// directly (days to civil date) rather than through QDate and QTime, once per text.
+struct ShownParts {
+    qint64 year;
+    int month, day, weekday, hour, minute, second; // weekday 0 = Monday
+};
+
+ShownParts shownParts(const QDateTime& at)
 {
-    char text[40];
-    std::snprintf(text, sizeof text, "%s, %s %02d %04d", kDays[date.dayOfWeek() - 1],
-                  kMonths[date.month() - 1], date.day(), date.year());
-    return QString::fromLatin1(text);
+    // A time in UTC shows in local time; where local time is UTC itself every file time
+    // comes this way, so the offset is looked up once an hour rather than through the time
+    // zone each time.
+    qint64 ms = at.toMSecsSinceEpoch();
+    if (at.timeSpec() == Qt::UTC) {
+        thread_local LocalClock clock;
+        ms += qint64(clock.offsetAt(ms)) * 1000;
+    } else {
+        ms += qint64(at.offsetFromUtc()) * 1000;
+    }
+    const qint64 dayMs = 86400000;
+    const qint64 days = ms >= 0 ? ms / dayMs : (ms - dayMs + 1) / dayMs;
+    const qint64 inDay = (ms - days * dayMs) / 1000;
+    const qint64 shifted = days + 719468; // days from 0000-03-01
+    const qint64 era = (shifted >= 0 ? shifted : shifted - 146096) / 146097;
+    const qint64 ofEra = shifted - era * 146097;
+    const qint64 yearOfEra = (ofEra - ofEra / 1460 + ofEra / 36524 - ofEra / 146096) / 365;
+    const qint64 dayOfYear = ofEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const qint64 shiftedMonth = (5 * dayOfYear + 2) / 153; // from March
+    ShownParts parts{};
+    parts.day = int(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
+    parts.month = int(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
+    parts.year = yearOfEra + era * 400 + (parts.month <= 2 ? 1 : 0);
+    parts.weekday = int(((days % 7) + 7 + 3) % 7); // 1970-01-01 was a Thursday
+    parts.hour = int(inDay / 3600);
+    parts.minute = int(inDay / 60 % 60);
+    parts.second = int(inDay % 60);
+    return parts;
+}
+
+int dayPrefix(char* text, size_t size, const ShownParts& p)
+{
+    return std::snprintf(text, size, "%s, %s %02d %04lld", kDays[p.weekday], kMonths[p.month - 1],
+                         p.day, static_cast<long long>(p.year));
 }
 
 } // namespace
@@ -240,20 +346,22 @@ QString FormatDateTime(const QDateTime& at)
 {
     if (!at.isValid())
         return {};
-    const QDateTime local = at.timeSpec() == Qt::UTC ? at.toLocalTime() : at;
-    const QTime time = local.time();
-    const int hour = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
-    char text[24];
-    std::snprintf(text, sizeof text, " %d:%02d:%02d %s", hour, time.minute(), time.second(),
-                  time.hour() < 12 ? "AM" : "PM");
-    return dayText(local.date()) + QLatin1String(text);
+    const ShownParts p = shownParts(at);
+    char text[64];
+    const int at12 = p.hour % 12 == 0 ? 12 : p.hour % 12;
+    const int used = dayPrefix(text, sizeof text, p);
+    std::snprintf(text + used, sizeof text - size_t(used), " %d:%02d:%02d %s", at12, p.minute,
+                  p.second, p.hour < 12 ? "AM" : "PM");
+    return QString::fromLatin1(text);
 }
 
 QString FormatDate(const QDateTime& at)
 {
     if (!at.isValid())
         return {};
-    return dayText((at.timeSpec() == Qt::UTC ? at.toLocalTime() : at).date());
+    char text[48];
+    dayPrefix(text, sizeof text, shownParts(at));
+    return QString::fromLatin1(text);
 }
 
 QString TypeText(const QString& name)

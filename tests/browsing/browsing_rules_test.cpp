@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -73,6 +74,45 @@ private Q_SLOTS:
         QTEST(FormatSize(bytes), "size");
     }
 
+    // The calendar worked out by hand agrees with QDate and QTime, on either side of the
+    // epoch, across leap days and centuries, at midnight and noon, in any offset.
+    void datesAgreeWithTheCalendar_data()
+    {
+        QTest::addColumn<QDateTime>("at");
+        const auto at = [](int y, int m, int d, int h, int min, int s, int offset) {
+            return QDateTime(QDate(y, m, d), QTime(h, min, s), Qt::OffsetFromUTC, offset);
+        };
+        QTest::newRow("leap day") << at(2024, 2, 29, 23, 59, 59, 0);
+        QTest::newRow("century leap year") << at(2000, 3, 1, 0, 0, 0, 3600);
+        QTest::newRow("not a leap century") << at(1900, 3, 1, 12, 0, 0, -18000);
+        QTest::newRow("before the epoch") << at(1969, 12, 31, 23, 59, 59, 0);
+        QTest::newRow("noon") << at(2026, 12, 13, 12, 30, 1, 19800);
+        QTest::newRow("new year's eve, far east") << at(2025, 12, 31, 23, 0, 0, 50400);
+        QTest::newRow("in UTC") << QDateTime(QDate(2026, 7, 4), QTime(1, 2, 3), Qt::UTC);
+        QTest::newRow("local time") << QDateTime(QDate(2026, 1, 15), QTime(8, 9, 10));
+    }
+    void datesAgreeWithTheCalendar()
+    {
+        QFETCH(QDateTime, at);
+        const QDateTime local = at.timeSpec() == Qt::UTC ? at.toLocalTime() : at;
+        const QDate date = local.date();
+        const QTime time = local.time();
+        const QString day = QStringLiteral("%1, %2 %3 %4")
+                                .arg(QLocale::c().dayName(date.dayOfWeek()),
+                                     QLocale::c().monthName(date.month(), QLocale::ShortFormat))
+                                .arg(date.day(), 2, 10, QLatin1Char('0'))
+                                .arg(date.year(), 4, 10, QLatin1Char('0'));
+        const int hour = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
+        const QString clock =
+            QStringLiteral(" %1:%2:%3 %4")
+                .arg(hour)
+                .arg(time.minute(), 2, 10, QLatin1Char('0'))
+                .arg(time.second(), 2, 10, QLatin1Char('0'))
+                .arg(time.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
+        QCOMPARE(FormatDate(at), day);
+        QCOMPARE(FormatDateTime(at), day + clock);
+    }
+
     void datesAndTypes()
     {
         const QDateTime afternoon(QDate(2026, 3, 3), QTime(13, 5, 9));
@@ -86,16 +126,63 @@ private Q_SLOTS:
     void aFolderShowsItsImagesInNameOrder()
     {
         QTemporaryDir folder;
-        for (const char* name : {"b.PNG", "a.jpg", "C.gif", "notes.txt", "x.jpgx"})
+        for (const char* name : {"b.PNG", "a.jpg", "C.gif", "notes.txt", "x.jpgx", "A.jpg"})
             touch(folder.filePath(QString::fromLatin1(name)), 10);
         QDir(folder.path()).mkdir(QStringLiteral("sub.jpg"));
         const std::vector<FileEntry> entries = ReadFolder(folder.path(), ImagePatterns(), true);
-        QCOMPARE(namesOf(entries), (QStringList{"a.jpg", "b.PNG", "C.gif"}));
+        // Letter case counts only between names otherwise alike.
+        QCOMPARE(namesOf(entries), (QStringList{"A.jpg", "a.jpg", "b.PNG", "C.gif"}));
         QCOMPARE(entries[0].folder, folder.path() + QStringLiteral("/"));
         QVERIFY(entries[0].infoRead);
         QCOMPARE(entries[0].size, qint64(10));
         QVERIFY(entries[0].written.isValid());
         QVERIFY(ReadFolder(folder.filePath(QStringLiteral("gone")), ImagePatterns(), true).empty());
+    }
+
+    // Runs of files with the same second, day, size or type share their texts; every cell
+    // still reads as its own file's would alone.
+    void rowsReadAsTheirOwnFiles()
+    {
+        const QDateTime second(QDate(2026, 3, 3), QTime(13, 5, 9, 100), Qt::OffsetFromUTC, 3600);
+        const QDateTime sameSecond = second.addMSecs(800);
+        const QDateTime otherOffset =
+            QDateTime::fromMSecsSinceEpoch(second.toMSecsSinceEpoch(), Qt::OffsetFromUTC, -7200);
+        const QDateTime utc = second.toUTC();
+        struct Row {
+            const char* name;
+            qint64 size;
+            QDateTime written;
+            QDateTime created;
+        };
+        const Row table[] = {
+            {"a.jpg", 1000, second, second},        {"b.jpg", 1100, sameSecond, QDateTime()},
+            {"c.png", 1100, otherOffset, second},   {"d.PNG", 5000, utc, utc},
+            {"e.jpg", 1000, second.addDays(1), {}}, {"f.jpg", 1000, second, otherOffset},
+        };
+        std::vector<FileEntry> entries;
+        for (const Row& row : table) {
+            FileEntry entry;
+            entry.name = QString::fromLatin1(row.name);
+            entry.folder = QStringLiteral("/photos/");
+            entry.size = row.size;
+            entry.written = row.written;
+            entry.accessed = row.written;
+            entry.created = row.created;
+            entry.infoRead = true;
+            entries.push_back(entry);
+        }
+        const auto rows = ImageListRows(entries, true);
+        for (size_t i = 0; i < entries.size(); ++i) {
+            const FileEntry& entry = entries[i];
+            const auto& row = rows[i];
+            QCOMPARE(row[1].text, FormatSize(entry.size));
+            QCOMPARE(row[1].sortValue, entry.size);
+            QCOMPARE(row[2].text, FormatDateTime(entry.written));
+            QCOMPARE(row[2].sortValue, entry.written.toMSecsSinceEpoch());
+            QCOMPARE(row[3].text, FormatDate(entry.accessed));
+            QCOMPARE(row[4].text, FormatDateTime(entry.created));
+            QCOMPARE(row[8].text, TypeText(entry.name));
+        }
     }
 
     void theFilterAndTheCaption()

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -273,6 +274,17 @@ private Q_SLOTS:
         const ink::ReadResult read = ink::ReadTextFile(dir.filePath(QStringLiteral("none.txt")));
         QVERIFY(!read.ok);
         QVERIFY(!read.error.isEmpty());
+    }
+
+    // A plain file that gives no size (the kernel's own files) is still read to its end.
+    void fileWithoutASizeIsReadWhole()
+    {
+        const QString path = QStringLiteral("/proc/self/status");
+        QCOMPARE(QFileInfo(path).size(), 0);
+        const ink::ReadResult read = ink::ReadTextFile(path);
+        QVERIFY2(read.ok, qPrintable(read.error));
+        QVERIFY(read.decoded.text.startsWith(QLatin1String("Name:")));
+        QVERIFY(read.decoded.text.contains(QLatin1String("VmRSS:")));
     }
 
     // Devices, pipes and folders are refused at once: reading /dev/zero would never end and

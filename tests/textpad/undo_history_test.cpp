@@ -1,4 +1,5 @@
 #include "manual_undo_timer.h"
+#include "textpad/chunked_text.h"
 #include "textpad/undo_history.h"
 #include "textpad/undo_recorder.h"
 
@@ -313,6 +314,67 @@ private Q_SLOTS:
         QVERIFY(history.count() >= 2);
         for (int back = 1; back < history.count(); ++back)
             QCOMPARE(history.undo(), recorded.at(recorded.size() - 1 - back));
+    }
+
+    // The compressed pieces behind the history's current text follow every change exactly:
+    // changes inside a piece, across piece ends, at both ends, and text outside Latin-1.
+    void chunkedTextFollowsPlainText_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("seed");
+        QTest::newRow("empty start") << 0 << 1;
+        QTest::newRow("one piece") << 1000 << 2;
+        QTest::newRow("many pieces") << 300 * 1024 << 3;
+    }
+    void chunkedTextFollowsPlainText()
+    {
+        QFETCH(int, length);
+        QFETCH(int, seed);
+        QRandomGenerator random(seed);
+        QString plain;
+        for (int i = 0; plain.size() < length; ++i)
+            plain += QStringLiteral("line %1 of the text\n").arg(i);
+        ink::ChunkedText chunked(plain);
+        QCOMPARE(chunked.toString(), plain);
+        const QString inserts[] = {QStringLiteral("x"), QStringLiteral("\U0001F600 \u00e9\u4e2d"),
+                                   QString(70000, QChar(u'z')), QString()};
+        for (int step = 0; step < 200; ++step) {
+            const qsizetype pos = random.bounded(int(plain.size()) + 1);
+            const qsizetype removed =
+                std::min<qsizetype>(plain.size() - pos, random.bounded(step % 10 ? 50 : 90000));
+            const QString& inserted = inserts[step % 4];
+            plain.replace(pos, removed, inserted);
+            chunked.replace(pos, removed, inserted);
+            QCOMPARE(chunked.size(), plain.size());
+            const qsizetype from = random.bounded(int(plain.size()) + 1);
+            QCOMPARE(chunked.mid(from, 100000), plain.mid(from, 100000));
+        }
+        QCOMPARE(chunked.toString(), plain);
+        ink::ChunkedText built;
+        built.append(QStringView(plain).sliced(plain.size() / 2));
+        built.prepend(QStringView(plain).first(plain.size() / 2));
+        QCOMPARE(built.toString(), plain);
+    }
+
+    // A large file's text in the history costs a fraction of the editor's copy, and a letter
+    // typed into it adds about a piece of it; undo and redo still give the texts back.
+    void largeTextHistoryCostsItsChanges()
+    {
+        QString text;
+        for (int i = 0; text.size() < 4 * 1024 * 1024; ++i)
+            text += QStringLiteral("%1: notes kept in plain text by the studio\n").arg(i);
+        ink::UndoHistory history;
+        history.recordWhole(ink::ChunkedText(text));
+        const qint64 whole = history.storedBytes();
+        QVERIFY2(whole < text.size() * 2 / 4, qPrintable(QString::number(whole)));
+        history.recordEdit({text.size() / 2, 0, QStringLiteral("a")});
+        QVERIFY2(history.storedBytes() - whole < 16 * 1024,
+                 qPrintable(QString::number(history.storedBytes() - whole)));
+        QString typed = text;
+        typed.insert(text.size() / 2, QLatin1Char('a'));
+        QCOMPARE(history.currentSize(), typed.size());
+        QCOMPARE(history.undo(), text);
+        QCOMPARE(history.redo(), typed);
     }
 
     void emptyHistoryIgnoresUndoAndRedo()

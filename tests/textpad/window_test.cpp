@@ -194,6 +194,85 @@ private Q_SLOTS:
         QCOMPARE(readAll(path), bytes);
     }
 
+    // Letters typed before the first pause after opening belong to the first snapshot of the
+    // file, whether it went in at once or in parts.
+    void typingBeforeTheFirstPause_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::newRow("small file") << 10;
+        QTest::newRow("large file") << 300000;
+    }
+    void typingBeforeTheFirstPause()
+    {
+        QFETCH(int, lines);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("file.txt"));
+        QByteArray bytes;
+        for (int i = 0; i < lines; ++i)
+            bytes += "line " + QByteArray::number(i) + "\n";
+        writeFile(path, bytes);
+        Pad pad;
+        pad->show();
+        QVERIFY(pad->OpenText(path));
+        QTRY_VERIFY_WITH_TIMEOUT(!pad->isLoading(), 60000);
+        QTextCursor cursor = pad->editor()->textCursor();
+        cursor.setPosition(3);
+        pad->editor()->setTextCursor(cursor);
+        QTest::keyClicks(pad->editor(), QStringLiteral("AB"));
+        pad.timer->advance(ink::kUndoPauseMs);
+        const QString first = QString::fromLatin1(bytes).insert(3, QStringLiteral("AB"));
+        QCOMPARE(ink::EditorText(pad->editor()), first);
+        typeAtEnd(pad->editor(), QStringLiteral("end"));
+        pad.timer->advance(ink::kUndoPauseMs);
+        pad->mnuUndo();
+        QCOMPARE(ink::EditorText(pad->editor()), first);
+        pad->mnuUndo(); // below the first snapshot: the empty document
+        QCOMPARE(ink::EditorText(pad->editor()), QString());
+        pad->mnuRedo();
+        QCOMPARE(ink::EditorText(pad->editor()), first);
+    }
+
+    // New or another file while a large one is still coming in: the load stops, the editor
+    // holds only what was asked for last, and the history goes on from there.
+    void loadCutShortByNewOrOpen_data()
+    {
+        QTest::addColumn<bool>("openAnother");
+        QTest::newRow("New") << false;
+        QTest::newRow("Open") << true;
+    }
+    void loadCutShortByNewOrOpen()
+    {
+        QFETCH(bool, openAnother);
+        QTemporaryDir dir;
+        const QString large = dir.filePath(QStringLiteral("large.txt"));
+        const QString small = dir.filePath(QStringLiteral("small.txt"));
+        QByteArray bytes;
+        for (int i = 0; bytes.size() < 3 * 1024 * 1024; ++i)
+            bytes += "line " + QByteArray::number(i) + "\n";
+        writeFile(large, bytes);
+        writeFile(small, "small\n");
+        Pad pad;
+        pad->show();
+        QVERIFY(pad->OpenText(large));
+        QVERIFY(pad->isLoading());
+        QCoreApplication::processEvents(); // a part or two in
+        if (openAnother)
+            QVERIFY(pad->OpenText(small));
+        else
+            pad->mnuNew();
+        QVERIFY(!pad->isLoading());
+        QVERIFY(!pad->editor()->isReadOnly());
+        const QString expected = openAnother ? QStringLiteral("small\n") : QString();
+        QCOMPARE(ink::EditorText(pad->editor()), expected);
+        pad.timer->advance(ink::kUndoPauseMs);
+        typeAtEnd(pad->editor(), QStringLiteral("typed"));
+        pad.timer->advance(ink::kUndoPauseMs);
+        pad->mnuUndo();
+        QCOMPARE(ink::EditorText(pad->editor()), expected);
+        pad->mnuRedo();
+        QCOMPARE(ink::EditorText(pad->editor()), expected + QStringLiteral("typed"));
+    }
+
     // A line too long to lay out at once is shown in pieces, but printed and previewed as
     // the one paragraph the file holds; a break typed into it is printed as a break.
     void longLinePrintsWhole()
