@@ -63,10 +63,12 @@ void ImagingControl::setFileName(const QString& path)
     // A fitted view needs no more pixels than the screen has; the rest are decoded only
     // when the image is shown at actual size or changed.
     // A fitted image is never shown larger than the window that holds the control.
-    QSize box;
-    if (!path.isEmpty() && !showsActualSize())
-        box = window()->size() * devicePixelRatio();
-    m_document.setFileName(path, box);
+    m_document.setFileName(path, path.isEmpty() ? QSize() : decodeBox());
+}
+
+QSize ImagingControl::decodeBox() const
+{
+    return showsActualSize() ? QSize() : window()->size() * devicePixelRatio();
 }
 
 void ImagingControl::documentChanged()

@@ -275,6 +275,8 @@ void frmFileView::OpenDirPath(const QString& path)
         return;
     }
     m_folder = QDir::cleanPath(path);
+    if (m_hooks.prefetchImages)
+        m_hooks.prefetchImages(m_folder, {});
     FillList();
 }
 
@@ -448,6 +450,15 @@ void frmFileView::openSelected()
     const QPointer<frmFileView> self(this);
     if (m_hooks.openImage)
         m_hooks.openImage(path, state().OpenInNewWindow, row, m_list->rowCount());
+    // The next rows first: the arrow keys and the slide show mostly go forward.
+    if (self && m_hooks.prefetchImages) {
+        QStringList around;
+        for (const int near : {row + 1, row - 1, row + 2}) {
+            if (near >= 1 && near <= m_list->rowCount())
+                around << FileNameForRow(near);
+        }
+        m_hooks.prefetchImages(m_folder, around);
+    }
     if (self && !m_show.running()) {
         activateWindow();
         m_list->setFocus();

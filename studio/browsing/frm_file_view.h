@@ -38,6 +38,9 @@ struct FileViewHooks {
     std::function<void(const QString& path)> sendAudioFile;
     std::function<void(const QString& path)> openInTextPad;
     std::function<void(const QString& path)> openWithPlatform;
+    // The rows next to the one opened, nearest first, to be decoded ahead; an empty list
+    // with a new folder drops what was decoded for the last.
+    std::function<void(const QString& folder, const QStringList& paths)> prefetchImages;
 };
 
 class PIXMOOR_EXPORT frmFileView : public StudioToolWindow {

@@ -4,6 +4,8 @@
 #include "image_window_host.h"
 #include "image_window_rules.h"
 #include "image_window_set.h"
+#include "platform/image_prefetch.h"
+#include "platform/imaging.h"
 #include "suite/file_helpers.h"
 
 #include <QCoreApplication>
@@ -117,6 +119,20 @@ void OpenImage(ImageWindowSet& windows, const QString& path, bool& newWindow, in
         target->raise();
         target->activateWindow();
     }
+}
+
+void PrefetchImages(ImageWindowSet& windows, const QString& folder, const QStringList& paths)
+{
+    auto& prefetch = ks::platform::ImagePrefetch::shared();
+    prefetch.setFolder(folder);
+    frmImage* target = windows.at(windows.FindDefaultWindow());
+    const StudioState& state = windows.state();
+    if (!target || state.OpenInNewWindow || state.MergePicking || state.ShuttingDown ||
+        target->mergeTimer().isActive()) {
+        prefetch.ahead({}, QSize());
+        return;
+    }
+    prefetch.ahead(paths, target->ImagX()->decodeBox());
 }
 
 } // namespace pixmoor
