@@ -21,8 +21,7 @@ class ImagePrefetch : public QObject {
     Q_OBJECT
 public:
     // capacity: images held at most; bytes: their pixels at most.
-    explicit ImagePrefetch(int capacity = 4, qint64 bytes = 256ll << 20,
-                           QObject* parent = nullptr);
+    explicit ImagePrefetch(int capacity = 4, qint64 bytes = 256ll << 20, QObject* parent = nullptr);
     ~ImagePrefetch() override;
 
     // The one the image documents ask, created on first use.

@@ -53,10 +53,13 @@ private Q_SLOTS:
         const QStringList ab{QStringLiteral("a"), QStringLiteral("b")};
         QTest::newRow("held neighbour is a hit") << Step::Hit << ab << true;
         QTest::newRow("another box misses") << Step::OtherBox << ab << false;
-        QTest::newRow("rewritten file misses") << Step::Rewritten << QStringList{QStringLiteral("b")} << false;
-        QTest::newRow("touched file misses") << Step::Touched << QStringList{QStringLiteral("b")} << false;
+        QTest::newRow("rewritten file misses")
+            << Step::Rewritten << QStringList{QStringLiteral("b")} << false;
+        QTest::newRow("touched file misses")
+            << Step::Touched << QStringList{QStringLiteral("b")} << false;
         QTest::newRow("oldest dropped past the count")
-            << Step::Bound << QStringList{QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")} << false;
+            << Step::Bound
+            << QStringList{QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")} << false;
         QTest::newRow("oldest dropped past the bytes")
             << Step::ByteBound << QStringList{QStringLiteral("b")} << false;
         QTest::newRow("new folder drops all") << Step::NewFolder << QStringList{} << false;
