@@ -27,6 +27,9 @@ using ks::platform::Grid;
 
 enum Column { Files = 1, Size, Mdate, Adate, Cdate, Attrib, Directory, Path, Type };
 
+// How long a chosen row settles before its image opens.
+constexpr int kSettleMs = 100;
+
 // Above this many files the times are read and formatted on a worker thread, so the window
 // stays responsive and the busy animation moves.
 constexpr size_t kWorkerFill = 2000;
@@ -69,7 +72,7 @@ frmFileView::frmFileView(ToolWindowServices& services, QWidget* owner)
     connect(m_list, &Grid::editEnded, this, &frmFileView::endRename);
 
     m_selectImage.setSingleShot(true);
-    m_selectImage.setInterval(100);
+    m_selectImage.setInterval(kSettleMs);
     connect(&m_selectImage, &QTimer::timeout, this, &frmFileView::openSelected);
     m_changed.setSingleShot(true);
     m_changed.setInterval(150);
@@ -154,7 +157,7 @@ void frmFileView::buildList()
     connect(m_list, &Grid::selectionChanged, this, [this] {
         if (QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier))
             state().OpenInNewWindow = true;
-        m_selectImage.start();
+        openSoon();
     });
     connect(m_list, &Grid::editRequested, this, [this](int row, int column, QChar typed) {
         if (column == Files)
@@ -435,6 +438,15 @@ void frmFileView::sortByColumn(int column)
                                   : ks::platform::GridSortOrder::Descending,
                    type);
     QApplication::restoreOverrideCursor();
+}
+
+void frmFileView::openSoon()
+{
+    // The wait spares decoding every row a held arrow key passes over; a row decoded ahead
+    // costs nothing to show, so it opens at once.
+    const int row = m_list->selectedRow();
+    const bool ready = row > 0 && m_hooks.decodedAhead && m_hooks.decodedAhead(FileNameForRow(row));
+    m_selectImage.start(ready ? 0 : kSettleMs);
 }
 
 void frmFileView::openSelected()

@@ -42,5 +42,7 @@ void OpenImage(ImageWindowSet& windows, const QString& path, bool& newWindow, in
 // another one drops what was decoded for the last. Nothing is decoded ahead for a window
 // that shows the whole image or for a new window, whose size is not known yet.
 void PrefetchImages(ImageWindowSet& windows, const QString& folder, const QStringList& paths);
+// True when opening path now would show a decode made ahead.
+bool DecodedAhead(ImageWindowSet& windows, const QString& path);
 
 } // namespace pixmoor

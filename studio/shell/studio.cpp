@@ -147,6 +147,9 @@ void Studio::installTargets()
     browsing.prefetchImages = [this](const QString& folder, const QStringList& paths) {
         PrefetchImages(*m_imageWindows, folder, paths);
     };
+    browsing.decodedAhead = [this](const QString& path) {
+        return DecodedAhead(*m_imageWindows, path);
+    };
     browsing.showMessage = m_targets.ShowMessage;
     browsing.sendAudioFile = m_targets.SendAudioFile;
     browsing.openInTextPad = m_targets.OpenInTextPad;
