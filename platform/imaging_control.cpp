@@ -68,7 +68,13 @@ void ImagingControl::setFileName(const QString& path)
 
 QSize ImagingControl::decodeBox() const
 {
-    return showsActualSize() ? QSize() : window()->size() * devicePixelRatio();
+    if (showsActualSize())
+        return {};
+    // Laid out in a shown window, the control's own area is what the image is fitted into:
+    // decoded at just that size, it is drawn without scaling. Before that, the window's.
+    const QSize area = viewArea();
+    const bool laidOut = window()->isVisible() && area.width() > 16 && area.height() > 16;
+    return (laidOut ? area : window()->size()) * devicePixelRatio();
 }
 
 void ImagingControl::documentChanged()

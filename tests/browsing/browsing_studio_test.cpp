@@ -8,6 +8,7 @@
 #include "studio/browsing/frm_explorer_view.h"
 #include "studio/browsing/frm_file_view.h"
 #include "studio/browsing/frm_thumbnail.h"
+#include "studio/browsing/thumbnail_cell.h"
 #include "studio/imaging/frm_image.h"
 #include "studio/shell/command_interpreter.h"
 #include "studio/shell/studio.h"
@@ -170,10 +171,22 @@ private Q_SLOTS:
         // The very pixels decoded ahead are shown, not a second decode.
         QCOMPARE(window->ImagX()->document().heldImage().cacheKey(), ahead->image.cacheKey());
         QVERIFY(window->ImagX()->holdsReducedCopy());
+        // Decoded for the shown area: drawn as it is, without scaling.
+        QCOMPARE(window->ImagX()->document().heldImage().size(), window->ImagX()->displayedSize());
         // An effect or a save still gets the whole image.
         const QImage whole = window->ImagX()->picture();
         QCOMPARE(whole.size(), QSize(3000, 2000));
         QVERIFY(whole.pixelColor(5, 5).green() > 200 && whole.pixelColor(5, 5).red() < 60);
+
+        // A picture chosen in the thumbnail view has the next cell decoded ahead as well.
+        frmThumbnail* thumbnails = m_studio->toolWindows().thumbnailView();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            thumbnails->cells().size() >= 2 && thumbnails->cells()[1]->path() == next, 20000);
+        prefetch.setFolder(QString());
+        Q_EMIT thumbnails->cells()[0]->ImageSelect(thumbnails->cells()[0]->path(), false);
+        QTRY_COMPARE_WITH_TIMEOUT(window->ImagX()->fileName(),
+                                  folder.filePath(QStringLiteral("step1.jpg")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(prefetch.holds(next, window->ImagX()->decodeBox()), 30000);
     }
 
     void fileHelpersSpeakThroughTheMessageBox()
