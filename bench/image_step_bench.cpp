@@ -220,7 +220,11 @@ int main(int argc, char** argv)
     std::printf("image window %d x %d, decoded ahead for %d x %d; cache holds %d images, "
                 "%.0f MB\n",
                 window->width(), window->height(), box.width(), box.height(), heldCount, heldMb);
-    std::printf("next row shown (median of %zu steps)\n", ahead.size());
+    QFile load(QStringLiteral("/proc/loadavg"));
+    const QByteArray loadAverage =
+        load.open(QIODevice::ReadOnly) ? load.readAll().split(' ').first() : QByteArray("?");
+    std::printf("next row shown (median of %zu steps, load average %s, %d cores)\n", ahead.size(),
+                loadAverage.constData(), QThread::idealThreadCount());
     std::printf("  with decoding ahead      %7.1f ms\n", withMs);
     std::printf("  without decoding ahead   %7.1f ms  (of %zu steps; %.1f ms less the "
                 "100 ms settling wait)\n",
