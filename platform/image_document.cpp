@@ -1,5 +1,6 @@
 #include "image_document.h"
 
+#include "image_prefetch.h"
 #include "imaging_codec.h"
 #include "imaging_save.h"
 
@@ -56,7 +57,12 @@ void ImageDocument::setFileName(const QString& path, const QSize& decodeBox)
     m_locked = false;
     const QString password = std::exchange(m_openPassword, QString());
     if (!path.isEmpty()) {
-        DecodedImage decoded = DecodeImageFile(path, decodeBox, password);
+        // A neighbour decoded ahead for this box is the same copy a decode now would give.
+        std::optional<DecodedImage> ahead;
+        if (!decodeBox.isEmpty() && password.isEmpty())
+            ahead = ImagePrefetch::shared().find(path, decodeBox);
+        DecodedImage decoded =
+            ahead ? std::move(*ahead) : DecodeImageFile(path, decodeBox, password);
         m_locked = decoded.locked;
         if (decoded.ok()) {
             m_image = std::move(decoded.image);

@@ -43,6 +43,9 @@ public:
     // File name: assigning loads the file, while fitted only at the size of the window
     // holding the control; an unreadable one leaves message() shown instead.
     void setFileName(const QString& path);
+    // The box a file assigned now is decoded for (empty: the whole image), so that
+    // neighbours can be decoded ahead for it.
+    QSize decodeBox() const;
     QString fileName() const { return m_document.fileName(); }
     QString message() const { return m_document.message(); }
     QString warning() const { return m_document.warning(); }

@@ -63,10 +63,18 @@ void ImagingControl::setFileName(const QString& path)
     // A fitted view needs no more pixels than the screen has; the rest are decoded only
     // when the image is shown at actual size or changed.
     // A fitted image is never shown larger than the window that holds the control.
-    QSize box;
-    if (!path.isEmpty() && !showsActualSize())
-        box = window()->size() * devicePixelRatio();
-    m_document.setFileName(path, box);
+    m_document.setFileName(path, path.isEmpty() ? QSize() : decodeBox());
+}
+
+QSize ImagingControl::decodeBox() const
+{
+    if (showsActualSize())
+        return {};
+    // Laid out in a shown window, the control's own area is what the image is fitted into:
+    // decoded at just that size, it is drawn without scaling. Before that, the window's.
+    const QSize area = viewArea();
+    const bool laidOut = window()->isVisible() && area.width() > 16 && area.height() > 16;
+    return (laidOut ? area : window()->size()) * devicePixelRatio();
 }
 
 void ImagingControl::documentChanged()

@@ -27,6 +27,9 @@ using ks::platform::Grid;
 
 enum Column { Files = 1, Size, Mdate, Adate, Cdate, Attrib, Directory, Path, Type };
 
+// How long a chosen row settles before its image opens.
+constexpr int kSettleMs = 100;
+
 // Above this many files the times are read and formatted on a worker thread, so the window
 // stays responsive and the busy animation moves.
 constexpr size_t kWorkerFill = 2000;
@@ -69,7 +72,7 @@ frmFileView::frmFileView(ToolWindowServices& services, QWidget* owner)
     connect(m_list, &Grid::editEnded, this, &frmFileView::endRename);
 
     m_selectImage.setSingleShot(true);
-    m_selectImage.setInterval(100);
+    m_selectImage.setInterval(kSettleMs);
     connect(&m_selectImage, &QTimer::timeout, this, &frmFileView::openSelected);
     m_changed.setSingleShot(true);
     m_changed.setInterval(150);
@@ -154,7 +157,7 @@ void frmFileView::buildList()
     connect(m_list, &Grid::selectionChanged, this, [this] {
         if (QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier))
             state().OpenInNewWindow = true;
-        m_selectImage.start();
+        openSoon();
     });
     connect(m_list, &Grid::editRequested, this, [this](int row, int column, QChar typed) {
         if (column == Files)
@@ -275,6 +278,8 @@ void frmFileView::OpenDirPath(const QString& path)
         return;
     }
     m_folder = QDir::cleanPath(path);
+    if (m_hooks.prefetchImages)
+        m_hooks.prefetchImages(m_folder, {});
     FillList();
 }
 
@@ -435,6 +440,15 @@ void frmFileView::sortByColumn(int column)
     QApplication::restoreOverrideCursor();
 }
 
+void frmFileView::openSoon()
+{
+    // The wait spares decoding every row a held arrow key passes over; a row decoded ahead
+    // costs nothing to show, so it opens at once.
+    const int row = m_list->selectedRow();
+    const bool ready = row > 0 && m_hooks.decodedAhead && m_hooks.decodedAhead(FileNameForRow(row));
+    m_selectImage.start(ready ? 0 : kSettleMs);
+}
+
 void frmFileView::openSelected()
 {
     if (isMinimized() || state().ShuttingDown)
@@ -448,6 +462,15 @@ void frmFileView::openSelected()
     const QPointer<frmFileView> self(this);
     if (m_hooks.openImage)
         m_hooks.openImage(path, state().OpenInNewWindow, row, m_list->rowCount());
+    // The next rows first: the arrow keys and the slide show mostly go forward.
+    if (self && m_hooks.prefetchImages) {
+        QStringList around;
+        for (const int near : {row + 1, row - 1, row + 2}) {
+            if (near >= 1 && near <= m_list->rowCount())
+                around << FileNameForRow(near);
+        }
+        m_hooks.prefetchImages(m_folder, around);
+    }
     if (self && !m_show.running()) {
         activateWindow();
         m_list->setFocus();

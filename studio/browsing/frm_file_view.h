@@ -38,6 +38,11 @@ struct FileViewHooks {
     std::function<void(const QString& path)> sendAudioFile;
     std::function<void(const QString& path)> openInTextPad;
     std::function<void(const QString& path)> openWithPlatform;
+    // The rows next to the one opened, nearest first, to be decoded ahead; an empty list
+    // with a new folder drops what was decoded for the last.
+    std::function<void(const QString& folder, const QStringList& paths)> prefetchImages;
+    // True when the image window would show path at once, from a decode made ahead.
+    std::function<bool(const QString& path)> decodedAhead;
 };
 
 class PIXMOOR_EXPORT frmFileView : public StudioToolWindow {
@@ -112,6 +117,7 @@ private:
     void watchFolder();
     void folderChanged();
     void pollFolder();
+    void openSoon(); // the selected row, after the settling wait unless decoded ahead
     void openSelected();
     void deleteSelected();
     void commitRename();

@@ -185,8 +185,9 @@ void frmFileView::playForTick()
         const QSignalBlocker quiet(m_list);
         m_list->setSelectedRow(row);
     }
-    // As a user's choice: the image opens after the short settling wait.
-    m_selectImage.start();
+    // As a user's choice: the image opens after the short settling wait, or at once when
+    // it was decoded ahead.
+    openSoon();
 }
 
 } // namespace pixmoor

@@ -5,8 +5,10 @@
 #include "suite/flat_scroll_bars.h"
 
 #include <QAbstractScrollArea>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QtMath>
@@ -298,12 +300,26 @@ ThumbnailCell* frmThumbnail::makeCell()
     cell->setHooks(std::move(hooks));
     connect(cell, &ThumbnailCell::ImageSelect, this,
             [this, c](const QString& path, bool newWindow) {
+                const QPointer<frmThumbnail> self(this);
                 if (m_hooks.openImage)
                     m_hooks.openImage(path, newWindow, c + 1, static_cast<int>(m_cells.size()));
+                if (self && m_hooks.prefetchImages)
+                    m_hooks.prefetchImages(QFileInfo(path).absolutePath(), neighbours(c));
             });
     m_cells.push_back(cell);
     m_requested.emplace_back();
     return cell;
+}
+
+QStringList frmThumbnail::neighbours(int cell) const
+{
+    QStringList around;
+    for (const int near : {cell + 1, cell - 1, cell + 2}) {
+        if (near >= 0 && near < static_cast<int>(m_cells.size()) && !m_cells[near]->isHidden() &&
+            !m_cells[near]->path().isEmpty())
+            around << m_cells[near]->path();
+    }
+    return around;
 }
 
 void frmThumbnail::pictureReady(int slot, const QString& path,

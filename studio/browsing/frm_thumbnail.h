@@ -39,6 +39,8 @@ struct ThumbnailViewHooks {
     std::function<void(QWidget* viewport)> capture;
     // Called with every window this one clones, so the studio can close them on exit.
     std::function<void(QWidget* clone)> cloned;
+    // The cells next to the one opened, nearest first, to be decoded ahead.
+    std::function<void(const QString& folder, const QStringList& paths)> prefetchImages;
 };
 
 class PIXMOOR_EXPORT frmThumbnail : public StudioToolWindow {
@@ -80,6 +82,7 @@ private:
     void buildMenus();
     void startUpTick();
     ThumbnailCell* makeCell();
+    QStringList neighbours(int cell) const; // shown cells next to it, nearest first
     void dropPage();
     void countPending();
     void ComputeGrid();

@@ -4,6 +4,8 @@
 #include "image_window_host.h"
 #include "image_window_rules.h"
 #include "image_window_set.h"
+#include "platform/image_prefetch.h"
+#include "platform/imaging.h"
 #include "suite/file_helpers.h"
 
 #include <QCoreApplication>
@@ -117,6 +119,35 @@ void OpenImage(ImageWindowSet& windows, const QString& path, bool& newWindow, in
         target->raise();
         target->activateWindow();
     }
+}
+
+namespace {
+
+// The box the window the next open reaches decodes for; empty when that is a new window,
+// a busy one, or one that shows the whole image.
+QSize aheadBox(ImageWindowSet& windows)
+{
+    frmImage* target = windows.at(windows.FindDefaultWindow());
+    const StudioState& state = windows.state();
+    if (!target || state.OpenInNewWindow || state.MergePicking || state.ShuttingDown ||
+        target->mergeTimer().isActive())
+        return {};
+    return target->ImagX()->decodeBox();
+}
+
+} // namespace
+
+void PrefetchImages(ImageWindowSet& windows, const QString& folder, const QStringList& paths)
+{
+    auto& prefetch = ks::platform::ImagePrefetch::shared();
+    prefetch.setFolder(folder);
+    prefetch.ahead(paths, aheadBox(windows));
+}
+
+bool DecodedAhead(ImageWindowSet& windows, const QString& path)
+{
+    const QSize box = aheadBox(windows);
+    return !box.isEmpty() && ks::platform::ImagePrefetch::shared().holds(path, box);
 }
 
 } // namespace pixmoor

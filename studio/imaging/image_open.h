@@ -3,6 +3,7 @@
 // between the receiving window, a new window and the merge window.
 
 #include <QString>
+#include <QStringList>
 
 namespace pixmoor {
 
@@ -35,5 +36,13 @@ OpenRouteDecision DecideOpenRoute(const OpenRouteInput& input);
 // position and count (0 without a list) go into the caption as " (3 of 12)".
 void OpenImage(ImageWindowSet& windows, const QString& path, bool& newWindow, int position,
                int count);
+
+// Decodes the neighbours of the image just opened (nearest first) ahead, for the window the
+// next open will reach, so that stepping to one shows it at once. folder is the list's own:
+// another one drops what was decoded for the last. Nothing is decoded ahead for a window
+// that shows the whole image or for a new window, whose size is not known yet.
+void PrefetchImages(ImageWindowSet& windows, const QString& folder, const QStringList& paths);
+// True when opening path now would show a decode made ahead.
+bool DecodedAhead(ImageWindowSet& windows, const QString& path);
 
 } // namespace pixmoor

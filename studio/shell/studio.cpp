@@ -144,6 +144,12 @@ void Studio::installTargets()
     browsing.openImage = [this](const QString& path, bool newWindow, int row, int count) {
         OpenImage(*m_imageWindows, path, newWindow, row, count);
     };
+    browsing.prefetchImages = [this](const QString& folder, const QStringList& paths) {
+        PrefetchImages(*m_imageWindows, folder, paths);
+    };
+    browsing.decodedAhead = [this](const QString& path) {
+        return DecodedAhead(*m_imageWindows, path);
+    };
     browsing.showMessage = m_targets.ShowMessage;
     browsing.sendAudioFile = m_targets.SendAudioFile;
     browsing.openInTextPad = m_targets.OpenInTextPad;
@@ -159,6 +165,7 @@ void Studio::installTargets()
     ThumbnailViewHooks thumbnails;
     thumbnails.openImage = browsing.openImage;
     thumbnails.busy = browsing.busy;
+    thumbnails.prefetchImages = browsing.prefetchImages;
     thumbnails.showMessage = browsing.showMessage;
     thumbnails.splashVisible = [this] { return m_splash && m_splash->isVisible(); };
     // A new image window holding a picture of the thumbnail page. The user's newest image

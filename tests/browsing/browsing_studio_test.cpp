@@ -3,9 +3,13 @@
 // the suite's message box.
 #include "message_box_closer.h"
 #include "platform/grid.h"
+#include "platform/image_prefetch.h"
+#include "platform/imaging.h"
 #include "studio/browsing/frm_explorer_view.h"
 #include "studio/browsing/frm_file_view.h"
 #include "studio/browsing/frm_thumbnail.h"
+#include "studio/browsing/thumbnail_cell.h"
+#include "studio/imaging/frm_image.h"
 #include "studio/shell/command_interpreter.h"
 #include "studio/shell/studio.h"
 #include "studio/shell/tool_windows.h"
@@ -127,6 +131,62 @@ private Q_SLOTS:
             return false;
         };
         QTRY_VERIFY_WITH_TIMEOUT(opened(), 10000);
+    }
+
+    void steppingToTheNextRowShowsItsDecodeAhead()
+    {
+        // Photos larger than the window, so that it holds a copy decoded for its size.
+        QTemporaryDir folder;
+        const QColor shades[] = {Qt::red, Qt::green, Qt::blue};
+        for (int i = 0; i < 3; ++i) {
+            QImage image(3000, 2000, QImage::Format_RGB32);
+            image.fill(shades[i]);
+            QVERIFY(image.save(folder.filePath(QStringLiteral("step%1.jpg").arg(i + 1))));
+        }
+        m_studio->interpreter().ExecuteCommand(QStringLiteral("selectdir:") + folder.path());
+        QCOMPARE(viewer()->imageList()->rowCount(), 3);
+        const auto titled = [](const QString& title) -> frmImage* {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (window->isVisible() && window->windowTitle() == title)
+                    return qobject_cast<frmImage*>(window);
+            }
+            return nullptr;
+        };
+        viewer()->imageList()->setSelectedRow(1);
+        QTRY_VERIFY_WITH_TIMEOUT(titled(QStringLiteral("step1.jpg (1 of 3)")), 10000);
+        frmImage* window = titled(QStringLiteral("step1.jpg (1 of 3)"));
+        QVERIFY(window);
+
+        auto& prefetch = ks::platform::ImagePrefetch::shared();
+        const QString next = folder.filePath(QStringLiteral("step2.jpg"));
+        const QSize box = window->ImagX()->decodeBox();
+        QVERIFY(!box.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(prefetch.holds(next, box), 30000);
+        const std::optional<ks::platform::DecodedImage> ahead = prefetch.find(next, box);
+        QVERIFY(ahead);
+
+        viewer()->imageList()->setSelectedRow(2);
+        QTRY_COMPARE_WITH_TIMEOUT(window->windowTitle(), QStringLiteral("step2.jpg (2 of 3)"),
+                                  10000);
+        // The very pixels decoded ahead are shown, not a second decode.
+        QCOMPARE(window->ImagX()->document().heldImage().cacheKey(), ahead->image.cacheKey());
+        QVERIFY(window->ImagX()->holdsReducedCopy());
+        // Decoded for the shown area: drawn as it is, without scaling.
+        QCOMPARE(window->ImagX()->document().heldImage().size(), window->ImagX()->displayedSize());
+        // An effect or a save still gets the whole image.
+        const QImage whole = window->ImagX()->picture();
+        QCOMPARE(whole.size(), QSize(3000, 2000));
+        QVERIFY(whole.pixelColor(5, 5).green() > 200 && whole.pixelColor(5, 5).red() < 60);
+
+        // A picture chosen in the thumbnail view has the next cell decoded ahead as well.
+        frmThumbnail* thumbnails = m_studio->toolWindows().thumbnailView();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            thumbnails->cells().size() >= 2 && thumbnails->cells()[1]->path() == next, 20000);
+        prefetch.setFolder(QString());
+        Q_EMIT thumbnails->cells()[0]->ImageSelect(thumbnails->cells()[0]->path(), false);
+        QTRY_COMPARE_WITH_TIMEOUT(window->ImagX()->fileName(),
+                                  folder.filePath(QStringLiteral("step1.jpg")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(prefetch.holds(next, window->ImagX()->decodeBox()), 30000);
     }
 
     void fileHelpersSpeakThroughTheMessageBox()

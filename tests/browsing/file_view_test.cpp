@@ -46,6 +46,8 @@ class FileViewTest : public QObject {
     std::unique_ptr<QTemporaryDir> m_folder;
     QPointer<frmFileView> m_viewer;
     QList<Opened> m_opened;
+    QList<QStringList> m_ahead; // each ask: the folder, then the paths
+    QStringList m_decodedAhead;
     QStringList m_messages;
     QList<int> m_answers; // what the message box answers, in turn
     QStringList m_words;
@@ -69,6 +71,8 @@ private Q_SLOTS:
         makeFile(path(QStringLiteral("city.gif")), 100);
         makeFile(path(QStringLiteral("notes.txt")));
         m_opened.clear();
+        m_ahead.clear();
+        m_decodedAhead.clear();
         m_messages.clear();
         m_answers.clear();
         m_words.clear();
@@ -77,6 +81,10 @@ private Q_SLOTS:
         hooks.openImage = [this](const QString& file, bool newWindow, int row, int count) {
             m_opened.append({file, newWindow, row, count});
         };
+        hooks.prefetchImages = [this](const QString& folder, const QStringList& paths) {
+            m_ahead.append(QStringList{folder} + paths);
+        };
+        hooks.decodedAhead = [this](const QString& file) { return m_decodedAhead.contains(file); };
         hooks.showMessage = [this](const QString& text, const QString&) {
             m_messages << text;
             return m_answers.isEmpty() ? -1 : m_answers.takeFirst();
@@ -241,6 +249,30 @@ private Q_SLOTS:
         QVERIFY(m_opened[1].newWindow);
         QTest::keyRelease(grid(), Qt::Key_Shift);
         QVERIFY(!m_state.OpenInNewWindow);
+    }
+
+    void theOpenedRowsNeighboursAreDecodedAhead()
+    {
+        // The folder shown first drops what was decoded for another.
+        QCOMPARE(m_ahead, (QList<QStringList>{{m_folder->path()}}));
+        const QString alpine = path(QStringLiteral("alpine.png"));
+        const QString beach = path(QStringLiteral("beach.jpg"));
+        const QString city = path(QStringLiteral("city.gif"));
+        // Next, previous, the one after the next; rows past either end are left out.
+        const QList<QPair<int, QStringList>> cases{
+            {1, {beach, city}}, {2, {city, alpine}}, {3, {beach}}};
+        for (const auto& [row, around] : cases) {
+            const qsizetype asked = m_opened.size();
+            grid()->setSelectedRow(row);
+            QTRY_COMPARE(m_opened.size(), asked + 1);
+            QCOMPARE(m_ahead.last(), QStringList{m_folder->path()} + around);
+        }
+        // A row decoded ahead opens without the settling wait: on the next turn of events.
+        m_decodedAhead << alpine;
+        grid()->setSelectedRow(1);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_opened.size(), 4);
+        QCOMPARE(m_opened.last().path, alpine);
     }
 
     void deleteMovesTheFileToTheTrash()
