@@ -2,6 +2,7 @@
 
 #include "image_mosaic.h"
 #include "image_opaque_ops.h"
+#include "image_pixel_moves.h"
 #include "image_warps.h"
 #include "imaging_vips.h"
 
@@ -253,8 +254,16 @@ QImage FlattenOnWhite(const QImage& input)
 // decoded file is an indexed picture, so a later save can keep the depth.
 QImage ColourDepth(const QImage& input, int bits)
 {
-    if (bits >= 24)
+    if (bits >= 24) {
+        // Nothing to flatten: the picture itself, shared, not a copy.
+        const QImage::Format format = input.format();
+        if (format == QImage::Format_RGB32 || format == QImage::Format_RGB888 ||
+            format == QImage::Format_BGR888)
+            return input;
+        if (QImage plain = moves::OpaqueAsRgb32(input); !plain.isNull())
+            return plain;
         return FlattenOnWhite(input);
+    }
     if (bits != 1 && bits != 4 && bits != 8)
         return {};
     VImage flat = vipsbridge::FromQImage(FlattenOnWhite(input))
@@ -418,6 +427,13 @@ QImage RunOnStoredPixels(ImageOp op, const QList<double>& args, const QImage& in
     const VImage wrapped = VImage::new_from_memory(const_cast<uchar*>(source.constBits()),
                                                    size_t(source.sizeInBytes()), source.width(),
                                                    source.height(), 4, VIPS_FORMAT_UCHAR);
+    // Byte changes written out directly, without a round trip through libvips' tiles.
+    if (op == ImageOp::Negative || op == ImageOp::Equalize) {
+        QImage direct = op == ImageOp::Negative ? moves::NegativeOfOpaque(source)
+                                                : moves::EqualizedOpaque(source);
+        if (!direct.isNull())
+            return direct;
+    }
     QList<double> ordered = args;
     if (op == ImageOp::ColourAdjust && ordered.size() >= 4 &&
         QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
@@ -451,14 +467,19 @@ QImage RunOnStoredPixels(ImageOp op, const QList<double>& args, const QImage& in
 QImage MirrorOrTurn(ImageOp op, const QList<double>& args, const QImage& input)
 {
     switch (op) {
+    case ImageOp::Flip:
+        return moves::UpsideDown(input);
     case ImageOp::Mirror:
         return input.mirrored(true, false);
     case ImageOp::Rotate: {
         const double angle = TurnAngle(Arg(args, 0));
         if (angle == 180)
             return input.mirrored(true, true);
-        if (angle == 90 || angle == 270)
+        if (angle == 90 || angle == 270) {
+            if (QImage turned = moves::QuarterTurn(input, angle == 90); !turned.isNull())
+                return turned;
             return input.transformed(QTransform().rotate(angle));
+        }
         return {};
     }
     default:

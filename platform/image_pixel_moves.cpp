@@ -1,0 +1,256 @@
+#include "image_pixel_moves.h"
+
+#include <QColorSpace>
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace ks::platform::moves {
+
+using vips::VImage;
+
+namespace {
+
+constexpr int Tile = 64;
+
+int Cores()
+{
+    return std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+}
+
+// work(begin, end, share) over [0, count) in pieces of grain, taken in turn by one share per
+// core (at most eight; the first on the calling thread): on a loaded machine a core that falls
+// behind takes fewer pieces instead of holding up the end.
+template <typename Work> void OnEveryCore(int count, const Work& work, int grain = Tile)
+{
+    grain = std::max(1, grain);
+    const int pieces = (count + grain - 1) / grain;
+    const int shares = std::clamp(pieces, 1, Cores());
+    std::atomic<int> next{0};
+    auto run = [&](int share) {
+        for (int piece = next++; piece < pieces; piece = next++)
+            work(piece * grain, std::min(count, (piece + 1) * grain), share);
+    };
+    std::vector<std::thread> others;
+    for (int share = 1; share < shares; ++share)
+        others.emplace_back(run, share);
+    run(0);
+    for (std::thread& other : others)
+        other.join();
+}
+
+// A new picture of the source's pixel format, resolution and colour space.
+QImage Like(const QImage& source, int width, int height)
+{
+    QImage image(width, height, source.format());
+    if (image.isNull())
+        return image;
+    image.setDotsPerMeterX(source.dotsPerMeterX());
+    image.setDotsPerMeterY(source.dotsPerMeterY());
+    image.setDevicePixelRatio(source.devicePixelRatio());
+    image.setColorSpace(source.colorSpace());
+    for (const QString& key : source.textKeys())
+        image.setText(key, source.text(key));
+    return image;
+}
+
+const quint32* Row(const QImage& image, int y)
+{
+    return reinterpret_cast<const quint32*>(image.constScanLine(y));
+}
+
+quint32* Row(uchar* bits, qsizetype bytesPerLine, int y)
+{
+    return reinterpret_cast<quint32*>(bits + bytesPerLine * y);
+}
+
+} // namespace
+
+bool Stored32(const QImage& image)
+{
+    const QImage::Format format = image.format();
+    return !image.isNull() && (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+                               format == QImage::Format_ARGB32_Premultiplied);
+}
+
+QImage QuarterTurn(const QImage& source, bool clockwise)
+{
+    if (!Stored32(source))
+        return {};
+    const int width = source.width();
+    const int height = source.height();
+    QImage turned = Like(source, height, width);
+    if (turned.isNull())
+        return {};
+    uchar* bits = turned.bits();
+    const qsizetype bytesPerLine = turned.bytesPerLine();
+    const auto* in = reinterpret_cast<const quint32*>(source.constBits());
+    const qsizetype stride = source.bytesPerLine() / 4;
+    // Rows of tiles of the result, each share of them on a core of its own.
+    OnEveryCore((width + Tile - 1) / Tile,
+                [&](int firstTile, int endTile, int) {
+                    for (int y0 = firstTile * Tile; y0 < std::min(width, endTile * Tile);
+                         y0 += Tile) {
+                        const int y1 = std::min(width, y0 + Tile);
+                        for (int x0 = 0; x0 < height; x0 += Tile) {
+                            const int x1 = std::min(height, x0 + Tile);
+                            for (int y = y0; y < y1; ++y) {
+                                quint32* out = Row(bits, bytesPerLine, y);
+                                // Result (x, y) is source (y, height - 1 - x) clockwise, else
+                                // (width - 1 - y, x).
+                                if (clockwise) {
+                                    const quint32* column = in + stride * (height - 1) + y;
+                                    for (int x = x0; x < x1; ++x)
+                                        out[x] = column[-stride * x];
+                                } else {
+                                    const quint32* column = in + (width - 1 - y);
+                                    for (int x = x0; x < x1; ++x)
+                                        out[x] = column[stride * x];
+                                }
+                            }
+                        }
+                    }
+                },
+                1);
+    return turned;
+}
+
+QImage UpsideDown(const QImage& source)
+{
+    if (!Stored32(source))
+        return {};
+    const int height = source.height();
+    QImage flipped = Like(source, source.width(), height);
+    if (flipped.isNull())
+        return {};
+    uchar* bits = flipped.bits();
+    const qsizetype bytesPerLine = flipped.bytesPerLine();
+    const size_t rowBytes = size_t(source.width()) * 4;
+    OnEveryCore(height, [&](int first, int end, int) {
+        for (int y = first; y < end; ++y)
+            std::memcpy(Row(bits, bytesPerLine, y), Row(source, height - 1 - y), rowBytes);
+    });
+    return flipped;
+}
+
+QImage NegativeOfOpaque(const QImage& source)
+{
+    if (!Stored32(source))
+        return {};
+    QImage negative = Like(source, source.width(), source.height());
+    if (negative.isNull())
+        return {};
+    uchar* bits = negative.bits();
+    const qsizetype bytesPerLine = negative.bytesPerLine();
+    const int width = source.width();
+    OnEveryCore(source.height(), [&](int first, int end, int) {
+        for (int y = first; y < end; ++y) {
+            const quint32* in = Row(source, y);
+            quint32* out = Row(bits, bytesPerLine, y);
+            for (int x = 0; x < width; ++x)
+                out[x] = in[x] ^ 0x00FFFFFFu; // 255 - each colour byte; alpha is 255
+        }
+    });
+    return negative;
+}
+
+QImage EqualizedOpaque(const QImage& source)
+{
+    if (!Stored32(source))
+        return {};
+    const int width = source.width();
+    const int height = source.height();
+    // The histogram of each colour byte (band), counted per share and added up. Alpha is 255
+    // everywhere, so its table keeps 255.
+    using Counts = std::array<quint32, 256 * 4>; // value * 4 + band, as libvips lays it out
+    std::vector<Counts> shares(size_t(Cores()), Counts{});
+    OnEveryCore(height, [&](int first, int end, int share) {
+        Counts& counts = shares[size_t(share)];
+        for (int y = first; y < end; ++y) {
+            const quint32* in = Row(source, y);
+            for (int x = 0; x < width; ++x) {
+                const quint32 pixel = in[x];
+                ++counts[(pixel & 0xFF) * 4];
+                ++counts[((pixel >> 8) & 0xFF) * 4 + 1];
+                ++counts[((pixel >> 16) & 0xFF) * 4 + 2];
+            }
+        }
+    });
+    Counts total{};
+    for (const Counts& counts : shares)
+        for (size_t i = 0; i < total.size(); ++i)
+            total[i] += counts[i];
+    total[255 * 4 + 3] = quint32(qint64(width) * height);
+    // The tables exactly as libvips makes them from such a histogram.
+    const VImage histogram =
+        VImage::new_from_memory(total.data(), sizeof(total), 256, 1, 4, VIPS_FORMAT_UINT);
+    const VImage tables = histogram.hist_cum().hist_norm();
+    if (tables.format() != VIPS_FORMAT_UCHAR || tables.width() != 256 || tables.bands() != 4)
+        return {};
+    size_t length = 0;
+    auto* table = static_cast<uchar*>(tables.write_to_memory(&length));
+    if (!table || length != 256 * 4) {
+        g_free(table);
+        return {};
+    }
+    // Each byte's new value already in its place in the pixel word.
+    std::array<quint32, 256> blue{}, green{}, red{};
+    for (size_t value = 0; value < 256; ++value) {
+        blue[value] = table[value * 4];
+        green[value] = quint32(table[value * 4 + 1]) << 8;
+        red[value] = quint32(table[value * 4 + 2]) << 16;
+    }
+    g_free(table);
+    QImage equalized = Like(source, width, height);
+    if (equalized.isNull())
+        return {};
+    uchar* bits = equalized.bits();
+    const qsizetype bytesPerLine = equalized.bytesPerLine();
+    OnEveryCore(height, [&](int first, int end, int) {
+        for (int y = first; y < end; ++y) {
+            const quint32* in = Row(source, y);
+            quint32* out = Row(bits, bytesPerLine, y);
+            for (int x = 0; x < width; ++x) {
+                const quint32 pixel = in[x];
+                out[x] = 0xFF000000u | blue[pixel & 0xFF] | green[(pixel >> 8) & 0xFF] |
+                         red[(pixel >> 16) & 0xFF];
+            }
+        }
+    });
+    return equalized;
+}
+
+QImage OpaqueAsRgb32(const QImage& source)
+{
+    if (!Stored32(source))
+        return {};
+    QImage plain(source.width(), source.height(), QImage::Format_RGB32);
+    if (plain.isNull())
+        return {};
+    plain.setDotsPerMeterX(source.dotsPerMeterX());
+    plain.setDotsPerMeterY(source.dotsPerMeterY());
+    plain.setColorSpace(source.colorSpace());
+    uchar* bits = plain.bits();
+    const qsizetype bytesPerLine = plain.bytesPerLine();
+    const int width = source.width();
+    std::atomic<bool> opaque{true};
+    OnEveryCore(source.height(), [&](int first, int end, int) {
+        for (int y = first; y < end && opaque; ++y) {
+            const quint32* in = Row(source, y);
+            quint32* out = Row(bits, bytesPerLine, y);
+            quint32 all = 0xFFFFFFFFu;
+            for (int x = 0; x < width; ++x) {
+                out[x] = in[x];
+                all &= in[x];
+            }
+            if ((all >> 24) != 0xFF)
+                opaque = false;
+        }
+    });
+    return opaque ? plain : QImage();
+}
+
+} // namespace ks::platform::moves

@@ -1,0 +1,35 @@
+#pragma once
+// Effects that are plain moves or byte changes of 32-bit pixels, written out directly on both
+// cores: one read and one write of the picture each, where the general tile machinery of
+// libvips or Qt's single-threaded routines spend up to twice as long. Only
+// image_operations.cpp includes this.
+
+#include "imaging_vips.h"
+
+#include <QImage>
+
+namespace ks::platform::moves {
+
+// Whether the picture is stored as 32-bit RGB32, ARGB32 or premultiplied ARGB32.
+bool Stored32(const QImage& image);
+
+// A quarter turn, clockwise or not, in tiles of 64 x 64 pixels so that both the rows read and
+// the rows written stay in the cache. Null when the picture is not Stored32.
+QImage QuarterTurn(const QImage& source, bool clockwise);
+
+// Upside down: the rows in reverse order. Null when the picture is not Stored32.
+QImage UpsideDown(const QImage& source);
+
+// The colour bytes inverted, alpha kept: only for an opaque Stored32 picture.
+QImage NegativeOfOpaque(const QImage& source);
+
+// Each colour band histogram-equalised as libvips' hist_equal does it (the same cumulative,
+// normalised tables), the histogram and the look-ups done here: for an opaque Stored32
+// picture; null otherwise.
+QImage EqualizedOpaque(const QImage& source);
+
+// The same bytes as RGB32 when every pixel of a Stored32 picture is opaque (one pass that
+// copies and checks at once); null when one is not.
+QImage OpaqueAsRgb32(const QImage& source);
+
+} // namespace ks::platform::moves
