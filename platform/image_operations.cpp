@@ -230,6 +230,30 @@ VImage Buttonize(const VImage& in, const QList<double>& args)
     });
 }
 
+// The buttonize effect written out directly, with the lighter and darker level of each byte
+// taken from the libvips form above so that both agree to the byte.
+QImage ButtonizeStored(const QImage& source, const QList<double>& args)
+{
+    const double share = std::clamp(Arg(args, 2) / 100.0, 0.0, 1.0);
+    const VImage levels = VImage::identity().cast(VIPS_FORMAT_FLOAT);
+    const VImage tables =
+        (levels + (255 - levels) * share).bandjoin(levels * (1 - share)).cast(VIPS_FORMAT_UCHAR);
+    size_t length = 0;
+    auto* bytes = static_cast<uchar*>(tables.write_to_memory(&length));
+    if (!bytes || length != 512) {
+        g_free(bytes);
+        return {};
+    }
+    uchar lighter[256], darker[256];
+    for (int level = 0; level < 256; ++level) {
+        lighter[level] = bytes[level * 2];
+        darker[level] = bytes[level * 2 + 1];
+    }
+    g_free(bytes);
+    return moves::Bevelled(source, BevelWidth(args, source.width(), source.height()),
+                           Arg(args, 0) != 0, lighter, darker);
+}
+
 VImage Tile(const VImage& in, const QList<double>& args)
 {
     const int width = int(Arg(args, 0));
@@ -392,27 +416,6 @@ bool WorksPerChannel(ImageOp op)
     }
 }
 
-bool Opaque(const QImage& image)
-{
-    if (!image.hasAlphaChannel())
-        return true;
-    if (image.format() != QImage::Format_ARGB32_Premultiplied &&
-        image.format() != QImage::Format_ARGB32)
-        return false;
-    const int width = image.width();
-    for (int y = 0; y < image.height(); ++y) {
-        // All alphas of a row at once, without a branch per pixel: the compiler can run it
-        // several pixels to an instruction.
-        const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
-        quint32 all = 0xFFFFFFFFu;
-        for (int x = 0; x < width; ++x)
-            all &= row[x];
-        if ((all >> 24) != 0xFF)
-            return false;
-    }
-    return true;
-}
-
 // Such an operation works on the picture's own bytes, read and written in place: no
 // conversion on the way in or out. White (the background of turns and perspective) is four
 // bytes of 255 in every 32-bit layout.
@@ -428,12 +431,17 @@ QImage RunOnStoredPixels(ImageOp op, const QList<double>& args, const QImage& in
                                                    size_t(source.sizeInBytes()), source.width(),
                                                    source.height(), 4, VIPS_FORMAT_UCHAR);
     // Byte changes written out directly, without a round trip through libvips' tiles.
-    if (op == ImageOp::Negative || op == ImageOp::Equalize) {
-        QImage direct = op == ImageOp::Negative ? moves::NegativeOfOpaque(source)
-                                                : moves::EqualizedOpaque(source);
-        if (!direct.isNull())
-            return direct;
-    }
+    QImage direct;
+    if (op == ImageOp::Negative)
+        direct = moves::NegativeOfOpaque(source);
+    else if (op == ImageOp::Equalize)
+        direct = moves::EqualizedOpaque(source);
+    else if (op == ImageOp::Outline)
+        direct = moves::OutlineOfOpaque(source);
+    else if (op == ImageOp::Buttonize)
+        direct = ButtonizeStored(source, args);
+    if (!direct.isNull())
+        return direct;
     QList<double> ordered = args;
     if (op == ImageOp::ColourAdjust && ordered.size() >= 4 &&
         QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
@@ -498,7 +506,7 @@ QImage RunImageOp(ImageOp op, const QList<double>& args, const QImage& input)
             return ColourDepth(input, int(Arg(args, 0)));
         if (QImage moved = MirrorOrTurn(op, args, input); !moved.isNull())
             return moved;
-        if (MovesPixelsOnly(op) || (WorksPerChannel(op) && Opaque(input)))
+        if (MovesPixelsOnly(op) || (WorksPerChannel(op) && moves::EveryPixelOpaque(input)))
             return RunOnStoredPixels(op, args, input);
         const VImage result = RunVips(op, args, vipsbridge::FromQImage(input));
         if (result.is_null())

@@ -118,6 +118,46 @@ QImage QuarterTurn(const QImage& source, bool clockwise)
     return turned;
 }
 
+bool EveryPixelOpaque(const QImage& source)
+{
+    if (!source.hasAlphaChannel())
+        return true;
+    if (!Stored32(source))
+        return false;
+    const int width = source.width();
+    std::atomic<bool> opaque{true};
+    OnEveryCore(source.height(), [&](int first, int end, int) {
+        for (int y = first; y < end && opaque; ++y) {
+            // All alphas of a row at once, without a branch per pixel: the compiler can run
+            // it several pixels to an instruction.
+            const quint32* row = Row(source, y);
+            quint32 all = 0xFFFFFFFFu;
+            for (int x = 0; x < width; ++x)
+                all &= row[x];
+            if ((all >> 24) != 0xFF)
+                opaque = false;
+        }
+    });
+    return opaque;
+}
+
+QImage CopyOf(const QImage& source)
+{
+    if (!Stored32(source))
+        return source.copy();
+    QImage copy = Like(source, source.width(), source.height());
+    if (copy.isNull())
+        return {};
+    uchar* bits = copy.bits();
+    const qsizetype bytesPerLine = copy.bytesPerLine();
+    const size_t rowBytes = size_t(source.width()) * 4;
+    OnEveryCore(source.height(), [&](int first, int end, int) {
+        for (int y = first; y < end; ++y)
+            std::memcpy(Row(bits, bytesPerLine, y), Row(source, y), rowBytes);
+    });
+    return copy;
+}
+
 QImage UpsideDown(const QImage& source)
 {
     if (!Stored32(source))
@@ -221,6 +261,88 @@ QImage EqualizedOpaque(const QImage& source)
         }
     });
     return equalized;
+}
+
+QImage OutlineOfOpaque(const QImage& source)
+{
+    if (!Stored32(source))
+        return {};
+    const int width = source.width();
+    const int height = source.height();
+    QImage outline = Like(source, width, height);
+    if (outline.isNull())
+        return {};
+    uchar* bits = outline.bits();
+    const qsizetype bytesPerLine = outline.bytesPerLine();
+    // The grey of a row (the mean of its three colour bytes), one column beyond each end
+    // repeating the edge, as the convolution extends a picture.
+    auto grey = [&](int y, std::vector<int>& row) {
+        const quint32* in = Row(source, std::clamp(y, 0, height - 1));
+        for (int x = 0; x < width; ++x) {
+            const quint32 pixel = in[x];
+            row[size_t(x) + 1] =
+                int(((pixel & 0xFF) + ((pixel >> 8) & 0xFF) + ((pixel >> 16) & 0xFF) + 1) / 3);
+        }
+        row[0] = row[1];
+        row[size_t(width) + 1] = row[size_t(width)];
+    };
+    OnEveryCore(height, [&](int first, int end, int) {
+        std::vector<int> above(size_t(width) + 2), here(size_t(width) + 2),
+            below(size_t(width) + 2);
+        grey(first - 1, above);
+        grey(first, here);
+        for (int y = first; y < end; ++y) {
+            grey(y + 1, below);
+            quint32* out = Row(bits, bytesPerLine, y);
+            for (int x = 1; x <= width; ++x) {
+                // The Laplacian: eight times the centre less its eight neighbours.
+                const int sum = 9 * here[size_t(x)] -
+                                (above[size_t(x) - 1] + above[size_t(x)] + above[size_t(x) + 1] +
+                                 here[size_t(x) - 1] + here[size_t(x)] + here[size_t(x) + 1] +
+                                 below[size_t(x) - 1] + below[size_t(x)] + below[size_t(x) + 1]);
+                const quint32 level = quint32(std::max(0, 255 - 2 * std::abs(sum)));
+                out[x - 1] = 0xFF000000u | level * 0x010101u;
+            }
+            std::swap(above, here);
+            std::swap(here, below);
+        }
+    });
+    return outline;
+}
+
+QImage Bevelled(const QImage& source, int bevel, bool raised, const uchar* lighter,
+                const uchar* darker)
+{
+    if (!Stored32(source))
+        return {};
+    QImage result = CopyOf(source);
+    if (result.isNull())
+        return {};
+    const int width = source.width();
+    const int height = source.height();
+    uchar* bits = result.bits();
+    const qsizetype bytesPerLine = result.bytesPerLine();
+    OnEveryCore(height, [&](int first, int end, int) {
+        for (int y = first; y < end; ++y) {
+            uchar* row = bits + bytesPerLine * y;
+            const bool across = y < bevel || y >= height - bevel; // a whole row of the bevel
+            for (int x = 0; x < width; ++x) {
+                if (!across && x == bevel)
+                    x = std::max(x, width - bevel); // over the untouched middle
+                const int nearEdge = std::min(x, y);
+                const int farEdge = std::min(width - 1 - x, height - 1 - y);
+                if (std::min(nearEdge, farEdge) >= bevel)
+                    continue;
+                const uchar* level =
+                    (raised ? nearEdge <= farEdge : nearEdge > farEdge) ? lighter : darker;
+                uchar* pixel = row + size_t(x) * 4;
+                pixel[0] = level[pixel[0]];
+                pixel[1] = level[pixel[1]];
+                pixel[2] = level[pixel[2]]; // alpha, the last byte, stays 255
+            }
+        }
+    });
+    return result;
 }
 
 QImage OpaqueAsRgb32(const QImage& source)

@@ -1,8 +1,8 @@
 #pragma once
 // Effects that are plain moves or byte changes of 32-bit pixels, written out directly on both
 // cores: one read and one write of the picture each, where the general tile machinery of
-// libvips or Qt's single-threaded routines spend up to twice as long. Only
-// image_operations.cpp includes this.
+// libvips or Qt's single-threaded routines spend up to twice as long. Only the effects' own
+// code includes this.
 
 #include "imaging_vips.h"
 
@@ -17,6 +17,13 @@ bool Stored32(const QImage& image);
 // the rows written stay in the cache. Null when the picture is not Stored32.
 QImage QuarterTurn(const QImage& source, bool clockwise);
 
+// Whether no pixel lets anything through: true without an alpha band, false for a layout
+// other than Stored32 that has one.
+bool EveryPixelOpaque(const QImage& source);
+
+// A copy of its own (for a Stored32 picture, made on every core).
+QImage CopyOf(const QImage& source);
+
 // Upside down: the rows in reverse order. Null when the picture is not Stored32.
 QImage UpsideDown(const QImage& source);
 
@@ -27,6 +34,16 @@ QImage NegativeOfOpaque(const QImage& source);
 // normalised tables), the histogram and the look-ups done here: for an opaque Stored32
 // picture; null otherwise.
 QImage EqualizedOpaque(const QImage& source);
+
+// The outline effect (the grey of each pixel's Laplacian, light where the picture is even) as
+// libvips works it out: for an opaque Stored32 picture; null otherwise.
+QImage OutlineOfOpaque(const QImage& source);
+
+// The buttonize effect on an opaque Stored32 picture: in a frame of bevel pixels, the colour
+// bytes of the part toward the top left (raised) or the bottom right (sunk) go through lighter,
+// the rest through darker (tables of 256 levels); the middle is copied.
+QImage Bevelled(const QImage& source, int bevel, bool raised, const uchar* lighter,
+                const uchar* darker);
 
 // The same bytes as RGB32 when every pixel of a Stored32 picture is opaque (one pass that
 // copies and checks at once); null when one is not.

@@ -50,6 +50,9 @@ private Q_SLOTS:
     void movesMatchQtsOwn();
     void equalizeMatchesLibvips_data();
     void equalizeMatchesLibvips();
+    void outlineMatchesLibvips();
+    void buttonizeMatchesTheLongWay_data();
+    void buttonizeMatchesTheLongWay();
     void twentyFourBitsKeepsWhatHasNoAlpha();
 };
 
@@ -107,6 +110,74 @@ void EffectPixelMovesTest::equalizeMatchesLibvips()
     const bool same = std::memcmp(theirs, ours.constBits(), length) == 0;
     g_free(theirs);
     QVERIFY(same);
+}
+
+void EffectPixelMovesTest::outlineMatchesLibvips()
+{
+    QVERIFY(ks::platform::vipsbridge::Ready());
+    // Smooth stretches (light), sharp steps (dark) and the picture's edges.
+    QImage source(150, 141, QImage::Format_RGB32);
+    QRandomGenerator random(5);
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x)
+            source.setPixel(x, y, x < 50 ? qRgb(x, y, x + y) : random.generate() | 0xFF000000u);
+    const QImage ours = moves::OutlineOfOpaque(source);
+    QCOMPARE(ours.size(), source.size());
+    const vips::VImage wrapped = vips::VImage::new_from_memory(
+        const_cast<uchar*>(source.constBits()), size_t(source.sizeInBytes()), source.width(),
+        source.height(), 4, VIPS_FORMAT_UCHAR);
+    const vips::VImage mask =
+        vips::VImage::new_matrixv(3, 3, -1.0, -1.0, -1.0, -1.0, 8.0, -1.0, -1.0, -1.0, -1.0);
+    const vips::VImage grey =
+        (255 - wrapped.extract_band(0, vips::VImage::option()->set("n", 3))
+                       .bandmean()
+                       .conv(mask, vips::VImage::option()->set("precision", VIPS_PRECISION_FLOAT))
+                       .abs() *
+                   2)
+            .cast(VIPS_FORMAT_UCHAR);
+    size_t length = 0;
+    auto* theirs = static_cast<uchar*>(grey.write_to_memory(&length));
+    QCOMPARE(qsizetype(length), qsizetype(source.width()) * source.height());
+    int different = 0;
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x) {
+            const uchar level = theirs[size_t(y) * size_t(source.width()) + size_t(x)];
+            different += ours.pixel(x, y) == qRgb(level, level, level) ? 0 : 1;
+        }
+    g_free(theirs);
+    QCOMPARE(different, 0);
+}
+
+void EffectPixelMovesTest::buttonizeMatchesTheLongWay_data()
+{
+    QTest::addColumn<QList<double>>("args"); // raised, bevel, share in percent
+    QTest::newRow("raised") << QList<double>{1, 9, 30};
+    QTest::newRow("sunk") << QList<double>{0, 9, 30};
+    QTest::newRow("widest bevel") << QList<double>{1, 500, 75};
+}
+
+void EffectPixelMovesTest::buttonizeMatchesTheLongWay()
+{
+    // One see-through pixel in the middle, away from the bevel, sends the picture through
+    // libvips; every other pixel must come out the same to the byte.
+    QFETCH(QList<double>, args);
+    const QImage opaque = Noisy(97, 70, QImage::Format_ARGB32);
+    QImage faint = opaque;
+    faint.setPixel(48, 35, qRgba(0, 0, 0, 0));
+    const QImage shortWay = RunImageOp(ImageOp::Buttonize, args, opaque);
+    const QImage longWay = RunImageOp(ImageOp::Buttonize, args, faint);
+    QCOMPARE(shortWay.size(), opaque.size());
+    QCOMPARE(longWay.size(), opaque.size());
+    int different = 0, changed = 0;
+    for (int y = 0; y < opaque.height(); ++y)
+        for (int x = 0; x < opaque.width(); ++x) {
+            if (x == 48 && y == 35)
+                continue;
+            different += shortWay.pixel(x, y) == longWay.pixel(x, y) ? 0 : 1;
+            changed += shortWay.pixel(x, y) == opaque.pixel(x, y) ? 0 : 1;
+        }
+    QCOMPARE(different, 0);
+    QVERIFY(changed > 0);
 }
 
 void EffectPixelMovesTest::twentyFourBitsKeepsWhatHasNoAlpha()
