@@ -440,6 +440,8 @@ QImage RunOnStoredPixels(ImageOp op, const QList<double>& args, const QImage& in
         direct = moves::OutlineOfOpaque(source);
     else if (op == ImageOp::Buttonize)
         direct = ButtonizeStored(source, args);
+    else if (op == ImageOp::Noise && Arg(args, 0) > 0 && Arg(args, 1) != 0)
+        direct = moves::NoisyOpaque(source, Arg(args, 0) / 100.0, std::abs(Arg(args, 1)));
     if (!direct.isNull())
         return direct;
     QList<double> ordered = args;

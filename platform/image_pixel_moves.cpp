@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -343,6 +344,85 @@ QImage Bevelled(const QImage& source, int bevel, bool raised, const uchar* light
         }
     });
     return result;
+}
+
+namespace {
+
+// The standard normal value below which the fraction p of samples lies, by Newton's method
+// from a nearby start.
+double NormalQuantile(double p, double start)
+{
+    double z = start;
+    for (int step = 0; step < 6; ++step) {
+        const double below = 0.5 * std::erfc(-z / std::sqrt(2.0));
+        const double density = std::exp(-z * z / 2) / std::sqrt(2 * M_PI);
+        z -= (below - p) / std::max(density, 1e-12);
+    }
+    return z;
+}
+
+// A fast generator of 64 random bits (xorshift64*), seeded per row so that the picture comes
+// out the same whichever core works out which row.
+struct RowRandom {
+    quint64 state;
+    explicit RowRandom(quint64 row)
+        : state((row + 1) * 0x9E3779B97F4A7C15ull ^ 0xD1B54A32D192ED03ull)
+    {
+    }
+    quint64 next()
+    {
+        state ^= state >> 12;
+        state ^= state << 25;
+        state ^= state >> 27;
+        return state * 0x2545F4914F6CDD1Dull;
+    }
+};
+
+} // namespace
+
+QImage NoisyOpaque(const QImage& source, double share, double strength)
+{
+    if (!Stored32(source))
+        return {};
+    // 4096 equally likely normal samples, scaled and rounded to whole levels.
+    constexpr int Samples = 4096;
+    std::vector<int> offsets(Samples);
+    double z = -3.7;
+    for (int i = 0; i < Samples; ++i) {
+        z = NormalQuantile((i + 0.5) / Samples, z);
+        offsets[size_t(i)] = int(std::lround(z * strength));
+    }
+    const quint64 picked = quint64(std::clamp(share, 0.0, 1.0) * double(1 << 20));
+    QImage noisy = Like(source, source.width(), source.height());
+    if (noisy.isNull())
+        return {};
+    uchar* bits = noisy.bits();
+    const qsizetype bytesPerLine = noisy.bytesPerLine();
+    const int width = source.width();
+    OnEveryCore(source.height(), [&](int first, int end, int) {
+        for (int y = first; y < end; ++y) {
+            const quint32* in = Row(source, y);
+            quint32* out = Row(bits, bytesPerLine, y);
+            RowRandom random{quint64(y)};
+            for (int x = 0; x < width; ++x) {
+                quint32 pixel = in[x];
+                const quint64 bitsDrawn = random.next();
+                if ((bitsDrawn >> 44) < picked) { // the top 20 bits pick the pixel
+                    // Each colour byte its own sample, from 12 other bits of the same draw.
+                    for (int band = 0; band < 3; ++band) {
+                        const int shift = band * 8;
+                        const int level =
+                            int((pixel >> shift) & 0xFF) +
+                            offsets[size_t((bitsDrawn >> (band * 12)) & (Samples - 1))];
+                        pixel = (pixel & ~(0xFFu << shift)) |
+                                (quint32(std::clamp(level, 0, 255)) << shift);
+                    }
+                }
+                out[x] = pixel;
+            }
+        }
+    });
+    return noisy;
 }
 
 QImage OpaqueAsRgb32(const QImage& source)

@@ -45,6 +45,11 @@ QImage OutlineOfOpaque(const QImage& source);
 QImage Bevelled(const QImage& source, int bevel, bool raised, const uchar* lighter,
                 const uchar* darker);
 
+// The noise effect on an opaque Stored32 picture: that share of the pixels (0 to 1), picked at
+// random, gets normal noise of that standard deviation in levels on each colour byte. The
+// same picture gives the same result every time.
+QImage NoisyOpaque(const QImage& source, double share, double strength);
+
 // The same bytes as RGB32 when every pixel of a Stored32 picture is opaque (one pass that
 // copies and checks at once); null when one is not.
 QImage OpaqueAsRgb32(const QImage& source);

@@ -8,6 +8,7 @@
 
 #include <QRandomGenerator>
 #include <QTest>
+#include <cmath>
 #include <cstring>
 
 using ks::platform::ImageOp;
@@ -53,6 +54,7 @@ private Q_SLOTS:
     void outlineMatchesLibvips();
     void buttonizeMatchesTheLongWay_data();
     void buttonizeMatchesTheLongWay();
+    void noiseHasTheStatisticsOfTheLongWay();
     void twentyFourBitsKeepsWhatHasNoAlpha();
 };
 
@@ -178,6 +180,53 @@ void EffectPixelMovesTest::buttonizeMatchesTheLongWay()
         }
     QCOMPARE(different, 0);
     QVERIFY(changed > 0);
+}
+
+namespace {
+
+struct NoiseFigures {
+    double share = 0;     // of the pixels changed
+    double deviation = 0; // of the colour levels changed, from grey 128
+};
+
+NoiseFigures Measure(const QImage& noisy, const QImage& grey)
+{
+    const QImage plain = noisy.convertToFormat(QImage::Format_ARGB32);
+    int changed = 0;
+    double squares = 0;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x) {
+            const QRgb pixel = plain.pixel(x, y);
+            if (pixel == grey.pixel(x, y))
+                continue;
+            ++changed;
+            for (int level : {qRed(pixel), qGreen(pixel), qBlue(pixel)})
+                squares += (level - 128.0) * (level - 128.0);
+        }
+    return {double(changed) / (plain.width() * plain.height()),
+            changed ? std::sqrt(squares / (3.0 * changed)) : 0.0};
+}
+
+} // namespace
+
+void EffectPixelMovesTest::noiseHasTheStatisticsOfTheLongWay()
+{
+    // Mid grey leaves room for the noise without clipping. One see-through pixel sends the
+    // picture through libvips' noise: both ways change about the same share of pixels by about
+    // the same amount, and the short way gives the same result every time.
+    QImage grey(300, 200, QImage::Format_ARGB32_Premultiplied);
+    grey.fill(qRgb(128, 128, 128));
+    QImage faint = grey;
+    faint.setPixel(0, 0, qRgba(0, 0, 0, 0));
+    const QList<double> args{10, 20}; // percent of the pixels, standard deviation
+    const QImage shortWay = RunImageOp(ImageOp::Noise, args, grey);
+    QVERIFY(SameBytes(RunImageOp(ImageOp::Noise, args, grey), shortWay));
+    const NoiseFigures ours = Measure(shortWay, grey);
+    const NoiseFigures theirs = Measure(RunImageOp(ImageOp::Noise, args, faint), grey);
+    QVERIFY2(std::abs(ours.share - 0.10) < 0.01 && std::abs(theirs.share - 0.10) < 0.01,
+             qPrintable(QStringLiteral("%1 %2").arg(ours.share).arg(theirs.share)));
+    QVERIFY2(std::abs(ours.deviation - 20) < 1.5 && std::abs(theirs.deviation - 20) < 1.5,
+             qPrintable(QStringLiteral("%1 %2").arg(ours.deviation).arg(theirs.deviation)));
 }
 
 void EffectPixelMovesTest::twentyFourBitsKeepsWhatHasNoAlpha()
