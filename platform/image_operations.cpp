@@ -480,11 +480,16 @@ QImage MirrorOrTurn(ImageOp op, const QList<double>& args, const QImage& input)
     case ImageOp::Flip:
         return moves::UpsideDown(input);
     case ImageOp::Mirror:
+        if (QImage mirrored = moves::Mirrored(input, false); !mirrored.isNull())
+            return mirrored;
         return input.mirrored(true, false);
     case ImageOp::Rotate: {
         const double angle = TurnAngle(Arg(args, 0));
-        if (angle == 180)
+        if (angle == 180) {
+            if (QImage turned = moves::Mirrored(input, true); !turned.isNull())
+                return turned;
             return input.mirrored(true, true);
+        }
         if (angle == 90 || angle == 270) {
             if (QImage turned = moves::QuarterTurn(input, angle == 90); !turned.isNull())
                 return turned;

@@ -177,6 +177,28 @@ QImage UpsideDown(const QImage& source)
     return flipped;
 }
 
+QImage Mirrored(const QImage& source, bool upsideDown)
+{
+    if (!Stored32(source))
+        return {};
+    const int width = source.width();
+    const int height = source.height();
+    QImage mirrored = Like(source, width, height);
+    if (mirrored.isNull())
+        return {};
+    uchar* bits = mirrored.bits();
+    const qsizetype bytesPerLine = mirrored.bytesPerLine();
+    OnEveryCore(height, [&](int first, int end, int) {
+        for (int y = first; y < end; ++y) {
+            const quint32* in = Row(source, upsideDown ? height - 1 - y : y) + (width - 1);
+            quint32* out = Row(bits, bytesPerLine, y);
+            for (int x = 0; x < width; ++x)
+                out[x] = in[-x];
+        }
+    });
+    return mirrored;
+}
+
 QImage NegativeOfOpaque(const QImage& source)
 {
     if (!Stored32(source))

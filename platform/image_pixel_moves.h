@@ -27,6 +27,10 @@ QImage CopyOf(const QImage& source);
 // Upside down: the rows in reverse order. Null when the picture is not Stored32.
 QImage UpsideDown(const QImage& source);
 
+// Left and right swapped; upside down as well, a half turn. Null when the picture is not
+// Stored32.
+QImage Mirrored(const QImage& source, bool upsideDown);
+
 // The colour bytes inverted, alpha kept: only for an opaque Stored32 picture.
 QImage NegativeOfOpaque(const QImage& source);
 

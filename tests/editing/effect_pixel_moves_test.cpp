@@ -62,7 +62,7 @@ void EffectPixelMovesTest::movesMatchQtsOwn_data()
 {
     QTest::addColumn<QString>("move");
     QTest::addColumn<int>("format");
-    for (const char* move : {"rotate90", "rotate270", "flip", "negative"}) {
+    for (const char* move : {"rotate90", "rotate180", "rotate270", "flip", "mirror", "negative"}) {
         QTest::addRow("%s rgb32", move) << move << int(QImage::Format_RGB32);
         QTest::addRow("%s premultiplied", move) << move << int(QImage::Format_ARGB32_Premultiplied);
     }
@@ -81,6 +81,12 @@ void EffectPixelMovesTest::movesMatchQtsOwn()
     } else if (move == QLatin1String("flip")) {
         ours = RunImageOp(ImageOp::Flip, {}, source);
         expected = source.mirrored(false, true);
+    } else if (move == QLatin1String("mirror")) {
+        ours = RunImageOp(ImageOp::Mirror, {}, source);
+        expected = source.mirrored(true, false);
+    } else if (move == QLatin1String("rotate180")) {
+        ours = RunImageOp(ImageOp::Rotate, {180.0}, source);
+        expected = source.mirrored(true, true);
     } else {
         const double angle = move == QLatin1String("rotate90") ? 90 : 270;
         ours = RunImageOp(ImageOp::Rotate, {angle}, source);
