@@ -438,8 +438,6 @@ QImage RunOnStoredPixels(ImageOp op, const QList<double>& args, const QImage& in
         direct = moves::EqualizedOpaque(source);
     else if (op == ImageOp::Outline)
         direct = moves::OutlineOfOpaque(source);
-    else if (op == ImageOp::Buttonize)
-        direct = ButtonizeStored(source, args);
     else if (op == ImageOp::Noise && Arg(args, 0) > 0 && Arg(args, 1) != 0)
         direct = moves::NoisyOpaque(source, Arg(args, 0) / 100.0, std::abs(Arg(args, 1)));
     if (!direct.isNull())
@@ -513,6 +511,11 @@ QImage RunImageOp(ImageOp op, const QList<double>& args, const QImage& input)
             return ColourDepth(input, int(Arg(args, 0)));
         if (QImage moved = MirrorOrTurn(op, args, input); !moved.isNull())
             return moved;
+        // Only its frame has to be opaque: the rest is copied.
+        if (op == ImageOp::Buttonize && moves::Stored32(input)) {
+            if (QImage bevelled = ButtonizeStored(input, args); !bevelled.isNull())
+                return bevelled;
+        }
         if (MovesPixelsOnly(op) || (WorksPerChannel(op) && moves::EveryPixelOpaque(input)))
             return RunOnStoredPixels(op, args, input);
         const VImage result = RunVips(op, args, vipsbridge::FromQImage(input));

@@ -345,8 +345,10 @@ QImage Bevelled(const QImage& source, int bevel, bool raised, const uchar* light
     const int height = source.height();
     uchar* bits = result.bits();
     const qsizetype bytesPerLine = result.bytesPerLine();
+    const bool alpha = source.hasAlphaChannel();
+    std::atomic<bool> opaque{true};
     OnEveryCore(height, [&](int first, int end, int) {
-        for (int y = first; y < end; ++y) {
+        for (int y = first; y < end && opaque; ++y) {
             uchar* row = bits + bytesPerLine * y;
             const bool across = y < bevel || y >= height - bevel; // a whole row of the bevel
             for (int x = 0; x < width; ++x) {
@@ -359,13 +361,15 @@ QImage Bevelled(const QImage& source, int bevel, bool raised, const uchar* light
                 const uchar* level =
                     (raised ? nearEdge <= farEdge : nearEdge > farEdge) ? lighter : darker;
                 uchar* pixel = row + size_t(x) * 4;
+                if (alpha && pixel[3] != 255)
+                    opaque = false;
                 pixel[0] = level[pixel[0]];
                 pixel[1] = level[pixel[1]];
                 pixel[2] = level[pixel[2]]; // alpha, the last byte, stays 255
             }
         }
     });
-    return result;
+    return opaque ? result : QImage();
 }
 
 namespace {

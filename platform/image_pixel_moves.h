@@ -43,9 +43,10 @@ QImage EqualizedOpaque(const QImage& source);
 // libvips works it out: for an opaque Stored32 picture; null otherwise.
 QImage OutlineOfOpaque(const QImage& source);
 
-// The buttonize effect on an opaque Stored32 picture: in a frame of bevel pixels, the colour
-// bytes of the part toward the top left (raised) or the bottom right (sunk) go through lighter,
-// the rest through darker (tables of 256 levels); the middle is copied.
+// The buttonize effect on a Stored32 picture: in a frame of bevel pixels, the colour bytes of
+// the part toward the top left (raised) or the bottom right (sunk) go through lighter, the rest
+// through darker (tables of 256 levels); the middle is copied as it is, whatever its alpha.
+// Null when a pixel of the frame is not opaque.
 QImage Bevelled(const QImage& source, int bevel, bool raised, const uchar* lighter,
                 const uchar* darker);
 

@@ -166,12 +166,12 @@ void EffectPixelMovesTest::buttonizeMatchesTheLongWay_data()
 
 void EffectPixelMovesTest::buttonizeMatchesTheLongWay()
 {
-    // One see-through pixel in the middle, away from the bevel, sends the picture through
-    // libvips; every other pixel must come out the same to the byte.
+    // One see-through pixel in the bevel sends the picture through libvips; every other pixel
+    // must come out the same to the byte.
     QFETCH(QList<double>, args);
     const QImage opaque = Noisy(97, 70, QImage::Format_ARGB32);
     QImage faint = opaque;
-    faint.setPixel(48, 35, qRgba(0, 0, 0, 0));
+    faint.setPixel(0, 0, qRgba(0, 0, 0, 0));
     const QImage shortWay = RunImageOp(ImageOp::Buttonize, args, opaque);
     const QImage longWay = RunImageOp(ImageOp::Buttonize, args, faint);
     QCOMPARE(shortWay.size(), opaque.size());
@@ -179,13 +179,21 @@ void EffectPixelMovesTest::buttonizeMatchesTheLongWay()
     int different = 0, changed = 0;
     for (int y = 0; y < opaque.height(); ++y)
         for (int x = 0; x < opaque.width(); ++x) {
-            if (x == 48 && y == 35)
+            if (x == 0 && y == 0)
                 continue;
             different += shortWay.pixel(x, y) == longWay.pixel(x, y) ? 0 : 1;
             changed += shortWay.pixel(x, y) == opaque.pixel(x, y) ? 0 : 1;
         }
     QCOMPARE(different, 0);
     QVERIFY(changed > 0);
+    // A see-through middle is copied as it is, by the short way.
+    QImage hole = opaque.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    hole.setPixel(48, 35, qRgba(10, 20, 30, 40));
+    const QImage holed = RunImageOp(ImageOp::Buttonize, args, hole);
+    QCOMPARE(holed.pixel(48, 35), hole.pixel(48, 35));
+    QCOMPARE(holed.pixel(1, 1), RunImageOp(ImageOp::Buttonize, args, opaque)
+                                    .convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                    .pixel(1, 1));
 }
 
 namespace {
