@@ -290,8 +290,17 @@ QImage ColourDepth(const QImage& input, int bits)
     }
     if (bits != 1 && bits != 4 && bits != 8)
         return {};
-    VImage flat = vipsbridge::FromQImage(FlattenOnWhite(input))
-                      .extract_band(0, VImage::option()->set("n", 3));
+    QImage plain = moves::OpaqueAsRgb32(input);
+    if (plain.isNull())
+        plain = FlattenOnWhite(input);
+    // Three bytes a pixel, as the quantiser takes them, read in place when the rows are packed.
+    const QImage packed = plain.convertToFormat(QImage::Format_RGB888);
+    VImage flat =
+        packed.bytesPerLine() == qsizetype(packed.width()) * 3
+            ? VImage::new_from_memory(const_cast<uchar*>(packed.constBits()),
+                                      size_t(packed.sizeInBytes()), packed.width(), packed.height(),
+                                      3, VIPS_FORMAT_UCHAR)
+            : vipsbridge::FromQImage(plain).extract_band(0, VImage::option()->set("n", 3));
     // Two colours read best as two greys: the picture's light and shade.
     if (bits == 1)
         flat = flat.colourspace(VIPS_INTERPRETATION_B_W);
@@ -303,7 +312,8 @@ QImage ColourDepth(const QImage& input, int bits)
                              ->set("colours", 1 << bits)
                              ->set("bitdepth", bits)
                              ->set("dither", 1.0)
-                             ->set("compression", 1));
+                             // Stored, not deflated: the buffer is read back at once.
+                             ->set("compression", 0));
     QImage result = QImage::fromData(static_cast<const uchar*>(buffer), int(length), "PNG");
     g_free(buffer);
     return result;
