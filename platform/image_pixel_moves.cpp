@@ -1,6 +1,8 @@
 #include "image_pixel_moves.h"
 
 #include <QColorSpace>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -35,12 +37,15 @@ template <typename Work> void OnEveryCore(int count, const Work& work, int grain
         for (int piece = next++; piece < pieces; piece = next++)
             work(piece * grain, std::min(count, (piece + 1) * grain), share);
     };
-    std::vector<std::thread> others;
+    // The shared pool's threads stay for the next effect instead of being made each time.
+    QSemaphore done;
     for (int share = 1; share < shares; ++share)
-        others.emplace_back(run, share);
+        QThreadPool::globalInstance()->start([&, share] {
+            run(share);
+            done.release();
+        });
     run(0);
-    for (std::thread& other : others)
-        other.join();
+    done.acquire(shares - 1);
 }
 
 // A new picture of the source's pixel format, resolution and colour space.
