@@ -44,7 +44,7 @@ QImage EqualizedOpaque(const QImage& source);
 QImage OutlineOfOpaque(const QImage& source);
 
 // The buttonize effect on a Stored32 picture: in a frame of bevel pixels, the colour bytes of
-// the part toward the top left (raised) or the bottom right (sunk) go through lighter, the rest
+// the side toward the top left (raised) or the bottom right (sunk) go through lighter, the rest
 // through darker (tables of 256 levels); the middle is copied as it is, whatever its alpha.
 // Null when a pixel of the frame is not opaque.
 QImage Bevelled(const QImage& source, int bevel, bool raised, const uchar* lighter,
