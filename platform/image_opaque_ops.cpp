@@ -1,5 +1,7 @@
 #include "image_opaque_ops.h"
 
+#include "image_pixel_moves.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -78,7 +80,7 @@ QImage WithFrameOnly(const VImage& result, const QImage& source, int frame)
     if (result.width() != width || result.height() != height || result.bands() != 4 ||
         result.format() != VIPS_FORMAT_UCHAR)
         return {};
-    QImage output = source.copy();
+    QImage output = moves::CopyOf(source);
     if (output.isNull())
         return {};
     frame = std::clamp(frame, 0, std::min(width, height) / 2);

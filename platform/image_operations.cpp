@@ -1,11 +1,12 @@
 #include "image_operations.h"
 
+#include "image_colour_depth.h"
 #include "image_mosaic.h"
 #include "image_opaque_ops.h"
+#include "image_pixel_moves.h"
 #include "image_warps.h"
 #include "imaging_vips.h"
 
-#include <QPainter>
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
@@ -229,6 +230,30 @@ VImage Buttonize(const VImage& in, const QList<double>& args)
     });
 }
 
+// The buttonize effect written out directly, with the lighter and darker level of each byte
+// taken from the libvips form above so that both agree to the byte.
+QImage ButtonizeStored(const QImage& source, const QList<double>& args)
+{
+    const double share = std::clamp(Arg(args, 2) / 100.0, 0.0, 1.0);
+    const VImage levels = VImage::identity().cast(VIPS_FORMAT_FLOAT);
+    const VImage tables =
+        (levels + (255 - levels) * share).bandjoin(levels * (1 - share)).cast(VIPS_FORMAT_UCHAR);
+    size_t length = 0;
+    auto* bytes = static_cast<uchar*>(tables.write_to_memory(&length));
+    if (!bytes || length != 512) {
+        g_free(bytes);
+        return {};
+    }
+    uchar lighter[256], darker[256];
+    for (int level = 0; level < 256; ++level) {
+        lighter[level] = bytes[level * 2];
+        darker[level] = bytes[level * 2 + 1];
+    }
+    g_free(bytes);
+    return moves::Bevelled(source, BevelWidth(args, source.width(), source.height()),
+                           Arg(args, 0) != 0, lighter, darker);
+}
+
 VImage Tile(const VImage& in, const QList<double>& args)
 {
     const int width = int(Arg(args, 0));
@@ -238,42 +263,6 @@ VImage Tile(const VImage& in, const QList<double>& args)
     const int across = (width + in.width() - 1) / in.width();
     const int down = (height + in.height() - 1) / in.height();
     return in.replicate(across, down).crop(0, 0, width, height);
-}
-
-QImage FlattenOnWhite(const QImage& input)
-{
-    QImage result(input.size(), QImage::Format_RGB32);
-    result.fill(Qt::white);
-    QPainter painter(&result);
-    painter.drawImage(0, 0, input);
-    return result;
-}
-
-// Fewer colours, error-diffused, through the palette quantiser libvips uses for PNG; the
-// decoded file is an indexed picture, so a later save can keep the depth.
-QImage ColourDepth(const QImage& input, int bits)
-{
-    if (bits >= 24)
-        return FlattenOnWhite(input);
-    if (bits != 1 && bits != 4 && bits != 8)
-        return {};
-    VImage flat = vipsbridge::FromQImage(FlattenOnWhite(input))
-                      .extract_band(0, VImage::option()->set("n", 3));
-    // Two colours read best as two greys: the picture's light and shade.
-    if (bits == 1)
-        flat = flat.colourspace(VIPS_INTERPRETATION_B_W);
-    void* buffer = nullptr;
-    size_t length = 0;
-    flat.write_to_buffer(".png", &buffer, &length,
-                         VImage::option()
-                             ->set("palette", true)
-                             ->set("colours", 1 << bits)
-                             ->set("bitdepth", bits)
-                             ->set("dither", 1.0)
-                             ->set("compression", 1));
-    QImage result = QImage::fromData(static_cast<const uchar*>(buffer), int(length), "PNG");
-    g_free(buffer);
-    return result;
 }
 
 VImage RunVips(ImageOp op, const QList<double>& args, const VImage& in)
@@ -383,27 +372,6 @@ bool WorksPerChannel(ImageOp op)
     }
 }
 
-bool Opaque(const QImage& image)
-{
-    if (!image.hasAlphaChannel())
-        return true;
-    if (image.format() != QImage::Format_ARGB32_Premultiplied &&
-        image.format() != QImage::Format_ARGB32)
-        return false;
-    const int width = image.width();
-    for (int y = 0; y < image.height(); ++y) {
-        // All alphas of a row at once, without a branch per pixel: the compiler can run it
-        // several pixels to an instruction.
-        const auto* row = reinterpret_cast<const quint32*>(image.constScanLine(y));
-        quint32 all = 0xFFFFFFFFu;
-        for (int x = 0; x < width; ++x)
-            all &= row[x];
-        if ((all >> 24) != 0xFF)
-            return false;
-    }
-    return true;
-}
-
 // Such an operation works on the picture's own bytes, read and written in place: no
 // conversion on the way in or out. White (the background of turns and perspective) is four
 // bytes of 255 in every 32-bit layout.
@@ -418,6 +386,18 @@ QImage RunOnStoredPixels(ImageOp op, const QList<double>& args, const QImage& in
     const VImage wrapped = VImage::new_from_memory(const_cast<uchar*>(source.constBits()),
                                                    size_t(source.sizeInBytes()), source.width(),
                                                    source.height(), 4, VIPS_FORMAT_UCHAR);
+    // Byte changes written out directly, without a round trip through libvips' tiles.
+    QImage direct;
+    if (op == ImageOp::Negative)
+        direct = moves::NegativeOfOpaque(source);
+    else if (op == ImageOp::Equalize)
+        direct = moves::EqualizedOpaque(source);
+    else if (op == ImageOp::Outline)
+        direct = moves::OutlineOfOpaque(source);
+    else if (op == ImageOp::Noise && Arg(args, 0) > 0 && Arg(args, 1) != 0)
+        direct = moves::NoisyOpaque(source, Arg(args, 0) / 100.0, std::abs(Arg(args, 1)));
+    if (!direct.isNull())
+        return direct;
     QList<double> ordered = args;
     if (op == ImageOp::ColourAdjust && ordered.size() >= 4 &&
         QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
@@ -451,14 +431,24 @@ QImage RunOnStoredPixels(ImageOp op, const QList<double>& args, const QImage& in
 QImage MirrorOrTurn(ImageOp op, const QList<double>& args, const QImage& input)
 {
     switch (op) {
+    case ImageOp::Flip:
+        return moves::UpsideDown(input);
     case ImageOp::Mirror:
+        if (QImage mirrored = moves::Mirrored(input, false); !mirrored.isNull())
+            return mirrored;
         return input.mirrored(true, false);
     case ImageOp::Rotate: {
         const double angle = TurnAngle(Arg(args, 0));
-        if (angle == 180)
+        if (angle == 180) {
+            if (QImage turned = moves::Mirrored(input, true); !turned.isNull())
+                return turned;
             return input.mirrored(true, true);
-        if (angle == 90 || angle == 270)
+        }
+        if (angle == 90 || angle == 270) {
+            if (QImage turned = moves::QuarterTurn(input, angle == 90); !turned.isNull())
+                return turned;
             return input.transformed(QTransform().rotate(angle));
+        }
         return {};
     }
     default:
@@ -474,10 +464,15 @@ QImage RunImageOp(ImageOp op, const QList<double>& args, const QImage& input)
         return {};
     try {
         if (op == ImageOp::ColourDepth)
-            return ColourDepth(input, int(Arg(args, 0)));
+            return depth::ColourDepth(input, int(Arg(args, 0)));
         if (QImage moved = MirrorOrTurn(op, args, input); !moved.isNull())
             return moved;
-        if (MovesPixelsOnly(op) || (WorksPerChannel(op) && Opaque(input)))
+        // Only its frame has to be opaque: the rest is copied.
+        if (op == ImageOp::Buttonize && moves::Stored32(input)) {
+            if (QImage bevelled = ButtonizeStored(input, args); !bevelled.isNull())
+                return bevelled;
+        }
+        if (MovesPixelsOnly(op) || (WorksPerChannel(op) && moves::EveryPixelOpaque(input)))
             return RunOnStoredPixels(op, args, input);
         const VImage result = RunVips(op, args, vipsbridge::FromQImage(input));
         if (result.is_null())

@@ -1,0 +1,489 @@
+#include "image_pixel_moves.h"
+
+#include <QColorSpace>
+#include <QSemaphore>
+#include <QThreadPool>
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace ks::platform::moves {
+
+using vips::VImage;
+
+namespace {
+
+constexpr int Tile = 64;
+
+int Cores()
+{
+    return std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+}
+
+// work(begin, end, share) over [0, count) in pieces of grain, taken in turn by one share per
+// core (at most eight; the first on the calling thread): on a loaded machine a core that falls
+// behind takes fewer pieces instead of holding up the end.
+template <typename Work> void OnEveryCore(int count, const Work& work, int grain = Tile)
+{
+    grain = std::max(1, grain);
+    const int pieces = (count + grain - 1) / grain;
+    const int shares = std::clamp(pieces, 1, Cores());
+    std::atomic<int> next{0};
+    auto run = [&](int share) {
+        for (int piece = next++; piece < pieces; piece = next++)
+            work(piece * grain, std::min(count, (piece + 1) * grain), share);
+    };
+    // The shared pool's threads stay for the next effect instead of being made each time.
+    QSemaphore done;
+    for (int share = 1; share < shares; ++share)
+        QThreadPool::globalInstance()->start([&, share] {
+            run(share);
+            done.release();
+        });
+    run(0);
+    done.acquire(shares - 1);
+}
+
+// A new picture of the source's pixel format, resolution and colour space.
+QImage Like(const QImage& source, int width, int height)
+{
+    QImage image(width, height, source.format());
+    if (image.isNull())
+        return image;
+    image.setDotsPerMeterX(source.dotsPerMeterX());
+    image.setDotsPerMeterY(source.dotsPerMeterY());
+    image.setDevicePixelRatio(source.devicePixelRatio());
+    image.setColorSpace(source.colorSpace());
+    for (const QString& key : source.textKeys())
+        image.setText(key, source.text(key));
+    return image;
+}
+
+const quint32* Row(const QImage& image, int y)
+{
+    return reinterpret_cast<const quint32*>(image.constScanLine(y));
+}
+
+quint32* Row(uchar* bits, qsizetype bytesPerLine, int y)
+{
+    return reinterpret_cast<quint32*>(bits + bytesPerLine * y);
+}
+
+} // namespace
+
+bool Stored32(const QImage& image)
+{
+    const QImage::Format format = image.format();
+    return !image.isNull() && (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+                               format == QImage::Format_ARGB32_Premultiplied);
+}
+
+QImage QuarterTurn(const QImage& source, bool clockwise)
+{
+    if (!Stored32(source))
+        return {};
+    const int width = source.width();
+    const int height = source.height();
+    QImage turned = Like(source, height, width);
+    if (turned.isNull())
+        return {};
+    uchar* bits = turned.bits();
+    const qsizetype bytesPerLine = turned.bytesPerLine();
+    const auto* in = reinterpret_cast<const quint32*>(source.constBits());
+    const qsizetype stride = source.bytesPerLine() / 4;
+    // Rows of tiles of the result, each share of them on a core of its own.
+    OnEveryCore((width + Tile - 1) / Tile,
+                [&](int firstTile, int endTile, int) {
+                    for (int y0 = firstTile * Tile; y0 < std::min(width, endTile * Tile);
+                         y0 += Tile) {
+                        const int y1 = std::min(width, y0 + Tile);
+                        for (int x0 = 0; x0 < height; x0 += Tile) {
+                            const int x1 = std::min(height, x0 + Tile);
+                            for (int y = y0; y < y1; ++y) {
+                                quint32* out = Row(bits, bytesPerLine, y);
+                                // Result (x, y) is source (y, height - 1 - x) clockwise, else
+                                // (width - 1 - y, x).
+                                if (clockwise) {
+                                    const quint32* column = in + stride * (height - 1) + y;
+                                    for (int x = x0; x < x1; ++x)
+                                        out[x] = column[-stride * x];
+                                } else {
+                                    const quint32* column = in + (width - 1 - y);
+                                    for (int x = x0; x < x1; ++x)
+                                        out[x] = column[stride * x];
+                                }
+                            }
+                        }
+                    }
+                },
+                1);
+    return turned;
+}
+
+bool EveryPixelOpaque(const QImage& source)
+{
+    if (!source.hasAlphaChannel())
+        return true;
+    if (!Stored32(source))
+        return false;
+    const int width = source.width();
+    std::atomic<bool> opaque{true};
+    OnEveryCore(source.height(), [&](int first, int end, int) {
+        for (int y = first; y < end && opaque; ++y) {
+            // All alphas of a row at once, without a branch per pixel: the compiler can run
+            // it several pixels to an instruction.
+            const quint32* row = Row(source, y);
+            quint32 all = 0xFFFFFFFFu;
+            for (int x = 0; x < width; ++x)
+                all &= row[x];
+            if ((all >> 24) != 0xFF)
+                opaque = false;
+        }
+    });
+    return opaque;
+}
+
+QImage CopyOf(const QImage& source)
+{
+    if (!Stored32(source))
+        return source.copy();
+    QImage copy = Like(source, source.width(), source.height());
+    if (copy.isNull())
+        return {};
+    uchar* bits = copy.bits();
+    const qsizetype bytesPerLine = copy.bytesPerLine();
+    const size_t rowBytes = size_t(source.width()) * 4;
+    OnEveryCore(source.height(), [&](int first, int end, int) {
+        for (int y = first; y < end; ++y)
+            std::memcpy(Row(bits, bytesPerLine, y), Row(source, y), rowBytes);
+    });
+    return copy;
+}
+
+QImage UpsideDown(const QImage& source)
+{
+    if (!Stored32(source))
+        return {};
+    const int height = source.height();
+    QImage flipped = Like(source, source.width(), height);
+    if (flipped.isNull())
+        return {};
+    uchar* bits = flipped.bits();
+    const qsizetype bytesPerLine = flipped.bytesPerLine();
+    const size_t rowBytes = size_t(source.width()) * 4;
+    OnEveryCore(height, [&](int first, int end, int) {
+        for (int y = first; y < end; ++y)
+            std::memcpy(Row(bits, bytesPerLine, y), Row(source, height - 1 - y), rowBytes);
+    });
+    return flipped;
+}
+
+QImage Mirrored(const QImage& source, bool upsideDown)
+{
+    if (!Stored32(source))
+        return {};
+    const int width = source.width();
+    const int height = source.height();
+    QImage mirrored = Like(source, width, height);
+    if (mirrored.isNull())
+        return {};
+    uchar* bits = mirrored.bits();
+    const qsizetype bytesPerLine = mirrored.bytesPerLine();
+    OnEveryCore(height, [&](int first, int end, int) {
+        for (int y = first; y < end; ++y) {
+            const quint32* in = Row(source, upsideDown ? height - 1 - y : y) + (width - 1);
+            quint32* out = Row(bits, bytesPerLine, y);
+            for (int x = 0; x < width; ++x)
+                out[x] = in[-x];
+        }
+    });
+    return mirrored;
+}
+
+QImage NegativeOfOpaque(const QImage& source)
+{
+    if (!Stored32(source))
+        return {};
+    QImage negative = Like(source, source.width(), source.height());
+    if (negative.isNull())
+        return {};
+    uchar* bits = negative.bits();
+    const qsizetype bytesPerLine = negative.bytesPerLine();
+    const int width = source.width();
+    OnEveryCore(source.height(), [&](int first, int end, int) {
+        for (int y = first; y < end; ++y) {
+            const quint32* in = Row(source, y);
+            quint32* out = Row(bits, bytesPerLine, y);
+            for (int x = 0; x < width; ++x)
+                out[x] = in[x] ^ 0x00FFFFFFu; // 255 - each colour byte; alpha is 255
+        }
+    });
+    return negative;
+}
+
+QImage EqualizedOpaque(const QImage& source)
+{
+    if (!Stored32(source))
+        return {};
+    const int width = source.width();
+    const int height = source.height();
+    // The histogram of each colour byte (band), counted per share and added up. Alpha is 255
+    // everywhere, so its table keeps 255.
+    using Counts = std::array<quint32, 256 * 4>; // value * 4 + band, as libvips lays it out
+    std::vector<Counts> shares(size_t(Cores()), Counts{});
+    OnEveryCore(height, [&](int first, int end, int share) {
+        Counts& counts = shares[size_t(share)];
+        for (int y = first; y < end; ++y) {
+            const quint32* in = Row(source, y);
+            for (int x = 0; x < width; ++x) {
+                const quint32 pixel = in[x];
+                ++counts[(pixel & 0xFF) * 4];
+                ++counts[((pixel >> 8) & 0xFF) * 4 + 1];
+                ++counts[((pixel >> 16) & 0xFF) * 4 + 2];
+            }
+        }
+    });
+    Counts total{};
+    for (const Counts& counts : shares)
+        for (size_t i = 0; i < total.size(); ++i)
+            total[i] += counts[i];
+    total[255 * 4 + 3] = quint32(qint64(width) * height);
+    // The tables exactly as libvips makes them from such a histogram.
+    const VImage histogram =
+        VImage::new_from_memory(total.data(), sizeof(total), 256, 1, 4, VIPS_FORMAT_UINT);
+    const VImage tables = histogram.hist_cum().hist_norm();
+    if (tables.format() != VIPS_FORMAT_UCHAR || tables.width() != 256 || tables.bands() != 4)
+        return {};
+    size_t length = 0;
+    auto* table = static_cast<uchar*>(tables.write_to_memory(&length));
+    if (!table || length != 256 * 4) {
+        g_free(table);
+        return {};
+    }
+    // Each byte's new value already in its place in the pixel word.
+    std::array<quint32, 256> blue{}, green{}, red{};
+    for (size_t value = 0; value < 256; ++value) {
+        blue[value] = table[value * 4];
+        green[value] = quint32(table[value * 4 + 1]) << 8;
+        red[value] = quint32(table[value * 4 + 2]) << 16;
+    }
+    g_free(table);
+    QImage equalized = Like(source, width, height);
+    if (equalized.isNull())
+        return {};
+    uchar* bits = equalized.bits();
+    const qsizetype bytesPerLine = equalized.bytesPerLine();
+    OnEveryCore(height, [&](int first, int end, int) {
+        for (int y = first; y < end; ++y) {
+            const quint32* in = Row(source, y);
+            quint32* out = Row(bits, bytesPerLine, y);
+            for (int x = 0; x < width; ++x) {
+                const quint32 pixel = in[x];
+                out[x] = 0xFF000000u | blue[pixel & 0xFF] | green[(pixel >> 8) & 0xFF] |
+                         red[(pixel >> 16) & 0xFF];
+            }
+        }
+    });
+    return equalized;
+}
+
+QImage OutlineOfOpaque(const QImage& source)
+{
+    if (!Stored32(source))
+        return {};
+    const int width = source.width();
+    const int height = source.height();
+    QImage outline = Like(source, width, height);
+    if (outline.isNull())
+        return {};
+    uchar* bits = outline.bits();
+    const qsizetype bytesPerLine = outline.bytesPerLine();
+    // The grey of a row (the mean of its three colour bytes), one column beyond each end
+    // repeating the edge, as the convolution extends a picture.
+    auto grey = [&](int y, std::vector<int>& row) {
+        const quint32* in = Row(source, std::clamp(y, 0, height - 1));
+        for (int x = 0; x < width; ++x) {
+            const quint32 pixel = in[x];
+            row[size_t(x) + 1] =
+                int(((pixel & 0xFF) + ((pixel >> 8) & 0xFF) + ((pixel >> 16) & 0xFF) + 1) / 3);
+        }
+        row[0] = row[1];
+        row[size_t(width) + 1] = row[size_t(width)];
+    };
+    OnEveryCore(height, [&](int first, int end, int) {
+        std::vector<int> above(size_t(width) + 2), here(size_t(width) + 2),
+            below(size_t(width) + 2);
+        grey(first - 1, above);
+        grey(first, here);
+        for (int y = first; y < end; ++y) {
+            grey(y + 1, below);
+            quint32* out = Row(bits, bytesPerLine, y);
+            for (int x = 1; x <= width; ++x) {
+                // The Laplacian: eight times the centre less its eight neighbours.
+                const int sum = 9 * here[size_t(x)] -
+                                (above[size_t(x) - 1] + above[size_t(x)] + above[size_t(x) + 1] +
+                                 here[size_t(x) - 1] + here[size_t(x)] + here[size_t(x) + 1] +
+                                 below[size_t(x) - 1] + below[size_t(x)] + below[size_t(x) + 1]);
+                const quint32 level = quint32(std::max(0, 255 - 2 * std::abs(sum)));
+                out[x - 1] = 0xFF000000u | level * 0x010101u;
+            }
+            std::swap(above, here);
+            std::swap(here, below);
+        }
+    });
+    return outline;
+}
+
+QImage Bevelled(const QImage& source, int bevel, bool raised, const uchar* lighter,
+                const uchar* darker)
+{
+    if (!Stored32(source))
+        return {};
+    QImage result = CopyOf(source);
+    if (result.isNull())
+        return {};
+    const int width = source.width();
+    const int height = source.height();
+    uchar* bits = result.bits();
+    const qsizetype bytesPerLine = result.bytesPerLine();
+    const bool alpha = source.hasAlphaChannel();
+    std::atomic<bool> opaque{true};
+    OnEveryCore(height, [&](int first, int end, int) {
+        for (int y = first; y < end && opaque; ++y) {
+            uchar* row = bits + bytesPerLine * y;
+            const bool across = y < bevel || y >= height - bevel; // a whole row of the bevel
+            for (int x = 0; x < width; ++x) {
+                if (!across && x == bevel)
+                    x = std::max(x, width - bevel); // over the untouched middle
+                const int nearEdge = std::min(x, y);
+                const int farEdge = std::min(width - 1 - x, height - 1 - y);
+                if (std::min(nearEdge, farEdge) >= bevel)
+                    continue;
+                const uchar* level =
+                    (raised ? nearEdge <= farEdge : nearEdge > farEdge) ? lighter : darker;
+                uchar* pixel = row + size_t(x) * 4;
+                if (alpha && pixel[3] != 255)
+                    opaque = false;
+                pixel[0] = level[pixel[0]];
+                pixel[1] = level[pixel[1]];
+                pixel[2] = level[pixel[2]]; // alpha, the last byte, stays 255
+            }
+        }
+    });
+    return opaque ? result : QImage();
+}
+
+namespace {
+
+// The standard normal value below which the fraction p of samples lies, by Newton's method
+// from a nearby start.
+double NormalQuantile(double p, double start)
+{
+    double z = start;
+    for (int step = 0; step < 6; ++step) {
+        const double below = 0.5 * std::erfc(-z / std::sqrt(2.0));
+        const double density = std::exp(-z * z / 2) / std::sqrt(2 * M_PI);
+        z -= (below - p) / std::max(density, 1e-12);
+    }
+    return z;
+}
+
+// A fast generator of 64 random bits (xorshift64*), seeded per row so that the picture comes
+// out the same whichever core works out which row.
+struct RowRandom {
+    quint64 state;
+    explicit RowRandom(quint64 row)
+        : state((row + 1) * 0x9E3779B97F4A7C15ull ^ 0xD1B54A32D192ED03ull)
+    {
+    }
+    quint64 next()
+    {
+        state ^= state >> 12;
+        state ^= state << 25;
+        state ^= state >> 27;
+        return state * 0x2545F4914F6CDD1Dull;
+    }
+};
+
+} // namespace
+
+QImage NoisyOpaque(const QImage& source, double share, double strength)
+{
+    if (!Stored32(source))
+        return {};
+    // 4096 equally likely normal samples, scaled and rounded to whole levels.
+    constexpr int Samples = 4096;
+    std::vector<int> offsets(Samples);
+    double z = -3.7;
+    for (int i = 0; i < Samples; ++i) {
+        z = NormalQuantile((i + 0.5) / Samples, z);
+        offsets[size_t(i)] = int(std::lround(z * strength));
+    }
+    const quint64 picked = quint64(std::clamp(share, 0.0, 1.0) * double(1 << 20));
+    QImage noisy = Like(source, source.width(), source.height());
+    if (noisy.isNull())
+        return {};
+    uchar* bits = noisy.bits();
+    const qsizetype bytesPerLine = noisy.bytesPerLine();
+    const int width = source.width();
+    OnEveryCore(source.height(), [&](int first, int end, int) {
+        for (int y = first; y < end; ++y) {
+            const quint32* in = Row(source, y);
+            quint32* out = Row(bits, bytesPerLine, y);
+            RowRandom random{quint64(y)};
+            for (int x = 0; x < width; ++x) {
+                quint32 pixel = in[x];
+                const quint64 bitsDrawn = random.next();
+                if ((bitsDrawn >> 44) < picked) { // the top 20 bits pick the pixel
+                    // Each colour byte its own sample, from 12 other bits of the same draw.
+                    for (int band = 0; band < 3; ++band) {
+                        const int shift = band * 8;
+                        const int level =
+                            int((pixel >> shift) & 0xFF) +
+                            offsets[size_t((bitsDrawn >> (band * 12)) & (Samples - 1))];
+                        pixel = (pixel & ~(0xFFu << shift)) |
+                                (quint32(std::clamp(level, 0, 255)) << shift);
+                    }
+                }
+                out[x] = pixel;
+            }
+        }
+    });
+    return noisy;
+}
+
+QImage OpaqueAsRgb32(const QImage& source)
+{
+    if (!Stored32(source))
+        return {};
+    QImage plain(source.width(), source.height(), QImage::Format_RGB32);
+    if (plain.isNull())
+        return {};
+    plain.setDotsPerMeterX(source.dotsPerMeterX());
+    plain.setDotsPerMeterY(source.dotsPerMeterY());
+    plain.setColorSpace(source.colorSpace());
+    uchar* bits = plain.bits();
+    const qsizetype bytesPerLine = plain.bytesPerLine();
+    const int width = source.width();
+    std::atomic<bool> opaque{true};
+    OnEveryCore(source.height(), [&](int first, int end, int) {
+        for (int y = first; y < end && opaque; ++y) {
+            const quint32* in = Row(source, y);
+            quint32* out = Row(bits, bytesPerLine, y);
+            quint32 all = 0xFFFFFFFFu;
+            for (int x = 0; x < width; ++x) {
+                out[x] = in[x];
+                all &= in[x];
+            }
+            if ((all >> 24) != 0xFF)
+                opaque = false;
+        }
+    });
+    return opaque ? plain : QImage();
+}
+
+} // namespace ks::platform::moves

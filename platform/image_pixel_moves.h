@@ -1,0 +1,62 @@
+#pragma once
+// Effects that are plain moves or byte changes of 32-bit pixels, written out directly on both
+// cores: one read and one write of the picture each, where the general tile machinery of
+// libvips or Qt's single-threaded routines spend up to twice as long. Only the effects' own
+// code includes this.
+
+#include "imaging_vips.h"
+
+#include <QImage>
+
+namespace ks::platform::moves {
+
+// Whether the picture is stored as 32-bit RGB32, ARGB32 or premultiplied ARGB32.
+bool Stored32(const QImage& image);
+
+// A quarter turn, clockwise or not, in tiles of 64 x 64 pixels so that both the rows read and
+// the rows written stay in the cache. Null when the picture is not Stored32.
+QImage QuarterTurn(const QImage& source, bool clockwise);
+
+// Whether no pixel lets anything through: true without an alpha band, false for a layout
+// other than Stored32 that has one.
+bool EveryPixelOpaque(const QImage& source);
+
+// A copy of its own (for a Stored32 picture, made on every core).
+QImage CopyOf(const QImage& source);
+
+// Upside down: the rows in reverse order. Null when the picture is not Stored32.
+QImage UpsideDown(const QImage& source);
+
+// Left and right swapped; upside down as well, a half turn. Null when the picture is not
+// Stored32.
+QImage Mirrored(const QImage& source, bool upsideDown);
+
+// The colour bytes inverted, alpha kept: only for an opaque Stored32 picture.
+QImage NegativeOfOpaque(const QImage& source);
+
+// Each colour band histogram-equalised as libvips' hist_equal does it (the same cumulative,
+// normalised tables), the histogram and the look-ups done here: for an opaque Stored32
+// picture; null otherwise.
+QImage EqualizedOpaque(const QImage& source);
+
+// The outline effect (the grey of each pixel's Laplacian, light where the picture is even) as
+// libvips works it out: for an opaque Stored32 picture; null otherwise.
+QImage OutlineOfOpaque(const QImage& source);
+
+// The buttonize effect on a Stored32 picture: in a frame of bevel pixels, the colour bytes of
+// the side toward the top left (raised) or the bottom right (sunk) go through lighter, the rest
+// through darker (tables of 256 levels); the middle is copied as it is, whatever its alpha.
+// Null when a pixel of the frame is not opaque.
+QImage Bevelled(const QImage& source, int bevel, bool raised, const uchar* lighter,
+                const uchar* darker);
+
+// The noise effect on an opaque Stored32 picture: that share of the pixels (0 to 1), picked at
+// random, gets normal noise of that standard deviation in levels on each colour byte. The
+// same picture gives the same result every time.
+QImage NoisyOpaque(const QImage& source, double share, double strength);
+
+// The same bytes as RGB32 when every pixel of a Stored32 picture is opaque (one pass that
+// copies and checks at once); null when one is not.
+QImage OpaqueAsRgb32(const QImage& source);
+
+} // namespace ks::platform::moves

@@ -1,0 +1,265 @@
+// The effects written out directly on 32-bit pixels, checked against the general routines
+// they stand in for, byte for byte: on pictures of several tiles and ragged edges, so that the
+// tiles, the shares of the cores and the last cut pieces are all exercised.
+
+#include "platform/image_operations.h"
+#include "platform/image_pixel_moves.h"
+#include "platform/imaging_vips.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+#include <cmath>
+#include <cstring>
+
+using ks::platform::ImageOp;
+using ks::platform::RunImageOp;
+namespace moves = ks::platform::moves;
+
+namespace {
+
+// Random colours, opaque, in the given layout; with a second random stretch of dark values
+// so that every band's histogram is uneven.
+QImage Noisy(int width, int height, QImage::Format format)
+{
+    QImage image(width, height, format);
+    QRandomGenerator random(11);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            row[x] = 0xFF000000u | (random.generate() & (x < width / 3 ? 0x3F3F3Fu : 0xFFFFFFu));
+    }
+    return image;
+}
+
+bool SameBytes(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.format() != b.format())
+        return false;
+    for (int y = 0; y < a.height(); ++y)
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), size_t(a.width()) * 4) != 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
+class EffectPixelMovesTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void movesMatchQtsOwn_data();
+    void movesMatchQtsOwn();
+    void equalizeMatchesLibvips_data();
+    void equalizeMatchesLibvips();
+    void outlineMatchesLibvips();
+    void buttonizeMatchesTheLongWay_data();
+    void buttonizeMatchesTheLongWay();
+    void noiseHasTheStatisticsOfTheLongWay();
+    void twentyFourBitsKeepsWhatHasNoAlpha();
+};
+
+void EffectPixelMovesTest::movesMatchQtsOwn_data()
+{
+    QTest::addColumn<QString>("move");
+    QTest::addColumn<int>("format");
+    for (const char* move : {"rotate90", "rotate180", "rotate270", "flip", "mirror", "negative"}) {
+        QTest::addRow("%s rgb32", move) << move << int(QImage::Format_RGB32);
+        QTest::addRow("%s premultiplied", move) << move << int(QImage::Format_ARGB32_Premultiplied);
+    }
+}
+
+void EffectPixelMovesTest::movesMatchQtsOwn()
+{
+    QFETCH(QString, move);
+    QFETCH(int, format);
+    const QImage source = Noisy(203, 131, QImage::Format(format));
+    QImage ours, expected;
+    if (move == QLatin1String("negative")) {
+        ours = RunImageOp(ImageOp::Negative, {}, source);
+        expected = source;
+        expected.invertPixels();
+    } else if (move == QLatin1String("flip")) {
+        ours = RunImageOp(ImageOp::Flip, {}, source);
+        expected = source.mirrored(false, true);
+    } else if (move == QLatin1String("mirror")) {
+        ours = RunImageOp(ImageOp::Mirror, {}, source);
+        expected = source.mirrored(true, false);
+    } else if (move == QLatin1String("rotate180")) {
+        ours = RunImageOp(ImageOp::Rotate, {180.0}, source);
+        expected = source.mirrored(true, true);
+    } else {
+        const double angle = move == QLatin1String("rotate90") ? 90 : 270;
+        ours = RunImageOp(ImageOp::Rotate, {angle}, source);
+        expected = source.transformed(QTransform().rotate(angle));
+    }
+    QVERIFY(SameBytes(ours, expected));
+}
+
+void EffectPixelMovesTest::equalizeMatchesLibvips_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::newRow("rgb32") << int(QImage::Format_RGB32);
+    QTest::newRow("premultiplied") << int(QImage::Format_ARGB32_Premultiplied);
+}
+
+void EffectPixelMovesTest::equalizeMatchesLibvips()
+{
+    QFETCH(int, format);
+    QVERIFY(ks::platform::vipsbridge::Ready());
+    const QImage source = Noisy(190, 157, QImage::Format(format));
+    const QImage ours = moves::EqualizedOpaque(source);
+    QCOMPARE(ours.size(), source.size());
+    const vips::VImage wrapped = vips::VImage::new_from_memory(
+        const_cast<uchar*>(source.constBits()), size_t(source.sizeInBytes()), source.width(),
+        source.height(), 4, VIPS_FORMAT_UCHAR);
+    size_t length = 0;
+    auto* theirs = static_cast<uchar*>(wrapped.hist_equal().write_to_memory(&length));
+    QCOMPARE(qsizetype(length), ours.sizeInBytes());
+    const bool same = std::memcmp(theirs, ours.constBits(), length) == 0;
+    g_free(theirs);
+    QVERIFY(same);
+}
+
+void EffectPixelMovesTest::outlineMatchesLibvips()
+{
+    QVERIFY(ks::platform::vipsbridge::Ready());
+    // Smooth stretches (light), sharp steps (dark) and the picture's edges.
+    QImage source(150, 141, QImage::Format_RGB32);
+    QRandomGenerator random(5);
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x)
+            source.setPixel(x, y, x < 50 ? qRgb(x, y, x + y) : random.generate() | 0xFF000000u);
+    const QImage ours = moves::OutlineOfOpaque(source);
+    QCOMPARE(ours.size(), source.size());
+    const vips::VImage wrapped = vips::VImage::new_from_memory(
+        const_cast<uchar*>(source.constBits()), size_t(source.sizeInBytes()), source.width(),
+        source.height(), 4, VIPS_FORMAT_UCHAR);
+    const vips::VImage mask =
+        vips::VImage::new_matrixv(3, 3, -1.0, -1.0, -1.0, -1.0, 8.0, -1.0, -1.0, -1.0, -1.0);
+    const vips::VImage grey =
+        (255 - wrapped.extract_band(0, vips::VImage::option()->set("n", 3))
+                       .bandmean()
+                       .conv(mask, vips::VImage::option()->set("precision", VIPS_PRECISION_FLOAT))
+                       .abs() *
+                   2)
+            .cast(VIPS_FORMAT_UCHAR);
+    size_t length = 0;
+    auto* theirs = static_cast<uchar*>(grey.write_to_memory(&length));
+    QCOMPARE(qsizetype(length), qsizetype(source.width()) * source.height());
+    int different = 0;
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x) {
+            const uchar level = theirs[size_t(y) * size_t(source.width()) + size_t(x)];
+            different += ours.pixel(x, y) == qRgb(level, level, level) ? 0 : 1;
+        }
+    g_free(theirs);
+    QCOMPARE(different, 0);
+}
+
+void EffectPixelMovesTest::buttonizeMatchesTheLongWay_data()
+{
+    QTest::addColumn<QList<double>>("args"); // raised, bevel, share in percent
+    QTest::newRow("raised") << QList<double>{1, 9, 30};
+    QTest::newRow("sunk") << QList<double>{0, 9, 30};
+    QTest::newRow("widest bevel") << QList<double>{1, 500, 75};
+}
+
+void EffectPixelMovesTest::buttonizeMatchesTheLongWay()
+{
+    // One see-through pixel in the bevel sends the picture through libvips; every other pixel
+    // must come out the same to the byte.
+    QFETCH(QList<double>, args);
+    const QImage opaque = Noisy(97, 70, QImage::Format_ARGB32);
+    QImage faint = opaque;
+    faint.setPixel(0, 0, qRgba(0, 0, 0, 0));
+    const QImage shortWay = RunImageOp(ImageOp::Buttonize, args, opaque);
+    const QImage longWay = RunImageOp(ImageOp::Buttonize, args, faint);
+    QCOMPARE(shortWay.size(), opaque.size());
+    QCOMPARE(longWay.size(), opaque.size());
+    int different = 0, changed = 0;
+    for (int y = 0; y < opaque.height(); ++y)
+        for (int x = 0; x < opaque.width(); ++x) {
+            if (x == 0 && y == 0)
+                continue;
+            different += shortWay.pixel(x, y) == longWay.pixel(x, y) ? 0 : 1;
+            changed += shortWay.pixel(x, y) == opaque.pixel(x, y) ? 0 : 1;
+        }
+    QCOMPARE(different, 0);
+    QVERIFY(changed > 0);
+    // A see-through middle is copied as it is, by the short way.
+    QImage hole = opaque.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    hole.setPixel(48, 35, qRgba(10, 20, 30, 40));
+    const QImage holed = RunImageOp(ImageOp::Buttonize, args, hole);
+    QCOMPARE(holed.pixel(48, 35), hole.pixel(48, 35));
+    QCOMPARE(holed.pixel(1, 1), RunImageOp(ImageOp::Buttonize, args, opaque)
+                                    .convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                    .pixel(1, 1));
+}
+
+namespace {
+
+struct NoiseFigures {
+    double share = 0;     // of the pixels changed
+    double deviation = 0; // of the colour levels changed, from grey 128
+};
+
+NoiseFigures Measure(const QImage& noisy, const QImage& grey)
+{
+    const QImage plain = noisy.convertToFormat(QImage::Format_ARGB32);
+    int changed = 0;
+    double squares = 0;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x) {
+            const QRgb pixel = plain.pixel(x, y);
+            if (pixel == grey.pixel(x, y))
+                continue;
+            ++changed;
+            for (int level : {qRed(pixel), qGreen(pixel), qBlue(pixel)})
+                squares += (level - 128.0) * (level - 128.0);
+        }
+    return {double(changed) / (plain.width() * plain.height()),
+            changed ? std::sqrt(squares / (3.0 * changed)) : 0.0};
+}
+
+} // namespace
+
+void EffectPixelMovesTest::noiseHasTheStatisticsOfTheLongWay()
+{
+    // Mid grey leaves room for the noise without clipping. One see-through pixel sends the
+    // picture through libvips' noise: both ways change about the same share of pixels by about
+    // the same amount, and the short way gives the same result every time.
+    QImage grey(300, 200, QImage::Format_ARGB32_Premultiplied);
+    grey.fill(qRgb(128, 128, 128));
+    QImage faint = grey;
+    faint.setPixel(0, 0, qRgba(0, 0, 0, 0));
+    const QList<double> args{10, 20}; // percent of the pixels, standard deviation
+    const QImage shortWay = RunImageOp(ImageOp::Noise, args, grey);
+    QVERIFY(SameBytes(RunImageOp(ImageOp::Noise, args, grey), shortWay));
+    const NoiseFigures ours = Measure(shortWay, grey);
+    const NoiseFigures theirs = Measure(RunImageOp(ImageOp::Noise, args, faint), grey);
+    QVERIFY2(std::abs(ours.share - 0.10) < 0.01 && std::abs(theirs.share - 0.10) < 0.01,
+             qPrintable(QStringLiteral("%1 %2").arg(ours.share).arg(theirs.share)));
+    QVERIFY2(std::abs(ours.deviation - 20) < 1.5 && std::abs(theirs.deviation - 20) < 1.5,
+             qPrintable(QStringLiteral("%1 %2").arg(ours.deviation).arg(theirs.deviation)));
+}
+
+void EffectPixelMovesTest::twentyFourBitsKeepsWhatHasNoAlpha()
+{
+    // Nothing to do: the same picture comes back, sharing its pixels.
+    const QImage plain = Noisy(100, 70, QImage::Format_RGB32);
+    QCOMPARE(RunImageOp(ImageOp::ColourDepth, {24.0}, plain).cacheKey(), plain.cacheKey());
+    // Opaque with an alpha band: the same bytes without it.
+    const QImage opaque = plain.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage flat = RunImageOp(ImageOp::ColourDepth, {24.0}, opaque);
+    QVERIFY(SameBytes(flat, plain));
+    // One see-through pixel (in the last rows) still lands on white.
+    QImage faint = opaque;
+    faint.setPixel(99, 69, qRgba(0, 0, 0, 0));
+    const QImage flattened = RunImageOp(ImageOp::ColourDepth, {24.0}, faint);
+    QCOMPARE(flattened.format(), QImage::Format_RGB32);
+    QCOMPARE(flattened.pixel(99, 69), qRgb(255, 255, 255));
+    QCOMPARE(flattened.pixel(0, 0), plain.pixel(0, 0));
+}
+
+QTEST_MAIN(EffectPixelMovesTest)
+#include "effect_pixel_moves_test.moc"
