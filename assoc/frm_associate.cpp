@@ -27,12 +27,6 @@ constexpr int kExitGap = 10;
 constexpr int kLabelHeight = 33;
 constexpr int kGridMargin = 10;
 
-qreal ScreenDpi(const QWidget* widget)
-{
-    const int dpi = widget->logicalDpiX();
-    return dpi > 0 ? dpi : 96.0;
-}
-
 } // namespace
 
 frmAssociate::frmAssociate(SetmoorState& state, QWidget* parent)
@@ -243,7 +237,7 @@ void frmAssociate::restorePlace()
 {
     if (m_state.mainWidth <= 0)
         return;
-    const qreal dpi = ScreenDpi(this);
+    const qreal dpi = ks::ScreenDpi(this);
     move(ks::TwipsToPixels(m_state.mainLeft, dpi), ks::TwipsToPixels(m_state.mainTop, dpi));
     resize(std::max(1, ks::TwipsToPixels(m_state.mainWidth, dpi)),
            std::max(1, ks::TwipsToPixels(m_state.mainHeight, dpi)));
@@ -251,7 +245,7 @@ void frmAssociate::restorePlace()
 
 void frmAssociate::savePlace()
 {
-    const qreal dpi = ScreenDpi(this);
+    const qreal dpi = ks::ScreenDpi(this);
     const auto save = [dpi](const ks::keys::Key& key, int pixels) {
         ks::SettingsWrite(keys::kApplication, key, QString::number(ks::PixelsToTwips(pixels, dpi)));
     };

@@ -1,10 +1,16 @@
 #pragma once
-// What the benchmarks share: the median of a run's figures, and a 24-megapixel photo drawn
-// at run time (gradients with fine noise: a photo's entropy rather than a flat card's).
+// What the benchmarks share: the median of a run's figures, a 24-megapixel photo drawn at run
+// time (gradients with fine noise: a photo's entropy rather than a flat card's), the same kind
+// of photo made by the vips tool for folders of files, and waiting on the event loop.
 
+#include <QEventLoop>
 #include <QImage>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QStringList>
+#include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace bench {
@@ -30,6 +36,58 @@ inline QImage NoisyPhoto(QImage::Format format)
         }
     }
     return image;
+}
+
+// Runs the event loop (sleeping while nothing happens) until done, checked every checkMs; with a
+// timeout, gives up after timeoutMs. Answers whether it is done.
+inline bool WaitFor(const std::function<bool()>& done, int checkMs, int timeoutMs = -1)
+{
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    if (timeoutMs >= 0)
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    check.start(checkMs);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+inline bool RunProgram(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(-1) && process.exitCode() == 0;
+}
+
+// work/base.v: a photo of width x height made by the vips tool, gradients (slopes per pixel)
+// under noise; benches shift its colours to make files that are all different.
+inline bool MakePhotoBase(const QString& work, int width, int height, const char* xSlope,
+                          const char* ySlope)
+{
+    const auto v = [&work](const char* name) { return work + QLatin1Char('/') + name; };
+    const QString w = QString::number(width);
+    const QString h = QString::number(height);
+    const QList<QStringList> steps{
+        {"gaussnoise", v("n.v"), w, h, "--sigma", "40", "--mean", "128"},
+        {"xyz", v("xy.v"), w, h},
+        {"extract_band", v("xy.v"), v("x.v"), "0"},
+        {"extract_band", v("xy.v"), v("y.v"), "1"},
+        {"linear", v("x.v"), v("xr.v"), xSlope, "0"},
+        {"linear", v("y.v"), v("yg.v"), ySlope, "0"},
+        {"add", v("xr.v"), v("n.v"), v("r.v")},
+        {"add", v("yg.v"), v("n.v"), v("g.v")},
+        {"bandjoin", v("r.v") + QLatin1Char(' ') + v("g.v") + QLatin1Char(' ') + v("n.v"),
+         v("rgb.v")},
+        {"cast", v("rgb.v"), v("base.v"), "uchar"}};
+    for (const QStringList& step : steps) {
+        if (!RunProgram(QStringLiteral("vips"), step))
+            return false;
+    }
+    return true;
 }
 
 } // namespace bench

@@ -5,6 +5,7 @@
 // Usage: file-view-bench [--distinct] [folder]   (the folder is filled with 100 000 small files
 // if empty; with --distinct each gets a size and modification time of its own, the case where
 // no two rows share a text)
+#include "bench_tools.h"
 #include "platform/grid.h"
 #include "studio/browsing/frm_file_view.h"
 #include "studio/common/open_windows.h"
@@ -46,18 +47,9 @@ double lsMilliseconds(const QString& folder)
     return clock.nsecsElapsed() / 1e6;
 }
 
-// Runs the event loop (sleeping while nothing happens) until done, checked every 10 ms.
 void waitFor(const std::function<bool()>& done)
 {
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    check.start(10);
-    if (!done())
-        loop.exec();
+    bench::WaitFor(done, 10);
 }
 
 } // namespace

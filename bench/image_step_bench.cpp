@@ -36,51 +36,22 @@ constexpr double kGeeqieMs = 23; // the same
 
 bool waitFor(const std::function<bool()>& done, int timeoutMs = 60000)
 {
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    check.start(1);
-    if (!done())
-        loop.exec();
-    return done();
-}
-
-bool run(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("vips"), arguments);
-    return process.waitForFinished(-1) && process.exitCode() == 0;
+    return bench::WaitFor(done, 1, timeoutMs);
 }
 
 // A photo's entropy: gradients under noise; each file shifted in colour so no two are alike.
 bool makePhotos(const QString& folder, const QString& work)
 {
-    const auto v = [&work](const char* name) { return work + QLatin1Char('/') + name; };
-    const QList<QStringList> base{
-        {"gaussnoise", v("n.v"), "4000", "3000", "--sigma", "40", "--mean", "128"},
-        {"xyz", v("xy.v"), "4000", "3000"},
-        {"extract_band", v("xy.v"), v("x.v"), "0"},
-        {"extract_band", v("xy.v"), v("y.v"), "1"},
-        {"linear", v("x.v"), v("xr.v"), "0.06", "0"},
-        {"linear", v("y.v"), v("yg.v"), "0.08", "0"},
-        {"add", v("xr.v"), v("n.v"), v("r.v")},
-        {"add", v("yg.v"), v("n.v"), v("g.v")},
-        {"bandjoin", v("r.v") + QLatin1Char(' ') + v("g.v") + QLatin1Char(' ') + v("n.v"),
-         v("rgb.v")},
-        {"cast", v("rgb.v"), v("base.v"), "uchar"}};
-    for (const QStringList& step : base) {
-        if (!run(step))
-            return false;
-    }
+    if (!bench::MakePhotoBase(work, 4000, 3000, "0.06", "0.08"))
+        return false;
+    const QString base = work + QStringLiteral("/base.v");
     for (int i = 0; i < kPhotos; ++i) {
         const QString name =
             folder + QStringLiteral("/IMG%1.jpg[Q=90]").arg(i, 4, 10, QLatin1Char('0'));
-        if (!run({QStringLiteral("linear"), v("base.v"), name, QStringLiteral("1 1 1"),
-                  QStringLiteral("%1 0 %2").arg(i * 3).arg(-i * 3), QStringLiteral("--uchar")}))
+        if (!bench::RunProgram(QStringLiteral("vips"),
+                               {QStringLiteral("linear"), base, name, QStringLiteral("1 1 1"),
+                                QStringLiteral("%1 0 %2").arg(i * 3).arg(-i * 3),
+                                QStringLiteral("--uchar")}))
             return false;
     }
     return QDir(folder).entryList(QDir::Files).size() == kPhotos;

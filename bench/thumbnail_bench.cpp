@@ -6,6 +6,7 @@
 // its first page in at most twice the time of the 200-file folder, with the view's memory
 // bounded by the page (goal under 50 MB above the file viewer holding that list).
 // Usage: thumbnail-bench [--large]
+#include "bench_tools.h"
 #include "studio/browsing/frm_file_view.h"
 #include "studio/browsing/frm_thumbnail.h"
 #include "studio/common/open_windows.h"
@@ -31,22 +32,7 @@ constexpr int kLargeFolder = 100000;
 
 void waitFor(const std::function<bool()>& done)
 {
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    check.start(2);
-    if (!done())
-        loop.exec();
-}
-
-bool run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    return process.waitForFinished(-1) && process.exitCode() == 0;
+    bench::WaitFor(done, 2);
 }
 
 // Runs the commands, as many at a time as there are cores.
@@ -73,30 +59,16 @@ void runAll(const QList<QStringList>& commands)
 // so no two are the same.
 bool makePhotos(const QString& folder, const QString& work)
 {
-    const auto v = [&work](const char* name) { return work + QLatin1Char('/') + name; };
-    const QList<QStringList> base{
-        {"gaussnoise", v("n.v"), "3000", "2000", "--sigma", "40", "--mean", "128"},
-        {"xyz", v("xy.v"), "3000", "2000"},
-        {"extract_band", v("xy.v"), v("x.v"), "0"},
-        {"extract_band", v("xy.v"), v("y.v"), "1"},
-        {"linear", v("x.v"), v("xr.v"), "0.08", "0"},
-        {"linear", v("y.v"), v("yg.v"), "0.12", "0"},
-        {"add", v("xr.v"), v("n.v"), v("r.v")},
-        {"add", v("yg.v"), v("n.v"), v("g.v")},
-        {"bandjoin", v("r.v") + QLatin1Char(' ') + v("g.v") + QLatin1Char(' ') + v("n.v"),
-         v("rgb.v")},
-        {"cast", v("rgb.v"), v("base.v"), "uchar"}};
-    for (const QStringList& step : base) {
-        if (!run(QStringLiteral("vips"), step))
-            return false;
-    }
+    if (!bench::MakePhotoBase(work, 3000, 2000, "0.08", "0.12"))
+        return false;
+    const QString base = work + QStringLiteral("/base.v");
     QList<QStringList> photos;
     for (int i = 0; i < kPhotos; ++i) {
         const QString name =
             folder + QStringLiteral("/DSC%1.jpg[Q=90]").arg(i, 5, 10, QLatin1Char('0'));
         photos << QStringList{QStringLiteral("vips"),
                               QStringLiteral("linear"),
-                              v("base.v"),
+                              base,
                               name,
                               QStringLiteral("1 1 1"),
                               QStringLiteral("%1 0 %2").arg(i % 40).arg(-(i % 40)),

@@ -34,12 +34,6 @@ constexpr int kPanelHeight = 96;
 constexpr int kMeterTickMs = 50;
 constexpr int kSecondTickMs = 1000;
 
-qreal ScreenDpi(const QWidget* widget)
-{
-    const int dpi = widget->logicalDpiX();
-    return dpi > 0 ? dpi : 96.0;
-}
-
 QLabel* MakeLabel(QWidget* parent, const QString& text, const QRect& place)
 {
     auto* label = new QLabel(text, parent);
@@ -254,7 +248,7 @@ void frmPlayer::restorePlace()
 {
     if (m_state.MainWidth.toInt() <= 0)
         return;
-    const qreal dpi = ScreenDpi(this);
+    const qreal dpi = ks::ScreenDpi(this);
     // The window is of fixed size: only its place is taken back.
     move(ks::TwipsToPixels(m_state.MainLeft.toInt(), dpi),
          ks::TwipsToPixels(m_state.MainTop.toInt(), dpi));
@@ -262,7 +256,7 @@ void frmPlayer::restorePlace()
 
 void frmPlayer::savePlace()
 {
-    const qreal dpi = ScreenDpi(this);
+    const qreal dpi = ks::ScreenDpi(this);
     const QRect frame = frameGeometry();
     const auto save = [dpi](const ks::keys::Key& key, int pixels) {
         ks::SettingsWrite(keys::kApplication, key, QString::number(ks::PixelsToTwips(pixels, dpi)));

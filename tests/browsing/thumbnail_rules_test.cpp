@@ -2,6 +2,7 @@
 // bar, caption cutting, the folders a cell's menu offers, and copying or moving a file there.
 #include "studio/browsing/thumbnail_rules.h"
 #include "suite/file_helpers.h"
+#include "test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,23 +10,6 @@
 #include <QTest>
 
 using namespace pixmoor;
-
-namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
 
 class ThumbnailRulesTest : public QObject {
     Q_OBJECT
@@ -165,7 +149,7 @@ void ThumbnailRulesTest::atMost25SubfoldersInNameOrder()
     QVERIFY(folder.isValid());
     for (int i = 30; i >= 1; --i)
         QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("sub%1").arg(i, 2, 10, QLatin1Char('0'))));
-    writeFile(folder.filePath(QStringLiteral("a.jpg")), "x");
+    testfiles::WriteFile(folder.filePath(QStringLiteral("a.jpg")), "x");
     const QStringList names = SubfolderNames(folder.filePath(QStringLiteral("a.jpg")));
     QCOMPARE(names.size(), kMaxSubfolders);
     QCOMPARE(names.first(), QStringLiteral("sub01"));
@@ -213,9 +197,9 @@ void ThumbnailRulesTest::transferAsksBeforeReplacingAndLosesNothing()
     const QString source = root.filePath(QStringLiteral("from/pic.jpg"));
     QString folder = root.filePath(QStringLiteral("to"));
     const QString target = root.filePath(QStringLiteral("to/pic.jpg"));
-    writeFile(source, "new picture");
+    testfiles::WriteFile(source, "new picture");
     if (situation == QStringLiteral("taken"))
-        writeFile(target, "old picture");
+        testfiles::WriteFile(target, "old picture");
     if (situation == QStringLiteral("same folder"))
         folder = root.filePath(QStringLiteral("from/"));
     if (situation == QStringLiteral("source gone"))
@@ -235,10 +219,10 @@ void ThumbnailRulesTest::transferAsksBeforeReplacingAndLosesNothing()
     ui.tell = [&](const QString& text) { told << text; };
     QTEST(TransferFile(move ? Transfer::Move : Transfer::Copy, source, folder, ui), "done");
     if (situation != QStringLiteral("same folder"))
-        QTEST(readFile(target), "target");
+        QTEST(testfiles::ReadFile(target), "target");
     QTEST(QFile::exists(source), "sourceKept");
     if (situation == QStringLiteral("same folder"))
-        QCOMPARE(readFile(source), QByteArray("new picture"));
+        QCOMPARE(testfiles::ReadFile(source), QByteArray("new picture"));
     QTEST(asked == 1, "asked");
     QTEST(!told.isEmpty(), "told");
 }

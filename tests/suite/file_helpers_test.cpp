@@ -1,4 +1,5 @@
 #include "suite/file_helpers.h"
+#include "test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,23 +8,6 @@
 #include <QTest>
 
 using namespace ks;
-
-namespace {
-
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
 
 class FileHelpersTest : public QObject {
     Q_OBJECT
@@ -135,7 +119,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("a b.txt"));
-        writeFile(file, "x");
+        testfiles::WriteFile(file, "x");
         QVERIFY(FileExists(file));
         QVERIFY(!FileExists(dir.path())); // a folder is no file
         QVERIFY(!FileExists(QString()));
@@ -153,20 +137,20 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString source = dir.filePath(QStringLiteral("a.jpg"));
-        writeFile(source, "image bytes");
+        testfiles::WriteFile(source, "image bytes");
         QDir(dir.path()).mkdir(QStringLiteral("copies"));
         const QString copy = dir.filePath(QStringLiteral("copies/a.jpg"));
         QVERIFY(CopyFileTo(source, copy));
-        QCOMPARE(readFile(copy), QByteArray("image bytes"));
+        QCOMPARE(testfiles::ReadFile(copy), QByteArray("image bytes"));
         QCOMPARE(FileHelpers().lastCopyFolder,
                  AddSeparator(dir.filePath(QStringLiteral("copies"))));
 
         // Copying over an existing file replaces it whole.
-        writeFile(source, "newer");
+        testfiles::WriteFile(source, "newer");
         QVERIFY(CopyFileTo(source, copy));
-        QCOMPARE(readFile(copy), QByteArray("newer"));
+        QCOMPARE(testfiles::ReadFile(copy), QByteArray("newer"));
         QVERIFY(!CopyFileTo(dir.filePath(QStringLiteral("missing.jpg")), copy));
-        QCOMPARE(readFile(copy), QByteArray("newer"));
+        QCOMPARE(testfiles::ReadFile(copy), QByteArray("newer"));
 
         const QString moved = dir.filePath(QStringLiteral("moved.jpg"));
         QVERIFY(MoveFileTo(source, moved));
@@ -174,7 +158,7 @@ private Q_SLOTS:
         QCOMPARE(FileHelpers().lastMoveFolder, AddSeparator(dir.path()));
         // A move never overwrites another file.
         QVERIFY(!MoveFileTo(moved, copy));
-        QCOMPARE(readFile(copy), QByteArray("newer"));
+        QCOMPARE(testfiles::ReadFile(copy), QByteArray("newer"));
         QVERIFY(FileExists(moved));
     }
 
@@ -182,14 +166,14 @@ private Q_SLOTS:
     {
         const QString home = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
         const QString file = home + QStringLiteral("/trash me.png");
-        writeFile(file, "x");
+        testfiles::WriteFile(file, "x");
         QVERIFY(DeleteToBin(file, true));
         QVERIFY(!FileExists(file));
         const QString trash = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Trash");
         QVERIFY(QFile::exists(trash + QStringLiteral("/files/trash me.png")));
         QVERIFY(QFile::exists(trash + QStringLiteral("/info/trash me.png.trashinfo")));
 
-        writeFile(file, "x");
+        testfiles::WriteFile(file, "x");
         SetFileHelperUi({});
         QVERIFY(!DeleteToBin(file, false)); // nobody to confirm: nothing is deleted
         QVERIFY(FileExists(file));

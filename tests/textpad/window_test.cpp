@@ -3,6 +3,7 @@
 #include "suite/print_target.h"
 #include "suite/settings_store.h"
 #include "suite/skin.h"
+#include "test_files.h"
 #include "textpad/doc_print.h"
 #include "textpad/frm_doc_preview.h"
 #include "textpad/frm_page_setup.h"
@@ -36,19 +37,6 @@
 #include <QTextCursor>
 
 namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 void typeAtEnd(QPlainTextEdit* editor, const QString& text)
 {
@@ -120,7 +108,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("note.txt"));
-        writeFile(path, "one\r\ntwo\r\n");
+        testfiles::WriteFile(path, "one\r\ntwo\r\n");
         Pad pad;
         QVERIFY(pad->OpenText(path));
         QCOMPARE(pad->windowTitle(), QStringLiteral("note.txt"));
@@ -131,7 +119,7 @@ private Q_SLOTS:
         QVERIFY(pad.enabled("mnuSave"));
         QVERIFY(pad->isChanged());
         pad->action("mnuSave")->trigger();
-        QCOMPARE(readAll(path), QByteArray("one\r\ntwo\r\nthree \xc3\xa9"));
+        QCOMPARE(testfiles::ReadFile(path), QByteArray("one\r\ntwo\r\nthree \xc3\xa9"));
         QVERIFY(!pad.enabled("mnuSave"));
         QVERIFY(!pad->isChanged());
         QCOMPARE(pad->tag(), path);
@@ -164,7 +152,7 @@ private Q_SLOTS:
         QByteArray bytes;
         for (int i = 0; bytes.size() < 3 * 1024 * 1024; ++i)
             bytes += "line " + QByteArray::number(i) + (i % 7 ? "\r\n" : "\n");
-        writeFile(path, bytes);
+        testfiles::WriteFile(path, bytes);
         Pad pad;
         pad->show();
         QVERIFY(pad->OpenText(path));
@@ -174,7 +162,7 @@ private Q_SLOTS:
         QVERIFY(pad->editor()->document()->characterCount() < bytes.size() / 2);
         if (saveAtOnce) { // the whole text is saved, not the part shown so far
             QVERIFY(pad->SaveText(path));
-            QCOMPARE(readAll(path), bytes);
+            QCOMPARE(testfiles::ReadFile(path), bytes);
         }
         QTRY_VERIFY_WITH_TIMEOUT(!pad->isLoading(), 60000);
         QVERIFY(!pad->editor()->isReadOnly());
@@ -183,7 +171,7 @@ private Q_SLOTS:
         QCOMPARE(pad->editor()->document()->blockCount(), bytes.count('\n') + 1);
         QVERIFY(pad->SaveText(path));
         QTRY_VERIFY_WITH_TIMEOUT(!pad->isLoading(), 60000);
-        QCOMPARE(readAll(path), bytes);
+        QCOMPARE(testfiles::ReadFile(path), bytes);
         // The loaded text is the snapshot a typed letter is undone to.
         pad.timer->advance(ink::kUndoPauseMs);
         typeAtEnd(pad->editor(), QStringLiteral("!"));
@@ -191,7 +179,7 @@ private Q_SLOTS:
         pad->mnuUndo();
         QVERIFY(pad->SaveText(path));
         QTRY_VERIFY_WITH_TIMEOUT(!pad->isLoading(), 60000);
-        QCOMPARE(readAll(path), bytes);
+        QCOMPARE(testfiles::ReadFile(path), bytes);
     }
 
     // Letters typed before the first pause after opening belong to the first snapshot of the
@@ -210,7 +198,7 @@ private Q_SLOTS:
         QByteArray bytes;
         for (int i = 0; i < lines; ++i)
             bytes += "line " + QByteArray::number(i) + "\n";
-        writeFile(path, bytes);
+        testfiles::WriteFile(path, bytes);
         Pad pad;
         pad->show();
         QVERIFY(pad->OpenText(path));
@@ -249,8 +237,8 @@ private Q_SLOTS:
         QByteArray bytes;
         for (int i = 0; bytes.size() < 3 * 1024 * 1024; ++i)
             bytes += "line " + QByteArray::number(i) + "\n";
-        writeFile(large, bytes);
-        writeFile(small, "small\n");
+        testfiles::WriteFile(large, bytes);
+        testfiles::WriteFile(small, "small\n");
         Pad pad;
         pad->show();
         QVERIFY(pad->OpenText(large));
@@ -282,7 +270,7 @@ private Q_SLOTS:
         QByteArray line;
         while (line.size() < 3 * ink::kLongLine)
             line += "words on one line ";
-        writeFile(path, "first\r\n" + line + "\r\nlast");
+        testfiles::WriteFile(path, "first\r\n" + line + "\r\nlast");
         Pad pad;
         QVERIFY(pad->OpenText(path));
         QVERIFY(pad->editor()->document()->blockCount() > 4);
@@ -296,7 +284,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("kept.txt"));
-        writeFile(path, bytes);
+        testfiles::WriteFile(path, bytes);
         Pad pad;
         QVERIFY(pad->OpenText(path));
         pad->show();
@@ -309,7 +297,7 @@ private Q_SLOTS:
         QVERIFY(pad.enabled("mnuSave"));
         QTest::keyClick(pad->editor(), Qt::Key_S, Qt::ControlModifier);
         QVERIFY(!pad->isChanged()); // saved and read back
-        QCOMPARE(readAll(path), bytes);
+        QCOMPARE(testfiles::ReadFile(path), bytes);
     }
 
     // Saved Windows-1252 bytes that happen to be valid UTF-8 are read back as Windows-1252:
@@ -321,18 +309,18 @@ private Q_SLOTS:
         qputenv("LC_ALL", "C.UTF-8");
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("legacy.txt"));
-        writeFile(path, "caf\xe9\n");
+        testfiles::WriteFile(path, "caf\xe9\n");
         Pad pad;
         QVERIFY(pad->OpenText(path));
         pad->editor()->selectAll();
         pad->editor()->insertPlainText(QStringLiteral("\u00c3\u00a9\n"));
         pad->action("mnuSave")->trigger();
-        QCOMPARE(readAll(path), QByteArray("\xc3\xa9\n"));
+        QCOMPARE(testfiles::ReadFile(path), QByteArray("\xc3\xa9\n"));
         QCOMPARE(pad->editor()->toPlainText(), QStringLiteral("\u00c3\u00a9\n"));
         typeAtEnd(pad->editor(), QStringLiteral("!"));
         pad->editor()->textCursor().deletePreviousChar();
         pad->action("mnuSave")->trigger();
-        QCOMPARE(readAll(path), QByteArray("\xc3\xa9\n"));
+        QCOMPARE(testfiles::ReadFile(path), QByteArray("\xc3\xa9\n"));
     }
 
     // Shift+Enter breaks the line like Enter: the file gets the file's own line ending, not
@@ -341,7 +329,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("lines.txt"));
-        writeFile(path, "one\r\n");
+        testfiles::WriteFile(path, "one\r\n");
         Pad pad;
         QVERIFY(pad->OpenText(path));
         pad->show();
@@ -352,7 +340,7 @@ private Q_SLOTS:
         QTest::keyClicks(pad->editor(), QStringLiteral("three"));
         QCOMPARE(ink::EditorText(pad->editor()), QStringLiteral("one\ntwo\nthree"));
         pad->action("mnuSave")->trigger();
-        QCOMPARE(readAll(path), QByteArray("one\r\ntwo\r\nthree"));
+        QCOMPARE(testfiles::ReadFile(path), QByteArray("one\r\ntwo\r\nthree"));
     }
 
     void saveOfNewDocumentAsksForAName()
@@ -384,7 +372,7 @@ private Q_SLOTS:
         QCOMPARE(title, QStringLiteral("Open File"));
         QVERIFY2(proposed.endsWith(QLatin1String("/Untitled.txt")), qPrintable(proposed));
         QCOMPARE(filters, QStringList({"Text Files (*.txt)", "All Files (*)"}));
-        QCOMPARE(readAll(target), QByteArray("hello"));
+        QCOMPARE(testfiles::ReadFile(target), QByteArray("hello"));
         QCOMPARE(pad->windowTitle(), QStringLiteral("fresh.txt"));
         QVERIFY(!pad.enabled("mnuSave"));
     }
@@ -393,7 +381,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("keep.txt"));
-        writeFile(path, "kept");
+        testfiles::WriteFile(path, "kept");
         Pad pad;
         pad->show();
         QVERIFY(pad->OpenText(path));
@@ -407,14 +395,14 @@ private Q_SLOTS:
             QVERIFY(pad->isChanged());
             QCOMPARE(pad->tag(), path);
         }
-        QCOMPARE(readAll(path), QByteArray("kept"));
+        QCOMPARE(testfiles::ReadFile(path), QByteArray("kept"));
     }
 
     void commandLineIsThePath()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("with space.txt"));
-        writeFile(path, "spaced");
+        testfiles::WriteFile(path, "spaced");
         ink::TextpadApp app;
         // Unquoted, a path with a space arrives as two arguments.
         app.start(path.split(QLatin1Char(' ')));
@@ -466,7 +454,7 @@ private Q_SLOTS:
         QFETCH(QString, answer);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("ask.txt"));
-        writeFile(path, "start");
+        testfiles::WriteFile(path, "start");
         Pad pad;
         pad->show();
         QVERIFY(pad->OpenText(path));
@@ -488,7 +476,7 @@ private Q_SLOTS:
         buttons.sort();
         QCOMPARE(buttons, QStringList({"Cancel", "Dont Save", "Save"}));
         QTEST(closed.count() == 1, "closes");
-        QTEST(readAll(path), "fileAfter");
+        QTEST(testfiles::ReadFile(path), "fileAfter");
     }
 
     void unchangedWindowClosesWithoutAsking()
@@ -776,7 +764,7 @@ private Q_SLOTS:
         pad->action("mnuPrint")->trigger();
         qunsetenv(ks::kPrintPdfVariable);
         QVERIFY(QFile::exists(pdf));
-        const QByteArray bytes = readAll(pdf);
+        const QByteArray bytes = testfiles::ReadFile(pdf);
         const int pages = int(QString::fromLatin1(bytes).count(
             QRegularExpression(QStringLiteral("/Type\\s*/Page(?![s\\w])"))));
         QCOMPARE(pages, ranged ? 2 : pad->editor()->document()->isEmpty() ? 0 : pages);
