@@ -1,3 +1,4 @@
+#include "desktop_tool.h"
 #include "file_associations.h"
 #include "xdg_mime_package.h"
 #include "xdg_mimeapps.h"
@@ -8,7 +9,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMimeDatabase>
-#include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -24,27 +24,7 @@ const QString kOwnPrefix = QStringLiteral("x-kelbrin-");
 // Runs a tool to its end; the error line, or empty when it succeeded.
 QString RunTool(const QString& tool, const QStringList& arguments, QString* output = nullptr)
 {
-    const QString path = QStandardPaths::findExecutable(tool);
-    if (path.isEmpty())
-        return tool + QStringLiteral(" is not installed");
-    QProcess process;
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start(path, arguments);
-    if (!process.waitForFinished(kToolTimeoutMs)) {
-        process.kill();
-        process.waitForFinished();
-        return tool + QStringLiteral(" did not finish");
-    }
-    if (output)
-        *output = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        const QString why = QString::fromLocal8Bit(process.readAllStandardError())
-                                .trimmed()
-                                .section(QLatin1Char('\n'), 0, 0);
-        return tool + QStringLiteral(" failed") +
-               (why.isEmpty() ? QString() : QStringLiteral(": ") + why);
-    }
-    return {};
+    return RunDesktopTool(tool, arguments, output, kToolTimeoutMs);
 }
 
 // Written through a temporary file beside it, so a failed write leaves the old file whole.

@@ -1,6 +1,6 @@
+#include "desktop_tool.h"
 #include "wallpaper.h"
 
-#include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -64,21 +64,10 @@ QString modeWord(WallpaperStyle style)
 
 bool run(const QStringList& command, QString* output, QString* error)
 {
-    QProcess process;
-    process.start(command.first(), command.mid(1));
-    if (!process.waitForFinished(kToolTimeoutMs) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0) {
-        const QString said = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
-        *error =
-            QStringLiteral("%1 failed%2")
-                .arg(command.first(), said.isEmpty() ? QString() : QStringLiteral(": ") + said);
-        process.kill();
-        process.waitForFinished(2000);
-        return false;
-    }
-    if (output)
-        *output = QString::fromLocal8Bit(process.readAllStandardOutput());
-    return true;
+    const QString why = RunDesktopTool(command.first(), command.mid(1), output, kToolTimeoutMs);
+    if (!why.isEmpty())
+        *error = why;
+    return why.isEmpty();
 }
 
 // Every monitor's last-image and image-style, or the first monitor's when none is set yet.
