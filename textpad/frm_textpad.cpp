@@ -6,6 +6,7 @@
 #include "textpad/file_filter.h"
 #include "textpad/frm_doc_preview.h"
 #include "textpad/frm_page_setup.h"
+#include "textpad/line_groups.h"
 #include "textpad/textpad_keys.h"
 #include "textpad/textpad_state.h"
 #include "textpad/undo_recorder.h"
@@ -138,6 +139,7 @@ frmTextpad::frmTextpad(TextpadState& state, std::unique_ptr<UndoTimer> timer, QW
     if (!timer)
         timer = std::make_unique<QtUndoTimer>();
     m_undo = new UndoRecorder(m_rtbInk, std::move(timer), this);
+    m_lineCounts = new GatheredLineCounts(m_rtbInk);
     connect(m_rtbInk, &QPlainTextEdit::textChanged, this, &frmTextpad::changeNotification);
 
     // Load: skin object, stored place, skin menu and paint, caption, a new document.
@@ -253,6 +255,7 @@ void frmTextpad::mnuNew()
     if (isLoading())
         loadDone(false);
     m_rtbInk->clear();
+    m_lineCounts->setActive(false);
     m_tag.clear();
     m_format = TextFormat();
     m_openedText.clear();
@@ -281,11 +284,15 @@ bool frmTextpad::openFile(const QString& path, const QByteArray& encoding)
     QString text = std::move(read.decoded.text);
     if (text.size() <= kWholeLoad) {
         m_rtbInk->setPlainText(text);
+        m_lineCounts->setActive(false);
         m_undo->takeWholeText(ChunkedText(text));
     } else {
         m_loadedUpTo = partEnd(text, 0, kFirstPart);
-        m_rtbInk->setPlainText(text.first(m_loadedUpTo));
         m_loadEnd = text.size();
+        m_rtbInk->setPlainText(QString());
+        InsertGathered(m_rtbInk->document(), 0, text.first(m_loadedUpTo));
+        m_lineCounts->setActive(true);
+        m_rtbInk->moveCursor(QTextCursor::Start);
         m_loadRest = std::move(text);
         m_loadPacks.clear();
         m_undo->wholeTextComing();
@@ -310,9 +317,7 @@ void frmTextpad::loadMore()
     const qsizetype start = partStart(m_loadRest, m_loadedUpTo, m_loadEnd, kLoadStep);
     const QStringView part = QStringView(m_loadRest).sliced(start, m_loadEnd - start);
     const QString piece = part.toString();
-    QTextCursor cursor(m_rtbInk->document());
-    cursor.setPosition(int(m_loadedUpTo));
-    cursor.insertText(piece);
+    InsertGathered(m_rtbInk->document(), m_loadedUpTo, piece);
     // Packing takes the other core; a worker far behind is waited for, so the parts it
     // still holds stay few.
     if (m_loadPacks.size() >= kPacksAhead)

@@ -8,17 +8,19 @@
 namespace ink {
 namespace {
 
+constexpr char16_t kLineSeparator = 0x2028;
 constexpr char16_t kParagraphSeparator = 0x2029;
 constexpr char16_t kFdd0 = 0xFDD0;
 constexpr char16_t kFdd1 = 0xFDD1;
-constexpr int kKinds = 7;
+constexpr int kKinds = 8;
 
 // Whether `text` holds a break other than "\n". Checked a block at a time without branches
 // per character, so the compiler can do many at once: files of plain LF breaks are the
 // common case and are scanned whole.
 bool isOtherBreak(char16_t c)
 {
-    return c == u'\r' || c == kParagraphSeparator || (c & 0xFFFE) == kFdd0;
+    // U+2028 and U+2029 differ in the last bit only, as U+FDD0 and U+FDD1 do.
+    return c == u'\r' || (c & 0xFFFE) == kLineSeparator || (c & 0xFFFE) == kFdd0;
 }
 
 bool hasOtherBreak(const char16_t* text, qsizetype size)
@@ -29,7 +31,7 @@ bool hasOtherBreak(const char16_t* text, qsizetype size)
         unsigned found = 0;
         for (qsizetype i = 0; i < kBlock; ++i) {
             const char16_t c = text[begin + i];
-            found |= unsigned(c == u'\r') | unsigned(c == kParagraphSeparator) |
+            found |= unsigned(c == u'\r') | unsigned((c & 0xFFFE) == kLineSeparator) |
                      unsigned((c & 0xFFFE) == kFdd0);
         }
         if (found)
@@ -40,8 +42,14 @@ bool hasOtherBreak(const char16_t* text, qsizetype size)
 
 QStringView endingText(LineEnding ending)
 {
-    static const char16_t texts[kKinds][3] = {u"\n",      u"\r\n",    u"\r", {0x2029, 0},
-                                              {kFdd0, 0}, {kFdd1, 0}, {0}};
+    static const char16_t texts[kKinds][3] = {u"\n",
+                                              u"\r\n",
+                                              u"\r",
+                                              {kParagraphSeparator, 0},
+                                              {kFdd0, 0},
+                                              {kFdd1, 0},
+                                              {kLineSeparator, 0},
+                                              {0}};
     return QStringView(texts[static_cast<int>(ending)]);
 }
 
@@ -165,6 +173,8 @@ SplitText SplitLines(QString text)
             ending = LineEnding::NonCharacterFdd0;
         } else if (c == kFdd1) {
             ending = LineEnding::NonCharacterFdd1;
+        } else if (c == kLineSeparator) {
+            ending = LineEnding::LineSeparator;
         } else {
             chars[write++] = c;
             continue;

@@ -17,6 +17,7 @@ enum class LineEnding : quint8 {
     // U+FDD0 and U+FDD1: non-characters the editor takes as paragraph breaks.
     NonCharacterFdd0,
     NonCharacterFdd1,
+    LineSeparator, // U+2028, which the editor lays out as a break too
     // No bytes: a break the editor put into a very long line, so it lays out in pieces
     // instead of as one paragraph of millions of characters. Never the common ending.
     Soft,

@@ -37,7 +37,10 @@ QString DocumentText(const QTextDocument& document)
 QString SelectionText(const QString& selectedText)
 {
     QString text = selectedText;
+    // A paragraph break, and a line separator: the editor holds lines of a large file
+    // together in one paragraph joined by those, and a pasted one breaks the line too.
     text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
     return text;
 }
 

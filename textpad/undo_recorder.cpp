@@ -34,11 +34,11 @@ ChunkedText EditorChunks(const QPlainTextEdit* editor)
             batch += QLatin1Char('\n');
         batch += block.text();
         if (batch.size() >= kBatch) {
-            chunks.append(batch);
+            chunks.append(SelectionText(batch));
             batch.clear();
         }
     }
-    chunks.append(batch);
+    chunks.append(SelectionText(batch));
     return chunks;
 }
 

@@ -1,3 +1,5 @@
+#include "textpad/line_groups.h"
+#include "textpad/page_formatter.h"
 #include "textpad/text_file.h"
 #include "textpad/undo_recorder.h"
 
@@ -56,8 +58,10 @@ private Q_SLOTS:
             << QByteArray("a\xe2\x80\xa9"
                           "b\xef\xb7\x90"
                           "c\xef\xb7\x91"
-                          "d\ne\n")
-            << QStringLiteral("a\nb\nc\nd\ne\n") << QByteArray("UTF-8") << false << LineEnding::Lf;
+                          "d\xe2\x80\xa8"
+                          "e\nf\n")
+            << QStringLiteral("a\nb\nc\nd\ne\nf\n") << QByteArray("UTF-8") << false
+            << LineEnding::Lf;
         QTest::newRow("utf-8 with mark")
             << QByteArray("\xef\xbb\xbfhi\r\n") << QStringLiteral("hi\n") << QByteArray("UTF-8")
             << true << LineEnding::CrLf;
@@ -324,6 +328,43 @@ private Q_SLOTS:
             ink::WriteTextFile(blocker + QStringLiteral("/note.txt"), QStringLiteral("x"), {});
         QVERIFY(!written.ok);
         QVERIFY(!written.error.isEmpty());
+    }
+
+    // Lines gathered into paragraphs of at most kGroupChars: the editor holds the same text,
+    // a longer line stays on its own, a closing break stays a paragraph break, and the counts
+    // say how many lines each paragraph holds.
+    void gatheredLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("lines");
+        const QString line99 = QString(99, QLatin1Char('a')) + QLatin1Char('\n'); // 100 chars
+        const QString longLine = QString(ink::kGroupChars + 1, QLatin1Char('b'));
+        QTest::newRow("empty") << QString() << QList<int>{1};
+        QTest::newRow("one line, no break") << QStringLiteral("abc") << QList<int>{1};
+        QTest::newRow("short lines, closing break")
+            << QStringLiteral("a\nb\nc\n") << QList<int>{3, 1};
+        QTest::newRow("fills a paragraph exactly")
+            << line99.repeated(20) + QString(48, QLatin1Char('c')) << QList<int>{21};
+        QTest::newRow("one character over")
+            << line99.repeated(20) + QString(49, QLatin1Char('c')) << QList<int>{20, 1};
+        QTest::newRow("a long line alone")
+            << QStringLiteral("x\n") + longLine + QStringLiteral("\ny\nz") << QList<int>{1, 1, 2};
+    }
+    void gatheredLines()
+    {
+        QFETCH(QString, text);
+        QString gathered = text;
+        const std::vector<int> lines = ink::GatherLines(gathered);
+        QTEST(QList<int>(lines.begin(), lines.end()), "lines");
+        QCOMPARE(ink::SelectionText(gathered), text);
+        QCOMPARE(gathered.endsWith(QChar::LineSeparator), false);
+        for (const QString& paragraph : gathered.split(QLatin1Char('\n')))
+            QVERIFY(paragraph.size() <= ink::kGroupChars ||
+                    !paragraph.contains(QChar::LineSeparator));
+        QPlainTextEdit editor;
+        ink::InsertGathered(editor.document(), 0, text);
+        QCOMPARE(ink::EditorText(&editor), text);
+        QCOMPARE(editor.document()->lineCount(), int(text.count(QLatin1Char('\n'))) + 1);
     }
 
     // The editor hands back what it was given: no-break spaces and tabs intact.

@@ -135,6 +135,7 @@ private Q_SLOTS:
         QTest::newRow("utf-16 with an odd last byte")
             << QByteArray("\xff\xfeh\0\r\0\n\0i\0\n\0!", 13);
         QTest::newRow("paragraph separator") << QByteArray("one\xe2\x80\xa9two\nthree\n");
+        QTest::newRow("line separator") << QByteArray("one\xe2\x80\xa8two\r\nthree\r\n");
     }
     // A file too large to put in at once: its start shows read-only, the rest comes in
     // between events; the text, the changed flag, saving and undo are as for a small file.
@@ -168,7 +169,14 @@ private Q_SLOTS:
         QVERIFY(!pad->editor()->isReadOnly());
         QVERIFY(!pad->isChanged());
         QVERIFY(!pad.enabled("mnuSave"));
-        QCOMPARE(pad->editor()->document()->blockCount(), bytes.count('\n') + 1);
+        // Lines are held a few to a paragraph, and the scroll range still counts every line.
+        QVERIFY(pad->editor()->document()->blockCount() < bytes.count('\n') / 10);
+        QTRY_COMPARE(pad->editor()->document()->lineCount(), bytes.count('\n') + 1);
+        pad->resize(pad->width() + 40, pad->height()); // the editor forgets the counts
+        QTRY_COMPARE(pad->editor()->document()->lineCount(), bytes.count('\n') + 1);
+        QString lines = QString::fromLatin1(bytes);
+        lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        QCOMPARE(ink::EditorText(pad->editor()), lines);
         QVERIFY(pad->SaveText(path));
         QTRY_VERIFY_WITH_TIMEOUT(!pad->isLoading(), 60000);
         QCOMPARE(testfiles::ReadFile(path), bytes);
@@ -180,6 +188,42 @@ private Q_SLOTS:
         QVERIFY(pad->SaveText(path));
         QTRY_VERIFY_WITH_TIMEOUT(!pad->isLoading(), 60000);
         QCOMPARE(testfiles::ReadFile(path), bytes);
+    }
+
+    // The keys move and edit line by line where a large file holds its lines a few to a
+    // paragraph: Down goes one line, End stops before the break, Delete there joins two lines,
+    // Enter splits one, and the file gets exactly those changes.
+    void keysInsideGatheredLines()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("large.txt"));
+        QByteArray bytes;
+        for (int i = 0; bytes.size() < 1536 * 1024; ++i)
+            bytes += "line " + QByteArray::number(i) + "\r\n";
+        testfiles::WriteFile(path, bytes);
+        Pad pad;
+        pad->show();
+        QVERIFY(pad->OpenText(path));
+        QTRY_VERIFY_WITH_TIMEOUT(!pad->isLoading(), 60000);
+        QVERIFY(pad->editor()->document()->blockCount() < 1000);
+        pad->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(pad.window.get()));
+        pad->editor()->setFocus();
+        QTest::keyClick(pad->editor(), Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(pad->editor(), Qt::Key_Down);
+        QTest::keyClick(pad->editor(), Qt::Key_Down);
+        QCOMPARE(pad->editor()->textCursor().position(),
+                 int(QByteArray("line 0\nline 1\n").size()));
+        QTest::keyClick(pad->editor(), Qt::Key_End);
+        QTest::keyClick(pad->editor(), Qt::Key_Delete);
+        QTest::keyClick(pad->editor(), Qt::Key_Down);
+        QTest::keyClick(pad->editor(), Qt::Key_Home);
+        QTest::keyClick(pad->editor(), Qt::Key_Right);
+        QTest::keyClick(pad->editor(), Qt::Key_Return);
+        QByteArray expected = bytes;
+        expected.replace("line 2\r\nline 3\r\nline 4", "line 2line 3\r\nl\r\nine 4");
+        pad->action("mnuSave")->trigger();
+        QCOMPARE(testfiles::ReadFile(path), expected);
     }
 
     // Letters typed before the first pause after opening belong to the first snapshot of the
