@@ -3,9 +3,11 @@
 // prints when the start shows, when the whole text is in, what the first undo snapshot and
 // a later one after one typed letter cost, how long a key press takes to show, and the peak
 // memory against the file size. The ratios are against the figures measured for the peers
-// (gedit, l3afpad, featherpad) on a 2-core machine; a peer installed here is named as such,
-// to be timed by hand beside it.
-// Usage: textpad-open-bench [runs]   (default 3; medians; needs an X display or offscreen)
+// (gedit, l3afpad, featherpad) on a 2-core machine. With an X display and xdotool, Inkmoor and
+// every peer installed here (gedit, l3afpad, mousepad, featherpad) are then started fresh on
+// the same file and watched from outside the same way, once each.
+// Usage: textpad-open-bench [runs]   (default 3; medians; needs an X display or offscreen;
+//        the peers need an X display: xvfb-run -a env QT_QPA_PLATFORM=xcb ...)
 
 #include "bench_tools.h"
 #include "textpad/frm_textpad.h"
@@ -162,6 +164,117 @@ const Peer kRecorded[] = {
     {"5 MB, one line", "featherpad", 300, 600, -1},
 };
 
+// A program started fresh on a file, watched from outside: when its window is mapped (xdotool),
+// when it last used processor time before a quiet second (idle), and its peak memory.
+struct OutsideRun {
+    double windowMs = -1, idleMs = -1, peakMb = -1;
+};
+
+double processorSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return (fields.value(11).toDouble() + fields.value(12).toDouble()) /
+           double(sysconf(_SC_CLK_TCK));
+}
+
+double peakMbOf(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+bool windowMapped(qint64 pid)
+{
+    QProcess search;
+    search.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                  QStringLiteral("--pid"), QString::number(pid)});
+    search.waitForFinished(5000);
+    return !search.readAllStandardOutput().trimmed().isEmpty();
+}
+
+OutsideRun runOutside(const QString& program, const QString& path, const QString& home)
+{
+    OutsideRun run;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home); // no remembered sessions or recent files
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+    child.setProcessEnvironment(env);
+    child.setStandardOutputFile(QProcess::nullDevice());
+    child.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    child.start(program, {path});
+    if (!child.waitForStarted(10000))
+        return run;
+    const qint64 pid = child.processId();
+    double used = processorSeconds(pid);
+    qint64 lastUse = clock.elapsed();
+    while (clock.elapsed() < 120000 && child.state() == QProcess::Running) {
+        usleep(10000);
+        if (run.windowMs < 0 && windowMapped(pid))
+            run.windowMs = clock.elapsed();
+        const double now = processorSeconds(pid);
+        if (now != used) {
+            used = now;
+            lastUse = clock.elapsed();
+        }
+        if (run.windowMs >= 0 && clock.elapsed() - lastUse > 1000) {
+            run.idleMs = double(lastUse);
+            break;
+        }
+    }
+    run.peakMb = peakMbOf(pid);
+    child.kill();
+    child.waitForFinished(10000);
+    return run;
+}
+
+// Inkmoor and every peer installed here, each started fresh and watched the same way.
+void compareOutside(const QString& path, double mib)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") ||
+        QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+        std::printf("  (no X display or no xdotool: the peers are not run)\n");
+        return;
+    }
+    QTemporaryDir home;
+    const QString ours = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/inkmoor");
+    std::printf(
+        "  started fresh, same run: window mapped / idle (no processor time for 1 s) / peak\n");
+    const OutsideRun inkmoor = runOutside(ours, path, home.path());
+    std::printf("    %-11s %7.0f ms %8.0f ms %7.1f MiB (%.2f x the file)\n", "inkmoor",
+                inkmoor.windowMs, inkmoor.idleMs, inkmoor.peakMb, inkmoor.peakMb / mib);
+    for (const char* name : {"gedit", "l3afpad", "mousepad", "featherpad"}) {
+        if (QStandardPaths::findExecutable(QLatin1String(name)).isEmpty())
+            continue;
+        const OutsideRun peer = runOutside(QLatin1String(name), path, home.path());
+        if (peer.idleMs < 0) {
+            std::printf("    %-11s %7.0f ms  still busy after 120 s, %7.1f MiB by then\n", name,
+                        peer.windowMs, peer.peakMb);
+            continue;
+        }
+        std::printf(
+            "    %-11s %7.0f ms %8.0f ms %7.1f MiB -> Inkmoor / %s: window %.2f, idle %.2f, "
+            "peak %.2f\n",
+            name, peer.windowMs, peer.idleMs, peer.peakMb, name, inkmoor.windowMs / peer.windowMs,
+            inkmoor.idleMs / peer.idleMs, inkmoor.peakMb / peer.peakMb);
+        std::fflush(stdout);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -211,7 +324,7 @@ int main(int argc, char** argv)
             const bool here = !QStandardPaths::findExecutable(QLatin1String(peer.name)).isEmpty();
             // The peers' figures count from their start, as the second figure above does.
             std::printf("  %s (%s): shown %.0f ms -> ratio %.2f", peer.name,
-                        here ? "installed; time it by hand" : "recorded", peer.shownMs,
+                        here ? "recorded; measured below too" : "recorded", peer.shownMs,
                         bench::Median(col[7]) / peer.shownMs);
             if (peer.idleMs > 0)
                 std::printf(", idle %.0f ms -> ratio %.2f", peer.idleMs,
@@ -220,6 +333,7 @@ int main(int argc, char** argv)
                 std::printf(", peak %.0f MB -> ratio %.2f", peer.peakMb, peak / peer.peakMb);
             std::printf("\n");
         }
+        compareOutside(path, mib);
     }
     return 0;
 }
