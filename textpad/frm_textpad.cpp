@@ -139,7 +139,7 @@ frmTextpad::frmTextpad(TextpadState& state, std::unique_ptr<UndoTimer> timer, QW
     if (!timer)
         timer = std::make_unique<QtUndoTimer>();
     m_undo = new UndoRecorder(m_rtbInk, std::move(timer), this);
-    m_lineCounts = new GatheredLineCounts(m_rtbInk);
+    m_gathered = new GatheredLines(m_rtbInk);
     connect(m_rtbInk, &QPlainTextEdit::textChanged, this, &frmTextpad::changeNotification);
 
     // Load: skin object, stored place, skin menu and paint, caption, a new document.
@@ -255,7 +255,7 @@ void frmTextpad::mnuNew()
     if (isLoading())
         loadDone(false);
     m_rtbInk->clear();
-    m_lineCounts->setActive(false);
+    m_gathered->setActive(false);
     m_tag.clear();
     m_format = TextFormat();
     m_openedText.clear();
@@ -284,14 +284,14 @@ bool frmTextpad::openFile(const QString& path, const QByteArray& encoding)
     QString text = std::move(read.decoded.text);
     if (text.size() <= kWholeLoad) {
         m_rtbInk->setPlainText(text);
-        m_lineCounts->setActive(false);
+        m_gathered->setActive(false);
         m_undo->takeWholeText(ChunkedText(text));
     } else {
         m_loadedUpTo = partEnd(text, 0, kFirstPart);
         m_loadEnd = text.size();
         m_rtbInk->setPlainText(QString());
         InsertGathered(m_rtbInk->document(), 0, text.first(m_loadedUpTo));
-        m_lineCounts->setActive(true);
+        m_gathered->setActive(true);
         m_rtbInk->moveCursor(QTextCursor::Start);
         m_loadRest = std::move(text);
         m_loadPacks.clear();

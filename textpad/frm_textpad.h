@@ -21,7 +21,7 @@ class QPlainTextEdit;
 namespace ink {
 
 struct TextpadState;
-class GatheredLineCounts;
+class GatheredLines;
 class UndoRecorder;
 
 // The captions of the skin menu: index = skin table row. Row 10 is offered as "Gothic".
@@ -105,7 +105,7 @@ private:
     QMenuBar* m_menuBar = nullptr;
     QPlainTextEdit* m_rtbInk = nullptr;
     UndoRecorder* m_undo = nullptr;
-    GatheredLineCounts* m_lineCounts = nullptr;
+    GatheredLines* m_gathered = nullptr;
     QString m_tag;
     TextFormat m_format;
     QString m_openedText; // the text as opened, kept only while its lines end in different ways

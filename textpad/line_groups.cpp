@@ -1,11 +1,14 @@
 #include "line_groups.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 
 namespace ink {
 
@@ -72,29 +75,68 @@ bool RecountGatheredLines(QTextDocument* document)
     return changed;
 }
 
-GatheredLineCounts::GatheredLineCounts(QPlainTextEdit* editor) : QObject(editor), m_editor(editor)
+GatheredLines::GatheredLines(QPlainTextEdit* editor) : QObject(editor), m_editor(editor)
 {
     m_settle.setSingleShot(true);
     m_settle.setInterval(100);
-    connect(&m_settle, &QTimer::timeout, this, &GatheredLineCounts::recount);
+    connect(&m_settle, &QTimer::timeout, this, &GatheredLines::recount);
     m_editor->viewport()->installEventFilter(this);
 }
 
-void GatheredLineCounts::setActive(bool active)
+void GatheredLines::setActive(bool active)
 {
     m_active = active;
     if (!active)
         m_settle.stop();
 }
 
-bool GatheredLineCounts::eventFilter(QObject* watched, QEvent* event)
+bool GatheredLines::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_active && event->type() == QEvent::Resize)
+    if (!m_active)
+        return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::Resize)
         m_settle.start();
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        m_sinceDoubleClick.start();
+        m_doubleClickAt = static_cast<QMouseEvent*>(event)->position().toPoint();
+    }
+    if (event->type() == QEvent::MouseButtonPress && m_sinceDoubleClick.isValid()) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        const QPoint at = press->position().toPoint();
+        // The editor's own rule for a third click: soon after the second, close to it.
+        if (press->button() == Qt::LeftButton &&
+            m_sinceDoubleClick.elapsed() < QApplication::doubleClickInterval() &&
+            (at - m_doubleClickAt).manhattanLength() < QApplication::startDragDistance()) {
+            m_sinceDoubleClick.invalidate();
+            // Where the click is in the text now: selecting the paragraph may scroll.
+            const int clicked = m_editor->cursorForPosition(at).position();
+            // After the editor has selected the paragraph.
+            QTimer::singleShot(0, this, [this, clicked] { selectLineAt(clicked); });
+        }
+    }
     return QObject::eventFilter(watched, event);
 }
 
-void GatheredLineCounts::recount()
+void GatheredLines::selectLineAt(int position)
+{
+    QTextCursor cursor(m_editor->document());
+    cursor.setPosition(std::min(position, m_editor->document()->characterCount() - 1));
+    const QTextBlock block = cursor.block();
+    const QString text = block.text();
+    const int offset = cursor.positionInBlock();
+    const int start = int(text.lastIndexOf(QChar::LineSeparator, offset - 1)) + 1;
+    const int stop = int(text.indexOf(QChar::LineSeparator, offset));
+    if (stop < 0 && start == 0)
+        return; // the paragraph is one line: the editor's selection is that line
+    cursor.setPosition(block.position() + start);
+    if (stop >= 0)
+        cursor.setPosition(block.position() + stop + 1, QTextCursor::KeepAnchor);
+    else if (!cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor))
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    m_editor->setTextCursor(cursor);
+}
+
+void GatheredLines::recount()
 {
     QTextDocument* document = m_editor->document();
     QAbstractTextDocumentLayout* layout = document->documentLayout();

@@ -4,7 +4,9 @@
 // and a few microseconds a paragraph, so half a million short lines one paragraph each would
 // take more memory than their text and seconds to put in; gathered, they take neither.
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QPoint>
 #include <QString>
 #include <QTimer>
 #include <vector>
@@ -33,10 +35,11 @@ bool RecountGatheredLines(QTextDocument* document);
 
 // The editor forgets its paragraphs' line counts whenever its width changes; while the document
 // holds gathered lines, this counts them again once the resizing has settled, so the scroll
-// range keeps counting every line.
-class GatheredLineCounts : public QObject {
+// range keeps counting every line. A triple click, which selects a paragraph, selects the
+// clicked line of one, as it does where every line is a paragraph.
+class GatheredLines : public QObject {
 public:
-    explicit GatheredLineCounts(QPlainTextEdit* editor);
+    explicit GatheredLines(QPlainTextEdit* editor);
     void setActive(bool active);
 
 protected:
@@ -44,10 +47,13 @@ protected:
 
 private:
     void recount();
+    void selectLineAt(int position);
 
     QPlainTextEdit* m_editor;
     QTimer m_settle;
     bool m_active = false;
+    QElapsedTimer m_sinceDoubleClick;
+    QPoint m_doubleClickAt;
 };
 
 } // namespace ink

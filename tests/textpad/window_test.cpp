@@ -32,6 +32,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -224,6 +225,19 @@ private Q_SLOTS:
         expected.replace("line 2\r\nline 3\r\nline 4", "line 2line 3\r\nl\r\nine 4");
         pad->action("mnuSave")->trigger();
         QCOMPARE(testfiles::ReadFile(path), expected);
+
+        // A triple click selects the clicked line with its break, not its whole paragraph.
+        QTRY_VERIFY_WITH_TIMEOUT(!pad->isLoading(), 60000); // read back after the save
+        QGuiApplication::styleHints()->setMouseDoubleClickInterval(10000); // however loaded
+        QTest::keyClick(pad->editor(), Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(pad->editor(), Qt::Key_Down);
+        const QRect line = pad->editor()->cursorRect();
+        const QPoint at(line.left() + 10, line.center().y());
+        QWidget* viewport = pad->editor()->viewport();
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+        QTRY_COMPARE(ink::SelectionText(pad->editor()->textCursor().selectedText()),
+                     QStringLiteral("line 1\n"));
     }
 
     // Letters typed before the first pause after opening belong to the first snapshot of the
