@@ -36,10 +36,10 @@ struct Figures {
            letterSnapshotMs = 0, keyMs = 0, peakMb = 0;
 };
 
-// Peak resident memory of this process, MiB (Linux /proc).
-double peakMb()
+// Peak resident memory of a process ("self" or a pid), MiB (Linux /proc).
+double peakMb(const QString& process = QStringLiteral("self"))
 {
-    QFile status(QStringLiteral("/proc/self/status"));
+    QFile status(QStringLiteral("/proc/%1/status").arg(process));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : status.readAll().split('\n')) {
@@ -47,6 +47,16 @@ double peakMb()
             return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
     }
     return -1;
+}
+
+// The fields of /proc/<process>/stat after the command name (which may hold spaces).
+QList<QByteArray> statFields(const QString& process)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(process));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2).split(' ');
 }
 
 class PaintWatch : public QObject {
@@ -63,13 +73,11 @@ public:
 // Milliseconds since this process started (Linux /proc, to the kernel's clock tick).
 double sinceProcessStartMs()
 {
-    QFile stat(QStringLiteral("/proc/self/stat"));
     QFile uptime(QStringLiteral("/proc/uptime"));
-    if (!stat.open(QIODevice::ReadOnly) || !uptime.open(QIODevice::ReadOnly))
+    const QList<QByteArray> fields = statFields(QStringLiteral("self"));
+    if (fields.size() < 20 || !uptime.open(QIODevice::ReadOnly))
         return -1;
-    const QByteArray line = stat.readAll();
-    // Fields after the command name (which may hold spaces); starttime is field 22.
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    // starttime is the stat line's field 22.
     const double started = fields.value(19).toDouble() / double(sysconf(_SC_CLK_TCK));
     const double now = uptime.readAll().split(' ').value(0).toDouble();
     return (now - started) * 1000.0;
@@ -172,25 +180,11 @@ struct OutsideRun {
 
 double processorSeconds(qint64 pid)
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
+    const QList<QByteArray> fields = statFields(QString::number(pid));
+    if (fields.size() < 13)
         return -1;
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
     return (fields.value(11).toDouble() + fields.value(12).toDouble()) /
            double(sysconf(_SC_CLK_TCK));
-}
-
-double peakMbOf(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return -1;
 }
 
 bool windowMapped(qint64 pid)
@@ -236,7 +230,7 @@ OutsideRun runOutside(const QString& program, const QString& path, const QString
             break;
         }
     }
-    run.peakMb = peakMbOf(pid);
+    run.peakMb = peakMb(QString::number(pid));
     child.kill();
     child.waitForFinished(10000);
     return run;
