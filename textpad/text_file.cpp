@@ -105,6 +105,60 @@ QByteArray legacyEncoding()
     return "ISO-8859-1";
 }
 
+// Files at least this large and not marked as another encoding are first read as UTF-8 a part
+// at a time, so their bytes and their text are never both held whole.
+constexpr qint64 kPartwiseBytes = 8LL * 1024 * 1024;
+constexpr qsizetype kPartBytes = 4 * 1024 * 1024;
+
+bool startsWithMark(QByteArrayView start)
+{
+    return std::any_of(std::begin(kMarks), std::end(kMarks),
+                       [&](const Mark& mark) { return start.startsWith(mark.bytes); });
+}
+
+// The rest of `file` read as strict UTF-8 a part at a time, each part cut after a whole
+// character. False (and nothing kept) where it is not UTF-8 or holds NUL: the file is then
+// read whole, which tells the other encodings and the reasons apart.
+bool readUtf8InParts(QFile& file, QString* out)
+{
+    QString text;
+    text.resize(file.size()); // at most a character a byte; pages not written stay untouched
+    qsizetype written = 0;
+    QByteArray part;
+    QByteArray carried; // the start of a character the last part cut through
+    QStringDecoder decoder(QStringConverter::Utf8, kExact);
+    for (;;) {
+        part = carried + file.read(kPartBytes);
+        carried.clear();
+        if (file.error() != QFileDevice::NoError)
+            return false;
+        if (part.isEmpty())
+            break;
+        const bool last = file.atEnd();
+        qsizetype cut = part.size();
+        if (!last) { // back to the start of the last character (continuation bytes: 10xxxxxx)
+            qsizetype lead = cut - 1;
+            while (lead > 0 && cut - lead < 4 && (uchar(part[lead]) & 0xC0) == 0x80)
+                --lead;
+            cut = lead;
+            carried = part.sliced(cut);
+        }
+        if (text.size() < written + cut)
+            text.resize(written + cut);
+        QChar* start = text.data() + written;
+        QChar* end = decoder.appendToBuffer(start, QByteArrayView(part).first(cut));
+        if (decoder.hasError() || QStringView(start, end).contains(QChar(0)))
+            return false;
+        written += end - start;
+        if (last && carried.isEmpty())
+            break;
+    }
+    text.truncate(written);
+    text.squeeze();
+    *out = std::move(text);
+    return true;
+}
+
 } // namespace
 
 DecodedText DecodeText(const QByteArray& bytes, const QByteArray& preferred)
@@ -200,6 +254,22 @@ ReadResult ReadTextFile(const QString& path, const QByteArray& preferred)
     if (file.size() > kMaxFileBytes) {
         result.error = QStringLiteral("The file is too large to edit.");
         return result;
+    }
+    if (file.size() >= kPartwiseBytes && (preferred.isEmpty() || preferred == "UTF-8") &&
+        !startsWithMark(file.peek(4))) {
+        QString text;
+        if (readUtf8InParts(file, &text)) {
+            SplitText split = SplitLines(std::move(text));
+            result.decoded.text = std::move(split.text);
+            result.decoded.format.encoding = "UTF-8";
+            result.decoded.format.lineEndings = std::move(split.endings);
+            result.ok = true;
+            return result;
+        }
+        if (!file.seek(0)) {
+            result.error = file.errorString();
+            return result;
+        }
     }
     // One buffer of the file's size: reading to the end would grow one by steps past it.
     // What is there beyond (a file still growing, or one that gives no size) is read after.

@@ -1,3 +1,4 @@
+#include "test_files.h"
 #include "textpad/line_groups.h"
 #include "textpad/page_formatter.h"
 #include "textpad/text_file.h"
@@ -278,6 +279,39 @@ private Q_SLOTS:
         const ink::ReadResult read = ink::ReadTextFile(dir.filePath(QStringLiteral("none.txt")));
         QVERIFY(!read.ok);
         QVERIFY(!read.error.isEmpty());
+    }
+
+    // A large file is read as UTF-8 a part at a time; whatever its bytes, the result is the
+    // one reading it whole gives: characters cut by a part's end, a late byte that is not
+    // UTF-8, a late NUL, a mark, another encoding asked for.
+    void largeFileReadsAsWhole_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("preferred");
+        QByteArray mixed;
+        while (mixed.size() < 9 * 1024 * 1024) // 1, 2, 3 and 4 bytes a character, odd lengths
+            mixed += "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80 line\r\n";
+        QTest::newRow("characters across the parts") << mixed << QByteArray();
+        QTest::newRow("a byte that is not UTF-8 at the end") << mixed + "\xe9" << QByteArray();
+        QByteArray withNul = mixed;
+        withNul[withNul.size() - 100] = '\0';
+        QTest::newRow("NUL near the end") << withNul << QByteArray();
+        QTest::newRow("UTF-8 mark") << "\xef\xbb\xbf" + mixed << QByteArray();
+        QTest::newRow("another encoding asked for") << mixed << QByteArray("windows-1252");
+    }
+    void largeFileReadsAsWhole()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, preferred);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("large.txt"));
+        testfiles::WriteFile(path, bytes);
+        const ink::ReadResult read = ink::ReadTextFile(path, preferred);
+        const ink::DecodedText whole = ink::DecodeText(bytes, preferred);
+        QCOMPARE(read.ok, whole.isText());
+        QCOMPARE(read.decoded.notText, whole.notText);
+        QCOMPARE(read.decoded.format, whole.format);
+        QVERIFY(read.decoded.text == whole.text);
     }
 
     // A plain file that gives no size (the kernel's own files) is still read to its end.
