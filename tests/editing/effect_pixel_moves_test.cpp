@@ -31,6 +31,23 @@ QImage Noisy(int width, int height, QImage::Format format)
     return image;
 }
 
+// Smooth gradients under a little noise, as a photo's colours run; a see-through corner.
+QImage Photo(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    QRandomGenerator random(5);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int noise = int(random.bounded(12));
+            const int alpha = x < 20 && y < 20 ? 90 : 255;
+            image.setPixel(x, y,
+                           qPremultiply(qRgba(x * 230 / width + noise, y * 240 / height + noise,
+                                              (x + y) * 200 / (width + height) + noise, alpha)));
+        }
+    }
+    return image;
+}
+
 bool SameBytes(const QImage& a, const QImage& b)
 {
     if (a.size() != b.size() || a.format() != b.format())
@@ -56,6 +73,8 @@ private Q_SLOTS:
     void buttonizeMatchesTheLongWay();
     void noiseHasTheStatisticsOfTheLongWay();
     void twentyFourBitsKeepsWhatHasNoAlpha();
+    void colourDepthsMatchLibvipsPaletteFiles_data();
+    void colourDepthsMatchLibvipsPaletteFiles();
 };
 
 void EffectPixelMovesTest::movesMatchQtsOwn_data()
@@ -259,6 +278,50 @@ void EffectPixelMovesTest::twentyFourBitsKeepsWhatHasNoAlpha()
     QCOMPARE(flattened.format(), QImage::Format_RGB32);
     QCOMPARE(flattened.pixel(99, 69), qRgb(255, 255, 255));
     QCOMPARE(flattened.pixel(0, 0), plain.pixel(0, 0));
+}
+
+void EffectPixelMovesTest::colourDepthsMatchLibvipsPaletteFiles_data()
+{
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<QImage>("picture");
+    const QImage photo = Photo(301, 203);
+    for (int bits : {1, 4, 8}) {
+        QTest::addRow("%d-bit", bits) << bits << photo;
+        QTest::addRow("%d-bit opaque", bits)
+            << bits << photo.copy(0, 30, 301, 173).convertToFormat(QImage::Format_RGB32);
+    }
+}
+
+void EffectPixelMovesTest::colourDepthsMatchLibvipsPaletteFiles()
+{
+    // The quantiser called directly, against a PNG palette file written by libvips with its
+    // defaults (the same quantiser, colours and dithering) and read back.
+    QFETCH(int, bits);
+    QFETCH(QImage, picture);
+    const QImage flat = RunImageOp(ImageOp::ColourDepth, {24.0}, picture);
+    vips::VImage rgb = ks::platform::vipsbridge::FromQImage(flat).extract_band(
+        0, vips::VImage::option()->set("n", 3));
+    if (bits == 1)
+        rgb = rgb.colourspace(VIPS_INTERPRETATION_B_W);
+    void* buffer = nullptr;
+    size_t length = 0;
+    rgb.write_to_buffer(".png", &buffer, &length,
+                        vips::VImage::option()
+                            ->set("palette", true)
+                            ->set("colours", 1 << bits)
+                            ->set("bitdepth", bits)
+                            ->set("dither", 1.0));
+    const QImage file = QImage::fromData(static_cast<const uchar*>(buffer), int(length), "PNG");
+    g_free(buffer);
+    QVERIFY(!file.isNull());
+
+    const QImage ours = RunImageOp(ImageOp::ColourDepth, {double(bits)}, picture);
+    QCOMPARE(ours.format(), file.format());
+    QCOMPARE(ours.colorTable(), file.colorTable());
+    QVERIFY(ours.colorCount() <= 1 << bits);
+    for (int y = 0; y < ours.height(); ++y)
+        for (int x = 0; x < ours.width(); ++x)
+            QCOMPARE(ours.pixelIndex(x, y), file.pixelIndex(x, y));
 }
 
 QTEST_MAIN(EffectPixelMovesTest)
