@@ -33,7 +33,10 @@ template <typename Work> void OnEveryCore(int count, const Work& work, int grain
     const int pieces = (count + grain - 1) / grain;
     const int shares = std::clamp(pieces, 1, Cores());
     std::atomic<int> next{0};
+    // Threads started from this one inherit its vector registers' state.
+    vipsbridge::CleanVectorState();
     auto run = [&](int share) {
+        vipsbridge::CleanVectorState();
         for (int piece = next++; piece < pieces; piece = next++)
             work(piece * grain, std::min(count, (piece + 1) * grain), share);
     };

@@ -8,8 +8,13 @@
 
 #include <QRandomGenerator>
 #include <QTest>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
 
 using ks::platform::ImageOp;
 using ks::platform::RunImageOp;
@@ -48,6 +53,38 @@ QImage Photo(int width, int height)
     return image;
 }
 
+#if defined(__x86_64__)
+// Whether the processor tells which register states are in use (XGETBV with ECX = 1) and
+// has AVX.
+bool TellsRegistersInUse()
+{
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid_count(0x0D, 1, &a, &b, &c, &d) || !(a & 4))
+        return false;
+    return __builtin_cpu_supports("avx");
+}
+
+// The upper halves of the vector registers (AVX and AVX-512 states) in use on this thread.
+bool UpperHalvesInUse()
+{
+    unsigned low = 0, high = 0;
+    asm volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(1));
+    return (low & 0x44) != 0;
+}
+
+std::atomic<int> tilesMade{0};
+std::atomic<int> tilesOnDirtyThreads{0};
+
+int NoteRegisters(VipsRegion* out, void*, void*, void*, gboolean*)
+{
+    ++tilesMade;
+    if (UpperHalvesInUse())
+        ++tilesOnDirtyThreads;
+    vips_region_black(out);
+    return 0;
+}
+#endif
+
 bool SameBytes(const QImage& a, const QImage& b)
 {
     if (a.size() != b.size() || a.format() != b.format())
@@ -64,6 +101,8 @@ class EffectPixelMovesTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // First, before any other test has started libvips' worker threads.
+    void libvipsWorkersStartWithCleanVectorRegisters();
     void movesMatchQtsOwn_data();
     void movesMatchQtsOwn();
     void equalizeMatchesLibvips_data();
@@ -322,6 +361,34 @@ void EffectPixelMovesTest::colourDepthsMatchLibvipsPaletteFiles()
     for (int y = 0; y < ours.height(); ++y)
         for (int x = 0; x < ours.width(); ++x)
             QCOMPARE(ours.pixelIndex(x, y), file.pixelIndex(x, y));
+}
+
+void EffectPixelMovesTest::libvipsWorkersStartWithCleanVectorRegisters()
+{
+#if defined(__x86_64__)
+    if (!TellsRegistersInUse())
+        QSKIP("the processor does not tell which registers are in use");
+    const QImage picture = Noisy(640, 480, QImage::Format_RGB32);
+    QVERIFY(ks::platform::vipsbridge::Ready()); // libvips started, no worker thread yet
+    // The upper halves in use on this thread, as starting a process can leave them; libvips'
+    // worker threads started by the effect below inherit that unless it is cleared.
+    asm volatile("vpcmpeqd %%ymm0, %%ymm0, %%ymm0" ::: "xmm0");
+    QVERIFY(UpperHalvesInUse());
+    QVERIFY(!RunImageOp(ImageOp::Ripple, {10, 2, 0}, picture).isNull());
+    // A picture made tile by tile on those workers notes each tile's registers.
+    VipsImage* image = vips_image_new();
+    vips_image_init_fields(image, 640, 480, 1, VIPS_FORMAT_UCHAR, VIPS_CODING_NONE,
+                           VIPS_INTERPRETATION_B_W, 1, 1);
+    QCOMPARE(vips_image_pipelinev(image, VIPS_DEMAND_STYLE_SMALLTILE, nullptr), 0);
+    QCOMPARE(vips_image_generate(image, nullptr, NoteRegisters, nullptr, nullptr, nullptr), 0);
+    double mean = -1;
+    QCOMPARE(vips_avg(image, &mean, nullptr), 0);
+    g_object_unref(image);
+    QVERIFY(tilesMade > 0);
+    QCOMPARE(tilesOnDirtyThreads.load(), 0);
+#else
+    QSKIP("x86-64 only");
+#endif
 }
 
 QTEST_MAIN(EffectPixelMovesTest)
