@@ -472,6 +472,15 @@ QImage RunImageOp(ImageOp op, const QList<double>& args, const QImage& input)
             if (QImage bevelled = ButtonizeStored(input, args); !bevelled.isNull())
                 return bevelled;
         }
+        // These check the alphas in their own pass over the pixels: null when one is not 255.
+        if (op == ImageOp::Negative && moves::Stored32(input)) {
+            if (QImage negative = moves::NegativeOfOpaque(input); !negative.isNull())
+                return negative;
+        }
+        if (op == ImageOp::Equalize && moves::Stored32(input)) {
+            if (QImage equalized = moves::EqualizedOpaque(input); !equalized.isNull())
+                return equalized;
+        }
         if (MovesPixelsOnly(op) || (WorksPerChannel(op) && moves::EveryPixelOpaque(input)))
             return RunOnStoredPixels(op, args, input);
         const VImage result = RunVips(op, args, vipsbridge::FromQImage(input));

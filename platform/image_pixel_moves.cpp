@@ -7,7 +7,10 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <sys/mman.h>
 #include <thread>
 #include <vector>
 
@@ -51,10 +54,42 @@ template <typename Work> void OnEveryCore(int count, const Work& work, int grain
     done.acquire(shares - 1);
 }
 
+void FreePicture(void* memory)
+{
+    std::free(memory);
+}
+
+} // namespace
+
+QImage NewPicture(int width, int height, QImage::Format format)
+{
+    constexpr size_t HugePage = size_t(2) << 20;
+    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+    if (width <= 0 || height <= 0 || (depth != 32 && depth != 8))
+        return QImage(width, height, format);
+    // Rows of whole 32-bit words, as Qt lays them out.
+    const qsizetype bytesPerLine = (qsizetype(width) * (depth / 8) + 3) & ~qsizetype(3);
+    const size_t bytes = size_t(bytesPerLine) * size_t(height);
+    if (bytes < 4 * HugePage || bytesPerLine > std::numeric_limits<int>::max() / 2)
+        return QImage(width, height, format);
+    const size_t whole = (bytes + HugePage - 1) / HugePage * HugePage;
+    void* memory = std::aligned_alloc(HugePage, whole);
+    if (!memory)
+        return {};
+    madvise(memory, whole, MADV_HUGEPAGE); // a hint: without it, ordinary pages
+    QImage image(static_cast<uchar*>(memory), width, height, bytesPerLine, format, FreePicture,
+                 memory);
+    if (image.isNull())
+        std::free(memory);
+    return image;
+}
+
+namespace {
+
 // A new picture of the source's pixel format, resolution and colour space.
 QImage Like(const QImage& source, int width, int height)
 {
-    QImage image(width, height, source.format());
+    QImage image = NewPicture(width, height, source.format());
     if (image.isNull())
         return image;
     image.setDotsPerMeterX(source.dotsPerMeterX());
@@ -217,15 +252,22 @@ QImage NegativeOfOpaque(const QImage& source)
     uchar* bits = negative.bits();
     const qsizetype bytesPerLine = negative.bytesPerLine();
     const int width = source.width();
+    // The alphas checked in the same pass, saving a read of the whole picture.
+    std::atomic<bool> opaque{true};
     OnEveryCore(source.height(), [&](int first, int end, int) {
-        for (int y = first; y < end; ++y) {
+        for (int y = first; y < end && opaque; ++y) {
             const quint32* in = Row(source, y);
             quint32* out = Row(bits, bytesPerLine, y);
-            for (int x = 0; x < width; ++x)
+            quint32 all = 0xFFFFFFFFu;
+            for (int x = 0; x < width; ++x) {
                 out[x] = in[x] ^ 0x00FFFFFFu; // 255 - each colour byte; alpha is 255
+                all &= in[x];
+            }
+            if ((all >> 24) != 0xFF)
+                opaque = false;
         }
     });
-    return negative;
+    return opaque ? negative : QImage();
 }
 
 QImage EqualizedOpaque(const QImage& source)
@@ -234,26 +276,49 @@ QImage EqualizedOpaque(const QImage& source)
         return {};
     const int width = source.width();
     const int height = source.height();
-    // The histogram of each colour byte (band), counted per share and added up. Alpha is 255
-    // everywhere, so its table keeps 255.
-    using Counts = std::array<quint32, 256 * 4>; // value * 4 + band, as libvips lays it out
+    // The histogram of each colour byte (band), counted per share and added up, the alphas
+    // checked in the same pass. Alpha is 255 everywhere, so its table keeps 255.
+    // Neighbouring pixels of a photo often fall in the same bin: four sets of counts, one for
+    // each pixel of a group of four, so that the additions do not wait on one another.
+    constexpr int Sets = 4;
+    using Counts = std::array<quint32, 256 * 3 * Sets>; // (set * 3 + band) * 256 + value
     std::vector<Counts> shares(size_t(Cores()), Counts{});
+    std::atomic<bool> opaque{true};
     OnEveryCore(height, [&](int first, int end, int share) {
-        Counts& counts = shares[size_t(share)];
-        for (int y = first; y < end; ++y) {
+        quint32* counts = shares[size_t(share)].data();
+        auto count = [counts](quint32 pixel, int set) {
+            quint32* bins = counts + set * 3 * 256;
+            ++bins[pixel & 0xFF];
+            ++bins[256 + ((pixel >> 8) & 0xFF)];
+            ++bins[512 + ((pixel >> 16) & 0xFF)];
+        };
+        for (int y = first; y < end && opaque; ++y) {
             const quint32* in = Row(source, y);
-            for (int x = 0; x < width; ++x) {
-                const quint32 pixel = in[x];
-                ++counts[(pixel & 0xFF) * 4];
-                ++counts[((pixel >> 8) & 0xFF) * 4 + 1];
-                ++counts[((pixel >> 16) & 0xFF) * 4 + 2];
+            quint32 all = 0xFFFFFFFFu;
+            int x = 0;
+            for (; x + Sets <= width; x += Sets) {
+                for (int set = 0; set < Sets; ++set) {
+                    count(in[x + set], set);
+                    all &= in[x + set];
+                }
             }
+            for (; x < width; ++x) {
+                count(in[x], 0);
+                all &= in[x];
+            }
+            if ((all >> 24) != 0xFF)
+                opaque = false;
         }
     });
-    Counts total{};
+    if (!opaque)
+        return {};
+    std::array<quint32, 256 * 4> total{}; // value * 4 + band, as libvips lays it out
     for (const Counts& counts : shares)
-        for (size_t i = 0; i < total.size(); ++i)
-            total[i] += counts[i];
+        for (int set = 0; set < Sets; ++set)
+            for (int band = 0; band < 3; ++band)
+                for (int value = 0; value < 256; ++value)
+                    total[size_t(value * 4 + band)] +=
+                        counts[size_t((set * 3 + band) * 256 + value)];
     total[255 * 4 + 3] = quint32(qint64(width) * height);
     // The tables exactly as libvips makes them from such a histogram.
     const VImage histogram =

@@ -120,9 +120,14 @@ void EffectPixelMovesTest::movesMatchQtsOwn_data()
 {
     QTest::addColumn<QString>("move");
     QTest::addColumn<int>("format");
+    QTest::addColumn<QSize>("size");
     for (const char* move : {"rotate90", "rotate180", "rotate270", "flip", "mirror", "negative"}) {
-        QTest::addRow("%s rgb32", move) << move << int(QImage::Format_RGB32);
-        QTest::addRow("%s premultiplied", move) << move << int(QImage::Format_ARGB32_Premultiplied);
+        QTest::addRow("%s rgb32", move) << move << int(QImage::Format_RGB32) << QSize(203, 131);
+        QTest::addRow("%s premultiplied", move)
+            << move << int(QImage::Format_ARGB32_Premultiplied) << QSize(203, 131);
+        // Large enough for a result in memory of its own (huge pages).
+        QTest::addRow("%s large", move)
+            << move << int(QImage::Format_ARGB32_Premultiplied) << QSize(1501, 1403);
     }
 }
 
@@ -130,7 +135,8 @@ void EffectPixelMovesTest::movesMatchQtsOwn()
 {
     QFETCH(QString, move);
     QFETCH(int, format);
-    const QImage source = Noisy(203, 131, QImage::Format(format));
+    QFETCH(QSize, size);
+    const QImage source = Noisy(size.width(), size.height(), QImage::Format(format));
     QImage ours, expected;
     if (move == QLatin1String("negative")) {
         ours = RunImageOp(ImageOp::Negative, {}, source);
