@@ -416,7 +416,7 @@ QImage RunOnStoredPixels(ImageOp op, const QList<double>& args, const QImage& in
     if (op == ImageOp::Buttonize)
         return opaque::WithFrameOnly(result, source,
                                      BevelWidth(args, source.width(), source.height()));
-    QImage output(result.width(), result.height(), source.format());
+    QImage output = moves::NewPicture(result.width(), result.height(), source.format());
     if (output.isNull() || output.bytesPerLine() != output.width() * 4)
         return {};
     result.write(VImage::new_from_memory(output.bits(), size_t(output.sizeInBytes()),

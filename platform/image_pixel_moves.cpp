@@ -1,165 +1,24 @@
 #include "image_pixel_moves.h"
 
+#include "image_pixel_work.h"
+
 #include <QColorSpace>
-#include <QSemaphore>
-#include <QThreadPool>
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <limits>
-#include <sys/mman.h>
-#include <thread>
 #include <vector>
 
 namespace ks::platform::moves {
 
 using vips::VImage;
 
-namespace {
-
-constexpr int Tile = 64;
-
-int Cores()
-{
-    return std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
-}
-
-// work(begin, end, share) over [0, count) in pieces of grain, taken in turn by one share per
-// core (at most eight; the first on the calling thread): on a loaded machine a core that falls
-// behind takes fewer pieces instead of holding up the end.
-template <typename Work> void OnEveryCore(int count, const Work& work, int grain = Tile)
-{
-    grain = std::max(1, grain);
-    const int pieces = (count + grain - 1) / grain;
-    const int shares = std::clamp(pieces, 1, Cores());
-    std::atomic<int> next{0};
-    // Threads started from this one inherit its vector registers' state.
-    vipsbridge::CleanVectorState();
-    auto run = [&](int share) {
-        vipsbridge::CleanVectorState();
-        for (int piece = next++; piece < pieces; piece = next++)
-            work(piece * grain, std::min(count, (piece + 1) * grain), share);
-    };
-    // The shared pool's threads stay for the next effect instead of being made each time.
-    QSemaphore done;
-    for (int share = 1; share < shares; ++share)
-        QThreadPool::globalInstance()->start([&, share] {
-            run(share);
-            done.release();
-        });
-    run(0);
-    done.acquire(shares - 1);
-}
-
-void FreePicture(void* memory)
-{
-    std::free(memory);
-}
-
-} // namespace
-
-QImage NewPicture(int width, int height, QImage::Format format)
-{
-    constexpr size_t HugePage = size_t(2) << 20;
-    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
-    if (width <= 0 || height <= 0 || (depth != 32 && depth != 8))
-        return QImage(width, height, format);
-    // Rows of whole 32-bit words, as Qt lays them out.
-    const qsizetype bytesPerLine = (qsizetype(width) * (depth / 8) + 3) & ~qsizetype(3);
-    const size_t bytes = size_t(bytesPerLine) * size_t(height);
-    if (bytes < 4 * HugePage || bytesPerLine > std::numeric_limits<int>::max() / 2)
-        return QImage(width, height, format);
-    const size_t whole = (bytes + HugePage - 1) / HugePage * HugePage;
-    void* memory = std::aligned_alloc(HugePage, whole);
-    if (!memory)
-        return {};
-    madvise(memory, whole, MADV_HUGEPAGE); // a hint: without it, ordinary pages
-    QImage image(static_cast<uchar*>(memory), width, height, bytesPerLine, format, FreePicture,
-                 memory);
-    if (image.isNull())
-        std::free(memory);
-    return image;
-}
-
-namespace {
-
-// A new picture of the source's pixel format, resolution and colour space.
-QImage Like(const QImage& source, int width, int height)
-{
-    QImage image = NewPicture(width, height, source.format());
-    if (image.isNull())
-        return image;
-    image.setDotsPerMeterX(source.dotsPerMeterX());
-    image.setDotsPerMeterY(source.dotsPerMeterY());
-    image.setDevicePixelRatio(source.devicePixelRatio());
-    image.setColorSpace(source.colorSpace());
-    for (const QString& key : source.textKeys())
-        image.setText(key, source.text(key));
-    return image;
-}
-
-const quint32* Row(const QImage& image, int y)
-{
-    return reinterpret_cast<const quint32*>(image.constScanLine(y));
-}
-
-quint32* Row(uchar* bits, qsizetype bytesPerLine, int y)
-{
-    return reinterpret_cast<quint32*>(bits + bytesPerLine * y);
-}
-
-} // namespace
-
 bool Stored32(const QImage& image)
 {
     const QImage::Format format = image.format();
     return !image.isNull() && (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
                                format == QImage::Format_ARGB32_Premultiplied);
-}
-
-QImage QuarterTurn(const QImage& source, bool clockwise)
-{
-    if (!Stored32(source))
-        return {};
-    const int width = source.width();
-    const int height = source.height();
-    QImage turned = Like(source, height, width);
-    if (turned.isNull())
-        return {};
-    uchar* bits = turned.bits();
-    const qsizetype bytesPerLine = turned.bytesPerLine();
-    const auto* in = reinterpret_cast<const quint32*>(source.constBits());
-    const qsizetype stride = source.bytesPerLine() / 4;
-    // Rows of tiles of the result, each share of them on a core of its own.
-    OnEveryCore((width + Tile - 1) / Tile,
-                [&](int firstTile, int endTile, int) {
-                    for (int y0 = firstTile * Tile; y0 < std::min(width, endTile * Tile);
-                         y0 += Tile) {
-                        const int y1 = std::min(width, y0 + Tile);
-                        for (int x0 = 0; x0 < height; x0 += Tile) {
-                            const int x1 = std::min(height, x0 + Tile);
-                            for (int y = y0; y < y1; ++y) {
-                                quint32* out = Row(bits, bytesPerLine, y);
-                                // Result (x, y) is source (y, height - 1 - x) clockwise, else
-                                // (width - 1 - y, x).
-                                if (clockwise) {
-                                    const quint32* column = in + stride * (height - 1) + y;
-                                    for (int x = x0; x < x1; ++x)
-                                        out[x] = column[-stride * x];
-                                } else {
-                                    const quint32* column = in + (width - 1 - y);
-                                    for (int x = x0; x < x1; ++x)
-                                        out[x] = column[stride * x];
-                                }
-                            }
-                        }
-                    }
-                },
-                1);
-    return turned;
 }
 
 bool EveryPixelOpaque(const QImage& source)
@@ -200,46 +59,6 @@ QImage CopyOf(const QImage& source)
             std::memcpy(Row(bits, bytesPerLine, y), Row(source, y), rowBytes);
     });
     return copy;
-}
-
-QImage UpsideDown(const QImage& source)
-{
-    if (!Stored32(source))
-        return {};
-    const int height = source.height();
-    QImage flipped = Like(source, source.width(), height);
-    if (flipped.isNull())
-        return {};
-    uchar* bits = flipped.bits();
-    const qsizetype bytesPerLine = flipped.bytesPerLine();
-    const size_t rowBytes = size_t(source.width()) * 4;
-    OnEveryCore(height, [&](int first, int end, int) {
-        for (int y = first; y < end; ++y)
-            std::memcpy(Row(bits, bytesPerLine, y), Row(source, height - 1 - y), rowBytes);
-    });
-    return flipped;
-}
-
-QImage Mirrored(const QImage& source, bool upsideDown)
-{
-    if (!Stored32(source))
-        return {};
-    const int width = source.width();
-    const int height = source.height();
-    QImage mirrored = Like(source, width, height);
-    if (mirrored.isNull())
-        return {};
-    uchar* bits = mirrored.bits();
-    const qsizetype bytesPerLine = mirrored.bytesPerLine();
-    OnEveryCore(height, [&](int first, int end, int) {
-        for (int y = first; y < end; ++y) {
-            const quint32* in = Row(source, upsideDown ? height - 1 - y : y) + (width - 1);
-            quint32* out = Row(bits, bytesPerLine, y);
-            for (int x = 0; x < width; ++x)
-                out[x] = in[-x];
-        }
-    });
-    return mirrored;
 }
 
 QImage NegativeOfOpaque(const QImage& source)
