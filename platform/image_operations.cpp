@@ -254,6 +254,26 @@ QImage ButtonizeStored(const QImage& source, const QList<double>& args)
                            Arg(args, 0) != 0, lighter, darker);
 }
 
+// The soften effect written out directly, with the integer Gaussian weights libvips' blur
+// uses: for an opaque Stored32 picture; null otherwise.
+QImage SoftenStored(const QImage& source, double level)
+{
+    const VImage mask = VImage::gaussmat(
+        0.8 * std::max(1.0, level), 0.2,
+        VImage::option()->set("separable", true)->set("precision", VIPS_PRECISION_INTEGER));
+    const double scale = mask.get_double("scale");
+    if (mask.height() != 1 || mask.get_double("offset") != 0 || !Whole(scale))
+        return {};
+    std::vector<int> weights;
+    for (int x = 0; x < mask.width(); ++x) {
+        const double weight = mask.getpoint(x, 0).at(0);
+        if (!Whole(weight))
+            return {};
+        weights.push_back(int(weight));
+    }
+    return moves::BlurredOpaque(source, weights, int(scale));
+}
+
 VImage Tile(const VImage& in, const QList<double>& args)
 {
     const int width = int(Arg(args, 0));
@@ -476,6 +496,10 @@ QImage RunImageOp(ImageOp op, const QList<double>& args, const QImage& input)
         if (op == ImageOp::Negative && moves::Stored32(input)) {
             if (QImage negative = moves::NegativeOfOpaque(input); !negative.isNull())
                 return negative;
+        }
+        if (op == ImageOp::Soften && moves::Stored32(input)) {
+            if (QImage soft = SoftenStored(input, Arg(args, 0, 1)); !soft.isNull())
+                return soft;
         }
         if (op == ImageOp::Equalize && moves::Stored32(input)) {
             if (QImage equalized = moves::EqualizedOpaque(input); !equalized.isNull())

@@ -7,6 +7,7 @@
 #include "imaging_vips.h"
 
 #include <QImage>
+#include <vector>
 
 namespace ks::platform::moves {
 
@@ -45,6 +46,12 @@ QImage NegativeOfOpaque(const QImage& source);
 // normalised tables), the histogram and the look-ups done here: for an opaque Stored32
 // picture; null otherwise (the alphas are checked while counting).
 QImage EqualizedOpaque(const QImage& source);
+
+// A separable blur of an opaque Stored32 picture: the weights (an odd count, none below zero,
+// adding up to scale, at most 256) along each row, then down each column, the edge pixels
+// repeated beyond the edges and each pass rounded to a byte. Null when a pixel is not opaque
+// or the weights do not fit.
+QImage BlurredOpaque(const QImage& source, const std::vector<int>& weights, int scale);
 
 // The outline effect (the grey of each pixel's Laplacian, light where the picture is even) as
 // libvips works it out: for an opaque Stored32 picture; null otherwise.

@@ -89,13 +89,13 @@ QImage QuarterTurn(const QImage& source, bool clockwise)
                             TurnBlock(in, stride, width, height, bits, bytesPerLine, x, y,
                                       clockwise);
                         for (int row = y; row < y + 4; ++row)
-                            TurnPiece(in, stride, width, height, Row(bits, bytesPerLine, row),
-                                      row, blockEnd, x1, clockwise);
+                            TurnPiece(in, stride, width, height, Row(bits, bytesPerLine, row), row,
+                                      blockEnd, x1, clockwise);
                     }
 #endif
                     for (; y < y1; ++y)
-                        TurnPiece(in, stride, width, height, Row(bits, bytesPerLine, y), y, x0,
-                                  x1, clockwise);
+                        TurnPiece(in, stride, width, height, Row(bits, bytesPerLine, y), y, x0, x1,
+                                  clockwise);
                 }
             }
         },

@@ -108,6 +108,8 @@ private Q_SLOTS:
     void equalizeMatchesLibvips_data();
     void equalizeMatchesLibvips();
     void outlineMatchesLibvips();
+    void softenMatchesLibvips_data();
+    void softenMatchesLibvips();
     void buttonizeMatchesTheLongWay_data();
     void buttonizeMatchesTheLongWay();
     void noiseHasTheStatisticsOfTheLongWay();
@@ -218,6 +220,45 @@ void EffectPixelMovesTest::outlineMatchesLibvips()
         }
     g_free(theirs);
     QCOMPARE(different, 0);
+}
+
+void EffectPixelMovesTest::softenMatchesLibvips_data()
+{
+    QTest::addColumn<double>("level");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("level 1") << 1.0 << QSize(203, 131);
+    QTest::newRow("level 3") << 3.0 << QSize(203, 131);
+    QTest::newRow("level 3, wider than the picture") << 3.0 << QSize(5, 150);
+    QTest::newRow("level 12, libvips itself") << 12.0 << QSize(37, 150);
+}
+
+void EffectPixelMovesTest::softenMatchesLibvips()
+{
+    // libvips' vector path works with weights rounded to fewer bits, so its levels may differ
+    // from the exact integer sums by a step or two; edges, pieces and rows gone astray would
+    // differ by far more.
+    QFETCH(double, level);
+    QFETCH(QSize, size);
+    const QImage source = Noisy(size.width(), size.height(), QImage::Format_RGB32);
+    const QImage ours = RunImageOp(ImageOp::Soften, {level}, source);
+    QCOMPARE(ours.size(), source.size());
+    const vips::VImage blurred =
+        vips::VImage::new_from_memory(const_cast<uchar*>(source.constBits()),
+                                      size_t(source.sizeInBytes()), source.width(), source.height(),
+                                      4, VIPS_FORMAT_UCHAR)
+            .gaussblur(0.8 * level);
+    size_t length = 0;
+    auto* theirs = static_cast<uchar*>(blurred.write_to_memory(&length));
+    QCOMPARE(length, size_t(source.sizeInBytes()));
+    int largest = 0;
+    for (int y = 0; y < ours.height(); ++y) {
+        const uchar* row = ours.constScanLine(y);
+        const uchar* expected = theirs + size_t(y) * size_t(ours.width()) * 4;
+        for (int i = 0; i < ours.width() * 4; ++i)
+            largest = std::max(largest, std::abs(row[i] - expected[i]));
+    }
+    g_free(theirs);
+    QVERIFY2(largest <= 2, qPrintable(QString::number(largest)));
 }
 
 void EffectPixelMovesTest::buttonizeMatchesTheLongWay_data()

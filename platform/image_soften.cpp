@@ -1,0 +1,153 @@
+#include "image_pixel_moves.h"
+#include "image_pixel_work.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+namespace ks::platform::moves {
+
+namespace {
+
+// n / scale as (n * multiplier) >> shift, checked exact for every sum that can occur.
+struct Divider {
+    uint32_t multiplier = 0;
+    int shift = 0;
+};
+
+bool FindDivider(int scale, int largest, Divider& divider)
+{
+    for (int shift = 16; shift < 32; ++shift) {
+        const uint64_t multiplier = (uint64_t(1) << shift) / uint64_t(scale) + 1;
+        if (multiplier > 0xFFFF)
+            break;
+        bool exact = true;
+        for (int n = 0; n <= largest && exact; ++n)
+            exact = ((uint32_t(n) * uint32_t(multiplier)) >> shift) == uint32_t(n / scale);
+        if (exact) {
+            divider = {uint32_t(multiplier), shift};
+            return true;
+        }
+    }
+    return false;
+}
+
+struct Blur {
+    std::vector<uint16_t> weights;
+    int reach = 0;
+    uint16_t half = 0; // rounds halves up
+    Divider divider;
+};
+
+// The sums rounded and divided, as bytes. Plain loops over 16-bit lanes, so that the compiler
+// works eight or more at a time.
+void Divide(const Blur& blur, const uint16_t* total, int count, uchar* out)
+{
+    // The high half of a 16-bit product, then the rest of the shift: one instruction each.
+    const uint32_t multiplier = blur.divider.multiplier;
+    const int shift = blur.divider.shift - 16;
+    for (int i = 0; i < count; ++i) {
+        const uint16_t high = uint16_t((uint32_t(uint16_t(total[i] + blur.half)) * multiplier) >> 16);
+        out[i] = uchar(high >> shift);
+    }
+}
+
+// One row blurred along: each byte the weighted sum of the same colour byte of its
+// neighbours, the end pixels repeated beyond the ends.
+void AlongRow(const Blur& blur, const uchar* in, int width, uint16_t* total, uchar* out)
+{
+    const int count = width * 4;
+    const int taps = int(blur.weights.size());
+    std::fill(total, total + count, uint16_t(0));
+    // The middle, where every neighbour is in the row.
+    const int first = std::min(blur.reach, width) * 4;
+    const int last = std::max(first, (width - blur.reach) * 4);
+    for (int k = 0; k < taps; ++k) {
+        const uint16_t weight = blur.weights[size_t(k)];
+        const uchar* shifted = in + (k - blur.reach) * 4;
+        for (int i = first; i < last; ++i)
+            total[i] = uint16_t(total[i] + weight * shifted[i]);
+    }
+    // The ends.
+    for (int x = 0; x < width; ++x) {
+        if (x * 4 == first && last > first)
+            x = last / 4;
+        for (int k = 0; k < taps; ++k) {
+            const uchar* pixel = in + std::clamp(x + k - blur.reach, 0, width - 1) * 4;
+            for (int c = 0; c < 4; ++c)
+                total[x * 4 + c] = uint16_t(total[x * 4 + c] + blur.weights[size_t(k)] * pixel[c]);
+        }
+    }
+    Divide(blur, total, count, out);
+}
+
+// One row of the result: the rows blurred along, weighted down the columns.
+void DownColumns(const Blur& blur, const uchar* const* rows, int count, uint16_t* total,
+                 uchar* out)
+{
+    const uint16_t firstWeight = blur.weights[0];
+    for (int i = 0; i < count; ++i)
+        total[i] = uint16_t(firstWeight * rows[0][i]);
+    for (size_t k = 1; k < blur.weights.size(); ++k) {
+        const uint16_t weight = blur.weights[k];
+        const uchar* row = rows[k];
+        for (int i = 0; i < count; ++i)
+            total[i] = uint16_t(total[i] + weight * row[i]);
+    }
+    Divide(blur, total, count, out);
+}
+
+} // namespace
+
+QImage BlurredOpaque(const QImage& source, const std::vector<int>& weights, int scale)
+{
+    const int largest = 255 * scale + scale / 2;
+    if (!Stored32(source) || weights.size() % 2 == 0 || scale <= 0 || largest > 0xFFFF ||
+        std::any_of(weights.cbegin(), weights.cend(), [](int w) { return w < 0; }))
+        return {};
+    Blur blur;
+    for (int weight : weights)
+        blur.weights.push_back(uint16_t(weight));
+    blur.reach = int(weights.size()) / 2;
+    blur.half = uint16_t(scale / 2);
+    if (!FindDivider(scale, largest, blur.divider))
+        return {};
+    const int width = source.width();
+    const int height = source.height();
+    const int count = width * 4;
+    QImage blurred = Like(source, width, height);
+    if (blurred.isNull())
+        return {};
+    uchar* bits = blurred.bits();
+    const qsizetype bytesPerLine = blurred.bytesPerLine();
+    std::atomic<bool> opaque{true};
+    OnEveryCore(height, [&](int first, int end, int) {
+        // The rows of the piece and reach rows above and below it (the picture's first and
+        // last rows repeated beyond its edges) blurred along, then down the columns; the
+        // alphas checked on the way.
+        const int top = first - blur.reach;
+        const int rows = end - first + 2 * blur.reach;
+        std::vector<uchar> along(size_t(rows) * size_t(count));
+        std::vector<uint16_t> total(static_cast<size_t>(count));
+        for (int r = 0; r < rows && opaque; ++r) {
+            const quint32* in = Row(source, std::clamp(top + r, 0, height - 1));
+            quint32 all = 0xFFFFFFFFu;
+            for (int x = 0; x < width; ++x)
+                all &= in[x];
+            if ((all >> 24) != 0xFF)
+                opaque = false;
+            AlongRow(blur, reinterpret_cast<const uchar*>(in), width, total.data(),
+                     along.data() + size_t(r) * size_t(count));
+        }
+        std::vector<const uchar*> window(blur.weights.size());
+        for (int y = first; y < end && opaque; ++y) {
+            for (size_t k = 0; k < window.size(); ++k)
+                window[k] = along.data() + (size_t(y - first) + k) * size_t(count);
+            DownColumns(blur, window.data(), count, total.data(), bits + bytesPerLine * y);
+        }
+    });
+    return opaque ? blurred : QImage();
+}
+
+} // namespace ks::platform::moves
