@@ -347,7 +347,7 @@ QImage OpaqueAsRgb32(const QImage& source)
 {
     if (!Stored32(source))
         return {};
-    QImage plain(source.width(), source.height(), QImage::Format_RGB32);
+    QImage plain = NewPicture(source.width(), source.height(), QImage::Format_RGB32);
     if (plain.isNull())
         return {};
     plain.setDotsPerMeterX(source.dotsPerMeterX());

@@ -48,7 +48,8 @@ void Divide(const Blur& blur, const uint16_t* total, int count, uchar* out)
     const uint32_t multiplier = blur.divider.multiplier;
     const int shift = blur.divider.shift - 16;
     for (int i = 0; i < count; ++i) {
-        const uint16_t high = uint16_t((uint32_t(uint16_t(total[i] + blur.half)) * multiplier) >> 16);
+        const uint16_t high =
+            uint16_t((uint32_t(uint16_t(total[i] + blur.half)) * multiplier) >> 16);
         out[i] = uchar(high >> shift);
     }
 }
@@ -83,8 +84,7 @@ void AlongRow(const Blur& blur, const uchar* in, int width, uint16_t* total, uch
 }
 
 // One row of the result: the rows blurred along, weighted down the columns.
-void DownColumns(const Blur& blur, const uchar* const* rows, int count, uint16_t* total,
-                 uchar* out)
+void DownColumns(const Blur& blur, const uchar* const* rows, int count, uint16_t* total, uchar* out)
 {
     const uint16_t firstWeight = blur.weights[0];
     for (int i = 0; i < count; ++i)

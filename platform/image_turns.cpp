@@ -134,10 +134,20 @@ QImage Mirrored(const QImage& source, bool upsideDown)
     const qsizetype bytesPerLine = mirrored.bytesPerLine();
     OnEveryCore(height, [&](int first, int end, int) {
         for (int y = first; y < end; ++y) {
-            const quint32* in = Row(source, upsideDown ? height - 1 - y : y) + (width - 1);
+            const quint32* in = Row(source, upsideDown ? height - 1 - y : y);
             quint32* out = Row(bits, bytesPerLine, y);
-            for (int x = 0; x < width; ++x)
-                out[x] = in[-x];
+            int x = 0;
+#if defined(__SSE2__)
+            // Four pixels at a time, their order reversed in a register.
+            for (; x + 4 <= width; x += 4) {
+                const __m128i four =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + width - 4 - x));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                                 _mm_shuffle_epi32(four, _MM_SHUFFLE(0, 1, 2, 3)));
+            }
+#endif
+            for (; x < width; ++x)
+                out[x] = in[width - 1 - x];
         }
     });
     return mirrored;
