@@ -1,5 +1,6 @@
 #include "image_operations.h"
 
+#include "image_blur_effects.h"
 #include "image_colour_depth.h"
 #include "image_mosaic.h"
 #include "image_opaque_ops.h"
@@ -175,33 +176,27 @@ VImage Noise(const VImage& in, const QList<double>& args)
 
 VImage MotionBlur(const VImage& in, const QList<double>& args)
 {
-    const int steps = std::max(1, int(Arg(args, 2, 1)));
-    const int endX = std::clamp(int(Arg(args, 0)) * steps, -50, 50);
-    const int endY = std::clamp(int(Arg(args, 1)) * steps, -50, 50);
-    const int points = std::max(std::abs(endX), std::abs(endY));
-    if (points == 0)
-        return in;
-    const int width = 2 * std::abs(endX) + 1;
-    const int height = 2 * std::abs(endY) + 1;
-    std::vector<double> weights(size_t(width * height), 0.0);
-    int marked = 0;
-    for (int t = 0; t <= points; ++t) {
-        const int x = std::abs(endX) + int(std::lround(double(endX) * t / points));
-        const int y = std::abs(endY) + int(std::lround(double(endY) * t / points));
-        double& cell = weights[size_t(y * width + x)];
-        if (cell == 0) {
-            cell = 1;
-            ++marked;
-        }
+    const std::vector<QPoint> offsets = blurs::StreakOffsets(args);
+    int reachX = 0, reachY = 0;
+    for (const QPoint& offset : offsets) {
+        reachX = std::max(reachX, std::abs(offset.x()));
+        reachY = std::max(reachY, std::abs(offset.y()));
     }
+    if (reachX == 0 && reachY == 0)
+        return in;
+    // A mask with a 1 at each offset from its middle.
+    const int width = 2 * reachX + 1;
+    const int height = 2 * reachY + 1;
+    std::vector<double> weights(size_t(width * height), 0.0);
+    for (const QPoint& offset : offsets)
+        weights[size_t((reachY + offset.y()) * width + reachX + offset.x())] = 1;
     const VImage mask = VImage::new_matrix(width, height, weights.data(), int(weights.size()));
     return WithRgb(in, [&](const VImage& rgb) {
-        return IntegerConv(rgb.embed(std::abs(endX), std::abs(endY),
-                                     rgb.width() + 2 * std::abs(endX),
-                                     rgb.height() + 2 * std::abs(endY),
+        return IntegerConv(rgb.embed(reachX, reachY, rgb.width() + 2 * reachX,
+                                     rgb.height() + 2 * reachY,
                                      VImage::option()->set("extend", VIPS_EXTEND_COPY)),
-                           mask, marked, 0)
-            .crop(std::abs(endX), std::abs(endY), rgb.width(), rgb.height());
+                           mask, double(offsets.size()), 0)
+            .crop(reachX, reachY, rgb.width(), rgb.height());
     });
 }
 
@@ -252,26 +247,6 @@ QImage ButtonizeStored(const QImage& source, const QList<double>& args)
     g_free(bytes);
     return moves::Bevelled(source, BevelWidth(args, source.width(), source.height()),
                            Arg(args, 0) != 0, lighter, darker);
-}
-
-// The soften effect written out directly, with the integer Gaussian weights libvips' blur
-// uses: for an opaque Stored32 picture; null otherwise.
-QImage SoftenStored(const QImage& source, double level)
-{
-    const VImage mask = VImage::gaussmat(
-        0.8 * std::max(1.0, level), 0.2,
-        VImage::option()->set("separable", true)->set("precision", VIPS_PRECISION_INTEGER));
-    const double scale = mask.get_double("scale");
-    if (mask.height() != 1 || mask.get_double("offset") != 0 || !Whole(scale))
-        return {};
-    std::vector<int> weights;
-    for (int x = 0; x < mask.width(); ++x) {
-        const double weight = mask.getpoint(x, 0).at(0);
-        if (!Whole(weight))
-            return {};
-        weights.push_back(int(weight));
-    }
-    return moves::BlurredOpaque(source, weights, int(scale));
 }
 
 VImage Tile(const VImage& in, const QList<double>& args)
@@ -498,8 +473,12 @@ QImage RunImageOp(ImageOp op, const QList<double>& args, const QImage& input)
                 return negative;
         }
         if (op == ImageOp::Soften && moves::Stored32(input)) {
-            if (QImage soft = SoftenStored(input, Arg(args, 0, 1)); !soft.isNull())
+            if (QImage soft = blurs::SoftenStored(input, Arg(args, 0, 1)); !soft.isNull())
                 return soft;
+        }
+        if (op == ImageOp::MotionBlur && moves::Stored32(input)) {
+            if (QImage streaked = blurs::MotionBlurStored(input, args); !streaked.isNull())
+                return streaked;
         }
         if (op == ImageOp::Equalize && moves::Stored32(input)) {
             if (QImage equalized = moves::EqualizedOpaque(input); !equalized.isNull())

@@ -7,6 +7,7 @@
 #include "imaging_vips.h"
 
 #include <QImage>
+#include <QPoint>
 #include <vector>
 
 namespace ks::platform::moves {
@@ -52,6 +53,11 @@ QImage EqualizedOpaque(const QImage& source);
 // repeated beyond the edges and each pass rounded to a byte. Null when a pixel is not opaque
 // or the weights do not fit.
 QImage BlurredOpaque(const QImage& source, const std::vector<int>& weights, int scale);
+
+// The average of the picture shifted by each offset (pixel x + dx, y + dy to pixel x, y), the
+// edge pixels repeated beyond the edges, rounded to a byte: the motion blur of an opaque
+// Stored32 picture. Null when a pixel is not opaque or there are more than 256 offsets.
+QImage StreakedOpaque(const QImage& source, const std::vector<QPoint>& offsets);
 
 // The outline effect (the grey of each pixel's Laplacian, light where the picture is even) as
 // libvips works it out: for an opaque Stored32 picture; null otherwise.

@@ -110,6 +110,8 @@ private Q_SLOTS:
     void outlineMatchesLibvips();
     void softenMatchesLibvips_data();
     void softenMatchesLibvips();
+    void motionBlurMatchesTheLongWay_data();
+    void motionBlurMatchesTheLongWay();
     void buttonizeMatchesTheLongWay_data();
     void buttonizeMatchesTheLongWay();
     void noiseHasTheStatisticsOfTheLongWay();
@@ -258,6 +260,45 @@ void EffectPixelMovesTest::softenMatchesLibvips()
             largest = std::max(largest, std::abs(row[i] - expected[i]));
     }
     g_free(theirs);
+    QVERIFY2(largest <= 2, qPrintable(QString::number(largest)));
+}
+
+void EffectPixelMovesTest::motionBlurMatchesTheLongWay_data()
+{
+    QTest::addColumn<QList<double>>("args"); // x and y step, steps
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("down and right, the menu's") << QList<double>{2, -3, 2} << QSize(203, 131);
+    QTest::newRow("left only") << QList<double>{-5, 0, 1} << QSize(203, 131);
+    QTest::newRow("longer than the picture") << QList<double>{0, 10, 3} << QSize(40, 20);
+    QTest::newRow("the longest") << QList<double>{50, 50, 1} << QSize(90, 131);
+}
+
+void EffectPixelMovesTest::motionBlurMatchesTheLongWay()
+{
+    // Against the libvips convolution, which a see-through pixel in a corner sends the
+    // picture through; its levels may differ from the exact sums by a step or two.
+    QFETCH(QList<double>, args);
+    QFETCH(QSize, size);
+    const QImage source = Noisy(size.width(), size.height(), QImage::Format_ARGB32_Premultiplied);
+    QImage faint = source;
+    faint.setPixel(0, 0, qRgba(0, 0, 0, 0));
+    const QImage ours = RunImageOp(ImageOp::MotionBlur, args, source);
+    const QImage theirs =
+        RunImageOp(ImageOp::MotionBlur, args, faint).convertToFormat(ours.format());
+    QCOMPARE(ours.size(), source.size());
+    QCOMPARE(theirs.size(), source.size());
+    const int reach = int(std::max(std::abs(args[0]), std::abs(args[1])) * args[2]);
+    int largest = 0;
+    for (int y = 0; y < ours.height(); ++y) {
+        for (int x = 0; x < ours.width(); ++x) {
+            if (x <= reach && y <= reach)
+                continue; // near the see-through pixel
+            const QRgb a = ours.pixel(x, y), b = theirs.pixel(x, y);
+            largest =
+                std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                          std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+        }
+    }
     QVERIFY2(largest <= 2, qPrintable(QString::number(largest)));
 }
 

@@ -1,6 +1,7 @@
 #include "image_pixel_moves.h"
 #include "image_pixel_work.h"
 
+#include <QPoint>
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -52,6 +53,21 @@ void Divide(const Blur& blur, const uint16_t* total, int count, uchar* out)
             uint16_t((uint32_t(uint16_t(total[i] + blur.half)) * multiplier) >> 16);
         out[i] = uchar(high >> shift);
     }
+}
+
+// Adds weight times the row shifted by dx pixels (the byte of pixel x + dx to that of pixel
+// x), the end pixels repeated beyond the ends.
+void AddShifted(const uchar* in, int width, int dx, uint16_t weight, uint16_t* total)
+{
+    const int first = std::clamp(-dx, 0, width);
+    const int last = std::clamp(width - dx, first, width);
+    const uchar* shifted = in + dx * 4;
+    for (int i = first * 4; i < last * 4; ++i)
+        total[i] = uint16_t(total[i] + weight * shifted[i]);
+    for (int i = 0; i < first * 4; ++i)
+        total[i] = uint16_t(total[i] + weight * in[i % 4]);
+    for (int i = last * 4; i < width * 4; ++i)
+        total[i] = uint16_t(total[i] + weight * in[(width - 1) * 4 + i % 4]);
 }
 
 // One row blurred along: each byte the weighted sum of the same colour byte of its
@@ -148,6 +164,45 @@ QImage BlurredOpaque(const QImage& source, const std::vector<int>& weights, int 
         }
     });
     return opaque ? blurred : QImage();
+}
+
+QImage StreakedOpaque(const QImage& source, const std::vector<QPoint>& offsets)
+{
+    const int count = int(offsets.size());
+    const int largest = 255 * count + count / 2;
+    if (!Stored32(source) || count == 0 || largest > 0xFFFF)
+        return {};
+    Blur blur; // for its divider
+    blur.half = uint16_t(count / 2);
+    if (!FindDivider(count, largest, blur.divider))
+        return {};
+    const int width = source.width();
+    const int height = source.height();
+    QImage streaked = Like(source, width, height);
+    if (streaked.isNull())
+        return {};
+    uchar* bits = streaked.bits();
+    const qsizetype bytesPerLine = streaked.bytesPerLine();
+    std::atomic<bool> opaque{true};
+    OnEveryCore(height, [&](int first, int end, int) {
+        std::vector<uint16_t> total(static_cast<size_t>(width) * 4);
+        for (int y = first; y < end && opaque; ++y) {
+            const quint32* own = Row(source, y);
+            quint32 all = 0xFFFFFFFFu;
+            for (int x = 0; x < width; ++x)
+                all &= own[x];
+            if ((all >> 24) != 0xFF)
+                opaque = false;
+            std::fill(total.begin(), total.end(), uint16_t(0));
+            for (const QPoint& offset : offsets) {
+                const auto* in = reinterpret_cast<const uchar*>(
+                    Row(source, std::clamp(y + offset.y(), 0, height - 1)));
+                AddShifted(in, width, offset.x(), 1, total.data());
+            }
+            Divide(blur, total.data(), width * 4, bits + bytesPerLine * y);
+        }
+    });
+    return opaque ? streaked : QImage();
 }
 
 } // namespace ks::platform::moves
