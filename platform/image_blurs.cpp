@@ -166,6 +166,80 @@ QImage BlurredOpaque(const QImage& source, const std::vector<int>& weights, int 
     return opaque ? blurred : QImage();
 }
 
+namespace {
+
+// Puts the smaller of a and b in a, the larger in b.
+inline void Order(uchar& a, uchar& b)
+{
+    const uchar low = std::min(a, b);
+    b = std::max(a, b);
+    a = low;
+}
+
+// The middle of nine levels by a fixed network of 19 exchanges (Paeth's), the same steps for
+// every byte, so that the compiler works many bytes at once.
+inline uchar MiddleOfNine(uchar p0, uchar p1, uchar p2, uchar p3, uchar p4, uchar p5, uchar p6,
+                          uchar p7, uchar p8)
+{
+    Order(p1, p2), Order(p4, p5), Order(p7, p8);
+    Order(p0, p1), Order(p3, p4), Order(p6, p7);
+    Order(p1, p2), Order(p4, p5), Order(p7, p8);
+    Order(p0, p3), Order(p5, p8), Order(p4, p7);
+    Order(p3, p6), Order(p1, p4), Order(p2, p5);
+    Order(p4, p7), Order(p4, p2), Order(p6, p4);
+    Order(p4, p2);
+    return p4;
+}
+
+// One row of the median: above, here and below are the rows around it (the edge rows
+// repeated), pixels past the ends repeat the end pixels.
+void MedianRow(const uchar* above, const uchar* here, const uchar* below, int width, uchar* out)
+{
+    const int count = width * 4;
+    for (int i = 4; i < count - 4; ++i)
+        out[i] = MiddleOfNine(above[i - 4], above[i], above[i + 4], here[i - 4], here[i],
+                              here[i + 4], below[i - 4], below[i], below[i + 4]);
+    for (int x : {0, width - 1}) {
+        const int left = std::max(x - 1, 0) * 4, middle = x * 4,
+                  right = std::min(x + 1, width - 1) * 4;
+        for (int c = 0; c < 4; ++c)
+            out[middle + c] = MiddleOfNine(above[left + c], above[middle + c], above[right + c],
+                                           here[left + c], here[middle + c], here[right + c],
+                                           below[left + c], below[middle + c], below[right + c]);
+    }
+}
+
+} // namespace
+
+QImage MedianOpaque(const QImage& source)
+{
+    if (!Stored32(source))
+        return {};
+    const int width = source.width();
+    const int height = source.height();
+    QImage median = Like(source, width, height);
+    if (median.isNull())
+        return {};
+    uchar* bits = median.bits();
+    const qsizetype bytesPerLine = median.bytesPerLine();
+    std::atomic<bool> opaque{true};
+    OnEveryCore(height, [&](int first, int end, int) {
+        for (int y = first; y < end && opaque; ++y) {
+            const quint32* own = Row(source, y);
+            quint32 all = 0xFFFFFFFFu;
+            for (int x = 0; x < width; ++x)
+                all &= own[x];
+            if ((all >> 24) != 0xFF)
+                opaque = false;
+            const auto row = [&](int r) {
+                return reinterpret_cast<const uchar*>(Row(source, std::clamp(r, 0, height - 1)));
+            };
+            MedianRow(row(y - 1), row(y), row(y + 1), width, bits + bytesPerLine * y);
+        }
+    });
+    return opaque ? median : QImage();
+}
+
 QImage StreakedOpaque(const QImage& source, const std::vector<QPoint>& offsets)
 {
     const int count = int(offsets.size());

@@ -476,6 +476,10 @@ QImage RunImageOp(ImageOp op, const QList<double>& args, const QImage& input)
             if (QImage soft = blurs::SoftenStored(input, Arg(args, 0, 1)); !soft.isNull())
                 return soft;
         }
+        if (op == ImageOp::Median && moves::Stored32(input)) {
+            if (QImage median = moves::MedianOpaque(input); !median.isNull())
+                return median;
+        }
         if (op == ImageOp::MotionBlur && moves::Stored32(input)) {
             if (QImage streaked = blurs::MotionBlurStored(input, args); !streaked.isNull())
                 return streaked;

@@ -59,6 +59,11 @@ QImage BlurredOpaque(const QImage& source, const std::vector<int>& weights, int 
 // Stored32 picture. Null when a pixel is not opaque or there are more than 256 offsets.
 QImage StreakedOpaque(const QImage& source, const std::vector<QPoint>& offsets);
 
+// Each colour byte the middle of the nine around it (3 x 3, the edge pixels repeated beyond
+// the edges), as libvips' rank filter gives it: for an opaque Stored32 picture; null
+// otherwise.
+QImage MedianOpaque(const QImage& source);
+
 // The outline effect (the grey of each pixel's Laplacian, light where the picture is even) as
 // libvips works it out: for an opaque Stored32 picture; null otherwise.
 QImage OutlineOfOpaque(const QImage& source);

@@ -8,9 +8,11 @@
 
 #include <QRandomGenerator>
 #include <QTest>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #if defined(__x86_64__)
 #include <cpuid.h>
@@ -110,6 +112,8 @@ private Q_SLOTS:
     void outlineMatchesLibvips();
     void softenMatchesLibvips_data();
     void softenMatchesLibvips();
+    void medianMatchesLibvips_data();
+    void medianMatchesLibvips();
     void motionBlurMatchesTheLongWay_data();
     void motionBlurMatchesTheLongWay();
     void buttonizeMatchesTheLongWay_data();
@@ -261,6 +265,50 @@ void EffectPixelMovesTest::softenMatchesLibvips()
     }
     g_free(theirs);
     QVERIFY2(largest <= 2, qPrintable(QString::number(largest)));
+}
+
+void EffectPixelMovesTest::medianMatchesLibvips_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("several pieces") << QSize(203, 131);
+    QTest::newRow("one column") << QSize(1, 5);
+    QTest::newRow("two columns, one row") << QSize(2, 1);
+}
+
+void EffectPixelMovesTest::medianMatchesLibvips()
+{
+    QFETCH(QSize, size);
+    const QImage source = Noisy(size.width(), size.height(), QImage::Format_RGB32);
+    const QImage ours = RunImageOp(ImageOp::Median, {}, source);
+    QCOMPARE(ours.size(), source.size());
+    // Each byte against the middle of its nine, counted out here (the edges repeated)...
+    for (int y = 0; y < ours.height(); ++y) {
+        for (int x = 0; x < ours.width(); ++x) {
+            for (int c = 0; c < 4; ++c) {
+                std::vector<int> nine;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        nine.push_back(source.constScanLine(std::clamp(
+                            y + dy, 0,
+                            size.height() - 1))[std::clamp(x + dx, 0, size.width() - 1) * 4 + c]);
+                std::nth_element(nine.begin(), nine.begin() + 4, nine.end());
+                QCOMPARE(int(ours.constScanLine(y)[x * 4 + c]), nine[4]);
+            }
+        }
+    }
+    // ... and against libvips' rank filter, which takes pictures of three pixels and more.
+    if (size.width() < 3 || size.height() < 3)
+        return;
+    const vips::VImage middle =
+        vips::VImage::new_from_memory(const_cast<uchar*>(source.constBits()),
+                                      size_t(source.sizeInBytes()), source.width(), source.height(),
+                                      4, VIPS_FORMAT_UCHAR)
+            .rank(3, 3, 4);
+    QImage theirs(source.size(), source.format());
+    middle.write(vips::VImage::new_from_memory(theirs.bits(), size_t(theirs.sizeInBytes()),
+                                               theirs.width(), theirs.height(), 4,
+                                               VIPS_FORMAT_UCHAR));
+    QVERIFY(SameBytes(ours, theirs));
 }
 
 void EffectPixelMovesTest::motionBlurMatchesTheLongWay_data()
