@@ -1,6 +1,6 @@
 #pragma once
 // Soften and motion blur of opaque 32-bit pictures written out directly, with the weights the
-// libvips forms use. Only image_operations.cpp includes this.
+// libvips forms use. Only the effects' own sources include this.
 
 #include <QImage>
 #include <QList>

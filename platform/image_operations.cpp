@@ -467,27 +467,8 @@ QImage RunImageOp(ImageOp op, const QList<double>& args, const QImage& input)
             if (QImage bevelled = ButtonizeStored(input, args); !bevelled.isNull())
                 return bevelled;
         }
-        // These check the alphas in their own pass over the pixels: null when one is not 255.
-        if (op == ImageOp::Negative && moves::Stored32(input)) {
-            if (QImage negative = moves::NegativeOfOpaque(input); !negative.isNull())
-                return negative;
-        }
-        if (op == ImageOp::Soften && moves::Stored32(input)) {
-            if (QImage soft = blurs::SoftenStored(input, Arg(args, 0, 1)); !soft.isNull())
-                return soft;
-        }
-        if (op == ImageOp::Median && moves::Stored32(input)) {
-            if (QImage median = moves::MedianOpaque(input); !median.isNull())
-                return median;
-        }
-        if (op == ImageOp::MotionBlur && moves::Stored32(input)) {
-            if (QImage streaked = blurs::MotionBlurStored(input, args); !streaked.isNull())
-                return streaked;
-        }
-        if (op == ImageOp::Equalize && moves::Stored32(input)) {
-            if (QImage equalized = moves::EqualizedOpaque(input); !equalized.isNull())
-                return equalized;
-        }
+        if (QImage direct = opaque::WrittenOut(op, args, input); !direct.isNull())
+            return direct;
         if (MovesPixelsOnly(op) || (WorksPerChannel(op) && moves::EveryPixelOpaque(input)))
             return RunOnStoredPixels(op, args, input);
         const VImage result = RunVips(op, args, vipsbridge::FromQImage(input));
