@@ -7,6 +7,8 @@
 //   build/bench/effects-bench [photo]     (without a photo, one is drawn)
 //   EFFECTS_BENCH_ONLY=flip,negative build/bench/effects-bench     (only those effects)
 //   EFFECTS_BENCH_NO_PEERS=1 ...     (our times alone, for profiling)
+//
+// Each time is the best of five runs; the spread of the runs is printed beside it.
 
 #include "platform/image_operations.h"
 #include "studio/editing/effect_table.h"
@@ -53,23 +55,58 @@ double Milliseconds(const QElapsedTimer& clock)
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
-// Wall time of a command, best of two; negative when it fails or is missing.
+// Wall time of one run of a command; negative when it fails or is missing.
 double CommandTime(const QString& program, const QStringList& arguments)
 {
-    if (QStandardPaths::findExecutable(program).isEmpty())
+    QProcess process;
+    QElapsedTimer clock;
+    clock.start();
+    process.start(program, arguments);
+    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
         return -1;
+    return Milliseconds(clock);
+}
+
+// The best and the worst of a set of times.
+struct Times {
     double best = -1;
-    for (int run = 0; run < 2; ++run) {
-        QProcess process;
-        QElapsedTimer clock;
-        clock.start();
-        process.start(program, arguments);
-        if (!process.waitForFinished(600000) || process.exitCode() != 0)
-            return -1;
-        const double time = Milliseconds(clock);
+    double worst = -1;
+    void add(double time)
+    {
         best = best < 0 ? time : std::min(best, time);
+        worst = std::max(worst, time);
     }
-    return best;
+    double spread() const { return worst - best; }
+};
+
+constexpr int Runs = 5;
+
+// A peer's time for an operation less its time for a plain copy of the same file, each the
+// best of five runs made by turns (copy, operation; then operation, copy), so that a change
+// of load meets both alike. The spread is the larger of the two sets' worst less best.
+struct PeerTime {
+    double operation = -1; // negative when the peer has no such operation or it failed
+    double spread = 0;
+};
+
+PeerTime PeerOperationTime(const QString& program, const QStringList& copy,
+                           const QStringList& operation)
+{
+    if (operation.isEmpty() || QStandardPaths::findExecutable(program).isEmpty())
+        return {};
+    Times copies, operations;
+    for (int run = 0; run < Runs; ++run) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool copyNow = (turn == 0) == (run % 2 == 0);
+            const double time = CommandTime(program, copyNow ? copy : operation);
+            if (time < 0)
+                return {};
+            (copyNow ? copies : operations).add(time);
+        }
+    }
+    return {std::max(0.0, operations.best - copies.best),
+            std::max(copies.spread(), operations.spread())};
 }
 
 struct Peer {
@@ -199,12 +236,12 @@ int main(int argc, char** argv)
     const QString out = folder.filePath("out.ppm");
     photo.convertToFormat(QImage::Format_RGB888).save(in);
     const bool noPeers = qEnvironmentVariableIsSet("EFFECTS_BENCH_NO_PEERS");
-    const double vipsCopy = noPeers ? -1 : CommandTime("vips", {"copy", in, out});
-    const double convertCopy = noPeers ? -1 : CommandTime("convert", {in, out});
     if (!noPeers) {
-        std::printf("%d x %d; plain copy: vips %.0f ms, convert %.0f ms\n", photo.width(),
-                    photo.height(), vipsCopy, convertCopy);
-        std::printf("%-13s %9s %9s %9s %7s\n", "effect", "ours ms", "vips ms", "convert", "ratio");
+        std::printf("%d x %d; each time the best of %d, in brackets the spread (worst less best);\n"
+                    "a peer's time is its operation less its plain copy, run by turns\n",
+                    photo.width(), photo.height(), Runs);
+        std::printf("%-13s %13s %13s %13s %7s\n", "effect", "ours ms", "vips ms", "convert ms",
+                    "ratio");
     }
 
     EffectInputs inputs;
@@ -218,8 +255,8 @@ int main(int argc, char** argv)
             (!only.isEmpty() && !only.contains(QLatin1String(row.word))))
             continue;
         const QList<double> args = EffectArguments(row, inputs);
-        double ours = -1, oursCpu = -1;
-        for (int run = 0; run < (noPeers ? 5 : 2); ++run) {
+        Times ours, oursCpu;
+        for (int run = 0; run < Runs; ++run) {
             QElapsedTimer clock;
             clock.start();
             const std::clock_t cpuStart = std::clock();
@@ -228,35 +265,38 @@ int main(int argc, char** argv)
             const double cpu = double(std::clock() - cpuStart) * 1000.0 / CLOCKS_PER_SEC;
             if (result.isNull())
                 break;
-            ours = ours < 0 ? time : std::min(ours, time);
-            oursCpu = oursCpu < 0 ? cpu : std::min(oursCpu, cpu);
+            ours.add(time);
+            oursCpu.add(cpu);
         }
         if (noPeers) {
             // The processor time of every thread: what the work costs whatever the load.
-            std::printf("%-13s %9.0f ms, processor %6.0f ms\n", row.word, ours, oursCpu);
+            std::printf("%-13s %9.0f ms, processor %6.0f ms\n", row.word, ours.best, oursCpu.best);
             std::fflush(stdout);
             continue;
         }
-        const QString word = QString::fromLatin1(row.word);
-        const Peer peer = noPeers ? Peer{} : PeerFor(word, folder.path());
-        double vipsOp = -1, convertOp = -1;
-        if (!peer.vips.isEmpty()) {
-            const double time = CommandTime("vips", Filled(peer.vips, in, out));
-            vipsOp = time < 0 ? -1 : std::max(0.0, time - vipsCopy);
-        }
-        if (!peer.convert.isEmpty()) {
-            const double time =
-                CommandTime("convert", QStringList{in} + peer.convert + QStringList{out});
-            convertOp = time < 0 ? -1 : std::max(0.0, time - convertCopy);
-        }
+        const Peer peer = PeerFor(QString::fromLatin1(row.word), folder.path());
+        const PeerTime vips = PeerOperationTime(QStringLiteral("vips"), {"copy", in, out},
+                                                Filled(peer.vips, in, out));
+        const PeerTime convert = PeerOperationTime(
+            QStringLiteral("convert"), {in, out},
+            peer.convert.isEmpty() ? QStringList{}
+                                   : QStringList{in} + peer.convert + QStringList{out});
         double fastest = -1;
-        for (double peerTime : {vipsOp, convertOp}) {
+        for (double peerTime : {vips.operation, convert.operation}) {
             if (peerTime >= 0)
                 fastest = fastest < 0 ? peerTime : std::min(fastest, peerTime);
         }
         // A peer that streams the operation inside its copy costs next to nothing: 1 ms.
-        const double ratio = fastest >= 0 ? ours / std::max(1.0, fastest) : -1;
-        std::printf("%-13s %9.0f %9.0f %9.0f %7.2f\n", row.word, ours, vipsOp, convertOp, ratio);
+        const double ratio = fastest >= 0 ? ours.best / std::max(1.0, fastest) : -1;
+        auto cell = [](double time, double spread) {
+            return time < 0 ? QByteArray("-")
+                            : QByteArray::number(time, 'f', 0) + " (" +
+                                  QByteArray::number(spread, 'f', 0) + ')';
+        };
+        std::printf("%-13s %13s %13s %13s %7.2f\n", row.word,
+                    cell(ours.best, ours.spread()).constData(),
+                    cell(vips.operation, vips.spread).constData(),
+                    cell(convert.operation, convert.spread).constData(), ratio);
         std::fflush(stdout);
     }
 

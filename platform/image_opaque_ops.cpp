@@ -1,5 +1,6 @@
 #include "image_opaque_ops.h"
 
+#include "image_blur_effects.h"
 #include "image_pixel_moves.h"
 
 #include <algorithm>
@@ -68,6 +69,26 @@ VImage RunOnFourBands(ImageOp op, const QList<double>& args, const VImage& in)
         return in.hist_equal();
     case ImageOp::Soften:
         return in.gaussblur(0.8 * std::max(1.0, Arg(args, 0, 1)));
+    default:
+        return {};
+    }
+}
+
+QImage WrittenOut(ImageOp op, const QList<double>& args, const QImage& input)
+{
+    if (!moves::Stored32(input))
+        return {};
+    switch (op) {
+    case ImageOp::Negative:
+        return moves::NegativeOfOpaque(input);
+    case ImageOp::Equalize:
+        return moves::EqualizedOpaque(input);
+    case ImageOp::Soften:
+        return blurs::SoftenStored(input, Arg(args, 0, 1));
+    case ImageOp::Median:
+        return moves::MedianOpaque(input);
+    case ImageOp::MotionBlur:
+        return blurs::MotionBlurStored(input, args);
     default:
         return {};
     }

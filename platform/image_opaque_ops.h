@@ -17,6 +17,11 @@ namespace ks::platform::opaque {
 // image when the operation has no such form.
 vips::VImage RunOnFourBands(ImageOp op, const QList<double>& args, const vips::VImage& in);
 
+// The effects written out directly for an opaque Stored32 picture: negative, equalize, soften,
+// median and motion blur. Each checks the alphas in its own pass over the pixels; null when
+// one is not 255, or for any other operation or layout.
+QImage WrittenOut(ImageOp op, const QList<double>& args, const QImage& input);
+
 // A result that differs from the source only in a frame this wide along the edges: the source
 // bytes are copied once and only the frame is worked out and written over them.
 QImage WithFrameOnly(const vips::VImage& result, const QImage& source, int frame);

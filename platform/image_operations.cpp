@@ -1,5 +1,6 @@
 #include "image_operations.h"
 
+#include "image_blur_effects.h"
 #include "image_colour_depth.h"
 #include "image_mosaic.h"
 #include "image_opaque_ops.h"
@@ -175,33 +176,27 @@ VImage Noise(const VImage& in, const QList<double>& args)
 
 VImage MotionBlur(const VImage& in, const QList<double>& args)
 {
-    const int steps = std::max(1, int(Arg(args, 2, 1)));
-    const int endX = std::clamp(int(Arg(args, 0)) * steps, -50, 50);
-    const int endY = std::clamp(int(Arg(args, 1)) * steps, -50, 50);
-    const int points = std::max(std::abs(endX), std::abs(endY));
-    if (points == 0)
-        return in;
-    const int width = 2 * std::abs(endX) + 1;
-    const int height = 2 * std::abs(endY) + 1;
-    std::vector<double> weights(size_t(width * height), 0.0);
-    int marked = 0;
-    for (int t = 0; t <= points; ++t) {
-        const int x = std::abs(endX) + int(std::lround(double(endX) * t / points));
-        const int y = std::abs(endY) + int(std::lround(double(endY) * t / points));
-        double& cell = weights[size_t(y * width + x)];
-        if (cell == 0) {
-            cell = 1;
-            ++marked;
-        }
+    const std::vector<QPoint> offsets = blurs::StreakOffsets(args);
+    int reachX = 0, reachY = 0;
+    for (const QPoint& offset : offsets) {
+        reachX = std::max(reachX, std::abs(offset.x()));
+        reachY = std::max(reachY, std::abs(offset.y()));
     }
+    if (reachX == 0 && reachY == 0)
+        return in;
+    // A mask with a 1 at each offset from its middle.
+    const int width = 2 * reachX + 1;
+    const int height = 2 * reachY + 1;
+    std::vector<double> weights(size_t(width * height), 0.0);
+    for (const QPoint& offset : offsets)
+        weights[size_t((reachY + offset.y()) * width + reachX + offset.x())] = 1;
     const VImage mask = VImage::new_matrix(width, height, weights.data(), int(weights.size()));
     return WithRgb(in, [&](const VImage& rgb) {
-        return IntegerConv(rgb.embed(std::abs(endX), std::abs(endY),
-                                     rgb.width() + 2 * std::abs(endX),
-                                     rgb.height() + 2 * std::abs(endY),
+        return IntegerConv(rgb.embed(reachX, reachY, rgb.width() + 2 * reachX,
+                                     rgb.height() + 2 * reachY,
                                      VImage::option()->set("extend", VIPS_EXTEND_COPY)),
-                           mask, marked, 0)
-            .crop(std::abs(endX), std::abs(endY), rgb.width(), rgb.height());
+                           mask, double(offsets.size()), 0)
+            .crop(reachX, reachY, rgb.width(), rgb.height());
     });
 }
 
@@ -416,7 +411,7 @@ QImage RunOnStoredPixels(ImageOp op, const QList<double>& args, const QImage& in
     if (op == ImageOp::Buttonize)
         return opaque::WithFrameOnly(result, source,
                                      BevelWidth(args, source.width(), source.height()));
-    QImage output(result.width(), result.height(), source.format());
+    QImage output = moves::NewPicture(result.width(), result.height(), source.format());
     if (output.isNull() || output.bytesPerLine() != output.width() * 4)
         return {};
     result.write(VImage::new_from_memory(output.bits(), size_t(output.sizeInBytes()),
@@ -472,6 +467,8 @@ QImage RunImageOp(ImageOp op, const QList<double>& args, const QImage& input)
             if (QImage bevelled = ButtonizeStored(input, args); !bevelled.isNull())
                 return bevelled;
         }
+        if (QImage direct = opaque::WrittenOut(op, args, input); !direct.isNull())
+            return direct;
         if (MovesPixelsOnly(op) || (WorksPerChannel(op) && moves::EveryPixelOpaque(input)))
             return RunOnStoredPixels(op, args, input);
         const VImage result = RunVips(op, args, vipsbridge::FromQImage(input));

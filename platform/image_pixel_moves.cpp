@@ -1,127 +1,24 @@
 #include "image_pixel_moves.h"
 
+#include "image_pixel_work.h"
+
 #include <QColorSpace>
-#include <QSemaphore>
-#include <QThreadPool>
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 namespace ks::platform::moves {
 
 using vips::VImage;
 
-namespace {
-
-constexpr int Tile = 64;
-
-int Cores()
-{
-    return std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
-}
-
-// work(begin, end, share) over [0, count) in pieces of grain, taken in turn by one share per
-// core (at most eight; the first on the calling thread): on a loaded machine a core that falls
-// behind takes fewer pieces instead of holding up the end.
-template <typename Work> void OnEveryCore(int count, const Work& work, int grain = Tile)
-{
-    grain = std::max(1, grain);
-    const int pieces = (count + grain - 1) / grain;
-    const int shares = std::clamp(pieces, 1, Cores());
-    std::atomic<int> next{0};
-    auto run = [&](int share) {
-        for (int piece = next++; piece < pieces; piece = next++)
-            work(piece * grain, std::min(count, (piece + 1) * grain), share);
-    };
-    // The shared pool's threads stay for the next effect instead of being made each time.
-    QSemaphore done;
-    for (int share = 1; share < shares; ++share)
-        QThreadPool::globalInstance()->start([&, share] {
-            run(share);
-            done.release();
-        });
-    run(0);
-    done.acquire(shares - 1);
-}
-
-// A new picture of the source's pixel format, resolution and colour space.
-QImage Like(const QImage& source, int width, int height)
-{
-    QImage image(width, height, source.format());
-    if (image.isNull())
-        return image;
-    image.setDotsPerMeterX(source.dotsPerMeterX());
-    image.setDotsPerMeterY(source.dotsPerMeterY());
-    image.setDevicePixelRatio(source.devicePixelRatio());
-    image.setColorSpace(source.colorSpace());
-    for (const QString& key : source.textKeys())
-        image.setText(key, source.text(key));
-    return image;
-}
-
-const quint32* Row(const QImage& image, int y)
-{
-    return reinterpret_cast<const quint32*>(image.constScanLine(y));
-}
-
-quint32* Row(uchar* bits, qsizetype bytesPerLine, int y)
-{
-    return reinterpret_cast<quint32*>(bits + bytesPerLine * y);
-}
-
-} // namespace
-
 bool Stored32(const QImage& image)
 {
     const QImage::Format format = image.format();
     return !image.isNull() && (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
                                format == QImage::Format_ARGB32_Premultiplied);
-}
-
-QImage QuarterTurn(const QImage& source, bool clockwise)
-{
-    if (!Stored32(source))
-        return {};
-    const int width = source.width();
-    const int height = source.height();
-    QImage turned = Like(source, height, width);
-    if (turned.isNull())
-        return {};
-    uchar* bits = turned.bits();
-    const qsizetype bytesPerLine = turned.bytesPerLine();
-    const auto* in = reinterpret_cast<const quint32*>(source.constBits());
-    const qsizetype stride = source.bytesPerLine() / 4;
-    // Rows of tiles of the result, each share of them on a core of its own.
-    OnEveryCore((width + Tile - 1) / Tile,
-                [&](int firstTile, int endTile, int) {
-                    for (int y0 = firstTile * Tile; y0 < std::min(width, endTile * Tile);
-                         y0 += Tile) {
-                        const int y1 = std::min(width, y0 + Tile);
-                        for (int x0 = 0; x0 < height; x0 += Tile) {
-                            const int x1 = std::min(height, x0 + Tile);
-                            for (int y = y0; y < y1; ++y) {
-                                quint32* out = Row(bits, bytesPerLine, y);
-                                // Result (x, y) is source (y, height - 1 - x) clockwise, else
-                                // (width - 1 - y, x).
-                                if (clockwise) {
-                                    const quint32* column = in + stride * (height - 1) + y;
-                                    for (int x = x0; x < x1; ++x)
-                                        out[x] = column[-stride * x];
-                                } else {
-                                    const quint32* column = in + (width - 1 - y);
-                                    for (int x = x0; x < x1; ++x)
-                                        out[x] = column[stride * x];
-                                }
-                            }
-                        }
-                    }
-                },
-                1);
-    return turned;
 }
 
 bool EveryPixelOpaque(const QImage& source)
@@ -164,46 +61,6 @@ QImage CopyOf(const QImage& source)
     return copy;
 }
 
-QImage UpsideDown(const QImage& source)
-{
-    if (!Stored32(source))
-        return {};
-    const int height = source.height();
-    QImage flipped = Like(source, source.width(), height);
-    if (flipped.isNull())
-        return {};
-    uchar* bits = flipped.bits();
-    const qsizetype bytesPerLine = flipped.bytesPerLine();
-    const size_t rowBytes = size_t(source.width()) * 4;
-    OnEveryCore(height, [&](int first, int end, int) {
-        for (int y = first; y < end; ++y)
-            std::memcpy(Row(bits, bytesPerLine, y), Row(source, height - 1 - y), rowBytes);
-    });
-    return flipped;
-}
-
-QImage Mirrored(const QImage& source, bool upsideDown)
-{
-    if (!Stored32(source))
-        return {};
-    const int width = source.width();
-    const int height = source.height();
-    QImage mirrored = Like(source, width, height);
-    if (mirrored.isNull())
-        return {};
-    uchar* bits = mirrored.bits();
-    const qsizetype bytesPerLine = mirrored.bytesPerLine();
-    OnEveryCore(height, [&](int first, int end, int) {
-        for (int y = first; y < end; ++y) {
-            const quint32* in = Row(source, upsideDown ? height - 1 - y : y) + (width - 1);
-            quint32* out = Row(bits, bytesPerLine, y);
-            for (int x = 0; x < width; ++x)
-                out[x] = in[-x];
-        }
-    });
-    return mirrored;
-}
-
 QImage NegativeOfOpaque(const QImage& source)
 {
     if (!Stored32(source))
@@ -214,15 +71,22 @@ QImage NegativeOfOpaque(const QImage& source)
     uchar* bits = negative.bits();
     const qsizetype bytesPerLine = negative.bytesPerLine();
     const int width = source.width();
+    // The alphas checked in the same pass, saving a read of the whole picture.
+    std::atomic<bool> opaque{true};
     OnEveryCore(source.height(), [&](int first, int end, int) {
-        for (int y = first; y < end; ++y) {
+        for (int y = first; y < end && opaque; ++y) {
             const quint32* in = Row(source, y);
             quint32* out = Row(bits, bytesPerLine, y);
-            for (int x = 0; x < width; ++x)
+            quint32 all = 0xFFFFFFFFu;
+            for (int x = 0; x < width; ++x) {
                 out[x] = in[x] ^ 0x00FFFFFFu; // 255 - each colour byte; alpha is 255
+                all &= in[x];
+            }
+            if ((all >> 24) != 0xFF)
+                opaque = false;
         }
     });
-    return negative;
+    return opaque ? negative : QImage();
 }
 
 QImage EqualizedOpaque(const QImage& source)
@@ -231,26 +95,49 @@ QImage EqualizedOpaque(const QImage& source)
         return {};
     const int width = source.width();
     const int height = source.height();
-    // The histogram of each colour byte (band), counted per share and added up. Alpha is 255
-    // everywhere, so its table keeps 255.
-    using Counts = std::array<quint32, 256 * 4>; // value * 4 + band, as libvips lays it out
+    // The histogram of each colour byte (band), counted per share and added up, the alphas
+    // checked in the same pass. Alpha is 255 everywhere, so its table keeps 255.
+    // Neighbouring pixels of a photo often fall in the same bin: four sets of counts, one for
+    // each pixel of a group of four, so that the additions do not wait on one another.
+    constexpr int Sets = 4;
+    using Counts = std::array<quint32, 256 * 3 * Sets>; // (set * 3 + band) * 256 + value
     std::vector<Counts> shares(size_t(Cores()), Counts{});
+    std::atomic<bool> opaque{true};
     OnEveryCore(height, [&](int first, int end, int share) {
-        Counts& counts = shares[size_t(share)];
-        for (int y = first; y < end; ++y) {
+        quint32* counts = shares[size_t(share)].data();
+        auto count = [counts](quint32 pixel, int set) {
+            quint32* bins = counts + set * 3 * 256;
+            ++bins[pixel & 0xFF];
+            ++bins[256 + ((pixel >> 8) & 0xFF)];
+            ++bins[512 + ((pixel >> 16) & 0xFF)];
+        };
+        for (int y = first; y < end && opaque; ++y) {
             const quint32* in = Row(source, y);
-            for (int x = 0; x < width; ++x) {
-                const quint32 pixel = in[x];
-                ++counts[(pixel & 0xFF) * 4];
-                ++counts[((pixel >> 8) & 0xFF) * 4 + 1];
-                ++counts[((pixel >> 16) & 0xFF) * 4 + 2];
+            quint32 all = 0xFFFFFFFFu;
+            int x = 0;
+            for (; x + Sets <= width; x += Sets) {
+                for (int set = 0; set < Sets; ++set) {
+                    count(in[x + set], set);
+                    all &= in[x + set];
+                }
             }
+            for (; x < width; ++x) {
+                count(in[x], 0);
+                all &= in[x];
+            }
+            if ((all >> 24) != 0xFF)
+                opaque = false;
         }
     });
-    Counts total{};
+    if (!opaque)
+        return {};
+    std::array<quint32, 256 * 4> total{}; // value * 4 + band, as libvips lays it out
     for (const Counts& counts : shares)
-        for (size_t i = 0; i < total.size(); ++i)
-            total[i] += counts[i];
+        for (int set = 0; set < Sets; ++set)
+            for (int band = 0; band < 3; ++band)
+                for (int value = 0; value < 256; ++value)
+                    total[size_t(value * 4 + band)] +=
+                        counts[size_t((set * 3 + band) * 256 + value)];
     total[255 * 4 + 3] = quint32(qint64(width) * height);
     // The tables exactly as libvips makes them from such a histogram.
     const VImage histogram =
@@ -460,7 +347,7 @@ QImage OpaqueAsRgb32(const QImage& source)
 {
     if (!Stored32(source))
         return {};
-    QImage plain(source.width(), source.height(), QImage::Format_RGB32);
+    QImage plain = NewPicture(source.width(), source.height(), QImage::Format_RGB32);
     if (plain.isNull())
         return {};
     plain.setDotsPerMeterX(source.dotsPerMeterX());

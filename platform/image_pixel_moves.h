@@ -7,8 +7,16 @@
 #include "imaging_vips.h"
 
 #include <QImage>
+#include <QPoint>
+#include <vector>
 
 namespace ks::platform::moves {
+
+// A new picture of that size and format (32 or 8 bits a pixel) whose large memory is asked in
+// huge pages where the system gives them on request: a 48 MB picture is then written into
+// with some 24 page faults instead of 12 000, each of which clears and maps its page. Null
+// when there is no memory for it.
+QImage NewPicture(int width, int height, QImage::Format format);
 
 // Whether the picture is stored as 32-bit RGB32, ARGB32 or premultiplied ARGB32.
 bool Stored32(const QImage& image);
@@ -31,13 +39,30 @@ QImage UpsideDown(const QImage& source);
 // Stored32.
 QImage Mirrored(const QImage& source, bool upsideDown);
 
-// The colour bytes inverted, alpha kept: only for an opaque Stored32 picture.
+// The colour bytes inverted, alpha kept: for an opaque Stored32 picture; null otherwise
+// (a pixel that is not opaque found on the way).
 QImage NegativeOfOpaque(const QImage& source);
 
 // Each colour band histogram-equalised as libvips' hist_equal does it (the same cumulative,
 // normalised tables), the histogram and the look-ups done here: for an opaque Stored32
-// picture; null otherwise.
+// picture; null otherwise (the alphas are checked while counting).
 QImage EqualizedOpaque(const QImage& source);
+
+// A separable blur of an opaque Stored32 picture: the weights (an odd count, none below zero,
+// adding up to scale, at most 256) along each row, then down each column, the edge pixels
+// repeated beyond the edges and each pass rounded to a byte. Null when a pixel is not opaque
+// or the weights do not fit.
+QImage BlurredOpaque(const QImage& source, const std::vector<int>& weights, int scale);
+
+// The average of the picture shifted by each offset (pixel x + dx, y + dy to pixel x, y), the
+// edge pixels repeated beyond the edges, rounded to a byte: the motion blur of an opaque
+// Stored32 picture. Null when a pixel is not opaque or there are more than 256 offsets.
+QImage StreakedOpaque(const QImage& source, const std::vector<QPoint>& offsets);
+
+// Each colour byte the middle of the nine around it (3 x 3, the edge pixels repeated beyond
+// the edges), as libvips' rank filter gives it: for an opaque Stored32 picture; null
+// otherwise.
+QImage MedianOpaque(const QImage& source);
 
 // The outline effect (the grey of each pixel's Laplacian, light where the picture is even) as
 // libvips works it out: for an opaque Stored32 picture; null otherwise.

@@ -7,16 +7,37 @@
 #include <mutex>
 #include <tiffio.h>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace ks::platform::vipsbridge {
 namespace {
 
 std::atomic<TIFFErrorHandler> tiffErrorHandler{nullptr};
 std::atomic<TIFFErrorHandler> tiffWarningHandler{nullptr};
 
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx"))) void ZeroUpperHalves()
+{
+    _mm256_zeroupper();
+}
+#endif
+
 } // namespace
+
+void CleanVectorState()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx)
+        ZeroUpperHalves();
+#endif
+}
 
 bool Ready()
 {
+    CleanVectorState();
     static std::once_flag once;
     static bool ready = false;
     std::call_once(once, [] {

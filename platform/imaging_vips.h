@@ -7,8 +7,16 @@
 
 namespace ks::platform::vipsbridge {
 
-// Starts libvips once per process; false when it cannot start.
+// Starts libvips once per process; false when it cannot start. Also leaves the calling
+// thread's vector registers clean (see CleanVectorState), as libvips' worker threads started
+// from it inherit them: every use of libvips begins here.
 bool Ready();
+
+// Marks the upper halves of the calling thread's vector registers unused (vzeroupper), on
+// processors that have them. A thread made by one whose upper halves are in use, as they can
+// be after starting a process, inherits that state and then runs plain SSE code (libvips'
+// loops, the sines of the warps) several times slower until something clears it.
+void CleanVectorState();
 
 // Puts back the libtiff message handlers that were in place before ImageMagick's TIFF coder
 // replaced them. Its handlers report into the exception of the last TIFF ImageMagick read on

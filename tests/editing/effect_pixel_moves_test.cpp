@@ -8,8 +8,15 @@
 
 #include <QRandomGenerator>
 #include <QTest>
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <vector>
+
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
 
 using ks::platform::ImageOp;
 using ks::platform::RunImageOp;
@@ -31,6 +38,55 @@ QImage Noisy(int width, int height, QImage::Format format)
     return image;
 }
 
+// Smooth gradients under a little noise, as a photo's colours run; a see-through corner.
+QImage Photo(int width, int height)
+{
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    QRandomGenerator random(5);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int noise = int(random.bounded(12));
+            const int alpha = x < 20 && y < 20 ? 90 : 255;
+            image.setPixel(x, y,
+                           qPremultiply(qRgba(x * 230 / width + noise, y * 240 / height + noise,
+                                              (x + y) * 200 / (width + height) + noise, alpha)));
+        }
+    }
+    return image;
+}
+
+#if defined(__x86_64__)
+// Whether the processor tells which register states are in use (XGETBV with ECX = 1) and
+// has AVX.
+bool TellsRegistersInUse()
+{
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid_count(0x0D, 1, &a, &b, &c, &d) || !(a & 4))
+        return false;
+    return __builtin_cpu_supports("avx");
+}
+
+// The upper halves of the vector registers (AVX and AVX-512 states) in use on this thread.
+bool UpperHalvesInUse()
+{
+    unsigned low = 0, high = 0;
+    asm volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(1));
+    return (low & 0x44) != 0;
+}
+
+std::atomic<int> tilesMade{0};
+std::atomic<int> tilesOnDirtyThreads{0};
+
+int NoteRegisters(VipsRegion* out, void*, void*, void*, gboolean*)
+{
+    ++tilesMade;
+    if (UpperHalvesInUse())
+        ++tilesOnDirtyThreads;
+    vips_region_black(out);
+    return 0;
+}
+#endif
+
 bool SameBytes(const QImage& a, const QImage& b)
 {
     if (a.size() != b.size() || a.format() != b.format())
@@ -47,24 +103,39 @@ class EffectPixelMovesTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // First, before any other test has started libvips' worker threads.
+    void libvipsWorkersStartWithCleanVectorRegisters();
     void movesMatchQtsOwn_data();
     void movesMatchQtsOwn();
     void equalizeMatchesLibvips_data();
     void equalizeMatchesLibvips();
     void outlineMatchesLibvips();
+    void softenMatchesLibvips_data();
+    void softenMatchesLibvips();
+    void medianMatchesLibvips_data();
+    void medianMatchesLibvips();
+    void motionBlurMatchesTheLongWay_data();
+    void motionBlurMatchesTheLongWay();
     void buttonizeMatchesTheLongWay_data();
     void buttonizeMatchesTheLongWay();
     void noiseHasTheStatisticsOfTheLongWay();
     void twentyFourBitsKeepsWhatHasNoAlpha();
+    void colourDepthsMatchLibvipsPaletteFiles_data();
+    void colourDepthsMatchLibvipsPaletteFiles();
 };
 
 void EffectPixelMovesTest::movesMatchQtsOwn_data()
 {
     QTest::addColumn<QString>("move");
     QTest::addColumn<int>("format");
+    QTest::addColumn<QSize>("size");
     for (const char* move : {"rotate90", "rotate180", "rotate270", "flip", "mirror", "negative"}) {
-        QTest::addRow("%s rgb32", move) << move << int(QImage::Format_RGB32);
-        QTest::addRow("%s premultiplied", move) << move << int(QImage::Format_ARGB32_Premultiplied);
+        QTest::addRow("%s rgb32", move) << move << int(QImage::Format_RGB32) << QSize(203, 131);
+        QTest::addRow("%s premultiplied", move)
+            << move << int(QImage::Format_ARGB32_Premultiplied) << QSize(203, 131);
+        // Large enough for a result in memory of its own (huge pages).
+        QTest::addRow("%s large", move)
+            << move << int(QImage::Format_ARGB32_Premultiplied) << QSize(1501, 1403);
     }
 }
 
@@ -72,7 +143,8 @@ void EffectPixelMovesTest::movesMatchQtsOwn()
 {
     QFETCH(QString, move);
     QFETCH(int, format);
-    const QImage source = Noisy(203, 131, QImage::Format(format));
+    QFETCH(QSize, size);
+    const QImage source = Noisy(size.width(), size.height(), QImage::Format(format));
     QImage ours, expected;
     if (move == QLatin1String("negative")) {
         ours = RunImageOp(ImageOp::Negative, {}, source);
@@ -154,6 +226,128 @@ void EffectPixelMovesTest::outlineMatchesLibvips()
         }
     g_free(theirs);
     QCOMPARE(different, 0);
+}
+
+void EffectPixelMovesTest::softenMatchesLibvips_data()
+{
+    QTest::addColumn<double>("level");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("level 1") << 1.0 << QSize(203, 131);
+    QTest::newRow("level 3") << 3.0 << QSize(203, 131);
+    QTest::newRow("level 3, wider than the picture") << 3.0 << QSize(5, 150);
+    QTest::newRow("level 12, libvips itself") << 12.0 << QSize(37, 150);
+}
+
+void EffectPixelMovesTest::softenMatchesLibvips()
+{
+    // libvips' vector path works with weights rounded to fewer bits, so its levels may differ
+    // from the exact integer sums by a step or two; edges, pieces and rows gone astray would
+    // differ by far more.
+    QFETCH(double, level);
+    QFETCH(QSize, size);
+    const QImage source = Noisy(size.width(), size.height(), QImage::Format_RGB32);
+    const QImage ours = RunImageOp(ImageOp::Soften, {level}, source);
+    QCOMPARE(ours.size(), source.size());
+    const vips::VImage blurred =
+        vips::VImage::new_from_memory(const_cast<uchar*>(source.constBits()),
+                                      size_t(source.sizeInBytes()), source.width(), source.height(),
+                                      4, VIPS_FORMAT_UCHAR)
+            .gaussblur(0.8 * level);
+    size_t length = 0;
+    auto* theirs = static_cast<uchar*>(blurred.write_to_memory(&length));
+    QCOMPARE(length, size_t(source.sizeInBytes()));
+    int largest = 0;
+    for (int y = 0; y < ours.height(); ++y) {
+        const uchar* row = ours.constScanLine(y);
+        const uchar* expected = theirs + size_t(y) * size_t(ours.width()) * 4;
+        for (int i = 0; i < ours.width() * 4; ++i)
+            largest = std::max(largest, std::abs(row[i] - expected[i]));
+    }
+    g_free(theirs);
+    QVERIFY2(largest <= 2, qPrintable(QString::number(largest)));
+}
+
+void EffectPixelMovesTest::medianMatchesLibvips_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("several pieces") << QSize(203, 131);
+    QTest::newRow("one column") << QSize(1, 5);
+    QTest::newRow("two columns, one row") << QSize(2, 1);
+}
+
+void EffectPixelMovesTest::medianMatchesLibvips()
+{
+    QFETCH(QSize, size);
+    const QImage source = Noisy(size.width(), size.height(), QImage::Format_RGB32);
+    const QImage ours = RunImageOp(ImageOp::Median, {}, source);
+    QCOMPARE(ours.size(), source.size());
+    // Each byte against the middle of its nine, counted out here (the edges repeated)...
+    for (int y = 0; y < ours.height(); ++y) {
+        for (int x = 0; x < ours.width(); ++x) {
+            for (int c = 0; c < 4; ++c) {
+                std::vector<int> nine;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx)
+                        nine.push_back(source.constScanLine(std::clamp(
+                            y + dy, 0,
+                            size.height() - 1))[std::clamp(x + dx, 0, size.width() - 1) * 4 + c]);
+                std::nth_element(nine.begin(), nine.begin() + 4, nine.end());
+                QCOMPARE(int(ours.constScanLine(y)[x * 4 + c]), nine[4]);
+            }
+        }
+    }
+    // ... and against libvips' rank filter, which takes pictures of three pixels and more.
+    if (size.width() < 3 || size.height() < 3)
+        return;
+    const vips::VImage middle =
+        vips::VImage::new_from_memory(const_cast<uchar*>(source.constBits()),
+                                      size_t(source.sizeInBytes()), source.width(), source.height(),
+                                      4, VIPS_FORMAT_UCHAR)
+            .rank(3, 3, 4);
+    QImage theirs(source.size(), source.format());
+    middle.write(vips::VImage::new_from_memory(theirs.bits(), size_t(theirs.sizeInBytes()),
+                                               theirs.width(), theirs.height(), 4,
+                                               VIPS_FORMAT_UCHAR));
+    QVERIFY(SameBytes(ours, theirs));
+}
+
+void EffectPixelMovesTest::motionBlurMatchesTheLongWay_data()
+{
+    QTest::addColumn<QList<double>>("args"); // x and y step, steps
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("down and right, the menu's") << QList<double>{2, -3, 2} << QSize(203, 131);
+    QTest::newRow("left only") << QList<double>{-5, 0, 1} << QSize(203, 131);
+    QTest::newRow("longer than the picture") << QList<double>{0, 10, 3} << QSize(40, 20);
+    QTest::newRow("the longest") << QList<double>{50, 50, 1} << QSize(90, 131);
+}
+
+void EffectPixelMovesTest::motionBlurMatchesTheLongWay()
+{
+    // Against the libvips convolution, which a see-through pixel in a corner sends the
+    // picture through; its levels may differ from the exact sums by a step or two.
+    QFETCH(QList<double>, args);
+    QFETCH(QSize, size);
+    const QImage source = Noisy(size.width(), size.height(), QImage::Format_ARGB32_Premultiplied);
+    QImage faint = source;
+    faint.setPixel(0, 0, qRgba(0, 0, 0, 0));
+    const QImage ours = RunImageOp(ImageOp::MotionBlur, args, source);
+    const QImage theirs =
+        RunImageOp(ImageOp::MotionBlur, args, faint).convertToFormat(ours.format());
+    QCOMPARE(ours.size(), source.size());
+    QCOMPARE(theirs.size(), source.size());
+    const int reach = int(std::max(std::abs(args[0]), std::abs(args[1])) * args[2]);
+    int largest = 0;
+    for (int y = 0; y < ours.height(); ++y) {
+        for (int x = 0; x < ours.width(); ++x) {
+            if (x <= reach && y <= reach)
+                continue; // near the see-through pixel
+            const QRgb a = ours.pixel(x, y), b = theirs.pixel(x, y);
+            largest =
+                std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                          std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+        }
+    }
+    QVERIFY2(largest <= 2, qPrintable(QString::number(largest)));
 }
 
 void EffectPixelMovesTest::buttonizeMatchesTheLongWay_data()
@@ -259,6 +453,78 @@ void EffectPixelMovesTest::twentyFourBitsKeepsWhatHasNoAlpha()
     QCOMPARE(flattened.format(), QImage::Format_RGB32);
     QCOMPARE(flattened.pixel(99, 69), qRgb(255, 255, 255));
     QCOMPARE(flattened.pixel(0, 0), plain.pixel(0, 0));
+}
+
+void EffectPixelMovesTest::colourDepthsMatchLibvipsPaletteFiles_data()
+{
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<QImage>("picture");
+    const QImage photo = Photo(301, 203);
+    for (int bits : {1, 4, 8}) {
+        QTest::addRow("%d-bit", bits) << bits << photo;
+        QTest::addRow("%d-bit opaque", bits)
+            << bits << photo.copy(0, 30, 301, 173).convertToFormat(QImage::Format_RGB32);
+    }
+}
+
+void EffectPixelMovesTest::colourDepthsMatchLibvipsPaletteFiles()
+{
+    // The quantiser called directly, against a PNG palette file written by libvips with its
+    // defaults (the same quantiser, colours and dithering) and read back.
+    QFETCH(int, bits);
+    QFETCH(QImage, picture);
+    const QImage flat = RunImageOp(ImageOp::ColourDepth, {24.0}, picture);
+    vips::VImage rgb = ks::platform::vipsbridge::FromQImage(flat).extract_band(
+        0, vips::VImage::option()->set("n", 3));
+    if (bits == 1)
+        rgb = rgb.colourspace(VIPS_INTERPRETATION_B_W);
+    void* buffer = nullptr;
+    size_t length = 0;
+    rgb.write_to_buffer(".png", &buffer, &length,
+                        vips::VImage::option()
+                            ->set("palette", true)
+                            ->set("colours", 1 << bits)
+                            ->set("bitdepth", bits)
+                            ->set("dither", 1.0));
+    const QImage file = QImage::fromData(static_cast<const uchar*>(buffer), int(length), "PNG");
+    g_free(buffer);
+    QVERIFY(!file.isNull());
+
+    const QImage ours = RunImageOp(ImageOp::ColourDepth, {double(bits)}, picture);
+    QCOMPARE(ours.format(), file.format());
+    QCOMPARE(ours.colorTable(), file.colorTable());
+    QVERIFY(ours.colorCount() <= 1 << bits);
+    for (int y = 0; y < ours.height(); ++y)
+        for (int x = 0; x < ours.width(); ++x)
+            QCOMPARE(ours.pixelIndex(x, y), file.pixelIndex(x, y));
+}
+
+void EffectPixelMovesTest::libvipsWorkersStartWithCleanVectorRegisters()
+{
+#if defined(__x86_64__)
+    if (!TellsRegistersInUse())
+        QSKIP("the processor does not tell which registers are in use");
+    const QImage picture = Noisy(640, 480, QImage::Format_RGB32);
+    QVERIFY(ks::platform::vipsbridge::Ready()); // libvips started, no worker thread yet
+    // The upper halves in use on this thread, as starting a process can leave them; libvips'
+    // worker threads started by the effect below inherit that unless it is cleared.
+    asm volatile("vpcmpeqd %%ymm0, %%ymm0, %%ymm0" ::: "xmm0");
+    QVERIFY(UpperHalvesInUse());
+    QVERIFY(!RunImageOp(ImageOp::Ripple, {10, 2, 0}, picture).isNull());
+    // A picture made tile by tile on those workers notes each tile's registers.
+    VipsImage* image = vips_image_new();
+    vips_image_init_fields(image, 640, 480, 1, VIPS_FORMAT_UCHAR, VIPS_CODING_NONE,
+                           VIPS_INTERPRETATION_B_W, 1, 1);
+    QCOMPARE(vips_image_pipelinev(image, VIPS_DEMAND_STYLE_SMALLTILE, nullptr), 0);
+    QCOMPARE(vips_image_generate(image, nullptr, NoteRegisters, nullptr, nullptr, nullptr), 0);
+    double mean = -1;
+    QCOMPARE(vips_avg(image, &mean, nullptr), 0);
+    g_object_unref(image);
+    QVERIFY(tilesMade > 0);
+    QCOMPARE(tilesOnDirtyThreads.load(), 0);
+#else
+    QSKIP("x86-64 only");
+#endif
 }
 
 QTEST_MAIN(EffectPixelMovesTest)

@@ -1,0 +1,282 @@
+#include "image_pixel_moves.h"
+#include "image_pixel_work.h"
+
+#include <QPoint>
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+namespace ks::platform::moves {
+
+namespace {
+
+// n / scale as (n * multiplier) >> shift, checked exact for every sum that can occur.
+struct Divider {
+    uint32_t multiplier = 0;
+    int shift = 0;
+};
+
+bool FindDivider(int scale, int largest, Divider& divider)
+{
+    for (int shift = 16; shift < 32; ++shift) {
+        const uint64_t multiplier = (uint64_t(1) << shift) / uint64_t(scale) + 1;
+        if (multiplier > 0xFFFF)
+            break;
+        bool exact = true;
+        for (int n = 0; n <= largest && exact; ++n)
+            exact = ((uint32_t(n) * uint32_t(multiplier)) >> shift) == uint32_t(n / scale);
+        if (exact) {
+            divider = {uint32_t(multiplier), shift};
+            return true;
+        }
+    }
+    return false;
+}
+
+struct Blur {
+    std::vector<uint16_t> weights;
+    int reach = 0;
+    uint16_t half = 0; // rounds halves up
+    Divider divider;
+};
+
+// The sums rounded and divided, as bytes. Plain loops over 16-bit lanes, so that the compiler
+// works eight or more at a time.
+void Divide(const Blur& blur, const uint16_t* total, int count, uchar* out)
+{
+    // The high half of a 16-bit product, then the rest of the shift: one instruction each.
+    const uint32_t multiplier = blur.divider.multiplier;
+    const int shift = blur.divider.shift - 16;
+    for (int i = 0; i < count; ++i) {
+        const uint16_t high =
+            uint16_t((uint32_t(uint16_t(total[i] + blur.half)) * multiplier) >> 16);
+        out[i] = uchar(high >> shift);
+    }
+}
+
+// Adds weight times the row shifted by dx pixels (the byte of pixel x + dx to that of pixel
+// x), the end pixels repeated beyond the ends.
+void AddShifted(const uchar* in, int width, int dx, uint16_t weight, uint16_t* total)
+{
+    const int first = std::clamp(-dx, 0, width);
+    const int last = std::clamp(width - dx, first, width);
+    const uchar* shifted = in + dx * 4;
+    for (int i = first * 4; i < last * 4; ++i)
+        total[i] = uint16_t(total[i] + weight * shifted[i]);
+    for (int i = 0; i < first * 4; ++i)
+        total[i] = uint16_t(total[i] + weight * in[i % 4]);
+    for (int i = last * 4; i < width * 4; ++i)
+        total[i] = uint16_t(total[i] + weight * in[(width - 1) * 4 + i % 4]);
+}
+
+// One row blurred along: each byte the weighted sum of the same colour byte of its
+// neighbours, the end pixels repeated beyond the ends.
+void AlongRow(const Blur& blur, const uchar* in, int width, uint16_t* total, uchar* out)
+{
+    const int count = width * 4;
+    const int taps = int(blur.weights.size());
+    std::fill(total, total + count, uint16_t(0));
+    // The middle, where every neighbour is in the row.
+    const int first = std::min(blur.reach, width) * 4;
+    const int last = std::max(first, (width - blur.reach) * 4);
+    for (int k = 0; k < taps; ++k) {
+        const uint16_t weight = blur.weights[size_t(k)];
+        const uchar* shifted = in + (k - blur.reach) * 4;
+        for (int i = first; i < last; ++i)
+            total[i] = uint16_t(total[i] + weight * shifted[i]);
+    }
+    // The ends.
+    for (int x = 0; x < width; ++x) {
+        if (x * 4 == first && last > first)
+            x = last / 4;
+        for (int k = 0; k < taps; ++k) {
+            const uchar* pixel = in + std::clamp(x + k - blur.reach, 0, width - 1) * 4;
+            for (int c = 0; c < 4; ++c)
+                total[x * 4 + c] = uint16_t(total[x * 4 + c] + blur.weights[size_t(k)] * pixel[c]);
+        }
+    }
+    Divide(blur, total, count, out);
+}
+
+// One row of the result: the rows blurred along, weighted down the columns.
+void DownColumns(const Blur& blur, const uchar* const* rows, int count, uint16_t* total, uchar* out)
+{
+    const uint16_t firstWeight = blur.weights[0];
+    for (int i = 0; i < count; ++i)
+        total[i] = uint16_t(firstWeight * rows[0][i]);
+    for (size_t k = 1; k < blur.weights.size(); ++k) {
+        const uint16_t weight = blur.weights[k];
+        const uchar* row = rows[k];
+        for (int i = 0; i < count; ++i)
+            total[i] = uint16_t(total[i] + weight * row[i]);
+    }
+    Divide(blur, total, count, out);
+}
+
+} // namespace
+
+QImage BlurredOpaque(const QImage& source, const std::vector<int>& weights, int scale)
+{
+    const int largest = 255 * scale + scale / 2;
+    if (!Stored32(source) || weights.size() % 2 == 0 || scale <= 0 || largest > 0xFFFF ||
+        std::any_of(weights.cbegin(), weights.cend(), [](int w) { return w < 0; }))
+        return {};
+    Blur blur;
+    for (int weight : weights)
+        blur.weights.push_back(uint16_t(weight));
+    blur.reach = int(weights.size()) / 2;
+    blur.half = uint16_t(scale / 2);
+    if (!FindDivider(scale, largest, blur.divider))
+        return {};
+    const int width = source.width();
+    const int height = source.height();
+    const int count = width * 4;
+    QImage blurred = Like(source, width, height);
+    if (blurred.isNull())
+        return {};
+    uchar* bits = blurred.bits();
+    const qsizetype bytesPerLine = blurred.bytesPerLine();
+    std::atomic<bool> opaque{true};
+    OnEveryCore(height, [&](int first, int end, int) {
+        // The rows of the piece and reach rows above and below it (the picture's first and
+        // last rows repeated beyond its edges) blurred along, then down the columns; the
+        // alphas checked on the way.
+        const int top = first - blur.reach;
+        const int rows = end - first + 2 * blur.reach;
+        std::vector<uchar> along(size_t(rows) * size_t(count));
+        std::vector<uint16_t> total(static_cast<size_t>(count));
+        for (int r = 0; r < rows && opaque; ++r) {
+            const quint32* in = Row(source, std::clamp(top + r, 0, height - 1));
+            quint32 all = 0xFFFFFFFFu;
+            for (int x = 0; x < width; ++x)
+                all &= in[x];
+            if ((all >> 24) != 0xFF)
+                opaque = false;
+            AlongRow(blur, reinterpret_cast<const uchar*>(in), width, total.data(),
+                     along.data() + size_t(r) * size_t(count));
+        }
+        std::vector<const uchar*> window(blur.weights.size());
+        for (int y = first; y < end && opaque; ++y) {
+            for (size_t k = 0; k < window.size(); ++k)
+                window[k] = along.data() + (size_t(y - first) + k) * size_t(count);
+            DownColumns(blur, window.data(), count, total.data(), bits + bytesPerLine * y);
+        }
+    });
+    return opaque ? blurred : QImage();
+}
+
+namespace {
+
+// Puts the smaller of a and b in a, the larger in b.
+inline void Order(uchar& a, uchar& b)
+{
+    const uchar low = std::min(a, b);
+    b = std::max(a, b);
+    a = low;
+}
+
+// The middle of nine levels by a fixed network of 19 exchanges (Paeth's), the same steps for
+// every byte, so that the compiler works many bytes at once.
+inline uchar MiddleOfNine(uchar p0, uchar p1, uchar p2, uchar p3, uchar p4, uchar p5, uchar p6,
+                          uchar p7, uchar p8)
+{
+    Order(p1, p2), Order(p4, p5), Order(p7, p8);
+    Order(p0, p1), Order(p3, p4), Order(p6, p7);
+    Order(p1, p2), Order(p4, p5), Order(p7, p8);
+    Order(p0, p3), Order(p5, p8), Order(p4, p7);
+    Order(p3, p6), Order(p1, p4), Order(p2, p5);
+    Order(p4, p7), Order(p4, p2), Order(p6, p4);
+    Order(p4, p2);
+    return p4;
+}
+
+// One row of the median: above, here and below are the rows around it (the edge rows
+// repeated), pixels past the ends repeat the end pixels.
+void MedianRow(const uchar* above, const uchar* here, const uchar* below, int width, uchar* out)
+{
+    const int count = width * 4;
+    for (int i = 4; i < count - 4; ++i)
+        out[i] = MiddleOfNine(above[i - 4], above[i], above[i + 4], here[i - 4], here[i],
+                              here[i + 4], below[i - 4], below[i], below[i + 4]);
+    for (int x : {0, width - 1}) {
+        const int left = std::max(x - 1, 0) * 4, middle = x * 4,
+                  right = std::min(x + 1, width - 1) * 4;
+        for (int c = 0; c < 4; ++c)
+            out[middle + c] = MiddleOfNine(above[left + c], above[middle + c], above[right + c],
+                                           here[left + c], here[middle + c], here[right + c],
+                                           below[left + c], below[middle + c], below[right + c]);
+    }
+}
+
+} // namespace
+
+QImage MedianOpaque(const QImage& source)
+{
+    if (!Stored32(source))
+        return {};
+    const int width = source.width();
+    const int height = source.height();
+    QImage median = Like(source, width, height);
+    if (median.isNull())
+        return {};
+    uchar* bits = median.bits();
+    const qsizetype bytesPerLine = median.bytesPerLine();
+    std::atomic<bool> opaque{true};
+    OnEveryCore(height, [&](int first, int end, int) {
+        for (int y = first; y < end && opaque; ++y) {
+            const quint32* own = Row(source, y);
+            quint32 all = 0xFFFFFFFFu;
+            for (int x = 0; x < width; ++x)
+                all &= own[x];
+            if ((all >> 24) != 0xFF)
+                opaque = false;
+            const auto row = [&](int r) {
+                return reinterpret_cast<const uchar*>(Row(source, std::clamp(r, 0, height - 1)));
+            };
+            MedianRow(row(y - 1), row(y), row(y + 1), width, bits + bytesPerLine * y);
+        }
+    });
+    return opaque ? median : QImage();
+}
+
+QImage StreakedOpaque(const QImage& source, const std::vector<QPoint>& offsets)
+{
+    const int count = int(offsets.size());
+    const int largest = 255 * count + count / 2;
+    if (!Stored32(source) || count == 0 || largest > 0xFFFF)
+        return {};
+    Blur blur; // for its divider
+    blur.half = uint16_t(count / 2);
+    if (!FindDivider(count, largest, blur.divider))
+        return {};
+    const int width = source.width();
+    const int height = source.height();
+    QImage streaked = Like(source, width, height);
+    if (streaked.isNull())
+        return {};
+    uchar* bits = streaked.bits();
+    const qsizetype bytesPerLine = streaked.bytesPerLine();
+    std::atomic<bool> opaque{true};
+    OnEveryCore(height, [&](int first, int end, int) {
+        std::vector<uint16_t> total(static_cast<size_t>(width) * 4);
+        for (int y = first; y < end && opaque; ++y) {
+            const quint32* own = Row(source, y);
+            quint32 all = 0xFFFFFFFFu;
+            for (int x = 0; x < width; ++x)
+                all &= own[x];
+            if ((all >> 24) != 0xFF)
+                opaque = false;
+            std::fill(total.begin(), total.end(), uint16_t(0));
+            for (const QPoint& offset : offsets) {
+                const auto* in = reinterpret_cast<const uchar*>(
+                    Row(source, std::clamp(y + offset.y(), 0, height - 1)));
+                AddShifted(in, width, offset.x(), 1, total.data());
+            }
+            Divide(blur, total.data(), width * 4, bits + bytesPerLine * y);
+        }
+    });
+    return opaque ? streaked : QImage();
+}
+
+} // namespace ks::platform::moves

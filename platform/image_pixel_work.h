@@ -1,0 +1,60 @@
+#pragma once
+// What the direct pixel loops share: dealing rows out to every core, new pictures like their
+// source, row addresses. Only the pixel loops' own sources include this.
+
+#include "imaging_vips.h"
+
+#include <QImage>
+#include <QSemaphore>
+#include <QThreadPool>
+#include <algorithm>
+#include <atomic>
+
+namespace ks::platform::moves {
+
+constexpr int Tile = 64;
+
+// The cores the loops use, at most eight.
+int Cores();
+
+// work(begin, end, share) over [0, count) in pieces of grain, taken in turn by one share per
+// core (the first on the calling thread): on a loaded machine a core that falls behind takes
+// fewer pieces instead of holding up the end.
+template <typename Work> void OnEveryCore(int count, const Work& work, int grain = Tile)
+{
+    grain = std::max(1, grain);
+    const int pieces = (count + grain - 1) / grain;
+    const int shares = std::clamp(pieces, 1, Cores());
+    std::atomic<int> next{0};
+    // Threads started from this one inherit its vector registers' state.
+    vipsbridge::CleanVectorState();
+    auto run = [&](int share) {
+        vipsbridge::CleanVectorState();
+        for (int piece = next++; piece < pieces; piece = next++)
+            work(piece * grain, std::min(count, (piece + 1) * grain), share);
+    };
+    // The shared pool's threads stay for the next effect instead of being made each time.
+    QSemaphore done;
+    for (int share = 1; share < shares; ++share)
+        QThreadPool::globalInstance()->start([&, share] {
+            run(share);
+            done.release();
+        });
+    run(0);
+    done.acquire(shares - 1);
+}
+
+// A new picture (NewPicture) of the source's pixel format, resolution and colour space.
+QImage Like(const QImage& source, int width, int height);
+
+inline const quint32* Row(const QImage& image, int y)
+{
+    return reinterpret_cast<const quint32*>(image.constScanLine(y));
+}
+
+inline quint32* Row(uchar* bits, qsizetype bytesPerLine, int y)
+{
+    return reinterpret_cast<quint32*>(bits + bytesPerLine * y);
+}
+
+} // namespace ks::platform::moves

@@ -1,0 +1,156 @@
+#include "image_pixel_moves.h"
+#include "image_pixel_work.h"
+
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace ks::platform::moves {
+
+namespace {
+
+// Pixels x0 to x1 of the result's row y. Result (x, y) is source (y, height - 1 - x) turned
+// clockwise, else (width - 1 - y, x).
+void TurnPiece(const quint32* in, qsizetype stride, int width, int height, quint32* out, int y,
+               int x0, int x1, bool clockwise)
+{
+    if (clockwise) {
+        const quint32* column = in + stride * (height - 1) + y;
+        for (int x = x0; x < x1; ++x)
+            out[x] = column[-stride * x];
+    } else {
+        const quint32* column = in + (width - 1 - y);
+        for (int x = x0; x < x1; ++x)
+            out[x] = column[stride * x];
+    }
+}
+
+#if defined(__SSE2__)
+// Four rows of four pixels turned at once: read as four vectors, transposed in registers and
+// written as four.
+void TurnBlock(const quint32* in, qsizetype stride, int width, int height, uchar* bits,
+               qsizetype bytesPerLine, int x, int y, bool clockwise)
+{
+    __m128i r[4];
+    for (int i = 0; i < 4; ++i) {
+        // Row i of the block: result (x + i, y ... y + 3).
+        if (clockwise) {
+            r[i] = _mm_loadu_si128(
+                reinterpret_cast<const __m128i*>(in + stride * (height - 1 - x - i) + y));
+        } else {
+            const __m128i backwards = _mm_loadu_si128(
+                reinterpret_cast<const __m128i*>(in + stride * (x + i) + (width - 4 - y)));
+            r[i] = _mm_shuffle_epi32(backwards, _MM_SHUFFLE(0, 1, 2, 3));
+        }
+    }
+    const __m128i t0 = _mm_unpacklo_epi32(r[0], r[1]);
+    const __m128i t1 = _mm_unpacklo_epi32(r[2], r[3]);
+    const __m128i t2 = _mm_unpackhi_epi32(r[0], r[1]);
+    const __m128i t3 = _mm_unpackhi_epi32(r[2], r[3]);
+    const __m128i columns[4] = {_mm_unpacklo_epi64(t0, t1), _mm_unpackhi_epi64(t0, t1),
+                                _mm_unpacklo_epi64(t2, t3), _mm_unpackhi_epi64(t2, t3)};
+    for (int j = 0; j < 4; ++j)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Row(bits, bytesPerLine, y + j) + x),
+                         columns[j]);
+}
+#endif
+
+} // namespace
+
+QImage QuarterTurn(const QImage& source, bool clockwise)
+{
+    if (!Stored32(source))
+        return {};
+    const int width = source.width();
+    const int height = source.height();
+    QImage turned = Like(source, height, width);
+    if (turned.isNull())
+        return {};
+    uchar* bits = turned.bits();
+    const qsizetype bytesPerLine = turned.bytesPerLine();
+    const auto* in = reinterpret_cast<const quint32*>(source.constBits());
+    const qsizetype stride = source.bytesPerLine() / 4;
+    // Rows of tiles of the result, each share of them on a core of its own; a tile keeps both
+    // the rows read and the rows written in the cache.
+    OnEveryCore(
+        (width + Tile - 1) / Tile,
+        [&](int firstTile, int endTile, int) {
+            for (int y0 = firstTile * Tile; y0 < std::min(width, endTile * Tile); y0 += Tile) {
+                const int y1 = std::min(width, y0 + Tile);
+                for (int x0 = 0; x0 < height; x0 += Tile) {
+                    const int x1 = std::min(height, x0 + Tile);
+                    int y = y0;
+#if defined(__SSE2__)
+                    const int blockEnd = x0 + (x1 - x0) / 4 * 4;
+                    for (; y + 4 <= y1; y += 4) {
+                        for (int x = x0; x < blockEnd; x += 4)
+                            TurnBlock(in, stride, width, height, bits, bytesPerLine, x, y,
+                                      clockwise);
+                        for (int row = y; row < y + 4; ++row)
+                            TurnPiece(in, stride, width, height, Row(bits, bytesPerLine, row), row,
+                                      blockEnd, x1, clockwise);
+                    }
+#endif
+                    for (; y < y1; ++y)
+                        TurnPiece(in, stride, width, height, Row(bits, bytesPerLine, y), y, x0, x1,
+                                  clockwise);
+                }
+            }
+        },
+        1);
+    return turned;
+}
+
+QImage UpsideDown(const QImage& source)
+{
+    if (!Stored32(source))
+        return {};
+    const int height = source.height();
+    QImage flipped = Like(source, source.width(), height);
+    if (flipped.isNull())
+        return {};
+    uchar* bits = flipped.bits();
+    const qsizetype bytesPerLine = flipped.bytesPerLine();
+    const size_t rowBytes = size_t(source.width()) * 4;
+    OnEveryCore(height, [&](int first, int end, int) {
+        for (int y = first; y < end; ++y)
+            std::memcpy(Row(bits, bytesPerLine, y), Row(source, height - 1 - y), rowBytes);
+    });
+    return flipped;
+}
+
+QImage Mirrored(const QImage& source, bool upsideDown)
+{
+    if (!Stored32(source))
+        return {};
+    const int width = source.width();
+    const int height = source.height();
+    QImage mirrored = Like(source, width, height);
+    if (mirrored.isNull())
+        return {};
+    uchar* bits = mirrored.bits();
+    const qsizetype bytesPerLine = mirrored.bytesPerLine();
+    OnEveryCore(height, [&](int first, int end, int) {
+        for (int y = first; y < end; ++y) {
+            const quint32* in = Row(source, upsideDown ? height - 1 - y : y);
+            quint32* out = Row(bits, bytesPerLine, y);
+            int x = 0;
+#if defined(__SSE2__)
+            // Four pixels at a time, their order reversed in a register.
+            for (; x + 4 <= width; x += 4) {
+                const __m128i four =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + width - 4 - x));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                                 _mm_shuffle_epi32(four, _MM_SHUFFLE(0, 1, 2, 3)));
+            }
+#endif
+            for (; x < width; ++x)
+                out[x] = in[width - 1 - x];
+        }
+    });
+    return mirrored;
+}
+
+} // namespace ks::platform::moves
