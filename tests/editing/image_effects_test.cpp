@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -208,7 +209,12 @@ void ImageEffectsTest::closingTheWindowDuringAnEffectIsSafe()
     QSignalSpy finished(m_effects.get(), &ImageEffects::effectFinished);
     QVERIFY(m_effects->applyWord(*window, QStringLiteral("median")));
     m_state.SkipSavePrompts = true;
+    QPointer<frmImage> closing = window;
     window->close();
+    // Gone now, whether or not the effect's result is already waiting: a quick effect on a
+    // fast machine must not outlive the window's deletion.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!closing);
     QTRY_VERIFY_WITH_TIMEOUT(finished.count() == 1, 60000);
     QCOMPARE(finished.at(0).at(0).value<QObject*>(), nullptr);
     QVERIFY(!m_effects->anyRunning());
