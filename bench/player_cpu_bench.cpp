@@ -4,10 +4,13 @@
 // installed, its figure measured beside gst-play-1.0 on a 2-core machine (0.34 s against
 // 0.25 s per 20 s) gives the goal as a ratio to gst-play-1.0 in this run.
 //
-// Usage: player-cpu-bench [seconds]   (default 20; needs sox, lame and gst-play-1.0)
-// The sink is TUNMOOR_AUDIO_SINK when set, else "fakesink sync=true" so the run is the same on
-// machines with and without sound. Tunmoor runs on the offscreen platform: its windows still
-// paint every meter tick, into memory.
+// Usage: player-cpu-bench [seconds [runs]]   (default 20 s, 2 runs each, by turns; needs sox,
+//        lame and gst-play-1.0; audacious and pulseaudio for the same-run peer)
+// The sink is TUNMOOR_AUDIO_SINK when set. Otherwise, where audacious and pulseaudio are
+// installed, all three play to the null sink of a PulseAudio server the bench starts (audacious
+// has no null output of its own); elsewhere "fakesink sync=true", so the run is the same on
+// machines with and without sound. With a display (xvfb-run), Tunmoor and audacious paint their
+// windows through it; without one, Tunmoor paints into memory and audacious runs headless.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,6 +20,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <spawn.h>
@@ -78,6 +82,44 @@ Run Measure(const QStringList& command, int afterMs = -1,
     return run;
 }
 
+// A PulseAudio server of the bench's own with a null sink that plays in real time: the one
+// output audacious, gst-play-1.0 and Tunmoor can all be given. Socket under `runtime`.
+class NullPulse {
+public:
+    bool start(const QString& runtime)
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty())
+            return false;
+        const QString socket = runtime + QStringLiteral("/pulse/native");
+        m_server.setProcessChannelMode(QProcess::MergedChannels);
+        m_server.setStandardOutputFile(QProcess::nullDevice());
+        m_server.start(QStringLiteral("pulseaudio"),
+                       {QStringLiteral("-n"), QStringLiteral("--daemonize=no"),
+                        QStringLiteral("--exit-idle-time=-1"),
+                        QStringLiteral("-Lmodule-null-sink sink_name=null"),
+                        QStringLiteral("-Lmodule-native-protocol-unix")});
+        if (!m_server.waitForStarted(10000))
+            return false;
+        QElapsedTimer clock;
+        clock.start();
+        while (!QFileInfo::exists(socket) && clock.elapsed() < 10000 &&
+               m_server.state() == QProcess::Running)
+            QThread::msleep(50);
+        if (!QFileInfo::exists(socket))
+            return false;
+        qputenv("PULSE_SERVER", (QStringLiteral("unix:") + socket).toUtf8());
+        return true;
+    }
+    ~NullPulse()
+    {
+        m_server.kill();
+        m_server.waitForFinished(5000);
+    }
+
+private:
+    QProcess m_server;
+};
+
 bool MakeSong(const QString& mp3, int seconds)
 {
     const QString wav = mp3 + QStringLiteral(".wav");
@@ -102,10 +144,11 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int seconds = argc > 1 ? QByteArray(argv[1]).toInt() : 20;
+    const int runs = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 2;
     const QString tunmoor =
         QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/tunmoor");
     if (seconds <= 0 || !QFileInfo::exists(tunmoor)) {
-        std::fprintf(stderr, "usage: player-cpu-bench [seconds]; tunmoor expected at %s\n",
+        std::fprintf(stderr, "usage: player-cpu-bench [seconds [runs]]; tunmoor expected at %s\n",
                      qPrintable(tunmoor));
         return 2;
     }
@@ -116,8 +159,6 @@ int main(int argc, char** argv)
         return 2;
     }
     QString sink = qEnvironmentVariable("TUNMOOR_AUDIO_SINK");
-    if (sink.isEmpty())
-        sink = QStringLiteral("fakesink sync=true");
 
     // A private runtime and settings folder: no running Tunmoor of the user takes the file.
     for (const char* folder : {"runtime", "config", "cache"})
@@ -127,23 +168,57 @@ int main(int argc, char** argv)
     qputenv("XDG_RUNTIME_DIR", dir.filePath(QStringLiteral("runtime")).toUtf8());
     qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toUtf8());
     qputenv("XDG_CACHE_HOME", dir.filePath(QStringLiteral("cache")).toUtf8());
-    qputenv("TUNMOOR_AUDIO_SINK", sink.toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // GStreamer's plugin registry lives in the cache folder: built once here, as a user's
+    // already is, rather than inside the first measured run.
+    QProcess::execute(QStringLiteral("gst-inspect-1.0"), {QStringLiteral("--version")});
+    QProcess::execute(QStringLiteral("gst-inspect-1.0"), {QStringLiteral("fakesink")});
 
-    std::printf("song: %d s mp3, sink: %s\n", seconds, qPrintable(sink));
-    const Run reference =
-        Measure({QStringLiteral("gst-play-1.0"), QStringLiteral("-q"),
-                 QStringLiteral("--no-interactive"), QStringLiteral("--audiosink=") + sink, song});
+    // audacious has no null output of its own: where it is installed, all three play to the
+    // null sink of a PulseAudio server of ours.
+    const bool audacious = !QStandardPaths::findExecutable(QStringLiteral("audacious")).isEmpty();
+    NullPulse pulse;
+    const bool withPulse = sink.isEmpty() && audacious && pulse.start(dir.filePath("runtime"));
+    if (sink.isEmpty())
+        sink = withPulse ? QStringLiteral("pulsesink") : QStringLiteral("fakesink sync=true");
+    qputenv("TUNMOOR_AUDIO_SINK", sink.toUtf8());
+    // With a display, Tunmoor and audacious both paint their windows through it.
+    const bool display = !qEnvironmentVariableIsEmpty("DISPLAY");
+    if (!display)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    std::printf("song: %d s mp3, sink: %s%s\n", seconds, qPrintable(sink),
+                withPulse ? " (a null sink of the bench's own PulseAudio server)" : "");
+    std::fflush(stdout);
+    // Each program runs `runs` times by turns and counts its leanest run, so caches one of them
+    // fills (fonts, plugins) favour none.
+    const bool withAudacious = audacious && withPulse;
+    QStringList audaciousCommand{QStringLiteral("audacious"), QStringLiteral("-q"), song};
+    if (!display) // it quits when the song has played; without a display, without its window
+        audaciousCommand.insert(1, QStringLiteral("-H"));
+    // Tunmoor replays a lone song; it is told to end once the song has played through, so
+    // the replay's start counts against it.
+    const int endAfterMs = seconds * 1000 + 500;
+    Run reference, player, peer;
+    const auto keepLeaner = [](Run& best, const Run& run) {
+        if (run.ok && (!best.ok || run.cpuSeconds < best.cpuSeconds))
+            best = run;
+    };
+    for (int run = 0; run < runs; ++run) {
+        keepLeaner(reference, Measure({QStringLiteral("gst-play-1.0"), QStringLiteral("-q"),
+                                       QStringLiteral("--no-interactive"),
+                                       QStringLiteral("--audiosink=") + sink, song}));
+        keepLeaner(
+            player,
+            Measure({tunmoor, QStringLiteral("%cmd%%img%") + song + QStringLiteral("%img%%cmd%")},
+                    endAfterMs,
+                    [&] { QProcess::execute(tunmoor, {QStringLiteral("%cmd%exit%cmd%")}); }));
+        if (withAudacious)
+            keepLeaner(peer, Measure(audaciousCommand));
+    }
     if (!reference.ok) {
         std::fprintf(stderr, "gst-play-1.0 failed\n");
         return 1;
     }
-    // Tunmoor replays a lone song; it is told to end once the song has played through, so
-    // the replay's start counts against it.
-    const int endAfterMs = seconds * 1000 + 500;
-    const Run player = Measure(
-        {tunmoor, QStringLiteral("%cmd%%img%") + song + QStringLiteral("%img%%cmd%")}, endAfterMs,
-        [&] { QProcess::execute(tunmoor, {QStringLiteral("%cmd%exit%cmd%")}); });
     if (!player.ok) {
         std::fprintf(stderr, "tunmoor failed\n");
         return 1;
@@ -153,19 +228,16 @@ int main(int argc, char** argv)
     const double per20 = 20.0 / seconds;
     const double ours = player.cpuSeconds * per20;
     const double gst = reference.cpuSeconds * per20;
-    std::printf("per 20 s of playback:\n");
+    std::printf("per 20 s of playback, the leanest of %d runs each:\n", runs);
     std::printf("  gst-play-1.0: %.2f s CPU (wall %.1f s)\n", gst, reference.wallSeconds);
     std::printf("  tunmoor:      %.2f s CPU (wall %.1f s, meters every 50 ms) -> %.2f x gst-play\n",
                 ours, player.wallSeconds, ours / qMax(gst, 0.001));
     double goal = 0;
-    if (!QStandardPaths::findExecutable(QStringLiteral("audacious")).isEmpty()) {
-        // audacious has no "play and quit": it plays the song, then is told to quit.
-        const Run peer =
-            Measure({QStringLiteral("audacious"), QStringLiteral("-H"), song}, endAfterMs,
-                    [] { QProcess::execute(QStringLiteral("audacious"), {QStringLiteral("-q")}); });
+    if (withAudacious && peer.ok) {
         goal = peer.cpuSeconds * per20;
-        std::printf("  audacious:    %.2f s CPU (wall %.1f s) -> tunmoor / audacious %.2f\n", goal,
-                    peer.wallSeconds, ours / qMax(goal, 0.001));
+        std::printf("  audacious:    %.2f s CPU (wall %.1f s, %s) -> tunmoor / audacious %.2f\n",
+                    goal, peer.wallSeconds, display ? "with its window" : "headless",
+                    ours / qMax(goal, 0.001));
     } else {
         goal = gst * kRecordedAudacious / kRecordedGstPlay;
         std::printf("  audacious:    not installed; recorded %.2f s against gst-play's %.2f s, so "

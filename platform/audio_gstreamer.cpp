@@ -1,7 +1,9 @@
 #include "audio.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QUrl>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <gst/audio/audio.h>
@@ -13,11 +15,21 @@ namespace ks::platform {
 namespace {
 
 constexpr int kLevelIntervalMs = 50;
+constexpr int kPositionAskMs = 250;
 
 void EnsureGstInitialised()
 {
     static std::once_flag once;
-    std::call_once(once, [] { gst_init(nullptr, nullptr); });
+    std::call_once(once, [] {
+        gst_init(nullptr, nullptr);
+        // mpg123 decodes mp3 with half the processor time of libav's decoder, which wins the
+        // tie between the two equal ranks by its name.
+        if (GstPluginFeature* mpg123 =
+                gst_registry_lookup_feature(gst_registry_get(), "mpg123audiodec")) {
+            gst_plugin_feature_set_rank(mpg123, GST_RANK_PRIMARY + 1);
+            gst_object_unref(mpg123);
+        }
+    });
 }
 
 // The level element reports decibels below full scale; the meters want amplitude in percent.
@@ -63,6 +75,15 @@ struct AudioEngine::Impl {
 
     // Written by the streaming threads.
     std::atomic<int> generation{0};
+    // The stream's length, once it has told it: the meters ask twenty times a second, and
+    // each ask would travel the pipeline. The stream says when its length changes.
+    mutable std::atomic<gint64> knownDuration{-1};
+    // A playing stream's position between asks: each ask travels to the sink and its clock, so
+    // the pipeline is asked at most every kPositionAskMs and the position moves on at the rate
+    // in between. Anything that moves the stream otherwise forgets the last answer.
+    mutable gint64 askedPosition = 0;
+    mutable QElapsedTimer sinceAsked;
+    void forgetPosition() const { sinceAsked.invalidate(); }
     std::atomic<bool> opening{false};
     std::atomic<bool> streamEnded{false};
     std::atomic<bool> audioLinked{false};
@@ -139,6 +160,9 @@ GstBusSyncReply AudioEngine::Impl::onBusMessage(GstBus*, GstMessage* message, gp
     }
     case GST_MESSAGE_ASYNC_DONE:
         return d->opening.load() ? GST_BUS_PASS : GST_BUS_DROP;
+    case GST_MESSAGE_DURATION_CHANGED:
+        d->knownDuration.store(-1);
+        return GST_BUS_DROP;
     default:
         // Nothing else is read; dropping keeps the bus queue from growing.
         return GST_BUS_DROP;
@@ -289,6 +313,8 @@ void AudioEngine::Impl::release()
 {
     // Bumped first: end and error reports already queued for this stream are dropped.
     generation.fetch_add(1);
+    knownDuration.store(-1);
+    forgetPosition();
     if (pipeline) {
         gst_element_set_state(pipeline, GST_STATE_NULL);
         gst_object_unref(pipeline);
@@ -307,6 +333,7 @@ void AudioEngine::Impl::release()
 
 bool AudioEngine::Impl::seekTo(gint64 positionNs)
 {
+    forgetPosition();
     if (!pipeline)
         return false;
     return gst_element_seek(pipeline, rate, GST_FORMAT_TIME,
@@ -317,19 +344,37 @@ bool AudioEngine::Impl::seekTo(gint64 positionNs)
 
 gint64 AudioEngine::Impl::queryPosition() const
 {
-    gint64 position = 0;
-    if (!pipeline || state == PlayState::Idle ||
-        !gst_element_query_position(pipeline, GST_FORMAT_TIME, &position) || position < 0)
+    if (!pipeline || state == PlayState::Idle)
         return 0;
+    const bool playing = state == PlayState::Playing && !streamEnded.load();
+    if (playing && sinceAsked.isValid() && sinceAsked.elapsed() < kPositionAskMs) {
+        const gint64 moved = askedPosition + gint64(double(sinceAsked.nsecsElapsed()) * rate);
+        const gint64 length = knownDuration.load();
+        return length > 0 ? std::min(moved, length) : moved;
+    }
+    gint64 position = 0;
+    if (!gst_element_query_position(pipeline, GST_FORMAT_TIME, &position) || position < 0) {
+        forgetPosition();
+        return 0;
+    }
+    askedPosition = position;
+    if (playing)
+        sinceAsked.start();
+    else
+        forgetPosition();
     return position;
 }
 
 gint64 AudioEngine::Impl::queryDuration() const
 {
+    if (const gint64 known = knownDuration.load(); known > 0)
+        return known;
     gint64 duration = 0;
     if (!pipeline || !gst_element_query_duration(pipeline, GST_FORMAT_TIME, &duration) ||
         duration < 0)
         return 0;
+    if (duration > 0)
+        knownDuration.store(duration);
     return duration;
 }
 
@@ -436,6 +481,7 @@ void AudioEngine::start()
 
 void AudioEngine::stop()
 {
+    d->forgetPosition();
     if (d->state != PlayState::Playing && d->state != PlayState::Paused)
         return;
     gst_element_set_state(d->pipeline, GST_STATE_READY);
@@ -455,6 +501,7 @@ void AudioEngine::stop()
 
 void AudioEngine::pause()
 {
+    d->forgetPosition();
     if (d->state != PlayState::Playing || d->streamEnded.load())
         return;
     gst_element_set_state(d->pipeline, GST_STATE_PAUSED);
@@ -465,6 +512,7 @@ void AudioEngine::pause()
 
 void AudioEngine::resume()
 {
+    d->forgetPosition();
     if (d->state != PlayState::Paused)
         return;
     gst_element_set_state(d->pipeline, GST_STATE_PLAYING);
@@ -501,6 +549,7 @@ void AudioEngine::setFrequency(int hz)
         return;
     const gint64 position = d->queryPosition();
     d->rate = static_cast<double>(hz) / native;
+    d->forgetPosition();
     // Takes effect at once while a stream is ready, playing or paused; start() uses it otherwise.
     if (d->hasPrerolledStream())
         d->seekTo(position);

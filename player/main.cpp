@@ -42,7 +42,15 @@ int main(int argc, char** argv)
     if (const std::optional<int> exitCode = ks::RelayOrBecomeFirst(lock, argc, argv, "tunmoor"))
         return *exitCode;
 
+    // The meters repaint a few hundred pixels twenty times a second: sent over the X socket
+    // that costs less than a shared-memory image, which the server must be waited on before
+    // it is used again. Only this process: the programs it starts paint large pictures.
+    const bool ownShm = !qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM");
+    if (ownShm)
+        qputenv("QT_XCB_NO_MITSHM", "1");
     QApplication app(argc, argv);
+    if (ownShm)
+        qunsetenv("QT_XCB_NO_MITSHM");
     QApplication::setApplicationName(QStringLiteral("tunmoor"));
     // Started with a word and no file, Tunmoor waits with no window open.
     QApplication::setQuitOnLastWindowClosed(false);
