@@ -15,17 +15,31 @@ double Arg(const QList<double>& args, int i, double fallback = 0)
     return i < args.size() ? args.at(i) : fallback;
 }
 
+// Coordinates held inside the picture: a pixel that would come from outside takes the nearest
+// edge pixel's. (mapim's own "extend" is not applied by every libvips release: 8.14 leaves
+// such pixels transparent black, holes along a rippled picture's edges.)
+VImage HeldInside(const VImage& index, int width, int height)
+{
+    const auto hold = [](const VImage& v, double last) {
+        return (v < 0).ifthenelse(0.0, (v > last).ifthenelse(last, v));
+    };
+    // Just inside the last column and row: the interpolation at exactly the last one would
+    // also weigh in the pixel past it.
+    constexpr double kInside = 1.01;
+    return hold(index.extract_band(0), std::max(0.0, width - kInside))
+        .bandjoin(hold(index.extract_band(1), std::max(0.0, height - kInside)));
+}
+
 VImage Warp(const VImage& in, const VImage& index, bool whiteOutside)
 {
     auto* options =
         VImage::option()->set("interpolate", vips::VInterpolate::new_from_name("bilinear"));
     if (whiteOutside)
         options->set("background", std::vector<double>{255, 255, 255, 255});
-    else
-        options->set("extend", VIPS_EXTEND_COPY);
     // Computed once: mapim asks for the coordinates tile by tile, and the sines and angles
     // behind them would otherwise be worked out again for every request.
-    return in.mapim(index.copy_memory(), options);
+    const VImage coordinates = whiteOutside ? index : HeldInside(index, in.width(), in.height());
+    return in.mapim(coordinates.copy_memory(), options);
 }
 
 // Each pixel comes from the same radius, turned by the angle the function gives for it.

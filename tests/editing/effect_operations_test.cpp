@@ -116,6 +116,8 @@ private Q_SLOTS:
     void everyEffectChangesTheBandAndNothingElse();
     void opaquePicturesGiveTheSameResultByTheShortWay_data();
     void opaquePicturesGiveTheSameResultByTheShortWay();
+    void warpsLeaveNoHolesAtTheEdges_data();
+    void warpsLeaveNoHolesAtTheEdges();
     void colourDepthsLeaveFewColoursAndARecognisablePicture_data();
     void colourDepthsLeaveFewColoursAndARecognisablePicture();
     void aSaveKeepsTheColourDepth();
@@ -267,6 +269,35 @@ void EffectOperationsTest::opaquePicturesGiveTheSameResultByTheShortWay()
         for (int x = 4; x < shortWay.width() - 4; ++x)
             different += Near(shortWay.pixel(x, y), longWay.pixel(x, y)) ? 0 : 1;
     QVERIFY2(different == 0, qPrintable(QString::number(different)));
+}
+
+void EffectOperationsTest::warpsLeaveNoHolesAtTheEdges_data()
+{
+    QTest::addColumn<QString>("word");
+    for (const char* word : {"ripple", "twist", "swirl"})
+        QTest::newRow(word) << QString::fromLatin1(word);
+}
+
+void EffectOperationsTest::warpsLeaveNoHolesAtTheEdges()
+{
+    // A pixel that would come from outside the picture takes the nearest edge pixel's colour,
+    // so an opaque photo keeps its colours to the edges: no bays of transparent or black (the
+    // scene holds nothing near black).
+    QFETCH(QString, word);
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32}) {
+        const QImage opaque =
+            Scene(200, 120).convertToFormat(QImage::Format_RGB32).convertToFormat(format);
+        const QImage warped = Run(*FindEffect(word), opaque).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(warped.size(), opaque.size());
+        // Along the edges, where the holes would be (the disc's dark outline is inside).
+        const QRect middle = warped.rect().adjusted(12, 12, -12, -12);
+        int holes = 0;
+        for (int y = 0; y < warped.height(); ++y)
+            for (int x = 0; x < warped.width(); ++x)
+                holes += !middle.contains(x, y) &&
+                         (qAlpha(warped.pixel(x, y)) < 255 || qGray(warped.pixel(x, y)) < 16);
+        QCOMPARE(holes, 0);
+    }
 }
 
 void EffectOperationsTest::colourDepthsLeaveFewColoursAndARecognisablePicture_data()
