@@ -148,10 +148,7 @@ QImage BlurredOpaque(const QImage& source, const std::vector<int>& weights, int 
         std::vector<uint16_t> total(static_cast<size_t>(count));
         for (int r = 0; r < rows && opaque; ++r) {
             const quint32* in = Row(source, std::clamp(top + r, 0, height - 1));
-            quint32 all = 0xFFFFFFFFu;
-            for (int x = 0; x < width; ++x)
-                all &= in[x];
-            if ((all >> 24) != 0xFF)
+            if (!RowOpaque(in, width))
                 opaque = false;
             AlongRow(blur, reinterpret_cast<const uchar*>(in), width, total.data(),
                      along.data() + size_t(r) * size_t(count));
@@ -225,11 +222,7 @@ QImage MedianOpaque(const QImage& source)
     std::atomic<bool> opaque{true};
     OnEveryCore(height, [&](int first, int end, int) {
         for (int y = first; y < end && opaque; ++y) {
-            const quint32* own = Row(source, y);
-            quint32 all = 0xFFFFFFFFu;
-            for (int x = 0; x < width; ++x)
-                all &= own[x];
-            if ((all >> 24) != 0xFF)
+            if (!RowOpaque(Row(source, y), width))
                 opaque = false;
             const auto row = [&](int r) {
                 return reinterpret_cast<const uchar*>(Row(source, std::clamp(r, 0, height - 1)));
@@ -261,11 +254,7 @@ QImage StreakedOpaque(const QImage& source, const std::vector<QPoint>& offsets)
     OnEveryCore(height, [&](int first, int end, int) {
         std::vector<uint16_t> total(static_cast<size_t>(width) * 4);
         for (int y = first; y < end && opaque; ++y) {
-            const quint32* own = Row(source, y);
-            quint32 all = 0xFFFFFFFFu;
-            for (int x = 0; x < width; ++x)
-                all &= own[x];
-            if ((all >> 24) != 0xFF)
+            if (!RowOpaque(Row(source, y), width))
                 opaque = false;
             std::fill(total.begin(), total.end(), uint16_t(0));
             for (const QPoint& offset : offsets) {

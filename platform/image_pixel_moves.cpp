@@ -31,13 +31,7 @@ bool EveryPixelOpaque(const QImage& source)
     std::atomic<bool> opaque{true};
     OnEveryCore(source.height(), [&](int first, int end, int) {
         for (int y = first; y < end && opaque; ++y) {
-            // All alphas of a row at once, without a branch per pixel: the compiler can run
-            // it several pixels to an instruction.
-            const quint32* row = Row(source, y);
-            quint32 all = 0xFFFFFFFFu;
-            for (int x = 0; x < width; ++x)
-                all &= row[x];
-            if ((all >> 24) != 0xFF)
+            if (!RowOpaque(Row(source, y), width))
                 opaque = false;
         }
     });

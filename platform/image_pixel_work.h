@@ -57,4 +57,14 @@ inline quint32* Row(uchar* bits, qsizetype bytesPerLine, int y)
     return reinterpret_cast<quint32*>(bits + bytesPerLine * y);
 }
 
+// Whether every pixel of a row of 32-bit pixels has alpha 255: the alphas together, without a
+// branch per pixel, so the compiler does several to an instruction.
+inline bool RowOpaque(const quint32* row, int width)
+{
+    quint32 all = 0xFFFFFFFFu;
+    for (int x = 0; x < width; ++x)
+        all &= row[x];
+    return (all >> 24) == 0xFF;
+}
+
 } // namespace ks::platform::moves
