@@ -3,6 +3,7 @@
 #include "image_blur_effects.h"
 #include "image_colour_depth.h"
 #include "image_mosaic.h"
+#include "image_new_picture.h"
 #include "image_opaque_ops.h"
 #include "image_pixel_moves.h"
 #include "image_warps.h"

@@ -62,24 +62,9 @@ QImage NegativeOfOpaque(const QImage& source)
     QImage negative = Like(source, source.width(), source.height());
     if (negative.isNull())
         return {};
-    uchar* bits = negative.bits();
-    const qsizetype bytesPerLine = negative.bytesPerLine();
-    const int width = source.width();
-    // The alphas checked in the same pass, saving a read of the whole picture.
-    std::atomic<bool> opaque{true};
-    OnEveryCore(source.height(), [&](int first, int end, int) {
-        for (int y = first; y < end && opaque; ++y) {
-            const quint32* in = Row(source, y);
-            quint32* out = Row(bits, bytesPerLine, y);
-            quint32 all = 0xFFFFFFFFu;
-            for (int x = 0; x < width; ++x) {
-                out[x] = in[x] ^ 0x00FFFFFFu; // 255 - each colour byte; alpha is 255
-                all &= in[x];
-            }
-            if ((all >> 24) != 0xFF)
-                opaque = false;
-        }
-    });
+    // 255 - each colour byte; alpha is 255.
+    const bool opaque =
+        MapOpaquePixels(source, negative, [](quint32 pixel) { return pixel ^ 0x00FFFFFFu; });
     return opaque ? negative : QImage();
 }
 
@@ -347,23 +332,7 @@ QImage OpaqueAsRgb32(const QImage& source)
     plain.setDotsPerMeterX(source.dotsPerMeterX());
     plain.setDotsPerMeterY(source.dotsPerMeterY());
     plain.setColorSpace(source.colorSpace());
-    uchar* bits = plain.bits();
-    const qsizetype bytesPerLine = plain.bytesPerLine();
-    const int width = source.width();
-    std::atomic<bool> opaque{true};
-    OnEveryCore(source.height(), [&](int first, int end, int) {
-        for (int y = first; y < end && opaque; ++y) {
-            const quint32* in = Row(source, y);
-            quint32* out = Row(bits, bytesPerLine, y);
-            quint32 all = 0xFFFFFFFFu;
-            for (int x = 0; x < width; ++x) {
-                out[x] = in[x];
-                all &= in[x];
-            }
-            if ((all >> 24) != 0xFF)
-                opaque = false;
-        }
-    });
+    const bool opaque = MapOpaquePixels(source, plain, [](quint32 pixel) { return pixel; });
     return opaque ? plain : QImage();
 }
 

@@ -1,6 +1,6 @@
 #include "image_pixel_work.h"
 
-#include "image_pixel_moves.h"
+#include "image_new_picture.h"
 
 #include <QColorSpace>
 #include <cstdlib>

@@ -2,6 +2,7 @@
 // What the direct pixel loops share: dealing rows out to every core, new pictures like their
 // source, row addresses. Only the pixel loops' own sources include this.
 
+#include "image_new_picture.h"
 #include "imaging_vips.h"
 
 #include <QImage>
@@ -55,6 +56,31 @@ inline const quint32* Row(const QImage& image, int y)
 inline quint32* Row(uchar* bits, qsizetype bytesPerLine, int y)
 {
     return reinterpret_cast<quint32*>(bits + bytesPerLine * y);
+}
+
+// out = map(in) for every 32-bit pixel of `source` into `result` (a picture of its size), on
+// every core, the alphas checked in the same pass: a read of the whole picture saved. False,
+// and the work stopped, once a row holds a pixel that is not opaque.
+template <typename Map> bool MapOpaquePixels(const QImage& source, QImage& result, const Map& map)
+{
+    uchar* bits = result.bits();
+    const qsizetype bytesPerLine = result.bytesPerLine();
+    const int width = source.width();
+    std::atomic<bool> opaque{true};
+    OnEveryCore(source.height(), [&](int first, int end, int) {
+        for (int y = first; y < end && opaque; ++y) {
+            const quint32* in = Row(source, y);
+            quint32* out = Row(bits, bytesPerLine, y);
+            quint32 all = 0xFFFFFFFFu;
+            for (int x = 0; x < width; ++x) {
+                out[x] = map(in[x]);
+                all &= in[x];
+            }
+            if ((all >> 24) != 0xFF)
+                opaque = false;
+        }
+    });
+    return opaque;
 }
 
 // Whether every pixel of a row of 32-bit pixels has alpha 255: the alphas together, without a
