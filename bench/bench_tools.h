@@ -1,9 +1,11 @@
 #pragma once
 // What the benchmarks share: the median of a run's figures, a 24-megapixel photo drawn at run
 // time (gradients with fine noise: a photo's entropy rather than a flat card's), the same kind
-// of photo made by the vips tool for folders of files, and waiting on the event loop.
+// of photo made by the vips tool for folders of files, waiting on the event loop, and a
+// process's memory as Linux tells it.
 
 #include <QEventLoop>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -14,6 +16,29 @@
 #include <vector>
 
 namespace bench {
+
+// A memory line of /proc/<process>/status ("self" or a pid) in kB: "VmRSS" the resident memory
+// now, "VmHWM" its peak. -1 when it cannot be read.
+inline qint64 StatusKb(const char* field, const QString& process = QStringLiteral("self"))
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(process));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray name = QByteArray(field) + ':';
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(name))
+            return line.mid(name.size()).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// Starts a new peak (VmHWM) from the memory held now (Linux 4.0 and later).
+inline void ResetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
 
 inline double Median(std::vector<double> values)
 {

@@ -10,6 +10,7 @@
 //
 // Each time is the best of five runs; the spread of the runs is printed beside it.
 
+#include "bench_tools.h"
 #include "platform/image_operations.h"
 #include "studio/editing/effect_table.h"
 
@@ -181,37 +182,16 @@ Peer PeerFor(const QString& word, const QString& folder)
     return peers.value(word);
 }
 
-// A line of /proc/self/status in kilobytes: VmRSS now, VmHWM the peak.
-long StatusKilobytes(const char* name)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(name))
-            return line.mid(int(qstrlen(name)) + 1).trimmed().split(' ').value(0).toLong();
-    }
-    return 0;
-}
-
-// Starts a new peak from the memory held now (Linux 4.0 and later).
-void ResetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
 } // namespace
 
 // Run in a process of its own, so that the figure is the effect's and not an earlier one's.
 int MeasureMemory()
 {
     const QImage large = DrawnPhoto(6000, 4000);
-    ResetPeak();
-    const long before = StatusKilobytes("VmRSS:");
+    bench::ResetPeakMemory();
+    const long before = long(bench::StatusKb("VmRSS"));
     const QImage result = ks::platform::RunImageOp(ks::platform::ImageOp::Median, {}, large);
-    const long after = StatusKilobytes("VmHWM:");
+    const long after = long(bench::StatusKb("VmHWM"));
     const double copies = double(after - before) * 1024.0 / double(large.sizeInBytes());
     std::printf("median on 6000 x 4000: peak %.0f MB above the open image = %.2f image copies "
                 "(goal: under 3)\n",

@@ -76,32 +76,12 @@ Run timeProcess(const QString& program, const QStringList& arguments)
     return run;
 }
 
-// Peak resident memory of this process (kB), and its reset (Linux 4.0 and later).
-long peakResidentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return 0;
-}
-
-void resetPeakResident()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
 // The measured side: a control the size of a quick-view window opens the file and paints.
 int openOnce(const QString& path)
 {
     ks::platform::ImagingControl control;
-    resetPeakResident();
-    const long before = peakResidentKb();
+    bench::ResetPeakMemory();
+    const long before = long(bench::StatusKb("VmHWM"));
     control.resize(kWindow);
     control.setFitMode(ks::platform::ImagingControl::FitAspectRatio);
     QElapsedTimer timer;
@@ -109,7 +89,7 @@ int openOnce(const QString& path)
     control.setFileName(path);
     const QImage shown = control.grab().toImage();
     const double ms = timer.nsecsElapsed() / 1e6;
-    const long after = peakResidentKb();
+    const long after = long(bench::StatusKb("VmHWM"));
     if (!control.hasImage() || shown.isNull())
         return 1;
     std::printf("%.2f %ld %ld\n", ms, before, after);

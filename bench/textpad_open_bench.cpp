@@ -36,17 +36,11 @@ struct Figures {
            letterSnapshotMs = 0, keyMs = 0, peakMb = 0;
 };
 
-// Peak resident memory of a process ("self" or a pid), MiB (Linux /proc).
+// Peak resident memory of a process ("self" or a pid), MiB.
 double peakMb(const QString& process = QStringLiteral("self"))
 {
-    QFile status(QStringLiteral("/proc/%1/status").arg(process));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return -1;
+    const qint64 kb = bench::StatusKb("VmHWM", process);
+    return kb < 0 ? -1 : kb / 1024.0;
 }
 
 // The fields of /proc/<process>/stat after the command name (which may hold spaces).

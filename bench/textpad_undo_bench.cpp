@@ -3,6 +3,7 @@
 // copies would.
 // Usage: textpad-undo-bench
 
+#include "bench_tools.h"
 #include "textpad/undo_history.h"
 
 #include <QElapsedTimer>
@@ -32,19 +33,6 @@ QString megabyteOfText()
     return text;
 }
 
-// Resident memory of this process, kB (Linux /proc).
-qint64 residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
-
 struct Scenario {
     const char* name;
     std::function<void(QString&, QRandomGenerator&, int)> edit;
@@ -54,7 +42,7 @@ void run(const Scenario& scenario)
 {
     QString text = megabyteOfText();
     QRandomGenerator random(5);
-    const qint64 before = residentKb();
+    const qint64 before = bench::StatusKb("VmRSS");
     ink::UndoHistory history;
     QElapsedTimer clock;
     clock.start();
@@ -67,7 +55,7 @@ void run(const Scenario& scenario)
         slowestMs = std::max(slowestMs, one.nsecsElapsed() / 1e6);
     }
     const double recordMs = clock.nsecsElapsed() / 1e6 / (ink::kUndoSlots + 100);
-    const qint64 after = residentKb();
+    const qint64 after = bench::StatusKb("VmRSS");
     clock.restart();
     while (history.canUndo())
         history.undo();

@@ -97,18 +97,6 @@ double vipsthumbnailMs(const QStringList& files, const QString& out)
     return clock.nsecsElapsed() / 1e6;
 }
 
-double residentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -153,7 +141,7 @@ int main(int argc, char** argv)
     viewer.resize(1200, 300);
     viewer.show();
     frmThumbnail& view = *current;
-    const double emptyView = residentMegabytes();
+    const double emptyView = bench::StatusKb("VmRSS") / 1024.0;
 
     const auto pagePainted = [&view](int entries) {
         if (view.list().size() != entries || view.pendingPictures() != 0)
@@ -230,13 +218,13 @@ int main(int argc, char** argv)
     viewer.OpenDirPath(many);
     const QString caption = QStringLiteral("File View (%1 Images)").arg(kLargeFolder);
     waitFor([&] { return viewer.windowTitle() == caption; });
-    const double withList = residentMegabytes();
+    const double withList = bench::StatusKb("VmRSS") / 1024.0;
     QDir(scratch.path() + QStringLiteral("/cache/thumbnails")).removeRecursively();
     clock.restart();
     view.RefreshTabs();
     waitFor([&] { return pagePainted(kLargeFolder); });
     const double viewShare = clock.nsecsElapsed() / 1e6;
-    const double memory = residentMegabytes() - withList;
+    const double memory = bench::StatusKb("VmRSS") / 1024.0 - withList;
     std::printf("first page of %d files, cold cache:     %8.1f ms  (%.2fx the 200-file folder; "
                 "goal <= 2x)\n",
                 kLargeFolder, largeCold, largeCold / cold);
