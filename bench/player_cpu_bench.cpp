@@ -170,7 +170,6 @@ int main(int argc, char** argv)
     qputenv("XDG_CACHE_HOME", dir.filePath(QStringLiteral("cache")).toUtf8());
     // GStreamer's plugin registry lives in the cache folder: built once here, as a user's
     // already is, rather than inside the first measured run.
-    QProcess::execute(QStringLiteral("gst-inspect-1.0"), {QStringLiteral("--version")});
     QProcess::execute(QStringLiteral("gst-inspect-1.0"), {QStringLiteral("fakesink")});
 
     // audacious has no null output of its own: where it is installed, all three play to the

@@ -80,7 +80,7 @@ struct AudioEngine::Impl {
     mutable std::atomic<gint64> knownDuration{-1};
     // A playing stream's position between asks: each ask travels to the sink and its clock, so
     // the pipeline is asked at most every kPositionAskMs and the position moves on at the rate
-    // in between. Anything that moves the stream otherwise forgets the last answer.
+    // in between, only while playing. A seek, a resume and a new stream forget the last answer.
     mutable gint64 askedPosition = 0;
     mutable QElapsedTimer sinceAsked;
     void forgetPosition() const { sinceAsked.invalidate(); }
@@ -481,7 +481,6 @@ void AudioEngine::start()
 
 void AudioEngine::stop()
 {
-    d->forgetPosition();
     if (d->state != PlayState::Playing && d->state != PlayState::Paused)
         return;
     gst_element_set_state(d->pipeline, GST_STATE_READY);
@@ -501,7 +500,6 @@ void AudioEngine::stop()
 
 void AudioEngine::pause()
 {
-    d->forgetPosition();
     if (d->state != PlayState::Playing || d->streamEnded.load())
         return;
     gst_element_set_state(d->pipeline, GST_STATE_PAUSED);
@@ -512,6 +510,7 @@ void AudioEngine::pause()
 
 void AudioEngine::resume()
 {
+    // Asked before the pause: moving on from it would count the paused time.
     d->forgetPosition();
     if (d->state != PlayState::Paused)
         return;
@@ -549,7 +548,6 @@ void AudioEngine::setFrequency(int hz)
         return;
     const gint64 position = d->queryPosition();
     d->rate = static_cast<double>(hz) / native;
-    d->forgetPosition();
     // Takes effect at once while a stream is ready, playing or paused; start() uses it otherwise.
     if (d->hasPrerolledStream())
         d->seekTo(position);
