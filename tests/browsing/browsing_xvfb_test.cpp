@@ -90,7 +90,10 @@ private Q_SLOTS:
             relay({QStringLiteral("%cmd%selectdir:") + folder.path() + QStringLiteral("%cmd%")}),
             0);
         QVERIFY(!WaitForWindowNamed(QStringLiteral("^File View \\(3 Images\\)$"), 20000).isEmpty());
-        const QString shot = folder.filePath(QStringLiteral("view.png"));
+        // Outside the folder shown: a picture written into it would be listed and thumbnailed
+        // too, and the view's reload could catch the next look between two paints.
+        QTemporaryDir shots;
+        const QString shot = shots.filePath(QStringLiteral("view.png"));
         const auto painted = [&] {
             QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), view, shot});
             const QImage seen(shot);
