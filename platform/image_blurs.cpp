@@ -11,6 +11,10 @@ namespace ks::platform::moves {
 
 namespace {
 
+// The byte loops in 256-bit registers where the processor has them, chosen when the program
+// starts; twice the lanes of the plain build's.
+#define KS_WIDE_LOOPS __attribute__((target_clones("avx2", "default")))
+
 // n / scale as (n * multiplier) >> shift, checked exact for every sum that can occur.
 struct Divider {
     uint32_t multiplier = 0;
@@ -43,7 +47,7 @@ struct Blur {
 
 // The sums rounded and divided, as bytes. Plain loops over 16-bit lanes, so that the compiler
 // works eight or more at a time.
-void Divide(const Blur& blur, const uint16_t* total, int count, uchar* out)
+KS_WIDE_LOOPS void Divide(const Blur& blur, const uint16_t* total, int count, uchar* out)
 {
     // The high half of a 16-bit product, then the rest of the shift: one instruction each.
     const uint32_t multiplier = blur.divider.multiplier;
@@ -57,7 +61,7 @@ void Divide(const Blur& blur, const uint16_t* total, int count, uchar* out)
 
 // Adds weight times the row shifted by dx pixels (the byte of pixel x + dx to that of pixel
 // x), the end pixels repeated beyond the ends.
-void AddShifted(const uchar* in, int width, int dx, uint16_t weight, uint16_t* total)
+KS_WIDE_LOOPS void AddShifted(const uchar* in, int width, int dx, uint16_t weight, uint16_t* total)
 {
     const int first = std::clamp(-dx, 0, width);
     const int last = std::clamp(width - dx, first, width);
@@ -72,7 +76,8 @@ void AddShifted(const uchar* in, int width, int dx, uint16_t weight, uint16_t* t
 
 // One row blurred along: each byte the weighted sum of the same colour byte of its
 // neighbours, the end pixels repeated beyond the ends.
-void AlongRow(const Blur& blur, const uchar* in, int width, uint16_t* total, uchar* out)
+KS_WIDE_LOOPS void AlongRow(const Blur& blur, const uchar* in, int width, uint16_t* total,
+                            uchar* out)
 {
     const int count = width * 4;
     const int taps = int(blur.weights.size());
@@ -100,7 +105,8 @@ void AlongRow(const Blur& blur, const uchar* in, int width, uint16_t* total, uch
 }
 
 // One row of the result: the rows blurred along, weighted down the columns.
-void DownColumns(const Blur& blur, const uchar* const* rows, int count, uint16_t* total, uchar* out)
+KS_WIDE_LOOPS void DownColumns(const Blur& blur, const uchar* const* rows, int count,
+                               uint16_t* total, uchar* out)
 {
     const uint16_t firstWeight = blur.weights[0];
     for (int i = 0; i < count; ++i)
@@ -190,7 +196,8 @@ inline uchar MiddleOfNine(uchar p0, uchar p1, uchar p2, uchar p3, uchar p4, ucha
 
 // One row of the median: above, here and below are the rows around it (the edge rows
 // repeated), pixels past the ends repeat the end pixels.
-void MedianRow(const uchar* above, const uchar* here, const uchar* below, int width, uchar* out)
+KS_WIDE_LOOPS void MedianRow(const uchar* above, const uchar* here, const uchar* below, int width,
+                             uchar* out)
 {
     const int count = width * 4;
     for (int i = 4; i < count - 4; ++i)

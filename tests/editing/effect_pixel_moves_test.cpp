@@ -2,9 +2,11 @@
 // they stand in for, byte for byte: on pictures of several tiles and ragged edges, so that the
 // tiles, the shares of the cores and the last cut pieces are all exercised.
 
+#include "platform/image_new_picture.h"
 #include "platform/image_operations.h"
 #include "platform/image_pixel_moves.h"
 #include "platform/imaging_vips.h"
+#include "studio/editing/effect_table.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -122,6 +124,8 @@ private Q_SLOTS:
     void twentyFourBitsKeepsWhatHasNoAlpha();
     void colourDepthsMatchLibvipsPaletteFiles_data();
     void colourDepthsMatchLibvipsPaletteFiles();
+    void reusedMemoryLeavesNoTrace_data();
+    void reusedMemoryLeavesNoTrace();
 };
 
 void EffectPixelMovesTest::movesMatchQtsOwn_data()
@@ -497,6 +501,50 @@ void EffectPixelMovesTest::colourDepthsMatchLibvipsPaletteFiles()
     for (int y = 0; y < ours.height(); ++y)
         for (int x = 0; x < ours.width(); ++x)
             QCOMPARE(ours.pixelIndex(x, y), file.pixelIndex(x, y));
+}
+
+void EffectPixelMovesTest::reusedMemoryLeavesNoTrace_data()
+{
+    QTest::addColumn<QString>("word");
+    for (const pixmoor::EffectRow& row : pixmoor::EffectTable())
+        if (row.kind == pixmoor::EffectKind::Operation)
+            QTest::newRow(row.word) << QString::fromLatin1(row.word);
+}
+
+// A given-up picture's memory is handed to the next picture of its size without being
+// cleared: every effect must write every byte of its result, or an earlier picture's pixels
+// show through. Run each effect on memory filled with 0x00, then with 0xFF.
+void EffectPixelMovesTest::reusedMemoryLeavesNoTrace()
+{
+    QFETCH(QString, word);
+    const pixmoor::EffectRow* row = pixmoor::FindEffect(word);
+    QVERIFY(row);
+    pixmoor::EffectInputs inputs;
+    inputs.customValue = QStringLiteral("45");
+    inputs.clientWidth = 1700;
+    inputs.clientHeight = 1500;
+    const QList<double> args = pixmoor::EffectArguments(*row, inputs);
+    // Large enough for memory of its own (8 MB), opaque for the direct loops.
+    const QImage source = Noisy(1501, 1403, QImage::Format_ARGB32_Premultiplied);
+    const QImage first = RunImageOp(row->op, args, source);
+    QVERIFY(!first.isNull());
+    const QSize size = first.size();
+    const QImage::Format format = first.format();
+    const qsizetype rowBytes = qsizetype(first.width()) * first.depth() / 8;
+    QList<QImage> results;
+    for (const int fill : {0x00, 0xFF}) {
+        for (int i = 0; i < 2; ++i) {
+            QImage stale = moves::NewPicture(size.width(), size.height(), format);
+            QVERIFY(!stale.isNull());
+            std::memset(stale.bits(), fill, size_t(stale.sizeInBytes()));
+        }
+        QVERIFY(moves::KeptPictureMemory() > 0);
+        results.append(RunImageOp(row->op, args, source));
+    }
+    for (int y = 0; y < size.height(); ++y)
+        QVERIFY2(std::memcmp(results[0].constScanLine(y), results[1].constScanLine(y),
+                             size_t(rowBytes)) == 0,
+                 qPrintable(QStringLiteral("row %1 differs").arg(y)));
 }
 
 void EffectPixelMovesTest::libvipsWorkersStartWithCleanVectorRegisters()

@@ -1,0 +1,115 @@
+#include "image_new_picture.h"
+
+#include <cstdlib>
+#include <deque>
+#include <limits>
+#include <mutex>
+#include <sys/mman.h>
+
+namespace ks::platform::moves {
+
+namespace {
+
+constexpr size_t HugePage = size_t(2) << 20;
+
+// The memory of given-up pictures, newest last. Clearing the pages of a new 48 MB picture
+// costs the kernel more than most effects' own work; a picture given up is usually followed
+// by one of the same size (undo, then another effect).
+class KeptMemory {
+public:
+    static KeptMemory& instance()
+    {
+        // Never destroyed: pictures may still go after static destruction has begun.
+        static auto* kept = new KeptMemory;
+        return *kept;
+    }
+
+    void* take(size_t bytes)
+    {
+        const std::lock_guard lock(m_mutex);
+        for (auto block = m_blocks.begin(); block != m_blocks.end(); ++block) {
+            if (block->bytes == bytes) {
+                void* memory = block->memory;
+                m_blocks.erase(block);
+                return memory;
+            }
+        }
+        return nullptr;
+    }
+
+    void give(void* memory, size_t bytes)
+    {
+        // The kernel may take the pages back while they are kept; a write before that keeps them.
+        madvise(memory, bytes, MADV_FREE);
+        const std::lock_guard lock(m_mutex);
+        m_blocks.push_back({memory, bytes});
+        while (m_blocks.size() > MaxBlocks) {
+            std::free(m_blocks.front().memory);
+            m_blocks.pop_front();
+        }
+    }
+
+    int count()
+    {
+        const std::lock_guard lock(m_mutex);
+        return int(m_blocks.size());
+    }
+
+private:
+    static constexpr size_t MaxBlocks = 2;
+    struct Block {
+        void* memory;
+        size_t bytes;
+    };
+    std::mutex m_mutex;
+    std::deque<Block> m_blocks;
+};
+
+struct PictureMemory {
+    void* memory;
+    size_t bytes;
+};
+
+void GiveUpPicture(void* info)
+{
+    auto* picture = static_cast<PictureMemory*>(info);
+    KeptMemory::instance().give(picture->memory, picture->bytes);
+    delete picture;
+}
+
+} // namespace
+
+QImage NewPicture(int width, int height, QImage::Format format)
+{
+    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+    if (width <= 0 || height <= 0 || (depth != 32 && depth != 8))
+        return QImage(width, height, format);
+    // Rows of whole 32-bit words, as Qt lays them out.
+    const qsizetype bytesPerLine = (qsizetype(width) * (depth / 8) + 3) & ~qsizetype(3);
+    const size_t bytes = size_t(bytesPerLine) * size_t(height);
+    if (bytes < 4 * HugePage || bytesPerLine > std::numeric_limits<int>::max() / 2)
+        return QImage(width, height, format);
+    const size_t whole = (bytes + HugePage - 1) / HugePage * HugePage;
+    void* memory = KeptMemory::instance().take(whole);
+    if (!memory) {
+        memory = std::aligned_alloc(HugePage, whole);
+        if (!memory)
+            return {};
+        madvise(memory, whole, MADV_HUGEPAGE); // a hint: without it, ordinary pages
+    }
+    auto* picture = new PictureMemory{memory, whole};
+    QImage image(static_cast<uchar*>(memory), width, height, bytesPerLine, format, GiveUpPicture,
+                 picture);
+    if (image.isNull()) {
+        GiveUpPicture(picture);
+        return {};
+    }
+    return image;
+}
+
+int KeptPictureMemory()
+{
+    return KeptMemory::instance().count();
+}
+
+} // namespace ks::platform::moves
