@@ -47,10 +47,10 @@ QImage CopyOf(const QImage& source)
         return {};
     uchar* bits = copy.bits();
     const qsizetype bytesPerLine = copy.bytesPerLine();
-    const size_t rowBytes = size_t(source.width()) * 4;
+    const int width = source.width();
     OnEveryCore(source.height(), [&](int first, int end, int) {
         for (int y = first; y < end; ++y)
-            std::memcpy(Row(bits, bytesPerLine, y), Row(source, y), rowBytes);
+            CopyRow(Row(source, y), Row(bits, bytesPerLine, y), width);
     });
     return copy;
 }
@@ -63,8 +63,38 @@ QImage NegativeOfOpaque(const QImage& source)
     if (negative.isNull())
         return {};
     // 255 - each colour byte; alpha is 255.
-    const bool opaque =
-        MapOpaquePixels(source, negative, [](quint32 pixel) { return pixel ^ 0x00FFFFFFu; });
+    uchar* bits = negative.bits();
+    const qsizetype bytesPerLine = negative.bytesPerLine();
+    const int width = source.width();
+    std::atomic<bool> opaque{true};
+    OnEveryCore(source.height(), [&](int first, int end, int) {
+        for (int y = first; y < end && opaque; ++y) {
+            const quint32* in = Row(source, y);
+            quint32 all = 0xFFFFFFFFu;
+#if defined(__SSE2__)
+            const __m128i colours = _mm_set1_epi32(0x00FFFFFF);
+            __m128i every = _mm_set1_epi32(-1);
+            const auto four = [&](int x) {
+                const __m128i pixels = LoadFour(in + x);
+                every = _mm_and_si128(every, pixels);
+                return _mm_xor_si128(pixels, colours);
+            };
+#else
+            const auto four = [](int) { return 0; };
+#endif
+            StreamRow(Row(bits, bytesPerLine, y), width, four, [&](int x) {
+                all &= in[x];
+                return in[x] ^ 0x00FFFFFFu;
+            });
+#if defined(__SSE2__)
+            all &= quint32(_mm_cvtsi128_si32(
+                _mm_and_si128(_mm_and_si128(every, _mm_srli_si128(every, 4)),
+                              _mm_and_si128(_mm_srli_si128(every, 8), _mm_srli_si128(every, 12)))));
+#endif
+            if ((all >> 24) != 0xFF)
+                opaque = false;
+        }
+    });
     return opaque ? negative : QImage();
 }
 
@@ -324,16 +354,22 @@ QImage NoisyOpaque(const QImage& source, double share, double strength)
 
 QImage OpaqueAsRgb32(const QImage& source)
 {
-    if (!Stored32(source))
+    if (!Stored32(source) || !EveryPixelOpaque(source))
         return {};
-    QImage plain = NewPicture(source.width(), source.height(), QImage::Format_RGB32);
-    if (plain.isNull())
+    // Opaque, every pixel's word is already an RGB32 word. The view keeps a reference to the
+    // source's pixels for as long as it lives.
+    auto* kept = new QImage(source);
+    QImage plain(
+        kept->constBits(), kept->width(), kept->height(), kept->bytesPerLine(),
+        QImage::Format_RGB32, [](void* info) { delete static_cast<QImage*>(info); }, kept);
+    if (plain.isNull()) {
+        delete kept;
         return {};
+    }
     plain.setDotsPerMeterX(source.dotsPerMeterX());
     plain.setDotsPerMeterY(source.dotsPerMeterY());
     plain.setColorSpace(source.colorSpace());
-    const bool opaque = MapOpaquePixels(source, plain, [](quint32 pixel) { return pixel; });
-    return opaque ? plain : QImage();
+    return plain;
 }
 
 } // namespace ks::platform::moves

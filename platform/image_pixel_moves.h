@@ -74,8 +74,9 @@ QImage Bevelled(const QImage& source, int bevel, bool raised, const uchar* light
 // same picture gives the same result every time.
 QImage NoisyOpaque(const QImage& source, double share, double strength);
 
-// The same bytes as RGB32 when every pixel of a Stored32 picture is opaque (one pass that
-// copies and checks at once); null when one is not.
+// The same bytes as RGB32 when every pixel of a Stored32 picture is opaque: not a copy but the
+// source's own pixels, read-only, so that a write to either makes a copy first. Null when a
+// pixel is not opaque.
 QImage OpaqueAsRgb32(const QImage& source);
 
 } // namespace ks::platform::moves

@@ -11,6 +11,10 @@
 #include <algorithm>
 #include <atomic>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace ks::platform::moves {
 
 constexpr int Tile = 64;
@@ -58,29 +62,41 @@ inline quint32* Row(uchar* bits, qsizetype bytesPerLine, int y)
     return reinterpret_cast<quint32*>(bits + bytesPerLine * y);
 }
 
-// out = map(in) for every 32-bit pixel of `source` into `result` (a picture of its size), on
-// every core, the alphas checked in the same pass: a read of the whole picture saved. False,
-// and the work stopped, once a row holds a pixel that is not opaque.
-template <typename Map> bool MapOpaquePixels(const QImage& source, QImage& result, const Map& map)
+// out[0 .. width) written past the cache: a new picture is too large to stay there, and
+// the processor then need not read each line in before overwriting it (a third of the memory
+// traffic of a one-pass effect). four(x) gives pixels x .. x + 3 as one vector, one(x) pixel
+// x alone, for the ends that do not fill a whole aligned vector.
+template <typename Four, typename One>
+void StreamRow(quint32* out, int width, const Four& four, const One& one)
 {
-    uchar* bits = result.bits();
-    const qsizetype bytesPerLine = result.bytesPerLine();
-    const int width = source.width();
-    std::atomic<bool> opaque{true};
-    OnEveryCore(source.height(), [&](int first, int end, int) {
-        for (int y = first; y < end && opaque; ++y) {
-            const quint32* in = Row(source, y);
-            quint32* out = Row(bits, bytesPerLine, y);
-            quint32 all = 0xFFFFFFFFu;
-            for (int x = 0; x < width; ++x) {
-                out[x] = map(in[x]);
-                all &= in[x];
-            }
-            if ((all >> 24) != 0xFF)
-                opaque = false;
-        }
-    });
-    return opaque;
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x < width && (reinterpret_cast<quintptr>(out + x) & 15) != 0; ++x)
+        out[x] = one(x);
+    for (; x + 4 <= width; x += 4)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(out + x), four(x));
+    _mm_sfence(); // ordered before whatever reads the row next
+#endif
+    for (; x < width; ++x)
+        out[x] = one(x);
+}
+
+#if defined(__SSE2__)
+inline __m128i LoadFour(const quint32* pixels)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+}
+#endif
+
+// A row of pixels copied, written past the cache.
+inline void CopyRow(const quint32* in, quint32* out, int width)
+{
+#if defined(__SSE2__)
+    StreamRow(
+        out, width, [in](int x) { return LoadFour(in + x); }, [in](int x) { return in[x]; });
+#else
+    std::copy(in, in + width, out);
+#endif
 }
 
 // Whether every pixel of a row of 32-bit pixels has alpha 255: the alphas together, without a

@@ -1,8 +1,6 @@
 #include "image_pixel_moves.h"
 #include "image_pixel_work.h"
 
-#include <cstring>
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -31,7 +29,7 @@ void TurnPiece(const quint32* in, qsizetype stride, int width, int height, quint
 // Four rows of four pixels turned at once: read as four vectors, transposed in registers and
 // written as four.
 void TurnBlock(const quint32* in, qsizetype stride, int width, int height, uchar* bits,
-               qsizetype bytesPerLine, int x, int y, bool clockwise)
+               qsizetype bytesPerLine, int x, int y, bool clockwise, bool aligned)
 {
     __m128i r[4];
     for (int i = 0; i < 4; ++i) {
@@ -51,9 +49,14 @@ void TurnBlock(const quint32* in, qsizetype stride, int width, int height, uchar
     const __m128i t3 = _mm_unpackhi_epi32(r[2], r[3]);
     const __m128i columns[4] = {_mm_unpacklo_epi64(t0, t1), _mm_unpackhi_epi64(t0, t1),
                                 _mm_unpacklo_epi64(t2, t3), _mm_unpackhi_epi64(t2, t3)};
-    for (int j = 0; j < 4; ++j)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(Row(bits, bytesPerLine, y + j) + x),
-                         columns[j]);
+    // Written past the cache where aligned: the blocks along a row fill its lines in turn.
+    for (int j = 0; j < 4; ++j) {
+        auto* out = reinterpret_cast<__m128i*>(Row(bits, bytesPerLine, y + j) + x);
+        if (aligned)
+            _mm_stream_si128(out, columns[j]);
+        else
+            _mm_storeu_si128(out, columns[j]);
+    }
 }
 #endif
 
@@ -72,8 +75,12 @@ QImage QuarterTurn(const QImage& source, bool clockwise)
     const qsizetype bytesPerLine = turned.bytesPerLine();
     const auto* in = reinterpret_cast<const quint32*>(source.constBits());
     const qsizetype stride = source.bytesPerLine() / 4;
-    // Rows of tiles of the result, each share of them on a core of its own; a tile keeps both
-    // the rows read and the rows written in the cache.
+#if defined(__SSE2__)
+    // Every block's stores aligned when the rows and the tiles are.
+    const bool aligned = (reinterpret_cast<quintptr>(bits) & 15) == 0 && bytesPerLine % 16 == 0;
+#endif
+    // Rows of tiles of the result, each share of them on a core of its own; a tile keeps the
+    // rows read in the cache while the rows written fill their lines in turn.
     OnEveryCore(
         (width + Tile - 1) / Tile,
         [&](int firstTile, int endTile, int) {
@@ -87,7 +94,7 @@ QImage QuarterTurn(const QImage& source, bool clockwise)
                     for (; y + 4 <= y1; y += 4) {
                         for (int x = x0; x < blockEnd; x += 4)
                             TurnBlock(in, stride, width, height, bits, bytesPerLine, x, y,
-                                      clockwise);
+                                      clockwise, aligned);
                         for (int row = y; row < y + 4; ++row)
                             TurnPiece(in, stride, width, height, Row(bits, bytesPerLine, row), row,
                                       blockEnd, x1, clockwise);
@@ -98,6 +105,9 @@ QImage QuarterTurn(const QImage& source, bool clockwise)
                                   clockwise);
                 }
             }
+#if defined(__SSE2__)
+            _mm_sfence();
+#endif
         },
         1);
     return turned;
@@ -113,10 +123,10 @@ QImage UpsideDown(const QImage& source)
         return {};
     uchar* bits = flipped.bits();
     const qsizetype bytesPerLine = flipped.bytesPerLine();
-    const size_t rowBytes = size_t(source.width()) * 4;
+    const int width = source.width();
     OnEveryCore(height, [&](int first, int end, int) {
         for (int y = first; y < end; ++y)
-            std::memcpy(Row(bits, bytesPerLine, y), Row(source, height - 1 - y), rowBytes);
+            CopyRow(Row(source, height - 1 - y), Row(bits, bytesPerLine, y), width);
     });
     return flipped;
 }
@@ -136,18 +146,15 @@ QImage Mirrored(const QImage& source, bool upsideDown)
         for (int y = first; y < end; ++y) {
             const quint32* in = Row(source, upsideDown ? height - 1 - y : y);
             quint32* out = Row(bits, bytesPerLine, y);
-            int x = 0;
 #if defined(__SSE2__)
             // Four pixels at a time, their order reversed in a register.
-            for (; x + 4 <= width; x += 4) {
-                const __m128i four =
-                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + width - 4 - x));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
-                                 _mm_shuffle_epi32(four, _MM_SHUFFLE(0, 1, 2, 3)));
-            }
+            const auto four = [in, width](int x) {
+                return _mm_shuffle_epi32(LoadFour(in + width - 4 - x), _MM_SHUFFLE(0, 1, 2, 3));
+            };
+#else
+            const auto four = [](int) { return 0; };
 #endif
-            for (; x < width; ++x)
-                out[x] = in[width - 1 - x];
+            StreamRow(out, width, four, [in, width](int x) { return in[width - 1 - x]; });
         }
     });
     return mirrored;

@@ -448,8 +448,16 @@ void EffectPixelMovesTest::twentyFourBitsKeepsWhatHasNoAlpha()
     QCOMPARE(RunImageOp(ImageOp::ColourDepth, {24.0}, plain).cacheKey(), plain.cacheKey());
     // Opaque with an alpha band: the same bytes without it.
     const QImage opaque = plain.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QImage flat = RunImageOp(ImageOp::ColourDepth, {24.0}, opaque);
+    QImage flat = RunImageOp(ImageOp::ColourDepth, {24.0}, opaque);
     QVERIFY(SameBytes(flat, plain));
+    // It shares the opaque picture's pixels; a write to either must not reach the other.
+    QImage source = opaque;
+    flat.setPixel(0, 0, qRgb(1, 2, 3));
+    source.setPixel(1, 0, qRgb(4, 5, 6));
+    QCOMPARE(flat.pixel(1, 0), plain.pixel(1, 0));
+    QCOMPARE(opaque.pixel(0, 0), plain.pixel(0, 0));
+    QCOMPARE(source.pixel(0, 0), plain.pixel(0, 0));
+    flat.setPixel(0, 0, plain.pixel(0, 0));
     // One see-through pixel (in the last rows) still lands on white.
     QImage faint = opaque;
     faint.setPixel(99, 69, qRgba(0, 0, 0, 0));
