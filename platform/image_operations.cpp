@@ -445,7 +445,8 @@ QImage MirrorOrTurn(ImageOp op, const QList<double>& args, const QImage& input)
                 return turned;
             return input.transformed(QTransform().rotate(angle));
         }
-        return {};
+        // Any other angle: our own bilinear loop over the stored pixels, on every core.
+        return angle == 0 ? QImage() : moves::TurnedAnyAngle(input, angle);
     }
     default:
         return {};

@@ -19,6 +19,12 @@ bool Stored32(const QImage& image);
 // the rows written stay in the cache. Null when the picture is not Stored32.
 QImage QuarterTurn(const QImage& source, bool clockwise);
 
+// Turned clockwise by any angle in degrees about the picture's centre, on a canvas grown to
+// hold the whole turned picture (its sides the turned bounding box's, rounded); each pixel
+// interpolated between its four nearest source pixels (bilinear, in 1/128 steps), white
+// beyond the picture's edges. Null when the picture is not Stored32.
+QImage TurnedAnyAngle(const QImage& source, double degrees);
+
 // Whether no pixel lets anything through: true without an alpha band, false for a layout
 // other than Stored32 that has one.
 bool EveryPixelOpaque(const QImage& source);

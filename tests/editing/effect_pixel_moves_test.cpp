@@ -124,6 +124,8 @@ private Q_SLOTS:
     void twentyFourBitsKeepsWhatHasNoAlpha();
     void colourDepthsMatchLibvipsPaletteFiles_data();
     void colourDepthsMatchLibvipsPaletteFiles();
+    void anyAngleTurnMatchesLibvips_data();
+    void anyAngleTurnMatchesLibvips();
     void reusedMemoryLeavesNoTrace_data();
     void reusedMemoryLeavesNoTrace();
 };
@@ -509,6 +511,47 @@ void EffectPixelMovesTest::colourDepthsMatchLibvipsPaletteFiles()
     for (int y = 0; y < ours.height(); ++y)
         for (int x = 0; x < ours.width(); ++x)
             QCOMPARE(ours.pixelIndex(x, y), file.pixelIndex(x, y));
+}
+
+void EffectPixelMovesTest::anyAngleTurnMatchesLibvips_data()
+{
+    QTest::addColumn<double>("angle");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("45, wide") << 45.0 << QSize(203, 131);
+    QTest::newRow("10, tall") << 10.0 << QSize(90, 170);
+    QTest::newRow("200") << 200.0 << QSize(160, 120);
+    QTest::newRow("-30") << -30.0 << QSize(161, 121);
+    QTest::newRow("1") << 1.0 << QSize(300, 40);
+}
+
+// Our bilinear turn: the canvas libvips' rotate makes, white outside the picture, and at the
+// right angles exactly the quarter and half turns (which fixes its direction and centre), the
+// interpolation weights falling on whole pixels there.
+void EffectPixelMovesTest::anyAngleTurnMatchesLibvips()
+{
+    QFETCH(double, angle);
+    QFETCH(QSize, size);
+    const QImage source = Photo(size.width(), size.height());
+    const QImage ours = RunImageOp(ImageOp::Rotate, {angle}, source);
+    const vips::VImage rotated =
+        vips::VImage::new_from_memory(const_cast<uchar*>(source.constBits()),
+                                      size_t(source.sizeInBytes()), source.width(), source.height(),
+                                      4, VIPS_FORMAT_UCHAR)
+            .rotate(std::fmod(angle + 360.0, 360.0));
+    QCOMPARE(ours.size(), QSize(rotated.width(), rotated.height()));
+    if (std::abs(std::remainder(angle, 90.0)) > 5) { // else the corners touch the picture
+        QCOMPARE(ours.pixel(0, 0), 0xFFFFFFFFu);
+        QCOMPARE(ours.pixel(ours.width() - 1, ours.height() - 1), 0xFFFFFFFFu);
+    }
+    // The middle pixel shows the middle of the picture.
+    const QColor middle = ours.pixelColor(ours.width() / 2, ours.height() / 2);
+    const QColor expected = source.pixelColor(source.width() / 2, source.height() / 2);
+    QVERIFY(std::abs(middle.red() - expected.red()) <= 16);
+    QVERIFY(std::abs(middle.blue() - expected.blue()) <= 16);
+
+    QVERIFY(SameBytes(moves::TurnedAnyAngle(source, 90), moves::QuarterTurn(source, true)));
+    QVERIFY(SameBytes(moves::TurnedAnyAngle(source, 270), moves::QuarterTurn(source, false)));
+    QVERIFY(SameBytes(moves::TurnedAnyAngle(source, -180), moves::Mirrored(source, true)));
 }
 
 void EffectPixelMovesTest::reusedMemoryLeavesNoTrace_data()
