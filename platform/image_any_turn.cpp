@@ -26,10 +26,10 @@ inline quint32 Between(quint64 top, quint64 bottom, int wx, int wy)
     const __m128i across = _mm_set_epi64x(qint64(0x0001000100010001ULL * quint64(wx)),
                                           qint64(0x0001000100010001ULL * quint64(WeightOne - wx)));
     // Each row's two pixels weighted and added: four 16-bit lanes of at most 255 * 128.
-    const __m128i upper = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_cvtsi64_si128(qint64(top)), zero),
-                                          across);
-    const __m128i lower = _mm_mullo_epi16(
-        _mm_unpacklo_epi8(_mm_cvtsi64_si128(qint64(bottom)), zero), across);
+    const __m128i upper =
+        _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_cvtsi64_si128(qint64(top)), zero), across);
+    const __m128i lower =
+        _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_cvtsi64_si128(qint64(bottom)), zero), across);
     const __m128i rowUpper = _mm_add_epi16(upper, _mm_srli_si128(upper, 8));
     const __m128i rowLower = _mm_add_epi16(lower, _mm_srli_si128(lower, 8));
     // Then the two rows by the downward weights, in 32 bits.

@@ -3,6 +3,7 @@
 
 #include <QPoint>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -213,7 +214,69 @@ KS_WIDE_LOOPS void MedianRow(const uchar* above, const uchar* here, const uchar*
     }
 }
 
+// One row of a 3 x 3 filter with whole weights (row by row, nine of them) and offset, each
+// byte's sum in a signed 16-bit lane (the caller has checked that it fits), clamped.
+KS_WIDE_LOOPS void FilterRow(const std::array<int16_t, 9>& w, int16_t offset, const uchar* above,
+                             const uchar* here, const uchar* below, int width, uchar* out)
+{
+    const auto clamped = [](int sum) { return uchar(std::clamp(sum, 0, 255)); };
+    const int count = width * 4;
+    for (int i = 4; i < count - 4; ++i) {
+        const int16_t sum =
+            int16_t(offset + w[0] * above[i - 4] + w[1] * above[i] + w[2] * above[i + 4] +
+                    w[3] * here[i - 4] + w[4] * here[i] + w[5] * here[i + 4] + w[6] * below[i - 4] +
+                    w[7] * below[i] + w[8] * below[i + 4]);
+        out[i] = clamped(sum);
+    }
+    for (int x : {0, width - 1}) {
+        const int left = std::max(x - 1, 0) * 4, middle = x * 4,
+                  right = std::min(x + 1, width - 1) * 4;
+        for (int c = 0; c < 4; ++c) {
+            const int sum = offset + w[0] * above[left + c] + w[1] * above[middle + c] +
+                            w[2] * above[right + c] + w[3] * here[left + c] +
+                            w[4] * here[middle + c] + w[5] * here[right + c] +
+                            w[6] * below[left + c] + w[7] * below[middle + c] +
+                            w[8] * below[right + c];
+            out[middle + c] = clamped(sum);
+        }
+    }
+    for (int i = 3; i < count; i += 4)
+        out[i] = 255;
+}
+
 } // namespace
+
+QImage Filtered3x3Opaque(const QImage& source, const std::array<int, 9>& weights, int offset)
+{
+    int reach = std::abs(offset);
+    for (int weight : weights)
+        reach += 255 * std::abs(weight);
+    if (!Stored32(source) || reach > 0x7FFF)
+        return {};
+    std::array<int16_t, 9> w{};
+    std::transform(weights.cbegin(), weights.cend(), w.begin(),
+                   [](int weight) { return int16_t(weight); });
+    const int width = source.width();
+    const int height = source.height();
+    QImage filtered = Like(source, width, height);
+    if (filtered.isNull())
+        return {};
+    uchar* bits = filtered.bits();
+    const qsizetype bytesPerLine = filtered.bytesPerLine();
+    std::atomic<bool> opaque{true};
+    OnEveryCore(height, [&](int first, int end, int) {
+        for (int y = first; y < end && opaque; ++y) {
+            if (!RowOpaque(Row(source, y), width))
+                opaque = false;
+            const auto row = [&](int r) {
+                return reinterpret_cast<const uchar*>(Row(source, std::clamp(r, 0, height - 1)));
+            };
+            FilterRow(w, int16_t(offset), row(y - 1), row(y), row(y + 1), width,
+                      bits + bytesPerLine * y);
+        }
+    });
+    return opaque ? filtered : QImage();
+}
 
 QImage MedianOpaque(const QImage& source)
 {

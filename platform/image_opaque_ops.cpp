@@ -38,6 +38,26 @@ VImage ByteMap(const VImage& in, const std::vector<double>& factors,
     return in.maplut(VImage::new_from_memory_steal(table, 256 * 4, 256, 1, 4, VIPS_FORMAT_UCHAR));
 }
 
+// The 3 x 3 filter with whole weights and offset and a divisor of 1 (or 0, which means 1),
+// written out directly; null for any other, which libvips does.
+QImage FilterStored(const QImage& input, const QList<double>& args)
+{
+    if (args.size() < 9)
+        return {};
+    const double divisor = Arg(args, 9, 1);
+    const double offset = Arg(args, 10);
+    const auto whole = [](double value) {
+        return std::isfinite(value) && value == std::trunc(value) && std::abs(value) < 4096;
+    };
+    if ((divisor != 1 && divisor != 0) || !whole(offset) ||
+        !std::all_of(args.cbegin(), args.cbegin() + 9, whole))
+        return {};
+    std::array<int, 9> weights{};
+    std::transform(args.cbegin(), args.cbegin() + 9, weights.begin(),
+                   [](double weight) { return int(weight); });
+    return moves::Filtered3x3Opaque(input, weights, int(offset));
+}
+
 } // namespace
 
 VImage RunOnFourBands(ImageOp op, const QList<double>& args, const VImage& in)
@@ -87,6 +107,8 @@ QImage WrittenOut(ImageOp op, const QList<double>& args, const QImage& input)
         return blurs::SoftenStored(input, Arg(args, 0, 1));
     case ImageOp::Median:
         return moves::MedianOpaque(input);
+    case ImageOp::Filter3x3:
+        return FilterStored(input, args);
     case ImageOp::MotionBlur:
         return blurs::MotionBlurStored(input, args);
     default:

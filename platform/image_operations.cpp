@@ -390,6 +390,8 @@ QImage RunOnStoredPixels(ImageOp op, const QList<double>& args, const QImage& in
         direct = moves::EqualizedOpaque(source);
     else if (op == ImageOp::Outline)
         direct = moves::OutlineOfOpaque(source);
+    else if (op == ImageOp::Emboss)
+        direct = moves::ReliefOfOpaque(source);
     else if (op == ImageOp::Noise && Arg(args, 0) > 0 && Arg(args, 1) != 0)
         direct = moves::NoisyOpaque(source, Arg(args, 0) / 100.0, std::abs(Arg(args, 1)));
     if (!direct.isNull())

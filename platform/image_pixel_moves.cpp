@@ -187,19 +187,23 @@ QImage EqualizedOpaque(const QImage& source)
     return equalized;
 }
 
-QImage OutlineOfOpaque(const QImage& source)
+namespace {
+
+// A grey picture from the grey (the mean of the three colour bytes, as libvips' bandmean
+// rounds it) of each pixel's 3 x 3 neighbourhood, one column and row beyond each edge
+// repeating it, as the convolution extends a picture. level(above, here, below, x) gives the
+// grey level of pixel x - 1 from the three rows' greys.
+template <typename Level> QImage GreyOfNeighbourhoods(const QImage& source, const Level& level)
 {
     if (!Stored32(source))
         return {};
     const int width = source.width();
     const int height = source.height();
-    QImage outline = Like(source, width, height);
-    if (outline.isNull())
+    QImage result = Like(source, width, height);
+    if (result.isNull())
         return {};
-    uchar* bits = outline.bits();
-    const qsizetype bytesPerLine = outline.bytesPerLine();
-    // The grey of a row (the mean of its three colour bytes), one column beyond each end
-    // repeating the edge, as the convolution extends a picture.
+    uchar* bits = result.bits();
+    const qsizetype bytesPerLine = result.bytesPerLine();
     auto grey = [&](int y, std::vector<int>& row) {
         const quint32* in = Row(source, std::clamp(y, 0, height - 1));
         for (int x = 0; x < width; ++x) {
@@ -218,20 +222,39 @@ QImage OutlineOfOpaque(const QImage& source)
         for (int y = first; y < end; ++y) {
             grey(y + 1, below);
             quint32* out = Row(bits, bytesPerLine, y);
-            for (int x = 1; x <= width; ++x) {
-                // The Laplacian: eight times the centre less its eight neighbours.
-                const int sum = 9 * here[size_t(x)] -
-                                (above[size_t(x) - 1] + above[size_t(x)] + above[size_t(x) + 1] +
-                                 here[size_t(x) - 1] + here[size_t(x)] + here[size_t(x) + 1] +
-                                 below[size_t(x) - 1] + below[size_t(x)] + below[size_t(x) + 1]);
-                const quint32 level = quint32(std::max(0, 255 - 2 * std::abs(sum)));
-                out[x - 1] = 0xFF000000u | level * 0x010101u;
-            }
+            for (int x = 1; x <= width; ++x)
+                out[x - 1] = 0xFF000000u |
+                             quint32(level(above.data(), here.data(), below.data(), x)) * 0x010101u;
             std::swap(above, here);
             std::swap(here, below);
         }
     });
-    return outline;
+    return result;
+}
+
+} // namespace
+
+QImage OutlineOfOpaque(const QImage& source)
+{
+    return GreyOfNeighbourhoods(
+        source, [](const int* above, const int* here, const int* below, int x) {
+            // The Laplacian: eight times the centre less its eight neighbours.
+            const int sum =
+                9 * here[x] - (above[x - 1] + above[x] + above[x + 1] + here[x - 1] + here[x] +
+                               here[x + 1] + below[x - 1] + below[x] + below[x + 1]);
+            return std::max(0, 255 - 2 * std::abs(sum));
+        });
+}
+
+QImage ReliefOfOpaque(const QImage& source)
+{
+    return GreyOfNeighbourhoods(source,
+                                [](const int* above, const int* here, const int* below, int x) {
+                                    // -1 -1 0 / -1 0 1 / 0 1 1, plus 128.
+                                    const int sum = -above[x - 1] - above[x] - here[x - 1] +
+                                                    here[x + 1] + below[x] + below[x + 1] + 128;
+                                    return std::clamp(sum, 0, 255);
+                                });
 }
 
 QImage Bevelled(const QImage& source, int bevel, bool raised, const uchar* lighter,

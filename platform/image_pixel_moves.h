@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <array>
 #include <vector>
 
 namespace ks::platform::moves {
@@ -59,6 +60,12 @@ QImage BlurredOpaque(const QImage& source, const std::vector<int>& weights, int 
 // Stored32 picture. Null when a pixel is not opaque or there are more than 256 offsets.
 QImage StreakedOpaque(const QImage& source, const std::vector<QPoint>& offsets);
 
+// Each colour byte the sum of the same byte of the nine around it (3 x 3, row by row, the
+// edge pixels repeated beyond the edges) times whole weights, plus a whole offset, clamped to
+// 0-255, as libvips' integer convolution with a scale of 1 gives it; alpha stays 255. For an
+// opaque Stored32 picture; null otherwise, or when a sum could leave 16 bits.
+QImage Filtered3x3Opaque(const QImage& source, const std::array<int, 9>& weights, int offset);
+
 // Each colour byte the middle of the nine around it (3 x 3, the edge pixels repeated beyond
 // the edges), as libvips' rank filter gives it: for an opaque Stored32 picture; null
 // otherwise.
@@ -67,6 +74,11 @@ QImage MedianOpaque(const QImage& source);
 // The outline effect (the grey of each pixel's Laplacian, light where the picture is even) as
 // libvips works it out: for an opaque Stored32 picture; null otherwise.
 QImage OutlineOfOpaque(const QImage& source);
+
+// The emboss: the grey of each pixel's neighbourhood convolved with -1 -1 0 / -1 0 1 / 0 1 1,
+// plus 128, clamped, as libvips gives it (bandmean, integer conv), for an opaque Stored32
+// picture; null when the picture is not Stored32.
+QImage ReliefOfOpaque(const QImage& source);
 
 // The buttonize effect on a Stored32 picture: in a frame of bevel pixels, the colour bytes of
 // the side toward the top left (raised) or the bottom right (sunk) go through lighter, the rest

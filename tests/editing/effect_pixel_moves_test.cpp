@@ -111,7 +111,9 @@ private Q_SLOTS:
     void movesMatchQtsOwn();
     void equalizeMatchesLibvips_data();
     void equalizeMatchesLibvips();
-    void outlineMatchesLibvips();
+    void outlineAndEmbossMatchLibvips();
+    void filterMatchesLibvips_data();
+    void filterMatchesLibvips();
     void softenMatchesLibvips_data();
     void softenMatchesLibvips();
     void medianMatchesLibvips_data();
@@ -198,7 +200,7 @@ void EffectPixelMovesTest::equalizeMatchesLibvips()
     QVERIFY(same);
 }
 
-void EffectPixelMovesTest::outlineMatchesLibvips()
+void EffectPixelMovesTest::outlineAndEmbossMatchLibvips()
 {
     QVERIFY(ks::platform::vipsbridge::Ready());
     // Smooth stretches (light), sharp steps (dark) and the picture's edges.
@@ -207,28 +209,90 @@ void EffectPixelMovesTest::outlineMatchesLibvips()
     for (int y = 0; y < source.height(); ++y)
         for (int x = 0; x < source.width(); ++x)
             source.setPixel(x, y, x < 50 ? qRgb(x, y, x + y) : random.generate() | 0xFF000000u);
-    const QImage ours = moves::OutlineOfOpaque(source);
-    QCOMPARE(ours.size(), source.size());
-    const vips::VImage wrapped = vips::VImage::new_from_memory(
-        const_cast<uchar*>(source.constBits()), size_t(source.sizeInBytes()), source.width(),
-        source.height(), 4, VIPS_FORMAT_UCHAR);
-    const vips::VImage mask =
-        vips::VImage::new_matrixv(3, 3, -1.0, -1.0, -1.0, -1.0, 8.0, -1.0, -1.0, -1.0, -1.0);
     const vips::VImage grey =
-        (255 - wrapped.extract_band(0, vips::VImage::option()->set("n", 3))
-                       .bandmean()
-                       .conv(mask, vips::VImage::option()->set("precision", VIPS_PRECISION_FLOAT))
-                       .abs() *
-                   2)
+        vips::VImage::new_from_memory(const_cast<uchar*>(source.constBits()),
+                                      size_t(source.sizeInBytes()), source.width(), source.height(),
+                                      4, VIPS_FORMAT_UCHAR)
+            .extract_band(0, vips::VImage::option()->set("n", 3))
+            .bandmean();
+    const vips::VImage laplacian =
+        vips::VImage::new_matrixv(3, 3, -1.0, -1.0, -1.0, -1.0, 8.0, -1.0, -1.0, -1.0, -1.0);
+    vips::VImage relief =
+        vips::VImage::new_matrixv(3, 3, -1.0, -1.0, 0.0, -1.0, 0.0, 1.0, 0.0, 1.0, 1.0);
+    relief.set("offset", 128.0);
+    const struct {
+        QImage ours;
+        vips::VImage theirs;
+    } effects[] = {
+        {moves::OutlineOfOpaque(source),
+         (255 - grey.conv(laplacian, vips::VImage::option()->set("precision", VIPS_PRECISION_FLOAT))
+                        .abs() *
+                    2)
+             .cast(VIPS_FORMAT_UCHAR)},
+        {moves::ReliefOfOpaque(source),
+         grey.conv(relief, vips::VImage::option()->set("precision", VIPS_PRECISION_INTEGER))
+             .cast(VIPS_FORMAT_UCHAR)},
+    };
+    for (const auto& effect : effects) {
+        QCOMPARE(effect.ours.size(), source.size());
+        size_t length = 0;
+        auto* theirs = static_cast<uchar*>(effect.theirs.write_to_memory(&length));
+        QCOMPARE(qsizetype(length), qsizetype(source.width()) * source.height());
+        int different = 0;
+        for (int y = 0; y < source.height(); ++y)
+            for (int x = 0; x < source.width(); ++x) {
+                const uchar level = theirs[size_t(y) * size_t(source.width()) + size_t(x)];
+                different += effect.ours.pixel(x, y) == qRgb(level, level, level) ? 0 : 1;
+            }
+        g_free(theirs);
+        QCOMPARE(different, 0);
+    }
+}
+
+void EffectPixelMovesTest::filterMatchesLibvips_data()
+{
+    QTest::addColumn<QList<double>>("args"); // nine weights, divisor, offset
+    QTest::addColumn<QSize>("size");
+    const QList<double> sharp{-1, -1, -1, -1, 9, -1, -1, -1, -1, 1, 5};
+    QTest::newRow("the effect's") << sharp << QSize(203, 131);
+    QTest::newRow("one column") << sharp << QSize(1, 5);
+    QTest::newRow("two columns, one row") << sharp << QSize(2, 1);
+    QTest::newRow("relief, offset 128")
+        << QList<double>{-2, -1, 0, -1, 1, 1, 0, 1, 2, 0, 128} << QSize(64, 48);
+    QTest::newRow("strong, clipped both ways")
+        << QList<double>{3, -7, 3, -7, 20, -7, 3, -7, 3, 1, -40} << QSize(64, 48);
+}
+
+// A 3 x 3 filter with whole weights against libvips' integer convolution, edges included.
+void EffectPixelMovesTest::filterMatchesLibvips()
+{
+    QFETCH(QList<double>, args);
+    QFETCH(QSize, size);
+    const QImage source = Noisy(size.width(), size.height(), QImage::Format_RGB32);
+    std::array<int, 9> weights{};
+    std::transform(args.cbegin(), args.cbegin() + 9, weights.begin(),
+                   [](double weight) { return int(weight); });
+    const QImage ours = moves::Filtered3x3Opaque(source, weights, int(args.at(10)));
+    QCOMPARE(ours.size(), source.size());
+    QVERIFY(SameBytes(RunImageOp(ImageOp::Filter3x3, args, source), ours));
+    vips::VImage mask = vips::VImage::new_matrix(3, 3, args.mid(0, 9).toVector().data(), 9);
+    mask.set("scale", 1.0);
+    mask.set("offset", args.at(10));
+    const vips::VImage filtered =
+        vips::VImage::new_from_memory(const_cast<uchar*>(source.constBits()),
+                                      size_t(source.sizeInBytes()), source.width(), source.height(),
+                                      4, VIPS_FORMAT_UCHAR)
+            .extract_band(0, vips::VImage::option()->set("n", 3))
+            .conv(mask, vips::VImage::option()->set("precision", VIPS_PRECISION_INTEGER))
             .cast(VIPS_FORMAT_UCHAR);
     size_t length = 0;
-    auto* theirs = static_cast<uchar*>(grey.write_to_memory(&length));
-    QCOMPARE(qsizetype(length), qsizetype(source.width()) * source.height());
+    auto* theirs = static_cast<uchar*>(filtered.write_to_memory(&length));
+    QCOMPARE(qsizetype(length), qsizetype(source.width()) * source.height() * 3);
     int different = 0;
     for (int y = 0; y < source.height(); ++y)
         for (int x = 0; x < source.width(); ++x) {
-            const uchar level = theirs[size_t(y) * size_t(source.width()) + size_t(x)];
-            different += ours.pixel(x, y) == qRgb(level, level, level) ? 0 : 1;
+            const uchar* three = theirs + (size_t(y) * size_t(source.width()) + size_t(x)) * 3;
+            different += ours.pixel(x, y) == qRgb(three[2], three[1], three[0]) ? 0 : 1;
         }
     g_free(theirs);
     QCOMPARE(different, 0);
