@@ -41,7 +41,9 @@ template <typename T> using Liq = std::unique_ptr<T, LiqFree>;
 // colours (the picture's light and shade), worked out by libvips as its PNG writer does.
 QImage QuantiserInput(const QImage& plain, int bits)
 {
-    const QImage rgba = plain.convertToFormat(QImage::Format_RGBA8888);
+    QImage rgba = moves::RgbaBytesOf(plain);
+    if (rgba.isNull())
+        rgba = plain.convertToFormat(QImage::Format_RGBA8888);
     if (bits != 1 || rgba.isNull() || rgba.bytesPerLine() != qsizetype(rgba.width()) * 4)
         return rgba;
     const VImage grey =

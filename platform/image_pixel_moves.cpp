@@ -395,4 +395,31 @@ QImage OpaqueAsRgb32(const QImage& source)
     return plain;
 }
 
+QImage RgbaBytesOf(const QImage& source)
+{
+    if (source.format() != QImage::Format_RGB32)
+        return {};
+    QImage rgba = NewPicture(source.width(), source.height(), QImage::Format_RGBA8888);
+    if (rgba.isNull())
+        return {};
+    rgba.setDotsPerMeterX(source.dotsPerMeterX());
+    rgba.setDotsPerMeterY(source.dotsPerMeterY());
+    uchar* bits = rgba.bits();
+    const qsizetype bytesPerLine = rgba.bytesPerLine();
+    const int width = source.width();
+    // Blue and red trade places; green and alpha stay.
+    const auto swapped = [](quint32 pixel) {
+        return (pixel & 0xFF00FF00u) | ((pixel >> 16) & 0xFFu) | ((pixel & 0xFFu) << 16);
+    };
+    OnEveryCore(source.height(), [&](int first, int end, int) {
+        for (int y = first; y < end; ++y) {
+            const quint32* in = Row(source, y);
+            quint32* out = Row(bits, bytesPerLine, y);
+            for (int x = 0; x < width; ++x)
+                out[x] = swapped(in[x]);
+        }
+    });
+    return rgba;
+}
+
 } // namespace ks::platform::moves
