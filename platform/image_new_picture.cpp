@@ -1,6 +1,6 @@
 #include "image_new_picture.h"
 
-#include <cstdlib>
+#include <cstdint>
 #include <deque>
 #include <limits>
 #include <mutex>
@@ -11,6 +11,24 @@ namespace ks::platform::moves {
 namespace {
 
 constexpr size_t HugePage = size_t(2) << 20;
+
+// Memory of its own, mapped apart from the heap and aligned to a huge page, so that marking it
+// free for the kernel touches nothing the allocator keeps.
+void* MapPictureMemory(size_t bytes)
+{
+    const size_t span = bytes + HugePage;
+    void* mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return nullptr;
+    const auto start = reinterpret_cast<uintptr_t>(mapped);
+    const uintptr_t aligned = (start + HugePage - 1) & ~uintptr_t(HugePage - 1);
+    if (aligned > start)
+        munmap(mapped, aligned - start);
+    const uintptr_t end = start + span;
+    if (end > aligned + bytes)
+        munmap(reinterpret_cast<void*>(aligned + bytes), end - (aligned + bytes));
+    return reinterpret_cast<void*>(aligned);
+}
 
 // The memory of given-up pictures, newest last. Clearing the pages of a new 48 MB picture
 // costs the kernel more than most effects' own work; a picture given up is usually followed
@@ -44,7 +62,7 @@ public:
         const std::lock_guard lock(m_mutex);
         m_blocks.push_back({memory, bytes});
         while (m_blocks.size() > MaxBlocks) {
-            std::free(m_blocks.front().memory);
+            munmap(m_blocks.front().memory, m_blocks.front().bytes);
             m_blocks.pop_front();
         }
     }
@@ -92,7 +110,7 @@ QImage NewPicture(int width, int height, QImage::Format format)
     const size_t whole = (bytes + HugePage - 1) / HugePage * HugePage;
     void* memory = KeptMemory::instance().take(whole);
     if (!memory) {
-        memory = std::aligned_alloc(HugePage, whole);
+        memory = MapPictureMemory(whole);
         if (!memory)
             return {};
         madvise(memory, whole, MADV_HUGEPAGE); // a hint: without it, ordinary pages
