@@ -244,6 +244,34 @@ KS_WIDE_LOOPS void FilterRow(const std::array<int16_t, 9>& w, int16_t offset, co
         out[i] = 255;
 }
 
+// work(above, here, below, width, out) for each row of a Stored32 picture, with the rows
+// around it (the first and last rows repeated beyond the edges), into a new picture like it,
+// on every core; null when the picture is not Stored32 or a pixel is not opaque.
+template <typename RowWork> QImage EachRowWithNeighbours(const QImage& source, const RowWork& work)
+{
+    if (!Stored32(source))
+        return {};
+    const int width = source.width();
+    const int height = source.height();
+    QImage result = Like(source, width, height);
+    if (result.isNull())
+        return {};
+    uchar* bits = result.bits();
+    const qsizetype bytesPerLine = result.bytesPerLine();
+    std::atomic<bool> opaque{true};
+    OnEveryCore(height, [&](int first, int end, int) {
+        for (int y = first; y < end && opaque; ++y) {
+            if (!RowOpaque(Row(source, y), width))
+                opaque = false;
+            const auto row = [&](int r) {
+                return reinterpret_cast<const uchar*>(Row(source, std::clamp(r, 0, height - 1)));
+            };
+            work(row(y - 1), row(y), row(y + 1), width, bits + bytesPerLine * y);
+        }
+    });
+    return opaque ? result : QImage();
+}
+
 } // namespace
 
 QImage Filtered3x3Opaque(const QImage& source, const std::array<int, 9>& weights, int offset)
@@ -251,56 +279,19 @@ QImage Filtered3x3Opaque(const QImage& source, const std::array<int, 9>& weights
     int reach = std::abs(offset);
     for (int weight : weights)
         reach += 255 * std::abs(weight);
-    if (!Stored32(source) || reach > 0x7FFF)
+    if (reach > 0x7FFF)
         return {};
     std::array<int16_t, 9> w{};
     std::transform(weights.cbegin(), weights.cend(), w.begin(),
                    [](int weight) { return int16_t(weight); });
-    const int width = source.width();
-    const int height = source.height();
-    QImage filtered = Like(source, width, height);
-    if (filtered.isNull())
-        return {};
-    uchar* bits = filtered.bits();
-    const qsizetype bytesPerLine = filtered.bytesPerLine();
-    std::atomic<bool> opaque{true};
-    OnEveryCore(height, [&](int first, int end, int) {
-        for (int y = first; y < end && opaque; ++y) {
-            if (!RowOpaque(Row(source, y), width))
-                opaque = false;
-            const auto row = [&](int r) {
-                return reinterpret_cast<const uchar*>(Row(source, std::clamp(r, 0, height - 1)));
-            };
-            FilterRow(w, int16_t(offset), row(y - 1), row(y), row(y + 1), width,
-                      bits + bytesPerLine * y);
-        }
-    });
-    return opaque ? filtered : QImage();
+    return EachRowWithNeighbours(
+        source, [&](const uchar* above, const uchar* here, const uchar* below, int width,
+                    uchar* out) { FilterRow(w, int16_t(offset), above, here, below, width, out); });
 }
 
 QImage MedianOpaque(const QImage& source)
 {
-    if (!Stored32(source))
-        return {};
-    const int width = source.width();
-    const int height = source.height();
-    QImage median = Like(source, width, height);
-    if (median.isNull())
-        return {};
-    uchar* bits = median.bits();
-    const qsizetype bytesPerLine = median.bytesPerLine();
-    std::atomic<bool> opaque{true};
-    OnEveryCore(height, [&](int first, int end, int) {
-        for (int y = first; y < end && opaque; ++y) {
-            if (!RowOpaque(Row(source, y), width))
-                opaque = false;
-            const auto row = [&](int r) {
-                return reinterpret_cast<const uchar*>(Row(source, std::clamp(r, 0, height - 1)));
-            };
-            MedianRow(row(y - 1), row(y), row(y + 1), width, bits + bytesPerLine * y);
-        }
-    });
-    return opaque ? median : QImage();
+    return EachRowWithNeighbours(source, MedianRow);
 }
 
 QImage StreakedOpaque(const QImage& source, const std::vector<QPoint>& offsets)
