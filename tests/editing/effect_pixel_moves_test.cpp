@@ -621,8 +621,9 @@ void EffectPixelMovesTest::anyAngleTurnMatchesLibvips()
 void EffectPixelMovesTest::reusedMemoryLeavesNoTrace_data()
 {
     QTest::addColumn<QString>("word");
+    // The colour depths make palettes, or a view of the picture itself, not new 32-bit pictures.
     for (const pixmoor::EffectRow& row : pixmoor::EffectTable())
-        if (row.kind == pixmoor::EffectKind::Operation)
+        if (row.kind == pixmoor::EffectKind::Operation && row.op != ImageOp::ColourDepth)
             QTest::newRow(row.word) << QString::fromLatin1(row.word);
 }
 
