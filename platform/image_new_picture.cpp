@@ -48,6 +48,7 @@ public:
         for (auto block = m_blocks.begin(); block != m_blocks.end(); ++block) {
             if (block->bytes == bytes) {
                 void* memory = block->memory;
+                m_bytes -= bytes;
                 m_blocks.erase(block);
                 return memory;
             }
@@ -58,11 +59,17 @@ public:
     void give(void* memory, size_t bytes)
     {
         // The kernel may take the pages back while they are kept; a write before that keeps them.
+        if (bytes > MaxBytes) {
+            munmap(memory, bytes);
+            return;
+        }
         madvise(memory, bytes, MADV_FREE);
         const std::lock_guard lock(m_mutex);
         m_blocks.push_back({memory, bytes});
-        while (m_blocks.size() > MaxBlocks) {
+        m_bytes += bytes;
+        while (m_blocks.size() > MaxBlocks || m_bytes > MaxBytes) {
             munmap(m_blocks.front().memory, m_blocks.front().bytes);
+            m_bytes -= m_blocks.front().bytes;
             m_blocks.pop_front();
         }
     }
@@ -74,13 +81,17 @@ public:
     }
 
 private:
+    // Two pictures, and no more memory than two of 64 megapixels: beyond that, holding it
+    // would cost more than clearing it.
     static constexpr size_t MaxBlocks = 2;
+    static constexpr size_t MaxBytes = size_t(512) << 20;
     struct Block {
         void* memory;
         size_t bytes;
     };
     std::mutex m_mutex;
     std::deque<Block> m_blocks;
+    size_t m_bytes = 0;
 };
 
 struct PictureMemory {

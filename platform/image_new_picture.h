@@ -12,9 +12,10 @@ namespace ks::platform::moves {
 // when there is no memory for it. Its bytes are not cleared: the caller writes every pixel.
 //
 // The memory of such a picture is kept when the picture goes (an effect undone, the oldest
-// undo step dropped), at most two of them, and handed to the next new picture of the same
-// size, which then costs no page faults at all. Kept memory is marked free for the kernel
-// (MADV_FREE): under memory pressure it takes the pages back, and they come back cleared.
+// undo step dropped), at most two pictures' and 512 MB, and handed to the next new picture of
+// the same size, which then costs no page faults at all. Kept memory is marked free for the
+// kernel (MADV_FREE): under memory pressure it takes the pages back, and they come back
+// cleared.
 QImage NewPicture(int width, int height, QImage::Format format);
 
 // How many pictures' memory is kept for reuse now (for tests).
