@@ -16,8 +16,8 @@ namespace ks::platform::moves {
 // Whether the picture is stored as 32-bit RGB32, ARGB32 or premultiplied ARGB32.
 bool Stored32(const QImage& image);
 
-// A quarter turn, clockwise or not, in tiles of 64 x 64 pixels so that both the rows read and
-// the rows written stay in the cache. Null when the picture is not Stored32.
+// A quarter turn, clockwise or not, in tiles of 64 x 64 pixels so that the rows read stay in
+// the cache. Null when the picture is not Stored32.
 QImage QuarterTurn(const QImage& source, bool clockwise);
 
 // Turned clockwise by any angle in degrees about the picture's centre, on a canvas grown to
