@@ -76,11 +76,6 @@ QImage TurnedAnyAngle(const QImage& source, double degrees)
         return {};
     const int outWidth = int(newWidth);
     const int outHeight = int(newHeight);
-    QImage turned = Like(source, outWidth, outHeight);
-    if (turned.isNull())
-        return {};
-    uchar* bits = turned.bits();
-    const qsizetype bytesPerLine = turned.bytesPerLine();
     const double scale = double(quint64(1) << FractionBits);
     // Result pixel (X, Y) shows the source at the centres' offsets turned back: one step right
     // moves (cos, -sin) in the source, one step down (sin, cos).
@@ -89,12 +84,11 @@ QImage TurnedAnyAngle(const QImage& source, double degrees)
     const qint64 stepY = fixed(-sine);
     // In tiles of the result: a row of the result crosses the source slantwise, touching a
     // source row (and its memory page) at nearly every pixel; a tile's source stays at hand.
-    const auto span = [&](int row, int firstColumn, int endColumn) {
+    const auto span = [&](quint32* out, int row, int firstColumn, int endColumn) {
         const double u = firstColumn + 0.5 - outWidth / 2.0;
         const double v = row + 0.5 - outHeight / 2.0;
         qint64 x = fixed(u * cosine + v * sine + width / 2.0 - 0.5);
         qint64 y = fixed(-u * sine + v * cosine + height / 2.0 - 0.5);
-        quint32* out = Row(bits, bytesPerLine, row);
         for (int column = firstColumn; column < endColumn; ++column, x += stepX, y += stepY) {
             const qint64 left = x >> FractionBits;
             const qint64 top = y >> FractionBits;
@@ -119,12 +113,12 @@ QImage TurnedAnyAngle(const QImage& source, double degrees)
                                   Pair(at(left, top + 1), at(left + 1, top + 1)), wx, wy);
         }
     };
-    OnEveryCore(outHeight, [&](int first, int end, int) {
+    return NewByRows(source, outWidth, outHeight, [&](int first, int end, const auto& out) {
         for (int column = 0; column < outWidth; column += Tile)
             for (int row = first; row < end; ++row)
-                span(row, column, std::min(outWidth, column + Tile));
+                span(out(row), row, column, std::min(outWidth, column + Tile));
+        return true;
     });
-    return turned;
 }
 
 } // namespace ks::platform::moves

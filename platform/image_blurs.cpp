@@ -4,7 +4,6 @@
 #include <QPoint>
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -139,13 +138,7 @@ QImage BlurredOpaque(const QImage& source, const std::vector<int>& weights, int 
     const int width = source.width();
     const int height = source.height();
     const int count = width * 4;
-    QImage blurred = Like(source, width, height);
-    if (blurred.isNull())
-        return {};
-    uchar* bits = blurred.bits();
-    const qsizetype bytesPerLine = blurred.bytesPerLine();
-    std::atomic<bool> opaque{true};
-    OnEveryCore(height, [&](int first, int end, int) {
+    return NewByRows(source, width, height, [&](int first, int end, const auto& out) {
         // The rows of the piece and reach rows above and below it (the picture's first and
         // last rows repeated beyond its edges) blurred along, then down the columns; the
         // alphas checked on the way.
@@ -153,21 +146,21 @@ QImage BlurredOpaque(const QImage& source, const std::vector<int>& weights, int 
         const int rows = end - first + 2 * blur.reach;
         std::vector<uchar> along(size_t(rows) * size_t(count));
         std::vector<uint16_t> total(static_cast<size_t>(count));
-        for (int r = 0; r < rows && opaque; ++r) {
+        for (int r = 0; r < rows; ++r) {
             const quint32* in = Row(source, std::clamp(top + r, 0, height - 1));
             if (!RowOpaque(in, width))
-                opaque = false;
+                return false;
             AlongRow(blur, reinterpret_cast<const uchar*>(in), width, total.data(),
                      along.data() + size_t(r) * size_t(count));
         }
         std::vector<const uchar*> window(blur.weights.size());
-        for (int y = first; y < end && opaque; ++y) {
+        for (int y = first; y < end; ++y) {
             for (size_t k = 0; k < window.size(); ++k)
                 window[k] = along.data() + (size_t(y - first) + k) * size_t(count);
-            DownColumns(blur, window.data(), count, total.data(), bits + bytesPerLine * y);
+            DownColumns(blur, window.data(), count, total.data(), reinterpret_cast<uchar*>(out(y)));
         }
+        return true;
     });
-    return opaque ? blurred : QImage();
 }
 
 namespace {
@@ -249,27 +242,19 @@ KS_WIDE_LOOPS void FilterRow(const std::array<int16_t, 9>& w, int16_t offset, co
 // on every core; null when the picture is not Stored32 or a pixel is not opaque.
 template <typename RowWork> QImage EachRowWithNeighbours(const QImage& source, const RowWork& work)
 {
-    if (!Stored32(source))
-        return {};
     const int width = source.width();
     const int height = source.height();
-    QImage result = Like(source, width, height);
-    if (result.isNull())
-        return {};
-    uchar* bits = result.bits();
-    const qsizetype bytesPerLine = result.bytesPerLine();
-    std::atomic<bool> opaque{true};
-    OnEveryCore(height, [&](int first, int end, int) {
-        for (int y = first; y < end && opaque; ++y) {
+    const auto row = [&](int r) {
+        return reinterpret_cast<const uchar*>(Row(source, std::clamp(r, 0, height - 1)));
+    };
+    return NewByRows(source, width, height, [&](int first, int end, const auto& out) {
+        for (int y = first; y < end; ++y) {
             if (!RowOpaque(Row(source, y), width))
-                opaque = false;
-            const auto row = [&](int r) {
-                return reinterpret_cast<const uchar*>(Row(source, std::clamp(r, 0, height - 1)));
-            };
-            work(row(y - 1), row(y), row(y + 1), width, bits + bytesPerLine * y);
+                return false;
+            work(row(y - 1), row(y), row(y + 1), width, reinterpret_cast<uchar*>(out(y)));
         }
+        return true;
     });
-    return opaque ? result : QImage();
 }
 
 } // namespace
@@ -306,27 +291,21 @@ QImage StreakedOpaque(const QImage& source, const std::vector<QPoint>& offsets)
         return {};
     const int width = source.width();
     const int height = source.height();
-    QImage streaked = Like(source, width, height);
-    if (streaked.isNull())
-        return {};
-    uchar* bits = streaked.bits();
-    const qsizetype bytesPerLine = streaked.bytesPerLine();
-    std::atomic<bool> opaque{true};
-    OnEveryCore(height, [&](int first, int end, int) {
+    return NewByRows(source, width, height, [&](int first, int end, const auto& out) {
         std::vector<uint16_t> total(static_cast<size_t>(width) * 4);
-        for (int y = first; y < end && opaque; ++y) {
+        for (int y = first; y < end; ++y) {
             if (!RowOpaque(Row(source, y), width))
-                opaque = false;
+                return false;
             std::fill(total.begin(), total.end(), uint16_t(0));
             for (const QPoint& offset : offsets) {
                 const auto* in = reinterpret_cast<const uchar*>(
                     Row(source, std::clamp(y + offset.y(), 0, height - 1)));
                 AddShifted(in, width, offset.x(), 1, total.data());
             }
-            Divide(blur, total.data(), width * 4, bits + bytesPerLine * y);
+            Divide(blur, total.data(), width * 4, reinterpret_cast<uchar*>(out(y)));
         }
+        return true;
     });
-    return opaque ? streaked : QImage();
 }
 
 } // namespace ks::platform::moves

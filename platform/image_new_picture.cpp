@@ -108,6 +108,13 @@ void GiveUpPicture(void* info)
 
 } // namespace
 
+bool Stored32(const QImage& image)
+{
+    const QImage::Format format = image.format();
+    return !image.isNull() && (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+                               format == QImage::Format_ARGB32_Premultiplied);
+}
+
 QImage NewPicture(int width, int height, QImage::Format format)
 {
     const int depth = QImage::toPixelFormat(format).bitsPerPixel();

@@ -1,10 +1,14 @@
 #pragma once
 // New pictures for the pixel work, in huge pages where the system gives them, in the memory
-// of a picture of the same size given up a moment before where there is one.
+// of a picture of the same size given up a moment before where there is one; and the 32-bit
+// layouts the pixel work takes.
 
 #include <QImage>
 
 namespace ks::platform::moves {
+
+// Whether the picture is stored as 32-bit RGB32, ARGB32 or premultiplied ARGB32.
+bool Stored32(const QImage& image);
 
 // A new picture of that size and format (32 or 8 bits a pixel) whose large memory is asked in
 // huge pages where the system gives them on request: a 48 MB picture is then written into

@@ -14,13 +14,6 @@ namespace ks::platform::moves {
 
 using vips::VImage;
 
-bool Stored32(const QImage& image)
-{
-    const QImage::Format format = image.format();
-    return !image.isNull() && (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
-                               format == QImage::Format_ARGB32_Premultiplied);
-}
-
 bool EveryPixelOpaque(const QImage& source)
 {
     if (!source.hasAlphaChannel())
@@ -42,33 +35,20 @@ QImage CopyOf(const QImage& source)
 {
     if (!Stored32(source))
         return source.copy();
-    QImage copy = Like(source, source.width(), source.height());
-    if (copy.isNull())
-        return {};
-    uchar* bits = copy.bits();
-    const qsizetype bytesPerLine = copy.bytesPerLine();
     const int width = source.width();
-    OnEveryCore(source.height(), [&](int first, int end, int) {
+    return NewByRows(source, width, source.height(), [&](int first, int end, const auto& out) {
         for (int y = first; y < end; ++y)
-            CopyRow(Row(source, y), Row(bits, bytesPerLine, y), width);
+            CopyRow(Row(source, y), out(y), width);
+        return true;
     });
-    return copy;
 }
 
 QImage NegativeOfOpaque(const QImage& source)
 {
-    if (!Stored32(source))
-        return {};
-    QImage negative = Like(source, source.width(), source.height());
-    if (negative.isNull())
-        return {};
     // 255 - each colour byte; alpha is 255.
-    uchar* bits = negative.bits();
-    const qsizetype bytesPerLine = negative.bytesPerLine();
     const int width = source.width();
-    std::atomic<bool> opaque{true};
-    OnEveryCore(source.height(), [&](int first, int end, int) {
-        for (int y = first; y < end && opaque; ++y) {
+    return NewByRows(source, width, source.height(), [&](int first, int end, const auto& out) {
+        for (int y = first; y < end; ++y) {
             const quint32* in = Row(source, y);
             quint32 all = 0xFFFFFFFFu;
 #if defined(__SSE2__)
@@ -82,7 +62,7 @@ QImage NegativeOfOpaque(const QImage& source)
 #else
             const auto four = [](int) { return 0; };
 #endif
-            StreamRow(Row(bits, bytesPerLine, y), width, four, [&](int x) {
+            StreamRow(out(y), width, four, [&](int x) {
                 all &= in[x];
                 return in[x] ^ 0x00FFFFFFu;
             });
@@ -92,10 +72,10 @@ QImage NegativeOfOpaque(const QImage& source)
                               _mm_and_si128(_mm_srli_si128(every, 8), _mm_srli_si128(every, 12)))));
 #endif
             if ((all >> 24) != 0xFF)
-                opaque = false;
+                return false;
         }
+        return true;
     });
-    return opaque ? negative : QImage();
 }
 
 QImage EqualizedOpaque(const QImage& source)
@@ -168,23 +148,18 @@ QImage EqualizedOpaque(const QImage& source)
         red[value] = quint32(table[value * 4 + 2]) << 16;
     }
     g_free(table);
-    QImage equalized = Like(source, width, height);
-    if (equalized.isNull())
-        return {};
-    uchar* bits = equalized.bits();
-    const qsizetype bytesPerLine = equalized.bytesPerLine();
-    OnEveryCore(height, [&](int first, int end, int) {
+    return NewByRows(source, width, height, [&](int first, int end, const auto& out) {
         for (int y = first; y < end; ++y) {
             const quint32* in = Row(source, y);
-            quint32* out = Row(bits, bytesPerLine, y);
+            quint32* row = out(y);
             for (int x = 0; x < width; ++x) {
                 const quint32 pixel = in[x];
-                out[x] = 0xFF000000u | blue[pixel & 0xFF] | green[(pixel >> 8) & 0xFF] |
+                row[x] = 0xFF000000u | blue[pixel & 0xFF] | green[(pixel >> 8) & 0xFF] |
                          red[(pixel >> 16) & 0xFF];
             }
         }
+        return true;
     });
-    return equalized;
 }
 
 namespace {
@@ -195,15 +170,8 @@ namespace {
 // grey level of pixel x - 1 from the three rows' greys.
 template <typename Level> QImage GreyOfNeighbourhoods(const QImage& source, const Level& level)
 {
-    if (!Stored32(source))
-        return {};
     const int width = source.width();
     const int height = source.height();
-    QImage result = Like(source, width, height);
-    if (result.isNull())
-        return {};
-    uchar* bits = result.bits();
-    const qsizetype bytesPerLine = result.bytesPerLine();
     auto grey = [&](int y, std::vector<int>& row) {
         const quint32* in = Row(source, std::clamp(y, 0, height - 1));
         for (int x = 0; x < width; ++x) {
@@ -214,22 +182,22 @@ template <typename Level> QImage GreyOfNeighbourhoods(const QImage& source, cons
         row[0] = row[1];
         row[size_t(width) + 1] = row[size_t(width)];
     };
-    OnEveryCore(height, [&](int first, int end, int) {
+    return NewByRows(source, width, height, [&](int first, int end, const auto& out) {
         std::vector<int> above(size_t(width) + 2), here(size_t(width) + 2),
             below(size_t(width) + 2);
         grey(first - 1, above);
         grey(first, here);
         for (int y = first; y < end; ++y) {
             grey(y + 1, below);
-            quint32* out = Row(bits, bytesPerLine, y);
+            quint32* row = out(y);
             for (int x = 1; x <= width; ++x)
-                out[x - 1] = 0xFF000000u |
+                row[x - 1] = 0xFF000000u |
                              quint32(level(above.data(), here.data(), below.data(), x)) * 0x010101u;
             std::swap(above, here);
             std::swap(here, below);
         }
+        return true;
     });
-    return result;
 }
 
 } // namespace
@@ -267,13 +235,10 @@ QImage Bevelled(const QImage& source, int bevel, bool raised, const uchar* light
         return {};
     const int width = source.width();
     const int height = source.height();
-    uchar* bits = result.bits();
-    const qsizetype bytesPerLine = result.bytesPerLine();
     const bool alpha = source.hasAlphaChannel();
-    std::atomic<bool> opaque{true};
-    OnEveryCore(height, [&](int first, int end, int) {
-        for (int y = first; y < end && opaque; ++y) {
-            uchar* row = bits + bytesPerLine * y;
+    const bool opaque = WriteRows(result, [&](int first, int end, const auto& out) {
+        for (int y = first; y < end; ++y) {
+            auto* row = reinterpret_cast<uchar*>(out(y));
             const bool across = y < bevel || y >= height - bevel; // a whole row of the bevel
             for (int x = 0; x < width; ++x) {
                 if (!across && x == bevel)
@@ -286,12 +251,13 @@ QImage Bevelled(const QImage& source, int bevel, bool raised, const uchar* light
                     (raised ? nearEdge <= farEdge : nearEdge > farEdge) ? lighter : darker;
                 uchar* pixel = row + size_t(x) * 4;
                 if (alpha && pixel[3] != 255)
-                    opaque = false;
+                    return false;
                 pixel[0] = level[pixel[0]];
                 pixel[1] = level[pixel[1]];
                 pixel[2] = level[pixel[2]]; // alpha, the last byte, stays 255
             }
         }
+        return true;
     });
     return opaque ? result : QImage();
 }
@@ -343,16 +309,11 @@ QImage NoisyOpaque(const QImage& source, double share, double strength)
         offsets[size_t(i)] = int(std::lround(z * strength));
     }
     const quint64 picked = quint64(std::clamp(share, 0.0, 1.0) * double(1 << 20));
-    QImage noisy = Like(source, source.width(), source.height());
-    if (noisy.isNull())
-        return {};
-    uchar* bits = noisy.bits();
-    const qsizetype bytesPerLine = noisy.bytesPerLine();
     const int width = source.width();
-    OnEveryCore(source.height(), [&](int first, int end, int) {
+    return NewByRows(source, width, source.height(), [&](int first, int end, const auto& out) {
         for (int y = first; y < end; ++y) {
             const quint32* in = Row(source, y);
-            quint32* out = Row(bits, bytesPerLine, y);
+            quint32* row = out(y);
             RowRandom random{quint64(y)};
             for (int x = 0; x < width; ++x) {
                 quint32 pixel = in[x];
@@ -368,11 +329,11 @@ QImage NoisyOpaque(const QImage& source, double share, double strength)
                                 (quint32(std::clamp(level, 0, 255)) << shift);
                     }
                 }
-                out[x] = pixel;
+                row[x] = pixel;
             }
         }
+        return true;
     });
-    return noisy;
 }
 
 QImage OpaqueAsRgb32(const QImage& source)
@@ -404,20 +365,19 @@ QImage RgbaBytesOf(const QImage& source)
         return {};
     rgba.setDotsPerMeterX(source.dotsPerMeterX());
     rgba.setDotsPerMeterY(source.dotsPerMeterY());
-    uchar* bits = rgba.bits();
-    const qsizetype bytesPerLine = rgba.bytesPerLine();
     const int width = source.width();
     // Blue and red trade places; green and alpha stay.
     const auto swapped = [](quint32 pixel) {
         return (pixel & 0xFF00FF00u) | ((pixel >> 16) & 0xFFu) | ((pixel & 0xFFu) << 16);
     };
-    OnEveryCore(source.height(), [&](int first, int end, int) {
+    WriteRows(rgba, [&](int first, int end, const auto& out) {
         for (int y = first; y < end; ++y) {
             const quint32* in = Row(source, y);
-            quint32* out = Row(bits, bytesPerLine, y);
+            quint32* row = out(y);
             for (int x = 0; x < width; ++x)
-                out[x] = swapped(in[x]);
+                row[x] = swapped(in[x]);
         }
+        return true;
     });
     return rgba;
 }

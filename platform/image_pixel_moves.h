@@ -4,6 +4,7 @@
 // libvips or Qt's single-threaded routines spend up to twice as long. Only the effects' own
 // code includes this.
 
+#include "image_new_picture.h"
 #include "imaging_vips.h"
 
 #include <QImage>
@@ -12,9 +13,6 @@
 #include <vector>
 
 namespace ks::platform::moves {
-
-// Whether the picture is stored as 32-bit RGB32, ARGB32 or premultiplied ARGB32.
-bool Stored32(const QImage& image);
 
 // A quarter turn, clockwise or not, in tiles of 64 x 64 pixels so that the rows read stay in
 // the cache. Null when the picture is not Stored32.

@@ -62,6 +62,37 @@ inline quint32* Row(uchar* bits, qsizetype bytesPerLine, int y)
     return reinterpret_cast<quint32*>(bits + bytesPerLine * y);
 }
 
+// The rows of a 32-bit picture written piece by piece on every core: write(first, end, out)
+// fills rows [first, end), out(y) being row y's pixels, and returns false to give the picture
+// up (on a pixel that is not opaque); the pieces not yet begun are then skipped. False when a
+// piece gave up.
+template <typename Write> bool WriteRows(QImage& picture, const Write& write)
+{
+    uchar* bits = picture.bits();
+    const qsizetype bytesPerLine = picture.bytesPerLine();
+    const auto out = [bits, bytesPerLine](int y) { return Row(bits, bytesPerLine, y); };
+    std::atomic<bool> whole{true};
+    OnEveryCore(picture.height(), [&](int first, int end, int) {
+        if (whole && !write(first, end, out))
+            whole = false;
+    });
+    return whole;
+}
+
+// A new picture like a Stored32 source (Like), of the given size, its rows written as
+// WriteRows writes them. Null when the source is not Stored32, there is no memory for it, or
+// a piece gave up.
+template <typename Write>
+QImage NewByRows(const QImage& source, int width, int height, const Write& write)
+{
+    if (!Stored32(source))
+        return {};
+    QImage result = Like(source, width, height);
+    if (result.isNull() || !WriteRows(result, write))
+        return {};
+    return result;
+}
+
 // out[0 .. width) written past the cache: a new picture is too large to stay there, and
 // the processor then need not read each line in before overwriting it (a third of the memory
 // traffic of a one-pass effect). four(x) gives pixels x .. x + 3 as one vector, one(x) pixel

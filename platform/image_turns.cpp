@@ -28,8 +28,8 @@ void TurnPiece(const quint32* in, qsizetype stride, int width, int height, quint
 #if defined(__SSE2__)
 // Four rows of four pixels turned at once: read as four vectors, transposed in registers and
 // written as four.
-void TurnBlock(const quint32* in, qsizetype stride, int width, int height, uchar* bits,
-               qsizetype bytesPerLine, int x, int y, bool clockwise, bool aligned)
+void TurnBlock(const quint32* in, qsizetype stride, int width, int height, quint32* const rows[4],
+               int x, int y, bool clockwise)
 {
     __m128i r[4];
     for (int i = 0; i < 4; ++i) {
@@ -51,8 +51,8 @@ void TurnBlock(const quint32* in, qsizetype stride, int width, int height, uchar
                                 _mm_unpacklo_epi64(t2, t3), _mm_unpackhi_epi64(t2, t3)};
     // Written past the cache where aligned: the blocks along a row fill its lines in turn.
     for (int j = 0; j < 4; ++j) {
-        auto* out = reinterpret_cast<__m128i*>(Row(bits, bytesPerLine, y + j) + x);
-        if (aligned)
+        auto* out = reinterpret_cast<__m128i*>(rows[j] + x);
+        if ((reinterpret_cast<quintptr>(out) & 15) == 0)
             _mm_stream_si128(out, columns[j]);
         else
             _mm_storeu_si128(out, columns[j]);
@@ -64,88 +64,54 @@ void TurnBlock(const quint32* in, qsizetype stride, int width, int height, uchar
 
 QImage QuarterTurn(const QImage& source, bool clockwise)
 {
-    if (!Stored32(source))
-        return {};
     const int width = source.width();
     const int height = source.height();
-    QImage turned = Like(source, height, width);
-    if (turned.isNull())
-        return {};
-    uchar* bits = turned.bits();
-    const qsizetype bytesPerLine = turned.bytesPerLine();
     const auto* in = reinterpret_cast<const quint32*>(source.constBits());
     const qsizetype stride = source.bytesPerLine() / 4;
+    // A piece is a row of tiles of the result; a tile keeps the rows read in the cache while
+    // the rows written fill their lines in turn.
+    return NewByRows(source, height, width, [&](int y0, int y1, const auto& out) {
+        for (int x0 = 0; x0 < height; x0 += Tile) {
+            const int x1 = std::min(height, x0 + Tile);
+            int y = y0;
 #if defined(__SSE2__)
-    // Every block's stores aligned when the rows and the tiles are.
-    const bool aligned = (reinterpret_cast<quintptr>(bits) & 15) == 0 && bytesPerLine % 16 == 0;
-#endif
-    // Rows of tiles of the result, each share of them on a core of its own; a tile keeps the
-    // rows read in the cache while the rows written fill their lines in turn.
-    OnEveryCore(
-        (width + Tile - 1) / Tile,
-        [&](int firstTile, int endTile, int) {
-            for (int y0 = firstTile * Tile; y0 < std::min(width, endTile * Tile); y0 += Tile) {
-                const int y1 = std::min(width, y0 + Tile);
-                for (int x0 = 0; x0 < height; x0 += Tile) {
-                    const int x1 = std::min(height, x0 + Tile);
-                    int y = y0;
-#if defined(__SSE2__)
-                    const int blockEnd = x0 + (x1 - x0) / 4 * 4;
-                    for (; y + 4 <= y1; y += 4) {
-                        for (int x = x0; x < blockEnd; x += 4)
-                            TurnBlock(in, stride, width, height, bits, bytesPerLine, x, y,
-                                      clockwise, aligned);
-                        for (int row = y; row < y + 4; ++row)
-                            TurnPiece(in, stride, width, height, Row(bits, bytesPerLine, row), row,
-                                      blockEnd, x1, clockwise);
-                    }
-#endif
-                    for (; y < y1; ++y)
-                        TurnPiece(in, stride, width, height, Row(bits, bytesPerLine, y), y, x0, x1,
-                                  clockwise);
-                }
+            const int blockEnd = x0 + (x1 - x0) / 4 * 4;
+            for (; y + 4 <= y1; y += 4) {
+                quint32* const rows[4] = {out(y), out(y + 1), out(y + 2), out(y + 3)};
+                for (int x = x0; x < blockEnd; x += 4)
+                    TurnBlock(in, stride, width, height, rows, x, y, clockwise);
+                for (int row = y; row < y + 4; ++row)
+                    TurnPiece(in, stride, width, height, out(row), row, blockEnd, x1, clockwise);
             }
-#if defined(__SSE2__)
-            _mm_sfence();
 #endif
-        },
-        1);
-    return turned;
+            for (; y < y1; ++y)
+                TurnPiece(in, stride, width, height, out(y), y, x0, x1, clockwise);
+        }
+#if defined(__SSE2__)
+        _mm_sfence();
+#endif
+        return true;
+    });
 }
 
 QImage UpsideDown(const QImage& source)
 {
-    if (!Stored32(source))
-        return {};
-    const int height = source.height();
-    QImage flipped = Like(source, source.width(), height);
-    if (flipped.isNull())
-        return {};
-    uchar* bits = flipped.bits();
-    const qsizetype bytesPerLine = flipped.bytesPerLine();
     const int width = source.width();
-    OnEveryCore(height, [&](int first, int end, int) {
+    const int height = source.height();
+    return NewByRows(source, width, height, [&](int first, int end, const auto& out) {
         for (int y = first; y < end; ++y)
-            CopyRow(Row(source, height - 1 - y), Row(bits, bytesPerLine, y), width);
+            CopyRow(Row(source, height - 1 - y), out(y), width);
+        return true;
     });
-    return flipped;
 }
 
 QImage Mirrored(const QImage& source, bool upsideDown)
 {
-    if (!Stored32(source))
-        return {};
     const int width = source.width();
     const int height = source.height();
-    QImage mirrored = Like(source, width, height);
-    if (mirrored.isNull())
-        return {};
-    uchar* bits = mirrored.bits();
-    const qsizetype bytesPerLine = mirrored.bytesPerLine();
-    OnEveryCore(height, [&](int first, int end, int) {
+    return NewByRows(source, width, height, [&](int first, int end, const auto& out) {
         for (int y = first; y < end; ++y) {
             const quint32* in = Row(source, upsideDown ? height - 1 - y : y);
-            quint32* out = Row(bits, bytesPerLine, y);
 #if defined(__SSE2__)
             // Four pixels at a time, their order reversed in a register.
             const auto four = [in, width](int x) {
@@ -154,10 +120,10 @@ QImage Mirrored(const QImage& source, bool upsideDown)
 #else
             const auto four = [](int) { return 0; };
 #endif
-            StreamRow(out, width, four, [in, width](int x) { return in[width - 1 - x]; });
+            StreamRow(out(y), width, four, [in, width](int x) { return in[width - 1 - x]; });
         }
+        return true;
     });
-    return mirrored;
 }
 
 } // namespace ks::platform::moves

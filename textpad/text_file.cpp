@@ -150,7 +150,7 @@ bool readUtf8InParts(QFile& file, QString* out)
         if (decoder.hasError() || QStringView(start, end).contains(QChar(0)))
             return false;
         written += end - start;
-        if (last && carried.isEmpty())
+        if (last)
             break;
     }
     text.truncate(written);
