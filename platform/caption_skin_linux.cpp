@@ -112,7 +112,10 @@ void CaptionSkin::applyMargins(const QMargins& margins)
         m_window->setMinimumSize(minimum.expandedTo(QSize(0, 0)));
         m_window->setMaximumSize(maximum);
     }
-    if (!(m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+    // A window not sized yet takes its first size from its layout, frame included, when it
+    // first shows; resizing it here would pin it at its minimum instead.
+    const bool sized = m_window->isVisible() || m_window->testAttribute(Qt::WA_Resized);
+    if (sized && !(m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         m_window->resize(m_window->width() + dw, m_window->height() + dh);
 }
 

@@ -17,6 +17,7 @@ struct StudioState {
     QString QuickViewPath;        // non-empty while Pixmoor runs as a quick viewer
     bool StartupDone = false;
     bool ShuttingDown = false;
+    bool AskingBeforeExit = false; // the way out asks about changed images first
     bool StayWithAutoArrange = true;
     bool AutoArrangeUsesSettings = false;
     QColor ListReferenceColour = Qt::white;

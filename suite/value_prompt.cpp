@@ -126,6 +126,15 @@ void frmValue::closeEvent(QCloseEvent* event)
     QDialog::closeEvent(event);
 }
 
+void frmValue::reject()
+{
+    // Whoever polls hears "Reject", as from the button.
+    if (!m_answered)
+        ValueResult() = kValueRejected;
+    m_answered = true;
+    QDialog::reject();
+}
+
 bool frmValue::eventFilter(QObject* watched, QEvent* event)
 {
     QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget() : this;

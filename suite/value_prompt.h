@@ -44,6 +44,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void reject() override; // Esc: as "Reject"
 
 private:
     void textChanged(const QString& text);

@@ -99,7 +99,8 @@ void frmExplorerView::chosen(const QString& folder)
     m_folder = folder;
     if (m_following)
         return;
-    ks::SettingsWrite(ks::app::kPixmoor, keys::kExplorerFolder, folder);
+    if (!m_hooks.imageListActive || m_hooks.imageListActive())
+        ks::SettingsWrite(ks::app::kPixmoor, keys::kExplorerFolder, folder);
     if (m_hooks.folderChosen)
         m_hooks.folderChosen(folder);
 }

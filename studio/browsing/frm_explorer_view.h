@@ -16,6 +16,9 @@ struct ExplorerHooks {
     std::function<void(const QString& folder)> folderChosen;
     // The window became active: the file viewer shows its folder again, ending a search.
     std::function<void()> activated;
+    // The image list is the file viewer's active list: only then is a chosen folder stored
+    // as the image folder.
+    std::function<bool()> imageListActive;
 };
 
 class PIXMOOR_EXPORT frmExplorerView : public StudioToolWindow {

@@ -270,7 +270,7 @@ void frmFileView::OpenDirPath(const QString& path)
         leaveFindResults();
         m_oldPPath.clear();
     }
-    if (m_music->isVisible() && m_audioActive) {
+    if (audioListActive()) {
         m_audioFolder = QDir::cleanPath(path);
         ks::SettingsSave(ks::app::kPixmoor, QString::fromLatin1(keys::kAudioFolder.section),
                          QString::fromLatin1(keys::kAudioFolder.name), m_audioFolder);
@@ -281,6 +281,11 @@ void frmFileView::OpenDirPath(const QString& path)
     if (m_hooks.prefetchImages)
         m_hooks.prefetchImages(m_folder, {});
     FillList();
+}
+
+bool frmFileView::audioListActive() const
+{
+    return m_music->isVisible() && m_audioActive;
 }
 
 void frmFileView::RefreshList()

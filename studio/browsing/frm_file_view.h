@@ -95,6 +95,8 @@ public:
     // "Find Files": the image types under root ("/" from the menu); false stops a search.
     void FindFiles(bool on, const QString& root = QStringLiteral("/"));
     bool findingFiles() const;
+    // The audio list is shown and has the focus: a chosen folder goes to it.
+    bool audioListActive() const;
     // The grids the words "selectaudiolist" / "selectimagelist" focus; null until they exist.
     QWidget* audioListGrid() const { return m_music; }
     QWidget* fileListGrid() const;

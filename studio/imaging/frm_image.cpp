@@ -4,6 +4,7 @@
 #include "image_window_context.h"
 #include "image_window_host.h"
 #include "image_window_rules.h"
+#include "studio/common/open_windows.h"
 #include "studio/studio_state.h"
 #include "suite/file_helpers.h"
 #include "suite/menu_switch.h"
@@ -449,6 +450,11 @@ void frmImage::closeEvent(QCloseEvent* event)
     unload();
 }
 
+bool frmImage::hasUnsavedChanges() const
+{
+    return NeedsSavePrompt(caption(), m_tag);
+}
+
 bool frmImage::askBeforeClose()
 {
     ImageWindowHost& host = m_windows.host();
@@ -457,7 +463,11 @@ bool frmImage::askBeforeClose()
     if (m_state.SkipSavePrompts)
         return true;
     bool closes = true;
-    if (NeedsSavePrompt(caption(), m_tag)) {
+    if (hasUnsavedChanges()) {
+        // A hidden window (after "hideimg" or "exit") shows the picture it asks about.
+        if (!isVisible())
+            show();
+        BringForward(this);
         const bool closingAll = m_state.ShuttingDown || host.closingAllImages();
         const int pressed = host.showMessage(SavePromptText(m_tag), SavePromptButtons(closingAll));
         switch (CloseAnswerFromIndex(pressed, closingAll)) {

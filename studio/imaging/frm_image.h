@@ -39,6 +39,8 @@ public:
     void setCaption(const QString& caption) { setWindowTitle(caption); }
     int windowNumber() const { return m_number; }
     bool fullScreenShown() const;
+    // Changed since its last save, or a picture that never had a file: closing it asks.
+    bool hasUnsavedChanges() const;
 
     // What the routing, effects, merge and thumbnails read or set.
     const QString& tag() const { return m_tag; } // the image's path, or its Untitled name

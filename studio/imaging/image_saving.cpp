@@ -9,10 +9,13 @@
 #include "suite/file_helpers.h"
 #include "suite/print_target.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QPainter>
 #include <QPrinter>
+#include <QStandardPaths>
 #include <cmath>
 
 namespace pixmoor {
@@ -44,6 +47,14 @@ std::optional<QString> askText(QWidget* owner, const QString& title, const QStri
     return text;
 }
 
+// Where "Save Image As..." opens for a picture that has no file and nothing saved yet: the
+// user's pictures folder, as xdg-user-dir names it, else home.
+QString firstSaveFolder()
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return !pictures.isEmpty() && QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
+}
+
 } // namespace
 
 ImageSaving::ImageSaving(ImageWindowHost& host) : m_host(host)
@@ -51,7 +62,6 @@ ImageSaving::ImageSaving(ImageWindowHost& host) : m_host(host)
     m_fileDialog = [this](const QStringList& filters, const QString& proposed) {
         return askFileName(m_host.mainWindow(), filters, proposed);
     };
-    // The preset of a protected save shows, so the user knows the password it proposes.
     m_passwordPrompt = [this](const QString& title, const QString& prompt, const QString& preset,
                               bool hidden) {
         return askText(m_host.mainWindow(), title, prompt, preset, hidden);
@@ -68,10 +78,9 @@ bool ImageSaving::saveFile(frmImage& window, const QString& name)
     QString target = name;
     if (target.isEmpty()) {
         const QString current = control->fileName();
-        target =
-            m_fileDialog(QtFilters(SaveFilterText()), current.isEmpty() && !m_lastFolder.isEmpty()
-                                                          ? ks::AddSeparator(m_lastFolder)
-                                                          : current);
+        const QString folder = m_lastFolder.isEmpty() ? firstSaveFolder() : m_lastFolder;
+        target = m_fileDialog(QtFilters(SaveFilterText()),
+                              current.isEmpty() ? ks::AddSeparator(folder) : current);
         if (target.isEmpty())
             return false; // cancelled: nothing is written
         m_lastFolder = ks::FolderPart(target);
@@ -80,10 +89,8 @@ bool ImageSaving::saveFile(frmImage& window, const QString& name)
     if (IsProtectedSaveName(target)) {
         // Written straight to its ".ief" name; no unprotected file ever carries it.
         target = ProtectedSaveName(target);
-        const std::optional<QString> answer = m_passwordPrompt(
-            QStringLiteral("Password"), QStringLiteral("Enter Encryption Password"),
-            ks::SettingsRead(ks::app::kPixmoor, keys::kPasswordPreset), false);
-        if (!answer || answer->isEmpty())
+        const std::optional<QString> answer = askNewPassword();
+        if (!answer)
             return false;
         password = *answer;
     }
@@ -147,6 +154,30 @@ void ImageSaving::setWallpaper(frmImage& window, int style)
     QString error;
     if (!path.isEmpty() && !SetWallpaper(path, style, &error))
         m_host.showMessage(error, QString());
+}
+
+std::optional<QString> ImageSaving::askNewPassword()
+{
+    // Typed unseen and twice. The box starts empty unless the user stored a preset of their
+    // own: the built-in one is in the public source, so a file sealed with it is not private.
+    const QString stored = ks::SettingsRead(ks::app::kPixmoor, keys::kPasswordPreset);
+    const QString preset =
+        stored == QLatin1String(keys::kPasswordPreset.defaultValue) ? QString() : stored;
+    for (;;) {
+        const std::optional<QString> first = m_passwordPrompt(
+            QStringLiteral("Password"), QStringLiteral("Enter Encryption Password"), preset, true);
+        if (!first || first->isEmpty())
+            return std::nullopt;
+        const std::optional<QString> again =
+            m_passwordPrompt(QStringLiteral("Password"),
+                             QStringLiteral("Confirm Encryption Password"), QString(), true);
+        if (!again)
+            return std::nullopt;
+        if (*again == *first)
+            return first;
+        m_host.showMessage(QStringLiteral("The two passwords differ. Please type them again."),
+                           QString());
+    }
 }
 
 std::optional<QString> ImageSaving::askOpenPassword()

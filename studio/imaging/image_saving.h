@@ -42,10 +42,12 @@ public:
     std::optional<QString> askOpenPassword();
 
 private:
+    std::optional<QString> askNewPassword();
+
     ImageWindowHost& m_host;
     FileDialog m_fileDialog;
     PasswordPrompt m_passwordPrompt;
-    QString m_lastFolder; // where the dialog opens for an image without a file
+    QString m_lastFolder; // where the dialog opens for an image without a file, once saved
 };
 
 } // namespace pixmoor

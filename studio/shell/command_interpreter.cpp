@@ -170,6 +170,9 @@ void CommandInterpreter::easterEgg()
 
 void CommandInterpreter::exitProgram()
 {
+    // Esc in the save question of a running exit hands "exit" back here.
+    if (m_state.AskingBeforeExit)
+        return;
     hideImages();
     letEventsRun();
     if (m_state.StudioLoaded) {
@@ -178,13 +181,16 @@ void CommandInterpreter::exitProgram()
     }
     // A quick viewer has no main window to unload: close its image window instead, which
     // ends the viewer, rather than leave an invisible process holding the instance. Each close
-    // lets events run, and a window may be gone by its turn.
+    // lets events run, and a window may be gone by its turn; a changed one asks first, and
+    // "Cancel" keeps it, shown.
+    m_state.AskingBeforeExit = true;
     const QList<QWidget*> found = m_windows.imageWindows(ImageWindowFilter::All);
     const QList<QPointer<QWidget>> windows(found.cbegin(), found.cend());
     for (const QPointer<QWidget>& window : windows) {
-        if (window)
-            window->close();
+        if (window && !window->close())
+            break;
     }
+    m_state.AskingBeforeExit = false;
 }
 
 void CommandInterpreter::hideImages()

@@ -7,9 +7,9 @@
 namespace pixmoor {
 
 frmExit::frmExit(int& skinNumber, std::function<void()> onTick)
-    // A caption without a control box: the user cannot close this window.
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowStaysOnTopHint),
+    // A caption without a control box: the user cannot close this window. Not kept on top:
+    // a question asked while it shows must not sit beneath it.
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_skinNumber(skinNumber), m_onTick(std::move(onTick))
 {
     setWindowTitle(QStringLiteral("Exit Program"));

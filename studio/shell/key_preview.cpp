@@ -19,6 +19,16 @@ bool handlesOwnKeys(const QWidget* window)
     return IsImageWindow(window) || window->inherits("pixmoor::frmFull");
 }
 
+// Only the studio's own windows, its message boxes and its value prompt hand keys to the
+// keyboard map; any other dialog (a file or folder chooser, a password box) keeps them, so
+// Esc cancels it instead of ending the studio. Esc cancels the value prompt too.
+bool previewsKeys(const QWidget* window, const QKeyEvent* key)
+{
+    if (!window->inherits("QDialog") || window->inherits("ks::frmMsgBox"))
+        return true;
+    return window->inherits("ks::frmValue") && key->key() != Qt::Key_Escape;
+}
+
 } // namespace
 
 KeyPreview::KeyPreview(KeyHandler handler, QObject* parent)
@@ -53,10 +63,10 @@ bool KeyPreview::eventFilter(QObject* watched, QEvent* event)
         return false;
     auto* widget = static_cast<QWidget*>(watched);
     QWidget* window = widget->window();
-    if (!OpenWindows::isStudioWindow(window) || window->property(kNoKeyPreview).toBool() ||
-        handlesOwnKeys(window))
-        return false;
     auto* key = static_cast<QKeyEvent*>(event);
+    if (!OpenWindows::isStudioWindow(window) || window->property(kNoKeyPreview).toBool() ||
+        handlesOwnKeys(window) || !previewsKeys(window, key))
+        return false;
     if (isRepeatOfDelivered(widget, key))
         return false;
     m_lastEvent = key;

@@ -330,8 +330,10 @@ void Studio::arrangeWindows()
 
 void Studio::ShutdownStudio()
 {
-    if (m_state.ShuttingDown || m_shutdownRan)
+    if (m_state.ShuttingDown || m_shutdownRan || m_state.AskingBeforeExit)
         return;
+    if (!askAboutChangedImages())
+        return; // "Cancel": the studio stays
     // Free the instance lock first, so a new start during our shutdown becomes a first
     // instance instead of relaying to a process that is going away.
     m_shutdownRan = true;
@@ -366,10 +368,36 @@ void Studio::ShutdownStudio()
     m_state.ShuttingDown = false;
 }
 
+bool Studio::askAboutChangedImages()
+{
+    // Every changed picture is asked about before anything closes, hidden ones too ("exit"
+    // hides them first), so that "Cancel" can still leave the whole studio as it was.
+    m_state.AskingBeforeExit = true;
+    m_closingAllImages = true; // offers "No All"
+    bool cancelled = false;
+    const QList<frmImage*> loaded = m_imageWindows->loaded();
+    for (const QPointer<frmImage>& window :
+         QList<QPointer<frmImage>>(loaded.cbegin(), loaded.cend())) {
+        if (!window || !window->hasUnsavedChanges())
+            continue;
+        if (!window->close()) {
+            cancelled = true;
+            break;
+        }
+        letEventsRun();
+    }
+    m_closingAllImages = false;
+    m_state.AskingBeforeExit = false;
+    if (cancelled)
+        m_state.SkipSavePrompts = false;
+    return !cancelled;
+}
+
 void Studio::exitTick()
 {
     // A question still open (an image asking to be saved) keeps the process alive.
     if (ks::frmMsgBox* box = ks::CurrentMessageBox(); box && box->isVisible()) {
+        box->raise();
         box->activateWindow();
         box->setFocus();
         return;

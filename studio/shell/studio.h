@@ -73,6 +73,7 @@ private:
     void arrangeWindows();
     void openQuickView(const QString& path);
     void bringForward();
+    bool askAboutChangedImages();
     void exitTick();
     void releaseInstance(); // stop relaying and free the lock for a new first instance
 

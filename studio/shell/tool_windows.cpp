@@ -39,6 +39,9 @@ frmExplorerView* ToolWindows::explorer()
             if (m_fileViewer)
                 m_fileViewer->OpenDirPath(m_fileViewer->imageFolder());
         };
+        hooks.imageListActive = [this] {
+            return !m_fileViewer || !m_fileViewer->audioListActive();
+        };
         m_explorer->setHooks(std::move(hooks));
     }
     return m_explorer;

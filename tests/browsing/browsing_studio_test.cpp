@@ -15,6 +15,7 @@
 #include "studio/shell/tool_windows.h"
 #include "suite/file_helpers.h"
 #include "suite/message_box.h"
+#include "suite/settings_store.h"
 
 #include <QApplication>
 #include <QImage>
@@ -60,6 +61,30 @@ private Q_SLOTS:
 
         m_studio->interpreter().ExecuteCommand(QStringLiteral("selectimagelist"));
         QCOMPARE(viewer()->focusWidget(), viewer()->imageList());
+    }
+
+    void aFolderChosenForTheAudioListKeepsTheImageFolder()
+    {
+        QTemporaryDir music;
+        const auto stored = [](const char* key) {
+            return ks::SettingsGet(QStringLiteral("Pixmoor"), QStringLiteral("SettingsPath"),
+                                   QString::fromLatin1(key), QString());
+        };
+        m_studio->interpreter().ExecuteCommand(QStringLiteral("selectdir:") + m_dir.path());
+        QCOMPARE(stored("pExplorer"), m_dir.path());
+
+        m_studio->interpreter().ExecuteCommand(QStringLiteral("showaudiolist"));
+        viewer()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(viewer()));
+        m_studio->interpreter().ExecuteCommand(QStringLiteral("selectaudiolist"));
+        QTRY_VERIFY(viewer()->audioListActive());
+        m_studio->interpreter().ExecuteCommand(QStringLiteral("selectdir:") + music.path());
+        QTRY_COMPARE(stored("pExplorerAudio"), music.path());
+        QCOMPARE(stored("pExplorer"), m_dir.path());
+
+        m_studio->interpreter().ExecuteCommand(QStringLiteral("hideaudiolist"));
+        m_studio->interpreter().ExecuteCommand(QStringLiteral("selectdir:") + m_dir.path());
+        QCOMPARE(viewer()->windowTitle(), QStringLiteral("File View (2 Images)"));
     }
 
     void rfileReadsTheFolderAgain()

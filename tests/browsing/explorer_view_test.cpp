@@ -32,7 +32,7 @@ private Q_SLOTS:
         QStringList chosen;
         {
             frmExplorerView explorer(m_services, nullptr);
-            explorer.setHooks({[&](const QString& path) { chosen << path; }, {}});
+            explorer.setHooks({[&](const QString& path) { chosen << path; }, {}, {}});
             explorer.SelectFolder(trip);
             QCOMPARE(chosen, QStringList{trip});
             QCOMPARE(explorer.selectedFolder(), trip);
@@ -58,7 +58,7 @@ private Q_SLOTS:
         // Following the file viewer's folder neither stores it nor chooses it again.
         {
             frmExplorerView explorer(m_services, nullptr);
-            explorer.setHooks({[&](const QString& path) { chosen << path; }, {}});
+            explorer.setHooks({[&](const QString& path) { chosen << path; }, {}, {}});
             const qsizetype before = chosen.size();
             explorer.FollowFolder(trip);
             QCOMPARE(explorer.selectedFolder(), trip);

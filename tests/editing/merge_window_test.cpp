@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -79,6 +80,8 @@ private Q_SLOTS:
     void cleanup();
 
     void openingMarksTheTargetAndStartsPicking();
+    void opensWholeUnderEverySkin_data();
+    void opensWholeUnderEverySkin();
     void anotherWindowBecomesTheSecondImageAndTheTargetBlends();
     void aNewTypeBlendsAgainFromTheUnchangedFirstImage();
     void aPathChosenWhilePickingGoesToTheMergeWindow();
@@ -188,6 +191,34 @@ void MergeWindowTest::openingMarksTheTargetAndStartsPicking()
     Q_EMIT merge()->Command1()->Click();
     QVERIFY(!m_state.MergePicking);
     QCOMPARE(merge()->Command1()->Caption(), QStringLiteral("..."));
+}
+
+void MergeWindowTest::opensWholeUnderEverySkin_data()
+{
+    QTest::addColumn<int>("skin");
+    QTest::newRow("native frame") << 0;
+    QTest::newRow("painted, the default") << 6;
+    QTest::newRow("painted, the last") << 11;
+}
+
+void MergeWindowTest::opensWholeUnderEverySkin()
+{
+    // A painted caption once pinned the window at its minimum, cutting off its controls.
+    QFETCH(int, skin);
+    m_state.SkinNumber = skin;
+    openMergeOn(open(QStringLiteral("first.png"), Qt::red));
+    QVERIFY(merge() && merge()->isVisible());
+    const QSize whole = merge()->layout()->totalMinimumSize();
+    QVERIFY2(merge()->width() >= whole.width() && merge()->height() >= whole.height(),
+             qPrintable(QStringLiteral("%1x%2 opened, %3x%4 needed")
+                            .arg(merge()->width())
+                            .arg(merge()->height())
+                            .arg(whole.width())
+                            .arg(whole.height())));
+    for (const QWidget* control :
+         {static_cast<QWidget*>(merge()->Command1()), static_cast<QWidget*>(merge()->Combo1())})
+        QVERIFY(merge()->rect().contains(
+            QRect(control->mapTo(merge(), QPoint(0, 0)), control->size())));
 }
 
 void MergeWindowTest::anotherWindowBecomesTheSecondImageAndTheTargetBlends()

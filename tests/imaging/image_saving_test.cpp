@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace pixmoor;
@@ -39,6 +40,8 @@ private Q_SLOTS:
     void protectedSaveWritesOnlyTheIefName_data();
     void protectedSaveWritesOnlyTheIefName();
     void emptyOrCancelledPasswordWritesNothing();
+    void newPasswordIsTypedTwiceUnseenWithoutTheBuiltInPreset();
+    void saveAsWithoutAFileStartsInPicturesThenTheLastFolder();
     void protectedFileOpensWithItsPassword();
     void closePromptSaveClosesOnlyWhenWritten();
 
@@ -221,7 +224,9 @@ void ImageSavingTest::protectedSaveWritesOnlyTheIefName()
     QVERIFY(window->SaveFile(QString()));
     QCOMPARE(m_w.prompts,
              (QStringList{QStringLiteral("Password"), QStringLiteral("Enter Encryption Password"),
-                          QStringLiteral("HqK74RUZ"), QStringLiteral("shown")}));
+                          QString(), QStringLiteral("hidden"), QStringLiteral("Password"),
+                          QStringLiteral("Confirm Encryption Password"), QString(),
+                          QStringLiteral("hidden")}));
     QVERIFY(ks::platform::IsProtectedImageFile(folder.filePath(written)));
     QFile original(pic);
     QVERIFY(original.open(QIODevice::ReadOnly));
@@ -248,6 +253,56 @@ void ImageSavingTest::emptyOrCancelledPasswordWritesNothing()
     }
     QCOMPARE(m_w.prompts.value(2), QStringLiteral("Other1"));
     ks::SettingsWrite(ks::app::kPixmoor, keys::kPasswordPreset, QString());
+}
+
+void ImageSavingTest::newPasswordIsTypedTwiceUnseenWithoutTheBuiltInPreset()
+{
+    frmImage* window = m_w.open(m_w.makeImage(QStringLiteral("twice.png")));
+    const QString file = m_w.dir.filePath(QStringLiteral("twice.ief"));
+    // The built-in preset, even stored, is never proposed; two answers that differ write
+    // nothing and ask again.
+    ks::SettingsWrite(ks::app::kPixmoor, keys::kPasswordPreset, QStringLiteral("HqK74RUZ"));
+    m_w.passwords = {QStringLiteral("first"), QStringLiteral("frist"), QStringLiteral("first"),
+                     QStringLiteral("first")};
+    QVERIFY(window->SaveFile(file));
+    QCOMPARE(m_w.prompts.size(), 16);
+    for (int i = 0; i < 16; i += 4) {
+        QCOMPARE(m_w.prompts.at(i + 2), QString());
+        QCOMPARE(m_w.prompts.at(i + 3), QStringLiteral("hidden"));
+    }
+    QCOMPARE(m_w.host->messages.size(), 1);
+    m_w.password = QStringLiteral("first");
+    QVERIFY(m_w.open(file)->ImagX()->hasImage());
+
+    // A mismatch then Cancel writes nothing.
+    QVERIFY(QFile::remove(file));
+    m_w.passwords = {QStringLiteral("one"), QStringLiteral("two"), std::nullopt};
+    QVERIFY(!window->SaveFile(file));
+    QVERIFY(!QFile::exists(file));
+    ks::SettingsWrite(ks::app::kPixmoor, keys::kPasswordPreset, QString());
+}
+
+void ImageSavingTest::saveAsWithoutAFileStartsInPicturesThenTheLastFolder()
+{
+    frmImage* window = m_w.windows->create();
+    window->ImagX()->setPicture(fixtures::TwoTone(20, 20));
+    window->setTag(QStringLiteral("Untitled1"));
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    QDir(pictures).removeRecursively();
+    QVERIFY(!window->SaveFile(QString())); // cancelled
+    QCOMPARE(m_w.proposed, QDir::homePath() + QLatin1Char('/'));
+    QVERIFY(QDir().mkpath(pictures));
+    QVERIFY(!window->SaveFile(QString()));
+    QCOMPARE(m_w.proposed, pictures + QLatin1Char('/'));
+
+    QTemporaryDir elsewhere;
+    m_w.chosen = elsewhere.filePath(QStringLiteral("capture.png"));
+    QVERIFY(window->SaveFile(QString()));
+    frmImage* next = m_w.windows->create();
+    next->ImagX()->setPicture(fixtures::TwoTone(20, 20));
+    m_w.chosen.clear();
+    QVERIFY(!next->SaveFile(QString()));
+    QCOMPARE(m_w.proposed, elsewhere.path() + QLatin1Char('/'));
 }
 
 void ImageSavingTest::protectedFileOpensWithItsPassword()

@@ -56,6 +56,7 @@ struct SavingWindows {
     QString chosen;
     QStringList prompts;
     std::optional<QString> password;
+    QList<std::optional<QString>> passwords; // answered in turn before password
 
     void start()
     {
@@ -68,6 +69,7 @@ struct SavingWindows {
         proposed.clear();
         chosen.clear();
         prompts.clear();
+        passwords.clear();
         password = QStringLiteral("secret");
         host->saving.setFileDialog([this](const QStringList& offered, const QString& name) {
             filters = offered;
@@ -77,7 +79,7 @@ struct SavingWindows {
         host->saving.setPasswordPrompt([this](const QString& title, const QString& prompt,
                                               const QString& preset, bool hidden) {
             prompts << title << prompt << preset << (hidden ? "hidden" : "shown");
-            return password;
+            return passwords.isEmpty() ? password : passwords.takeFirst();
         });
     }
     void stop()

@@ -2,12 +2,14 @@
 #include "pixmoor_process.h"
 #include "x_window_tools.h"
 
+#include <QFileInfo>
 #include <QTest>
 
 using namespace testing;
 
 namespace {
 
+using xtools::WaitForWindowNamed;
 using xtools::WindowsNamed;
 
 bool waitForWindow(const QString& pattern, bool shown, int timeoutMs = 10000)
@@ -95,6 +97,62 @@ private Q_SLOTS:
         QVERIFY(waitForWindow(QStringLiteral("^Exit Program$"), true, 3000));
         QVERIFY(studio->waitForFinished(10000));
         QCOMPARE(studio->exitCode(), 0);
+    }
+
+    void exitAsksAboutAChangedImageFirst()
+    {
+        // The native frame, so the box's buttons sit where its layout puts them.
+        const QString settings =
+            qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/kelbrin-studio/pixmoor.ini");
+        QDir().mkpath(QFileInfo(settings).path());
+        QFile ini(settings);
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[SettingsColor]\nSkinDesign=0\n");
+        ini.close();
+
+        auto studio = startPixmoor({});
+        QVERIFY(waitForWindow(kStudioCaption, true, 20000));
+        const QString image = makeImage(QStringLiteral("changed.png"), Qt::blue);
+        QCOMPARE(relay({QStringLiteral("%cmd%selectimg:") + image + QStringLiteral("%cmd%")}), 0);
+        QVERIFY(waitForWindow(QStringLiteral("^changed\\.png"), true));
+        QCOMPARE(relay({QStringLiteral("%cmd%effect:flip%cmd%")}), 0);
+        QVERIFY(waitForWindow(QStringLiteral("^S_changed\\.png"), true, 20000));
+
+        // "exit" asks first, with the picture shown; closing the box is "Cancel".
+        auto exiting = startPixmoor({QStringLiteral("%cmd%exit%cmd%")});
+        QString box = WaitForWindowNamed(QStringLiteral("^Message$"));
+        QVERIFY2(!box.isEmpty(), "the save question comes up");
+        QVERIFY(waitForWindow(QStringLiteral("^S_changed\\.png"), true));
+        QVERIFY(WindowsNamed(QStringLiteral("^Exit Program$")).isEmpty());
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("windowactivate"), QStringLiteral("--sync"), box});
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("key"), QStringLiteral("alt+F4")});
+        QVERIFY(waitForWindow(QStringLiteral("^Message$"), false));
+        QVERIFY(exiting->waitForFinished(10000));
+        // Still the running studio, relaying: a later start renames its main window.
+        QCOMPARE(relay({QStringLiteral("%cmd%caption:still here%cmd%")}), 0);
+        QVERIFY(waitForWindow(QStringLiteral("^still here$"), true));
+        QCOMPARE(studio->state(), QProcess::Running);
+        QVERIFY(!WindowsNamed(QStringLiteral("^S_changed\\.png")).isEmpty());
+
+        // Asked again, "Dont Save" lets the studio end.
+        exiting = startPixmoor({QStringLiteral("%cmd%exit%cmd%")});
+        box = WaitForWindowNamed(QStringLiteral("^Message$"));
+        QVERIFY(!box.isEmpty());
+        QTest::qWait(300);
+        const QRect place = xtools::WindowPlace(box);
+        // "Dont Save" is the third of five buttons laid out in twips of an 8025 by 1665 box.
+        const int x = place.width() * (2850 + 2 * 1025 + 487) / 8025;
+        const int y = place.height() * (1360 + 127) / 1665;
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("mousemove"), QStringLiteral("--window"), box,
+                           QString::number(x), QString::number(y), QStringLiteral("click"),
+                           QStringLiteral("1")});
+        QVERIFY(studio->waitForFinished(15000));
+        QCOMPARE(studio->exitCode(), 0);
+        exiting->waitForFinished(10000);
+        QFile::remove(settings);
     }
 };
 

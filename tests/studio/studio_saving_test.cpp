@@ -7,13 +7,19 @@
 #include "studio/imaging/frm_image.h"
 #include "studio/imaging/image_window_set.h"
 #include "studio/shell/command_interpreter.h"
+#include "studio/shell/frm_main.h"
 #include "studio/shell/studio.h"
 #include "studio/shell/tool_windows.h"
+#include "suite/message_box.h"
+#include "suite/value_prompt.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace pixmoor;
 
@@ -110,6 +116,57 @@ private Q_SLOTS:
         QCOMPARE(viewer()->imageList()->rowCount(), 2);
         const QStringList rows{viewer()->FileNameForRow(1), viewer()->FileNameForRow(2)};
         QVERIFY(rows.contains(folder.filePath(QStringLiteral("copy.png"))));
+    }
+
+    void escCancelsADialogAndNothingElse_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("Save Image As") << "save";
+        QTest::newRow("password box") << "password";
+        QTest::newRow("value prompt") << "value";
+    }
+    void escCancelsADialogAndNothingElse()
+    {
+        // Esc meant for a dialog once reached the keyboard map and ended the studio.
+        QFETCH(QString, dialog);
+        QTemporaryDir folder;
+        frmImage* window = openScene(folder.path());
+        QVERIFY(window);
+        window->setCaption(QStringLiteral("S_scene.png"));
+        bool pressed = false;
+        QTimer escape;
+        escape.setInterval(50);
+        connect(&escape, &QTimer::timeout, [&pressed] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (pressed || !modal || qobject_cast<ks::frmMsgBox*>(modal))
+                return;
+            pressed = true;
+            QWidget* target = modal->focusWidget() ? modal->focusWidget() : modal;
+            QTest::keyClick(target, Qt::Key_Escape);
+        });
+        escape.start();
+        if (dialog == QLatin1String("save")) {
+            QVERIFY(!window->SaveFile(QString()));
+        } else if (dialog == QLatin1String("password")) {
+            QVERIFY(!window->SaveFile(folder.filePath(QStringLiteral("locked.ief"))));
+            QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("locked.ief"))));
+        } else {
+            QPointer<ks::frmValue> prompt = ks::ShowValuePrompt(QStringLiteral("90"));
+            prompt->activateWindow();
+            QTest::keyClick(prompt->Text1(), Qt::Key_Escape);
+            QTRY_VERIFY(!prompt || !prompt->isVisible());
+            QCOMPARE(ks::ValueResult(), ks::kValueRejected);
+            pressed = true;
+        }
+        QVERIFY(pressed);
+        QVERIFY(!m_state.ShuttingDown);
+        QVERIFY(!m_state.ImagesHidden);
+        QVERIFY(window->isVisible());
+        QVERIFY(m_studio->mainWindow()->isVisible());
+        QCOMPARE(window->caption(), QStringLiteral("S_scene.png"));
+        m_state.SkipSavePrompts = true;
+        window->close();
+        m_state.SkipSavePrompts = false;
     }
 };
 

@@ -293,6 +293,14 @@ void MessageBoxTest::promptAcceptAndReject()
         prompt.close(); // the close box answers as Reject so pollers stop waiting
         QCOMPARE(ks::ValueResult(), ks::kValueRejected);
     }
+    {
+        ks::ValueResult() = 0;
+        ks::frmValue prompt;
+        prompt.show();
+        QTest::keyClick(prompt.Text1(), Qt::Key_Escape); // Esc is "Reject" too
+        QCOMPARE(ks::ValueResult(), ks::kValueRejected);
+        QVERIFY(!prompt.isVisible());
+    }
     ks::frmValue* prompt = ks::ShowValuePrompt(QStringLiteral("90"));
     QCOMPARE(prompt->Text1()->text(), QStringLiteral("90"));
     QVERIFY(prompt->isVisible());
