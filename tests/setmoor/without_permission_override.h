@@ -2,7 +2,6 @@
 // For tests that need a permission fault while they run as root.
 
 #include <QtGlobal>
-
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <unistd.h>
