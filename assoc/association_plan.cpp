@@ -70,8 +70,10 @@ QString ClosingMessage(const ks::platform::BindResult& result)
 {
     if (result.errors.isEmpty())
         return QStringLiteral("Associations Complete");
-    return QStringLiteral("Some associations could not be written:\n") +
-           result.errors.join(QLatin1Char('\n'));
+    const QString lead = result.bound.isEmpty()
+                             ? QStringLiteral("No associations were written:\n")
+                             : QStringLiteral("Some associations could not be written:\n");
+    return lead + result.errors.join(QLatin1Char('\n'));
 }
 
 } // namespace setmoor

@@ -54,7 +54,8 @@ QString MimeTypeForExtension(const QString& extension, bool image);
 QString TypeIconName(const QString& mimeType);
 
 // Writes everything for the given programs. Nothing at all is touched when no extension
-// is given; a program that is not there is reported and passed over. Each failing step is
+// is given, or when the user's mimeapps.list is there but cannot be read (reported); a
+// program that is not there is reported and passed over. Each other failing step is
 // reported and the next one still runs.
 BindResult BindExtensions(const QList<ProgramBinding>& programs,
                           const XdgFolders& folders = XdgFolders::Current());

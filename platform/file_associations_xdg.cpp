@@ -45,6 +45,23 @@ QByteArray ReadFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A file that is there but cannot be read is no empty file: what it holds would be lost when
+// it is written back. The error line, or empty when it was read or is not there.
+QString ReadExistingFile(const QString& path, QByteArray& bytes)
+{
+    bytes.clear();
+    if (!QFileInfo::exists(path))
+        return {};
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        bytes = file.readAll();
+        if (file.error() == QFileDevice::NoError)
+            return {};
+    }
+    return QStringLiteral("Could not read %1 (%2), so nothing was written.")
+        .arg(path, file.errorString());
+}
+
 QString WriteIcon(const QString& path, const QImage& icon, int size)
 {
     const QImage scaled =
@@ -66,7 +83,7 @@ void Note(QStringList& errors, const QString& error)
 }
 
 // The default entry of a type as the desktop resolves it now.
-QString CurrentDefault(const QString& mimeType, const QString& userMimeApps)
+QString CurrentDefault(const QString& mimeType, const QByteArray& userMimeApps)
 {
     QString answer;
     if (RunTool(QStringLiteral("xdg-mime"),
@@ -125,7 +142,11 @@ BindResult BindExtensions(const QList<ProgramBinding>& programs, const XdgFolder
     const QString mimeFolder = folders.dataHome + QStringLiteral("/mime");
     const QString hicolor = folders.dataHome + QStringLiteral("/icons/hicolor");
     const QString mimeAppsPath = folders.configHome + QStringLiteral("/mimeapps.list");
-    const QString userMimeApps = QString::fromUtf8(ReadFile(mimeAppsPath));
+    // Read before anything is written: a list that cannot be read stops the whole binding.
+    QByteArray userMimeApps;
+    Note(result.errors, ReadExistingFile(mimeAppsPath, userMimeApps));
+    if (!result.errors.isEmpty())
+        return result;
 
     QList<MimePackageType> packageTypes;
     QList<MimeDefault> defaults;
@@ -201,7 +222,7 @@ BindResult BindExtensions(const QList<ProgramBinding>& programs, const XdgFolder
             Note(result.errors, RunTool(QStringLiteral("update-mime-database"), {mimeFolder}));
     }
 
-    Note(result.errors, WriteFile(mimeAppsPath, MergeMimeApps(userMimeApps, defaults).toUtf8()));
+    Note(result.errors, WriteFile(mimeAppsPath, MergeMimeApps(userMimeApps, defaults)));
     Note(result.errors, RunTool(QStringLiteral("update-desktop-database"), {applications}));
     if (QFileInfo::exists(hicolor + QStringLiteral("/icon-theme.cache")))
         Note(result.errors,

@@ -1,43 +1,43 @@
 #include "xdg_mimeapps.h"
 
-#include <QStringList>
+#include <QByteArrayList>
 #include <functional>
 
 namespace ks::platform {
 namespace {
 
-const QString kDefaults = QStringLiteral("Default Applications");
-const QString kAdded = QStringLiteral("Added Associations");
+const QByteArray kDefaults = QByteArrayLiteral("Default Applications");
+const QByteArray kAdded = QByteArrayLiteral("Added Associations");
 
-bool IsHeader(const QString& line)
+bool IsHeader(const QByteArray& line)
 {
-    const QString t = line.trimmed();
-    return t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'));
+    const QByteArray t = line.trimmed();
+    return t.startsWith('[') && t.endsWith(']');
 }
 
-bool IsHeaderOf(const QString& line, const QString& section)
+bool IsHeaderOf(const QByteArray& line, const QByteArray& section)
 {
-    return line.trimmed() == QLatin1Char('[') + section + QLatin1Char(']');
+    return line.trimmed() == '[' + section + ']';
 }
 
 // The key of a "key=value" line; empty for comments, blanks and headers.
-QString KeyOf(const QString& line)
+QByteArray KeyOf(const QByteArray& line)
 {
-    const QString t = line.trimmed();
-    if (t.isEmpty() || t.startsWith(QLatin1Char('#')) || IsHeader(t))
+    const QByteArray t = line.trimmed();
+    if (t.isEmpty() || t.startsWith('#') || IsHeader(t))
         return {};
-    const qsizetype eq = t.indexOf(QLatin1Char('='));
-    return eq < 0 ? QString() : t.left(eq).trimmed();
+    const qsizetype eq = t.indexOf('=');
+    return eq < 0 ? QByteArray() : t.left(eq).trimmed();
 }
 
-QString ValueOf(const QString& line)
+QByteArray ValueOf(const QByteArray& line)
 {
-    const qsizetype eq = line.indexOf(QLatin1Char('='));
-    return eq < 0 ? QString() : line.mid(eq + 1).trimmed();
+    const qsizetype eq = line.indexOf('=');
+    return eq < 0 ? QByteArray() : line.mid(eq + 1).trimmed();
 }
 
 // First and one-past-last line of the section's body; {-1, -1} when it is missing.
-std::pair<qsizetype, qsizetype> SectionBody(const QStringList& lines, const QString& section)
+std::pair<qsizetype, qsizetype> SectionBody(const QByteArrayList& lines, const QByteArray& section)
 {
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (!IsHeaderOf(lines[i], section))
@@ -50,21 +50,21 @@ std::pair<qsizetype, qsizetype> SectionBody(const QStringList& lines, const QStr
     return {-1, -1};
 }
 
-void SetInSection(QStringList& lines, const QString& section, const QString& key,
-                  const std::function<QString(const QString& oldValue)>& value)
+void SetInSection(QByteArrayList& lines, const QByteArray& section, const QByteArray& key,
+                  const std::function<QByteArray(const QByteArray& oldValue)>& value)
 {
     auto [begin, end] = SectionBody(lines, section);
     if (begin < 0) {
         while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
             lines.removeLast();
         if (!lines.isEmpty())
-            lines << QString();
-        lines << QLatin1Char('[') + section + QLatin1Char(']');
+            lines << QByteArray();
+        lines << '[' + section + ']';
         begin = end = lines.size();
     }
     for (qsizetype i = begin; i < end; ++i) {
         if (KeyOf(lines[i]) == key) {
-            lines[i] = key + QLatin1Char('=') + value(ValueOf(lines[i]));
+            lines[i] = key + '=' + value(ValueOf(lines[i]));
             return;
         }
     }
@@ -73,37 +73,46 @@ void SetInSection(QStringList& lines, const QString& section, const QString& key
     qsizetype at = end;
     while (at > begin && lines[at - 1].trimmed().isEmpty())
         --at;
-    lines.insert(at, key + QLatin1Char('=') + value(QString()));
+    lines.insert(at, key + '=' + value(QByteArray()));
 }
 
 } // namespace
 
-QString MergeMimeApps(const QString& text, const QList<MimeDefault>& defaults)
+QByteArray MergeMimeApps(const QByteArray& text, const QList<MimeDefault>& defaults)
 {
-    QStringList lines = text.split(QLatin1Char('\n'));
+    QByteArrayList lines = text.split('\n');
     // A final newline leaves one empty piece; it comes back at the end.
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     for (const MimeDefault& d : defaults) {
-        SetInSection(lines, kDefaults, d.mimeType,
-                     [&](const QString&) { return d.desktopId + QLatin1Char(';'); });
-        SetInSection(lines, kAdded, d.mimeType, [&](const QString& old) {
-            QStringList ids = old.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-            ids.removeAll(d.desktopId);
-            ids.prepend(d.desktopId);
-            return ids.join(QLatin1Char(';')) + QLatin1Char(';');
+        const QByteArray type = d.mimeType.toUtf8();
+        const QByteArray id = d.desktopId.toUtf8();
+        SetInSection(lines, kDefaults, type, [&](const QByteArray&) { return id + ';'; });
+        SetInSection(lines, kAdded, type, [&](const QByteArray& old) {
+            QByteArrayList ids{id};
+            for (const QByteArray& other : old.split(';')) {
+                if (!other.isEmpty() && other != id)
+                    ids << other;
+            }
+            return ids.join(';') + ';';
         });
     }
-    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    return lines.join('\n') + '\n';
 }
 
-QString DefaultInMimeApps(const QString& text, const QString& mimeType)
+QString DefaultInMimeApps(const QByteArray& text, const QString& mimeType)
 {
-    const QStringList lines = text.split(QLatin1Char('\n'));
+    const QByteArrayList lines = text.split('\n');
+    const QByteArray type = mimeType.toUtf8();
     const auto [begin, end] = SectionBody(lines, kDefaults);
     for (qsizetype i = begin; i >= 0 && i < end; ++i) {
-        if (KeyOf(lines[i]) == mimeType)
-            return ValueOf(lines[i]).split(QLatin1Char(';'), Qt::SkipEmptyParts).value(0);
+        if (KeyOf(lines[i]) == type) {
+            for (const QByteArray& id : ValueOf(lines[i]).split(';')) {
+                if (!id.isEmpty())
+                    return QString::fromUtf8(id);
+            }
+            return {};
+        }
     }
     return {};
 }

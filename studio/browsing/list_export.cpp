@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace pixmoor {
@@ -43,10 +44,26 @@ QString ExportListText(const QStringList& paths, bool html)
 QString FillExportTemplate(QString text, const QString& listText, int count,
                            const QString& outputPath)
 {
-    text.replace(QLatin1String("<<%%ImageList%%>>"), listText, Qt::CaseSensitive);
-    text.replace(QLatin1String("<<%%TotalFiles%%>>"), QString::number(count), Qt::CaseSensitive);
-    text.replace(QLatin1String("<<%%ExportFilePath%%>>"), outputPath, Qt::CaseSensitive);
-    return text;
+    // One pass over the template alone: a file name such as "<<%%TotalFiles%%>>.png" in the
+    // list, or one in the output path, is put in as it is.
+    static const QRegularExpression kPlaceholder(
+        QStringLiteral("<<%%(ImageList|TotalFiles|ExportFilePath)%%>>"));
+    QString filled;
+    qsizetype done = 0;
+    for (QRegularExpressionMatchIterator it = kPlaceholder.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        filled += QStringView(text).mid(done, match.capturedStart() - done);
+        const QStringView name = match.capturedView(1);
+        if (name == u"ImageList")
+            filled += listText;
+        else if (name == u"TotalFiles")
+            filled += QString::number(count);
+        else
+            filled += outputPath;
+        done = match.capturedEnd();
+    }
+    filled += QStringView(text).mid(done);
+    return filled;
 }
 
 ExportResult WriteListExport(int style, const QStringList& paths, const QString& templatesFolder,

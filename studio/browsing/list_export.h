@@ -23,7 +23,8 @@ PIXMOOR_EXPORT bool IsHtmlOutput(const QString& outputPath);
 // One line per path, each ending in CR LF; for HTML the path is escaped (a file named
 // "<script>.jpg" shows as text) and followed by "<br>". An empty path gives an empty line.
 PIXMOOR_EXPORT QString ExportListText(const QStringList& paths, bool html);
-// Every "<<%%ImageList%%>>", then "<<%%TotalFiles%%>>", then "<<%%ExportFilePath%%>>".
+// Every "<<%%ImageList%%>>", "<<%%TotalFiles%%>>" and "<<%%ExportFilePath%%>>" of the
+// template replaced in one pass; what is put in is never searched for placeholders.
 PIXMOOR_EXPORT QString FillExportTemplate(QString text, const QString& listText, int count,
                                           const QString& outputPath);
 

@@ -418,6 +418,41 @@ private Q_SLOTS:
                      QStringLiteral("\r\n/p/c.png") + br + QStringLiteral("\r\n"));
     }
 
+    void exportKeepsNamesThatLookLikePlaceholders_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QString>("listText");
+        QTest::newRow("text") << 1
+                              << "/p/<<%%TotalFiles%%>>.png\r\n/p/<<%%ImageList%%>>.gif\r\n"
+                                 "/p/<<%%ExportFilePath%%>>.jpg\r\n";
+        QTest::newRow("html") << 0
+                              << "/p/&lt;&lt;%%TotalFiles%%&gt;&gt;.png<br>\r\n"
+                                 "/p/&lt;&lt;%%ImageList%%&gt;&gt;.gif<br>\r\n"
+                                 "/p/&lt;&lt;%%ExportFilePath%%&gt;&gt;.jpg<br>\r\n";
+    }
+    void exportKeepsNamesThatLookLikePlaceholders()
+    {
+        QFETCH(int, style);
+        QFETCH(QString, listText);
+        QTemporaryDir dir;
+        const QString templates = dir.filePath(QStringLiteral("templates"));
+        const QString output = dir.filePath(QStringLiteral("<<%%TotalFiles%%>>"));
+        QVERIFY(QDir().mkpath(templates) && QDir().mkpath(output));
+        for (const char* name : {"Defualt.dot", "DefualtPlane.dot"}) {
+            QFile file(templates + QLatin1Char('/') + QLatin1String(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("<<%%ImageList%%>><<%%TotalFiles%%>> in <<%%ExportFilePath%%>>");
+        }
+        const ExportResult result =
+            WriteListExport(style,
+                            {"/p/<<%%TotalFiles%%>>.png", "/p/<<%%ImageList%%>>.gif",
+                             "/p/<<%%ExportFilePath%%>>.jpg"},
+                            templates, output);
+        QVERIFY2(result.message.isEmpty(), qPrintable(result.message));
+        const QString path = style == 0 ? result.outputPath.toHtmlEscaped() : result.outputPath;
+        QCOMPARE(readAll(result.outputPath), listText + QStringLiteral("3 in ") + path);
+    }
+
     void shippedTemplatesHoldThePlaceholders()
     {
         const QString folder =

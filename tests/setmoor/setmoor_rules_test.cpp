@@ -186,9 +186,9 @@ void SetmoorRulesTest::mimeAppsKeepsEveryOtherLine()
 {
     QFETCH(QString, before);
     QFETCH(QString, after);
-    const QString merged =
-        ks::platform::MergeMimeApps(before, {MimeDefault{"image/png", "kelbrin-pixmoor.desktop"}});
-    QCOMPARE(merged, after);
+    const QByteArray merged = ks::platform::MergeMimeApps(
+        before.toUtf8(), {MimeDefault{"image/png", "kelbrin-pixmoor.desktop"}});
+    QCOMPARE(QString::fromUtf8(merged), after);
     QCOMPARE(ks::platform::DefaultInMimeApps(merged, "image/png"),
              QStringLiteral("kelbrin-pixmoor.desktop"));
     // Writing the same again changes nothing.

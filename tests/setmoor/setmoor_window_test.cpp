@@ -10,12 +10,16 @@
 #include "suite/flat_button.h"
 #include "suite/settings_store.h"
 #include "suite/single_instance.h"
+#include "without_permission_override.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 using namespace setmoor;
 
@@ -32,6 +36,7 @@ private Q_SLOTS:
     void exitSavesThePlace();
     void acceptRecordsWhatItReplaced();
     void nothingSelectedBindsNothing();
+    void unreadableListIsNotCompleted();
     void firstInstanceHoldsTheLockAndKeepsItsLine();
 
 private:
@@ -202,6 +207,41 @@ void SetmoorWindowTest::nothingSelectedBindsNothing()
     const auto result = window->AssociateSelected();
     QVERIFY(result.bound.isEmpty() && result.errors.isEmpty());
     QVERIFY(!QFile::exists(qEnvironmentVariable("XDG_CONFIG_HOME") + "/mimeapps.list"));
+}
+
+void SetmoorWindowTest::unreadableListIsNotCompleted()
+{
+    const QString path = qEnvironmentVariable("XDG_CONFIG_HOME") + "/mimeapps.list";
+    const QByteArray before = "[Default Applications]\ntext/html=firefox.desktop\n";
+    {
+        QFile list(path);
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write(before);
+    }
+    const auto window = open();
+    // The closing message is read and answered as the user would.
+    QString said;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            said = box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    answer.start(50);
+    {
+        WithoutPermissionOverride asUser;
+        QVERIFY(QFile::setPermissions(path, {}));
+        QTest::mouseClick(window->acceptButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!said.isEmpty(), 30000);
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
+    QVERIFY2(!said.contains(QLatin1String("Complete")) && said.contains(path), qPrintable(said));
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QFile list(path);
+    QVERIFY(list.open(QIODevice::ReadOnly));
+    QCOMPARE(list.readAll(), before);
+    QVERIFY(QDir(qEnvironmentVariable("XDG_DATA_HOME")).isEmpty());
 }
 
 void SetmoorWindowTest::firstInstanceHoldsTheLockAndKeepsItsLine()

@@ -4,6 +4,7 @@
 #include "assoc/association_plan.h"
 #include "assoc/file_types.h"
 #include "platform/file_associations.h"
+#include "without_permission_override.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -12,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 
 using namespace setmoor;
 using ks::platform::BindExtensions;
@@ -70,6 +72,9 @@ private Q_SLOTS:
     void nothingSelectedWritesNothing();
     void failuresAreReported_data();
     void failuresAreReported();
+    void unreadableListStopsTheBinding_data();
+    void unreadableListStopsTheBinding();
+    void otherLinesKeepTheirBytes();
 
 private:
     QString dataHome() const { return qEnvironmentVariable("XDG_DATA_HOME"); }
@@ -243,7 +248,7 @@ void SetmoorWriterTest::nothingSelectedWritesNothing()
 
 void SetmoorWriterTest::failuresAreReported_data()
 {
-    QTest::addColumn<bool>("listIsAFolder");
+    QTest::addColumn<bool>("listUnwritable");
     QTest::addColumn<bool>("noTools");
     QTest::addColumn<bool>("noTunmoor");
     QTest::addColumn<QString>("said");
@@ -256,12 +261,10 @@ void SetmoorWriterTest::failuresAreReported_data()
 
 void SetmoorWriterTest::failuresAreReported()
 {
-    QFETCH(bool, listIsAFolder);
+    QFETCH(bool, listUnwritable);
     QFETCH(bool, noTools);
     QFETCH(bool, noTunmoor);
     QFETCH(QString, said);
-    if (listIsAFolder)
-        QVERIFY(QDir().mkpath(mimeApps())); // as root a read-only file would still be written
     const QString programs = programFolder("Without Tunmoor");
     if (noTunmoor)
         QVERIFY(QFile::remove(programs + "/tunmoor"));
@@ -269,11 +272,22 @@ void SetmoorWriterTest::failuresAreReported()
     const QByteArray path = qgetenv("PATH");
     if (noTools)
         qputenv("PATH", emptyPath.path().toLocal8Bit());
-    const BindResult result =
-        bind(Rows([](const FileTypeRow& row) {
-                 return Preselected(row) || row.extension == QLatin1String("mp3");
-             }),
-             programs);
+    const QFileDevice::Permissions open = QFile::permissions(configHome());
+    BindResult result;
+    {
+        // Nothing can be made in the folder the list goes into.
+        std::optional<WithoutPermissionOverride> asUser;
+        if (listUnwritable) {
+            asUser.emplace();
+            QVERIFY(QFile::setPermissions(configHome(),
+                                          QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        }
+        result = bind(Rows([](const FileTypeRow& row) {
+                          return Preselected(row) || row.extension == QLatin1String("mp3");
+                      }),
+                      programs);
+        QFile::setPermissions(configHome(), open);
+    }
     qputenv("PATH", path);
     QVERIFY2(std::any_of(result.errors.begin(), result.errors.end(),
                          [&](const QString& e) { return e.contains(said); }),
@@ -282,8 +296,80 @@ void SetmoorWriterTest::failuresAreReported()
     // The steps after the failing one still ran; a missing program's rows were passed over.
     QVERIFY(QFile::exists(dataHome() + "/applications/kelbrin-pixmoor.desktop"));
     QCOMPARE(QFile::exists(dataHome() + "/applications/kelbrin-tunmoor.desktop"), !noTunmoor);
-    if (!listIsAFolder)
-        QCOMPARE(Read(mimeApps()).contains(QLatin1String("audio/mpeg")), !noTunmoor);
+    QCOMPARE(Read(mimeApps()).contains(QLatin1String("audio/mpeg")), !noTunmoor && !listUnwritable);
+}
+
+void SetmoorWriterTest::unreadableListStopsTheBinding_data()
+{
+    QTest::addColumn<bool>("folder");
+    QTest::newRow("no read permission") << false;
+    QTest::newRow("a folder in its place") << true;
+}
+
+void SetmoorWriterTest::unreadableListStopsTheBinding()
+{
+    QFETCH(bool, folder);
+    const QByteArray before = "[Default Applications]\ntext/html=firefox.desktop\n";
+    if (folder) {
+        QVERIFY(QDir().mkpath(mimeApps()));
+        Write(mimeApps() + "/inside", before);
+    } else {
+        Write(mimeApps(), before);
+    }
+    BindResult result;
+    {
+        WithoutPermissionOverride asUser;
+        if (!folder)
+            QVERIFY(QFile::setPermissions(mimeApps(), {}));
+        result = bind(Rows(Preselected));
+        if (!folder)
+            QFile::setPermissions(mimeApps(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    // Said, naming the file; the user's lines would have been lost, so nothing at all is
+    // written.
+    QCOMPARE(result.errors.size(), 1);
+    QVERIFY2(result.errors[0].contains(mimeApps()), qPrintable(result.errors[0]));
+    QVERIFY(result.bound.isEmpty());
+    const QString message = ClosingMessage(result);
+    QVERIFY2(!message.contains(QLatin1String("Complete")) && message.contains(mimeApps()),
+             qPrintable(message));
+    QCOMPARE(filesUnder(dataHome()), 0);
+    QCOMPARE(filesUnder(configHome()), 1);
+    QCOMPARE(QFileInfo(mimeApps()).isDir(), folder);
+    QFile list(folder ? mimeApps() + "/inside" : mimeApps());
+    QVERIFY(list.open(QIODevice::ReadOnly));
+    QCOMPARE(list.readAll(), before);
+}
+
+void SetmoorWriterTest::otherLinesKeepTheirBytes()
+{
+    // Latin-1 (not UTF-8) in a comment, another type's default, and the list of the very
+    // type that is bound.
+    const QByteArray before = "# caf\xe9\n"
+                              "[Default Applications]\n"
+                              "text/plain=\xe9"
+                              "diteur.desktop\n"
+                              "image/png=gimp.desktop\n"
+                              "\n"
+                              "[Added Associations]\n"
+                              "image/png=gimp.desktop;\xe9"
+                              "diteur.desktop;\n";
+    Write(mimeApps(), before);
+    const BindResult result =
+        bind(Rows([](const FileTypeRow& row) { return row.extension == QLatin1String("png"); }));
+    QCOMPARE(result.errors, QStringList());
+    QFile list(mimeApps());
+    QVERIFY(list.open(QIODevice::ReadOnly));
+    QCOMPARE(list.readAll(), QByteArray("# caf\xe9\n"
+                                        "[Default Applications]\n"
+                                        "text/plain=\xe9"
+                                        "diteur.desktop\n"
+                                        "image/png=kelbrin-pixmoor.desktop;\n"
+                                        "\n"
+                                        "[Added Associations]\n"
+                                        "image/png=kelbrin-pixmoor.desktop;gimp.desktop;"
+                                        "\xe9"
+                                        "diteur.desktop;\n"));
 }
 
 QTEST_MAIN(SetmoorWriterTest)
