@@ -6,6 +6,7 @@
 #include "imaging_vips.h"
 
 #include <QImage>
+#include <QSemaphore>
 #include <QThreadPool>
 #include <algorithm>
 #include <atomic>
@@ -35,12 +36,15 @@ template <typename Work> void OnEveryCore(int count, const Work& work, int grain
 {
     grain = std::max(1, grain);
     const int pieces = (count + grain - 1) / grain;
-    const int shares = std::clamp(pieces, 1, Cores());
+    if (pieces <= 0)
+        return;
+    const int shares = std::min(pieces, Cores());
     // Shared with the helpers: one that starts after the caller has returned finds no piece
     // left and touches nothing else.
     struct Progress {
         std::atomic<int> next{0};
         std::atomic<int> done{0};
+        QSemaphore allDone; // released by whoever ends the last piece
     };
     const auto progress = std::make_shared<Progress>();
     // Threads started from this one inherit its vector registers' state.
@@ -50,14 +54,13 @@ template <typename Work> void OnEveryCore(int count, const Work& work, int grain
         for (int piece = progress->next++; piece < pieces; piece = progress->next++) {
             work(piece * grain, std::min(count, (piece + 1) * grain), share);
             if (++progress->done == pieces)
-                progress->done.notify_all();
+                progress->allDone.release();
         }
     };
     for (int share = 1; share < shares; ++share)
         PixelPool().start([run, share] { run(share); });
     run(0);
-    for (int done = progress->done; done < pieces; done = progress->done)
-        progress->done.wait(done);
+    progress->allDone.acquire();
 }
 
 // A new picture (NewPicture) of the source's pixel format, resolution and colour space.
