@@ -12,6 +12,13 @@ int Cores()
     return std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
 }
 
+QThreadPool& PixelPool()
+{
+    // The threads stay for the next effect instead of being made each time.
+    static QThreadPool pool;
+    return pool;
+}
+
 QImage Like(const QImage& source, int width, int height)
 {
     QImage image = NewPicture(width, height, source.format());

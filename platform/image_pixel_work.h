@@ -10,6 +10,7 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <atomic>
+#include <memory>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -22,31 +23,44 @@ constexpr int Tile = 64;
 // The cores the loops use, at most eight.
 int Cores();
 
+// The pool the loops' helpers run on. Not Qt's global pool: Qt's own smooth scaling waits for
+// that one on the window thread.
+QThreadPool& PixelPool();
+
 // work(begin, end, share) over [0, count) in pieces of grain, taken in turn by one share per
 // core (the first on the calling thread): on a loaded machine a core that falls behind takes
-// fewer pieces instead of holding up the end.
+// fewer pieces instead of holding up the end. The caller takes every piece no helper has
+// begun and then waits only for pieces being worked on, so it never waits for a helper stuck
+// in a pool's queue behind busy workers (its own effect, or another's, on a small machine).
 template <typename Work> void OnEveryCore(int count, const Work& work, int grain = Tile)
 {
     grain = std::max(1, grain);
     const int pieces = (count + grain - 1) / grain;
-    const int shares = std::clamp(pieces, 1, Cores());
-    std::atomic<int> next{0};
+    if (pieces <= 0)
+        return;
+    const int shares = std::min(pieces, Cores());
+    // Shared with the helpers: one that starts after the caller has returned finds no piece
+    // left and touches nothing else.
+    struct Progress {
+        std::atomic<int> next{0};
+        std::atomic<int> done{0};
+        QSemaphore allDone; // released by whoever ends the last piece
+    };
+    const auto progress = std::make_shared<Progress>();
     // Threads started from this one inherit its vector registers' state.
     vipsbridge::CleanVectorState();
-    auto run = [&](int share) {
+    const auto run = [&work, progress, pieces, grain, count](int share) {
         vipsbridge::CleanVectorState();
-        for (int piece = next++; piece < pieces; piece = next++)
+        for (int piece = progress->next++; piece < pieces; piece = progress->next++) {
             work(piece * grain, std::min(count, (piece + 1) * grain), share);
+            if (++progress->done == pieces)
+                progress->allDone.release();
+        }
     };
-    // The shared pool's threads stay for the next effect instead of being made each time.
-    QSemaphore done;
     for (int share = 1; share < shares; ++share)
-        QThreadPool::globalInstance()->start([&, share] {
-            run(share);
-            done.release();
-        });
+        PixelPool().start([run, share] { run(share); });
     run(0);
-    done.acquire(shares - 1);
+    progress->allDone.acquire();
 }
 
 // A new picture (NewPicture) of the source's pixel format, resolution and colour space.

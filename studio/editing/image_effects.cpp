@@ -174,7 +174,7 @@ void ImageEffects::start(frmImage& window)
         }
         finish(key, target);
     });
-    watcher->setFuture(QtConcurrent::run([job, op, args] {
+    watcher->setFuture(QtConcurrent::run(&m_pool, [job, op, args] {
         return ImageDocument::runOperation(
             job, [&](const QImage& pixels) { return ks::platform::RunImageOp(op, args, pixels); });
     }));

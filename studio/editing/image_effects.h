@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QThreadPool>
 #include <functional>
 
 class QMenu;
@@ -71,6 +72,9 @@ private:
     QHash<const frmImage*, QPointer<frmImage>> m_running;
     QHash<const frmImage*, QPointer<ks::frmValue>> m_asking;
     QHash<const frmImage*, QList<std::function<void()>>> m_waiting; // custom rotations being asked
+    // The effects' own pool: Qt's global pool also does Qt's smooth scaling, which the window
+    // thread waits for while it paints; effects there would hold up the painting.
+    QThreadPool m_pool;
 };
 
 } // namespace pixmoor

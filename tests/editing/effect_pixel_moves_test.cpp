@@ -5,15 +5,19 @@
 #include "platform/image_new_picture.h"
 #include "platform/image_operations.h"
 #include "platform/image_pixel_moves.h"
+#include "platform/image_pixel_work.h"
 #include "platform/imaging_vips.h"
 #include "studio/editing/effect_table.h"
 
 #include <QRandomGenerator>
 #include <QTest>
+#include <QThreadPool>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <latch>
+#include <memory>
 #include <vector>
 
 #if defined(__x86_64__)
@@ -130,6 +134,8 @@ private Q_SLOTS:
     void anyAngleTurnMatchesLibvips();
     void reusedMemoryLeavesNoTrace_data();
     void reusedMemoryLeavesNoTrace();
+    void loopsFinishWhenEveryThreadOfAPoolRunsThem_data();
+    void loopsFinishWhenEveryThreadOfAPoolRunsThem();
 };
 
 void EffectPixelMovesTest::movesMatchQtsOwn_data()
@@ -692,4 +698,45 @@ void EffectPixelMovesTest::libvipsWorkersStartWithCleanVectorRegisters()
 }
 
 QTEST_MAIN(EffectPixelMovesTest)
+void EffectPixelMovesTest::loopsFinishWhenEveryThreadOfAPoolRunsThem_data()
+{
+    QTest::addColumn<bool>("ownPool"); // the loops' own pool, else Qt's global one
+    QTest::addColumn<ImageOp>("op");
+    QTest::newRow("median, Qt's pool") << false << ImageOp::Median;
+    QTest::newRow("soften, Qt's pool") << false << ImageOp::Soften;
+    QTest::newRow("median, own pool") << true << ImageOp::Median;
+    QTest::newRow("soften, own pool") << true << ImageOp::Soften;
+}
+
+void EffectPixelMovesTest::loopsFinishWhenEveryThreadOfAPoolRunsThem()
+{
+    QFETCH(bool, ownPool);
+    QFETCH(ImageOp, op);
+    // Effects on every thread of a pool at once: helpers the loops queue to it never start
+    // until an effect ends, so no effect may wait for them.
+    QThreadPool& pool = ownPool ? moves::PixelPool() : *QThreadPool::globalInstance();
+    const int threads = pool.maxThreadCount();
+    struct Shared {
+        explicit Shared(int threads) : allBusy(threads) {}
+        std::latch allBusy;
+        QImage source = Noisy(300, 400, QImage::Format_RGB32);
+        QImage expected;
+        std::atomic<int> finished{0};
+        std::atomic<int> right{0};
+    };
+    const auto shared = std::make_shared<Shared>(threads);
+    shared->expected = RunImageOp(op, {1}, shared->source);
+    QVERIFY(!shared->expected.isNull());
+    for (int i = 0; i < threads; ++i) {
+        pool.start([shared, op] {
+            shared->allBusy.arrive_and_wait();
+            if (SameBytes(RunImageOp(op, {1}, shared->source), shared->expected))
+                ++shared->right;
+            ++shared->finished;
+        });
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(shared->finished.load(), threads, 120000);
+    QCOMPARE(shared->right.load(), threads);
+}
+
 #include "effect_pixel_moves_test.moc"

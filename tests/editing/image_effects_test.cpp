@@ -16,9 +16,11 @@
 #include <QApplication>
 #include <QMenu>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <memory>
 
@@ -77,6 +79,8 @@ private Q_SLOTS:
     void anEffectMarksOnceAndIsOneUndoStep();
     void theWindowTakesNoSecondEffectMeanwhile();
     void closingTheWindowDuringAnEffectIsSafe();
+    void effectsInSeveralWindowsAtOnceAllFinish_data();
+    void effectsInSeveralWindowsAtOnceAllFinish();
     void aBandDraggedUpAndLeftLimitsTheEffect();
     void customRotation_data();
     void customRotation();
@@ -219,6 +223,64 @@ void ImageEffectsTest::closingTheWindowDuringAnEffectIsSafe()
     QCOMPARE(finished.at(0).at(0).value<QObject*>(), nullptr);
     QVERIFY(!m_effects->anyRunning());
     QCOMPARE(m_host->busyStops, 1);
+}
+
+void ImageEffectsTest::effectsInSeveralWindowsAtOnceAllFinish_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("windows");
+    QTest::newRow("median in two") << QStringLiteral("median") << 2;
+    QTest::newRow("soften in two") << QStringLiteral("soften") << 2;
+    QTest::newRow("median in three") << QStringLiteral("median") << 3;
+    QTest::newRow("soften in three") << QStringLiteral("soften") << 3;
+}
+
+void ImageEffectsTest::effectsInSeveralWindowsAtOnceAllFinish()
+{
+    QFETCH(QString, word);
+    QFETCH(int, windows);
+    // Qt's global pool as small as on a two-core machine, whatever this one has: effects,
+    // their pixel loops and Qt's smooth scaling for the painting must not wait on each other.
+    QThreadPool* global = QThreadPool::globalInstance();
+    const int threads = global->maxThreadCount();
+    global->setMaxThreadCount(2);
+    const auto restore = qScopeGuard([global, threads] { global->setMaxThreadCount(threads); });
+
+    QList<QPointer<frmImage>> large;
+    for (int i = 0; i < windows; ++i) {
+        frmImage* window = open(QStringLiteral("large%1.png").arg(i), QSize(4000, 3000));
+        window->resize(500, 400);
+        window->show();
+        // Decoded in full now, so that the effects below start one right after the other.
+        QCOMPARE(window->ImagX()->picture().size(), QSize(4000, 3000));
+        large << window;
+    }
+    for (frmImage* window : large)
+        QVERIFY(m_effects->applyWord(*window, word));
+    // Meanwhile the windows change size and repaint, so this thread scales the large
+    // pictures smoothly again and again.
+    int paints = 0;
+    QTimer painting;
+    painting.setInterval(20);
+    connect(&painting, &QTimer::timeout, this, [&] {
+        for (frmImage* window : large) {
+            if (!window)
+                continue;
+            window->resize(window->width() == 500 ? 520 : 500, 400);
+            window->layoutNow();
+            window->ImagX()->repaint();
+            ++paints;
+        }
+    });
+    painting.start();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_effects->anyRunning(), 120000);
+    painting.stop();
+    QVERIFY(paints > 0);
+    for (frmImage* window : large) {
+        QVERIFY(window);
+        QCOMPARE(window->ImagX()->history().count(), 1);
+        QVERIFY(window->caption().startsWith(QStringLiteral("S_")));
+    }
 }
 
 void ImageEffectsTest::aBandDraggedUpAndLeftLimitsTheEffect()
