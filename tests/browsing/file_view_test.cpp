@@ -329,6 +329,45 @@ private Q_SLOTS:
         QVERIFY(!box->isVisible());
         QCOMPARE(names(), before);
     }
+
+    void aRefillWhileTheNameIsTypedRenamesTheChosenFile()
+    {
+        // The user's way: click the name, type over it.
+        const QModelIndex beach = grid()->model()->index(1, 0);
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {},
+                          grid()->visualRect(beach).center());
+        QCOMPARE(grid()->selectedRow(), 2);
+        QTRY_COMPARE(m_opened.size(), 1); // the click opens the image, then the user types
+        QTest::keyClick(grid(), Qt::Key_B);
+        NameEditBox* box = m_viewer->nameEditBox();
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->text(), QStringLiteral("bbeach.jpg"));
+
+        // Another program adds a file that takes the row.
+        makeFile(path(QStringLiteral("aaa.jpg")));
+        QTRY_COMPARE_WITH_TIMEOUT(grid()->rowCount(), 4, 10000);
+        QCOMPARE(grid()->cellText(2, 1), QStringLiteral("alpine.png"));
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->geometry(), grid()->cellBoundary(3, 1));
+
+        QTest::keyClicks(box, QStringLiteral("ay"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(m_messages, QStringList());
+        QVERIFY(QFile::exists(path(QStringLiteral("bay.jpg"))));
+        QVERIFY(!QFile::exists(path(QStringLiteral("beach.jpg"))));
+        QVERIFY(QFile::exists(path(QStringLiteral("alpine.png"))));
+        QVERIFY(QFile::exists(path(QStringLiteral("aaa.jpg"))));
+        QCOMPARE(names(), (QStringList{"aaa.jpg", "alpine.png", "bay.jpg", "city.gif"}));
+
+        // A file that goes away while its name is typed ends the edit; nothing is renamed.
+        grid()->setSelectedRow(4);
+        grid()->setFocus();
+        QTest::keyClick(grid(), Qt::Key_T);
+        QVERIFY(box->isVisible());
+        QVERIFY(QFile::rename(path(QStringLiteral("city.gif")), path(QStringLiteral("town.gif"))));
+        QTRY_VERIFY_WITH_TIMEOUT(!box->isVisible(), 10000);
+        QCOMPARE(names(), (QStringList{"aaa.jpg", "alpine.png", "bay.jpg", "town.gif"}));
+    }
 };
 
 QTEST_MAIN(FileViewTest)
