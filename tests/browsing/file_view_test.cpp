@@ -1,6 +1,7 @@
 // The file viewer as a window: a folder's images with their counts, the type filter and its
 // settings, sorting, other programs' changes showing up, Delete to the Trash, renaming in
 // place and opening the chosen row.
+#include "platform/folder_stat.h"
 #include "platform/grid.h"
 #include "studio/browsing/frm_file_view.h"
 #include "studio/browsing/name_edit_box.h"
@@ -16,7 +17,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
+#include <fstream>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace pixmoor;
 
@@ -367,6 +370,52 @@ private Q_SLOTS:
         QVERIFY(QFile::rename(path(QStringLiteral("city.gif")), path(QStringLiteral("town.gif"))));
         QTRY_VERIFY_WITH_TIMEOUT(!box->isVisible(), 10000);
         QCOMPARE(names(), (QStringList{"aaa.jpg", "alpine.png", "bay.jpg", "town.gif"}));
+    }
+
+    void aNameThatIsNotUtf8IsShownAndUsable()
+    {
+        // Latin-1 "café.jpg", as an older system or a memory card may write it.
+        const QByteArray raw = QFile::encodeName(m_folder->path()) + "/caf\xe9.jpg";
+        const auto create = [&raw] { std::ofstream(raw.constData()) << std::string(2048, 'x'); };
+        const auto exists = [&raw] {
+            struct stat info {};
+            return ::lstat(raw.constData(), &info) == 0;
+        };
+        const QString shown = QStringLiteral("caf\u00e9.jpg");
+        create();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            names(), (QStringList{"alpine.png", "beach.jpg", shown, "city.gif"}), 10000);
+        QCOMPARE(grid()->cellText(3, 2), QStringLiteral("2 KB"));
+
+        // Opened: the path given names the file's own bytes.
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {},
+                          grid()->visualRect(grid()->model()->index(2, 0)).center());
+        QTRY_COMPARE(m_opened.size(), 1);
+        QCOMPARE(ks::platform::NativePath(m_opened[0].path), raw);
+
+        // Renamed by typing over the name.
+        QTest::keyClick(grid(), Qt::Key_D);
+        QCOMPARE(m_viewer->nameEditBox()->text(), QStringLiteral("d") + shown);
+        QTest::keyClicks(m_viewer->nameEditBox(), QStringLiteral("awn"));
+        QTest::keyClick(m_viewer->nameEditBox(), Qt::Key_Return);
+        QCOMPARE(m_messages, QStringList());
+        QVERIFY(!exists());
+        QVERIFY(QFile::exists(path(QStringLiteral("dawn.jpg"))));
+
+        // Deleted to the Trash.
+        create();
+        QTRY_COMPARE_WITH_TIMEOUT(grid()->rowCount(), 5, 10000);
+        QCOMPARE(grid()->cellText(3, 1), shown);
+        grid()->setSelectedRow(3);
+        grid()->setFocus();
+        QTest::keyClick(grid(), Qt::Key_Delete);
+        QVERIFY(!exists());
+        const QByteArray trashed = QFile::encodeName(QStandardPaths::writableLocation(
+                                       QStandardPaths::GenericDataLocation)) +
+                                   "/Trash/files/caf\xe9.jpg";
+        struct stat info {};
+        QVERIFY(::lstat(trashed.constData(), &info) == 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!names().contains(shown), 10000);
     }
 };
 
