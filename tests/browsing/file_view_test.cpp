@@ -364,7 +364,7 @@ private Q_SLOTS:
 
         // A file that goes away while its name is typed ends the edit; nothing is renamed.
         grid()->setSelectedRow(4);
-        grid()->setFocus();
+        QTRY_COMPARE(m_opened.size(), 2);
         QTest::keyClick(grid(), Qt::Key_T);
         QVERIFY(box->isVisible());
         QVERIFY(QFile::rename(path(QStringLiteral("city.gif")), path(QStringLiteral("town.gif"))));
