@@ -59,8 +59,11 @@ QByteArray trashFor(const QByteArray& file, dev_t device)
     QDir().mkpath(platform::PathFromNative(data));
     struct stat info {};
     if (::stat(data.constData(), &info) == 0 && info.st_dev == device) {
+        // The user's own: it may be a link to a folder elsewhere.
         const QByteArray home = data + "/Trash";
-        return makeFolder(home) && ownFolder(home) ? home : QByteArray();
+        return makeFolder(home) && ::stat(home.constData(), &info) == 0 && S_ISDIR(info.st_mode)
+                   ? home
+                   : QByteArray();
     }
     QByteArray top = parentOf(file);
     while (top != "/") {
