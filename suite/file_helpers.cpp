@@ -1,10 +1,16 @@
 #include "file_helpers.h"
 
+#include "platform/folder_stat.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ks {
 namespace {
@@ -21,6 +27,128 @@ void tell(const QString& text)
 {
     if (ui().showMessage)
         ui().showMessage(text);
+}
+
+using platform::NativePath;
+
+bool makeFolder(const QByteArray& path)
+{
+    return ::mkdir(path.constData(), 0700) == 0 || errno == EEXIST;
+}
+
+// A trash folder we may use: a real folder (not a link) of ours.
+bool ownFolder(const QByteArray& path)
+{
+    struct stat info {};
+    return ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::getuid();
+}
+
+QByteArray parentOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : path.left(slash);
+}
+
+// The trash for a file on device: the home trash when it is on the same file system (a
+// move there is a rename), else the one at the top of the file's own file system.
+QByteArray trashFor(const QByteArray& file, dev_t device)
+{
+    const QByteArray data =
+        NativePath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+    QDir().mkpath(platform::PathFromNative(data));
+    struct stat info {};
+    if (::stat(data.constData(), &info) == 0 && info.st_dev == device) {
+        // The user's own: it may be a link to a folder elsewhere.
+        const QByteArray home = data + "/Trash";
+        return makeFolder(home) && ::stat(home.constData(), &info) == 0 && S_ISDIR(info.st_mode)
+                   ? home
+                   : QByteArray();
+    }
+    QByteArray top = parentOf(file);
+    while (top != "/") {
+        const QByteArray up = parentOf(top);
+        if (::stat(up.constData(), &info) != 0 || info.st_dev != device)
+            break;
+        top = up;
+    }
+    if (top == "/")
+        top.clear();
+    const QByteArray uid = QByteArray::number(::getuid());
+    // A shared ".Trash" the administrator made (sticky, not a link) holds one folder a user.
+    const QByteArray shared = top + "/.Trash";
+    if (::lstat(shared.constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
+        (info.st_mode & S_ISVTX)) {
+        const QByteArray mine = shared + '/' + uid;
+        if (makeFolder(mine) && ownFolder(mine))
+            return mine;
+    }
+    const QByteArray mine = top + "/.Trash-" + uid;
+    return makeFolder(mine) && ownFolder(mine) ? mine : QByteArray();
+}
+
+// The name in the trash for the nth try: "a.png", then "a.2.png", "a.3.png"...
+QByteArray trashName(const QByteArray& name, int n)
+{
+    if (n == 1)
+        return name;
+    const qsizetype dot = name.lastIndexOf('.');
+    const QByteArray number = '.' + QByteArray::number(n);
+    return dot > 0 ? name.left(dot) + number + name.mid(dot) : name + number;
+}
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return false;
+        done += wrote;
+    }
+    return true;
+}
+
+// The desktop's trash: the information file is made first (exclusively, so two programs
+// never take one name), then the file is moved in. Its path is written percent-encoded,
+// byte for byte, so every desktop restores it to the same place.
+bool moveToTrash(const QString& path)
+{
+    const QByteArray file = NativePath(QFileInfo(path).absoluteFilePath());
+    struct stat info {};
+    if (::lstat(file.constData(), &info) != 0)
+        return false;
+    const QByteArray trash = trashFor(file, info.st_dev);
+    if (trash.isEmpty() || !makeFolder(trash + "/files") || !makeFolder(trash + "/info"))
+        return false;
+    const QByteArray entry =
+        "[Trash Info]\nPath=" + file.toPercentEncoding("/") + "\nDeletionDate=" +
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd'T'hh:mm:ss")).toLatin1() +
+        '\n';
+    const QByteArray name = file.mid(file.lastIndexOf('/') + 1);
+    for (int n = 1; n < 10000; ++n) {
+        const QByteArray inTrash = trashName(name, n);
+        const QByteArray infoPath = trash + "/info/" + inTrash + ".trashinfo";
+        const int fd = ::open(infoPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        const bool written = writeAll(fd, entry);
+        ::close(fd);
+        const QByteArray target = trash + "/files/" + inTrash;
+        struct stat taken {};
+        if (written && ::lstat(target.constData(), &taken) != 0 &&
+            ::rename(file.constData(), target.constData()) == 0)
+            return true;
+        ::unlink(infoPath.constData());
+        if (!written || ::lstat(target.constData(), &taken) != 0)
+            return false;
+    }
+    return false;
 }
 
 } // namespace
@@ -87,9 +215,9 @@ QString ExtensionOf(const QString& path)
 
 bool FileExists(const QString& path)
 {
-    if (path.isEmpty())
-        return false;
-    return QFileInfo(path).isFile();
+    struct stat info {};
+    return !path.isEmpty() && ::stat(NativePath(path).constData(), &info) == 0 &&
+           S_ISREG(info.st_mode);
 }
 
 bool FolderExists(const QString& path)
@@ -140,15 +268,16 @@ bool MoveFileTo(const QString& oldPath, const QString& newPath)
 
 bool DeleteToBin(const QString& path, bool toRecycleBin)
 {
-    if (!QFileInfo::exists(path))
+    struct stat info {};
+    if (path.isEmpty() || ::lstat(NativePath(path).constData(), &info) != 0)
         return false;
     if (toRecycleBin)
-        return QFile::moveToTrash(path);
+        return moveToTrash(path);
     const QString question = QStringLiteral("Are you sure you want to permanently delete \"%1\"?")
                                  .arg(FileNamePart(path));
     if (!ui().confirm || !ui().confirm(question))
         return false;
-    return QFile::remove(path);
+    return ::unlink(NativePath(path).constData()) == 0;
 }
 
 bool GetFileInfo(const QString& path, FileInfoRecord& record)

@@ -241,7 +241,8 @@ std::vector<std::vector<GridCell>> ImageListRows(const std::vector<FileEntry>& e
         std::vector<GridCell>& row = rows[i];
         row.resize(Count);
         const QString path = entry.folder + entry.name;
-        row[Files] = textCell(entry.name, -1, 0);
+        // The path keeps the name's bytes; the name column shows it readably.
+        row[Files] = textCell(ks::platform::ReadableName(entry.name), -1, 0);
         row[Path] = textCell(path, -1);
         if (!withInfo)
             continue;

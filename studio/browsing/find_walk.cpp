@@ -1,9 +1,9 @@
 #include "find_walk.h"
 
 #include "platform/folder_entries.h"
+#include "platform/folder_stat.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <algorithm>
 #include <cstring>
 #include <set>
@@ -32,7 +32,7 @@ public:
           m_limit(options.limit)
     {
         for (const QString& folder : options.skipped)
-            m_skipped.push_back(withSlash(QFile::encodeName(folder).toStdString()));
+            m_skipped.push_back(withSlash(ks::platform::NativePath(folder).toStdString()));
         m_sinceBatch.start();
     }
 
@@ -92,7 +92,7 @@ private:
                 continue;
             if (ended())
                 return;
-            m_batch << QFile::decodeName((folder + entry.name).c_str());
+            m_batch << ks::platform::PathFromNative(QByteArray::fromStdString(folder + entry.name));
             ++m_result.found;
             if (m_batch.size() >= FindWalk::kBatchSize)
                 flush();
@@ -151,7 +151,7 @@ FindWalkResult FindWalk::run(const std::atomic<bool>& stop, const Batch& onBatch
     if (m_options.root.isEmpty() || m_options.pattern.isEmpty())
         return {};
     Walker walker(m_options, stop, onBatch);
-    return walker.run(QFile::encodeName(m_options.root).toStdString());
+    return walker.run(ks::platform::NativePath(m_options.root).toStdString());
 }
 
 QStringList FindFilesPatterns()

@@ -378,6 +378,7 @@ void frmFileView::showRows(Rows rows)
         const QSignalBlocker quiet(m_list);
         m_list->setSelectedRow(chosenRow);
     }
+    followEditedFile();
     setWindowTitle(FileViewCaption(m_list->rowCount(), m_filterOut));
     if (m_hooks.busy)
         m_hooks.busy(QString());

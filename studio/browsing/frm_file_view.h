@@ -124,6 +124,8 @@ private:
     void deleteSelected();
     void commitRename();
     void endRename();
+    int rowOfPath(const QString& path) const; // 0 when no row shows that file
+    void followEditedFile();                  // after a refill: the box goes with its file
     // Audio list, slide show, finder (frm_file_view_audio.cpp, frm_file_view_find.cpp)
     void buildAudioList();
     void fillAudioList();
@@ -163,9 +165,9 @@ private:
     QString m_findPattern;
     QTimer m_selectImage;
     QFileSystemWatcher m_watcher;
-    QTimer m_changed; // gathers a burst of changes into one refill
-    QTimer m_poll;    // folders the watcher cannot see into
-    int m_editRow = 0;
+    QTimer m_changed;   // gathers a burst of changes into one refill
+    QTimer m_poll;      // folders the watcher cannot see into
+    QString m_editPath; // the file being renamed, kept from the start of the edit
     QString m_editOldText;
     QString m_editExtension;
     bool m_committing = false;

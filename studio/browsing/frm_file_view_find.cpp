@@ -2,6 +2,7 @@
 // the finds added to the image list in batches while the caption counts them.
 #include "file_finder.h"
 #include "frm_file_view.h"
+#include "platform/folder_stat.h"
 
 #include <QAction>
 
@@ -81,7 +82,7 @@ void frmFileView::findFound(const QStringList& paths)
     ks::platform::GridCell path;
     for (const QString& found : paths) {
         ++row;
-        name.text = found.mid(found.lastIndexOf(QLatin1Char('/')) + 1);
+        name.text = ks::platform::ReadableName(found.mid(found.lastIndexOf(QLatin1Char('/')) + 1));
         path.text = found;
         m_list->setCell(row, kNameColumn, name);
         m_list->setCell(row, kPathColumn, path);

@@ -18,7 +18,8 @@ void frmFileView::startRename(int row, QChar typed)
 {
     if (row < 1 || row > m_list->rowCount())
         return;
-    m_editRow = row;
+    // The file, not the row: a refill while the name is typed may move it to another row.
+    m_editPath = FileNameForRow(row);
     m_editOldText = m_list->cellText(row, kFiles);
     m_editExtension = ks::ExtensionOf(m_editOldText);
     m_edit->setFont(m_list->cellFont(row, kFiles));
@@ -29,12 +30,38 @@ void frmFileView::startRename(int row, QChar typed)
     m_edit->begin(m_list->cellBoundary(row, kFiles), m_editOldText, m_editExtension, typed);
 }
 
+int frmFileView::rowOfPath(const QString& path) const
+{
+    for (int row = 1; !path.isEmpty() && row <= m_list->rowCount(); ++row) {
+        if (FileNameForRow(row) == path)
+            return row;
+    }
+    return 0;
+}
+
+void frmFileView::followEditedFile()
+{
+    if (!m_edit->isVisible())
+        return;
+    const int row = rowOfPath(m_editPath);
+    if (row == 0) {
+        // The file went away (another program renamed or deleted it): nothing to rename.
+        m_list->endEdit();
+        return;
+    }
+    m_edit->setGeometry(m_list->cellBoundary(row, kFiles));
+}
+
 void frmFileView::commitRename()
 {
-    const int row = m_editRow;
-    const QString path = FileNameForRow(row);
+    const QString path = m_editPath;
     const QString typed = m_edit->text();
-    m_list->setCellText(row, kFiles, typed);
+    // The cells shown change only while the file still has its row.
+    const auto showName = [this, path](const QString& text) {
+        if (const int row = rowOfPath(path); row > 0)
+            m_list->setCellText(row, kFiles, text);
+    };
+    showName(typed);
     RenameUi ui;
     ui.ask = m_hooks.showMessage;
     ui.tell = [this](const QString& text) {
@@ -49,12 +76,11 @@ void frmFileView::commitRename()
     m_committing = false;
     if (outcome.result == RenameResult::Refused) {
         // Convert, Cancel or an impossible name: the box stays open for another try.
-        m_list->setCellText(row, kFiles, m_editOldText);
+        showName(m_editOldText);
         m_edit->setFocus();
         return;
     }
-    m_list->setCellText(row, kFiles,
-                        outcome.result == RenameResult::Failed ? m_editOldText : outcome.finalName);
+    showName(outcome.result == RenameResult::Failed ? m_editOldText : outcome.finalName);
     m_list->endEdit();
     m_list->setFocus();
     QCoreApplication::processEvents();
@@ -67,7 +93,7 @@ void frmFileView::commitRename()
 void frmFileView::endRename()
 {
     m_edit->hide();
-    m_editRow = 0;
+    m_editPath.clear();
 }
 
 } // namespace pixmoor

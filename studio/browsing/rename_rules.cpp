@@ -1,9 +1,13 @@
 #include "rename_rules.h"
 
+#include "platform/folder_stat.h"
 #include "suite/file_helpers.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace pixmoor {
 namespace {
@@ -89,21 +93,27 @@ RenameOutcome RenameWithExtensionCheck(const QString& fullPath, const QString& o
         }
     }
     out.newPath = ks::AddSeparator(ks::FolderPart(fullPath)) + out.finalName;
-    const QFileInfo target(out.newPath);
-    if (target.exists() || target.isSymLink()) {
+    // The file's own bytes: a name that is not UTF-8 is renamed too.
+    const QByteArray from = ks::platform::NativePath(fullPath);
+    const QByteArray to = ks::platform::NativePath(out.newPath);
+    struct stat taken {};
+    if (::lstat(to.constData(), &taken) == 0) {
         tell(ui, QStringLiteral("A file by that name already exists, please select a diffrent "
                                 "filename."));
         out.result = RenameResult::NameExists;
         return out;
     }
-    QFile file(fullPath);
-    // QFile::rename never replaces an existing file.
-    if (!file.rename(out.newPath)) {
-        const QString reason = QFileInfo::exists(fullPath)
-                                   ? file.errorString()
-                                   : QStringLiteral("the file is no longer there");
+    // Never over another file, even one made since the look above.
+    int renamed =
+        ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+    if (renamed != 0 && errno == EINVAL) // a file system that cannot promise that
+        renamed = ::rename(from.constData(), to.constData());
+    if (renamed != 0) {
+        const int error = errno;
+        const QString reason = error == ENOENT ? QStringLiteral("the file is no longer there")
+                                               : QString::fromLocal8Bit(std::strerror(error));
         tell(ui, QStringLiteral("\"%1\" could not be renamed: %2.")
-                     .arg(ks::FileNamePart(fullPath), reason));
+                     .arg(ks::platform::ReadableName(ks::FileNamePart(fullPath)), reason));
         out.result = RenameResult::Failed;
         return out;
     }

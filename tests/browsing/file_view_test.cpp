@@ -1,6 +1,7 @@
 // The file viewer as a window: a folder's images with their counts, the type filter and its
 // settings, sorting, other programs' changes showing up, Delete to the Trash, renaming in
 // place and opening the chosen row.
+#include "platform/folder_stat.h"
 #include "platform/grid.h"
 #include "studio/browsing/frm_file_view.h"
 #include "studio/browsing/name_edit_box.h"
@@ -16,7 +17,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
+#include <fstream>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace pixmoor;
 
@@ -328,6 +331,91 @@ private Q_SLOTS:
         QTest::keyClick(box, Qt::Key_Escape);
         QVERIFY(!box->isVisible());
         QCOMPARE(names(), before);
+    }
+
+    void aRefillWhileTheNameIsTypedRenamesTheChosenFile()
+    {
+        // The user's way: click the name, type over it.
+        const QModelIndex beach = grid()->model()->index(1, 0);
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {},
+                          grid()->visualRect(beach).center());
+        QCOMPARE(grid()->selectedRow(), 2);
+        QTRY_COMPARE(m_opened.size(), 1); // the click opens the image, then the user types
+        QTest::keyClick(grid(), Qt::Key_B);
+        NameEditBox* box = m_viewer->nameEditBox();
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->text(), QStringLiteral("bbeach.jpg"));
+
+        // Another program adds a file that takes the row.
+        makeFile(path(QStringLiteral("aaa.jpg")));
+        QTRY_COMPARE_WITH_TIMEOUT(grid()->rowCount(), 4, 10000);
+        QCOMPARE(grid()->cellText(2, 1), QStringLiteral("alpine.png"));
+        QVERIFY(box->isVisible());
+        QCOMPARE(box->geometry(), grid()->cellBoundary(3, 1));
+
+        QTest::keyClicks(box, QStringLiteral("ay"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(m_messages, QStringList());
+        QVERIFY(QFile::exists(path(QStringLiteral("bay.jpg"))));
+        QVERIFY(!QFile::exists(path(QStringLiteral("beach.jpg"))));
+        QVERIFY(QFile::exists(path(QStringLiteral("alpine.png"))));
+        QVERIFY(QFile::exists(path(QStringLiteral("aaa.jpg"))));
+        QCOMPARE(names(), (QStringList{"aaa.jpg", "alpine.png", "bay.jpg", "city.gif"}));
+
+        // A file that goes away while its name is typed ends the edit; nothing is renamed.
+        grid()->setSelectedRow(4);
+        QTRY_COMPARE(m_opened.size(), 2);
+        QTest::keyClick(grid(), Qt::Key_T);
+        QVERIFY(box->isVisible());
+        QVERIFY(QFile::rename(path(QStringLiteral("city.gif")), path(QStringLiteral("town.gif"))));
+        QTRY_VERIFY_WITH_TIMEOUT(!box->isVisible(), 10000);
+        QCOMPARE(names(), (QStringList{"aaa.jpg", "alpine.png", "bay.jpg", "town.gif"}));
+    }
+
+    void aNameThatIsNotUtf8IsShownAndUsable()
+    {
+        // Latin-1 "café.jpg", as an older system or a memory card may write it.
+        const QByteArray raw = QFile::encodeName(m_folder->path()) + "/caf\xe9.jpg";
+        const auto create = [&raw] { std::ofstream(raw.constData()) << std::string(2048, 'x'); };
+        const auto exists = [&raw] {
+            struct stat info {};
+            return ::lstat(raw.constData(), &info) == 0;
+        };
+        const QString shown = QStringLiteral("caf\u00e9.jpg");
+        create();
+        QTRY_COMPARE_WITH_TIMEOUT(
+            names(), (QStringList{"alpine.png", "beach.jpg", shown, "city.gif"}), 10000);
+        QCOMPARE(grid()->cellText(3, 2), QStringLiteral("2 KB"));
+
+        // Opened: the path given names the file's own bytes.
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {},
+                          grid()->visualRect(grid()->model()->index(2, 0)).center());
+        QTRY_COMPARE(m_opened.size(), 1);
+        QCOMPARE(ks::platform::NativePath(m_opened[0].path), raw);
+
+        // Renamed by typing over the name.
+        QTest::keyClick(grid(), Qt::Key_D);
+        QCOMPARE(m_viewer->nameEditBox()->text(), QStringLiteral("d") + shown);
+        QTest::keyClicks(m_viewer->nameEditBox(), QStringLiteral("awn"));
+        QTest::keyClick(m_viewer->nameEditBox(), Qt::Key_Return);
+        QCOMPARE(m_messages, QStringList());
+        QVERIFY(!exists());
+        QVERIFY(QFile::exists(path(QStringLiteral("dawn.jpg"))));
+
+        // Deleted to the Trash.
+        create();
+        QTRY_COMPARE_WITH_TIMEOUT(grid()->rowCount(), 5, 10000);
+        QCOMPARE(grid()->cellText(3, 1), shown);
+        grid()->setSelectedRow(3);
+        grid()->setFocus();
+        QTest::keyClick(grid(), Qt::Key_Delete);
+        QVERIFY(!exists());
+        const QByteArray trashed = QFile::encodeName(QStandardPaths::writableLocation(
+                                       QStandardPaths::GenericDataLocation)) +
+                                   "/Trash/files/caf\xe9.jpg";
+        struct stat info {};
+        QVERIFY(::lstat(trashed.constData(), &info) == 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!names().contains(shown), 10000);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "platform/folder_stat.h"
 #include "suite/file_helpers.h"
 #include "test_files.h"
 
@@ -6,6 +7,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cctype>
+#include <cstring>
+#include <fstream>
+#include <sys/stat.h>
 
 using namespace ks;
 
@@ -189,6 +194,55 @@ private Q_SLOTS:
         QVERIFY(DeleteToBin(file, false));
         QVERIFY(!FileExists(file));
         SetFileHelperUi({});
+    }
+
+    // Other desktops restore a trashed file to the Path of its information file, which is
+    // percent-encoded byte for byte; a name taken in the trash leaves the first entry alone.
+    void trashEntriesArePercentEncoded_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("percent sign") << QByteArray("a%41.png");
+        QTest::newRow("spaces and accents") << QByteArray("my caf\xc3\xa9 #1 [x].png");
+        QTest::newRow("not UTF-8") << QByteArray("caf\xe9.png");
+    }
+    void trashEntriesArePercentEncoded()
+    {
+        QFETCH(QByteArray, name);
+        QTemporaryDir folder;
+        const QByteArray file = QFile::encodeName(folder.path()) + '/' + name;
+        const QString path = platform::PathFromNative(file);
+        for (int i = 0; i < 2; ++i) {
+            std::ofstream(file.constData()) << "x";
+            QVERIFY(FileExists(path));
+            QVERIFY(DeleteToBin(path, true));
+            QVERIFY(!FileExists(path));
+        }
+        const QString trash = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Trash");
+        const QByteArray nativeTrash = platform::NativePath(trash);
+        int entries = 0;
+        for (const QString& info :
+             platform::FolderStat(trash + QStringLiteral("/info")).fileNames()) {
+            std::ifstream in((nativeTrash + "/info/" + platform::NativePath(info)).constData());
+            std::string line;
+            QByteArray written;
+            while (std::getline(in, line)) {
+                if (line.rfind("Path=", 0) == 0)
+                    written = QByteArray::fromStdString(line.substr(5));
+            }
+            if (QByteArray::fromPercentEncoding(written) != file)
+                continue;
+            ++entries;
+            for (const char c : written)
+                QVERIFY2(std::isalnum(static_cast<unsigned char>(c)) ||
+                             QByteArray("-._~/%").contains(c),
+                         written.constData());
+            const QByteArray inTrash =
+                nativeTrash + "/files/" +
+                platform::NativePath(info.chopped(int(strlen(".trashinfo"))));
+            struct stat trashed {};
+            QVERIFY(::lstat(inTrash.constData(), &trashed) == 0);
+        }
+        QCOMPARE(entries, 2);
     }
 
     void fileInformation()
