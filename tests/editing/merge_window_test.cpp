@@ -100,6 +100,7 @@ private:
 
     QTemporaryDir m_dir;
     StudioState m_state;
+    QWidget m_owner; // the main window the merge window belongs to
     std::unique_ptr<MergeHost> m_host;
     std::unique_ptr<ImageMerge> m_merge;
     std::unique_ptr<ImageEffects> m_effects;
@@ -116,7 +117,7 @@ void MergeWindowTest::init()
     m_state.StudioLoaded = true;
     m_host = std::make_unique<MergeHost>();
     m_merge = std::make_unique<ImageMerge>(
-        m_state, [] { return nullptr; }, nullptr, [this] { return m_windows->create(); });
+        m_state, [this] { return &m_owner; }, nullptr, [this] { return m_windows->create(); });
     m_effects = std::make_unique<ImageEffects>(
         EffectServices{{},
                        {},
