@@ -58,11 +58,16 @@ ThumbnailResult decode(const QString& path, int side)
     if (result.picture.isNull()) {
         DecodedImage decoded = DecodeImageFile(path, QSize(side, side));
         result.error = decoded.error;
-        if (decoded.ok())
-            result.picture = decoded.image.width() > side || decoded.image.height() > side
-                                 ? decoded.image.scaled(side, side, Qt::KeepAspectRatio,
-                                                        Qt::SmoothTransformation)
-                                 : decoded.image;
+        if (decoded.ok()) {
+            // 32 bits first: Qt shrinks a 1-bit picture smoothly into dithered black and white.
+            QImage image = decoded.image.convertToFormat(decoded.image.hasAlphaChannel()
+                                                             ? QImage::Format_ARGB32_Premultiplied
+                                                             : QImage::Format_RGB32);
+            result.picture =
+                image.width() > side || image.height() > side
+                    ? image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                    : image;
+        }
     }
     if (result.picture.isNull() && result.error.isEmpty())
         result.error = QStringLiteral("The file is not an image this program can read.");
