@@ -2,6 +2,7 @@
 // private modes, a stale one is made again, another program's entry serves us, broken and
 // hostile files give no picture (and a remembered failure) without a crash, and a page
 // scrolled away is dropped by the pool.
+#include "platform/imaging_codec.h"
 #include "platform/pic_container.h"
 #include "platform/thumbnail_cache.h"
 #include "platform/thumbnail_loader.h"
@@ -338,6 +339,23 @@ private Q_SLOTS:
         QCOMPARE(HasThumbnailFailure(path, mtime + 1), false);
         QVERIFY(!QFile::exists(ThumbnailCacheFile(path, ThumbnailFlavour::Normal)));
         QCOMPARE(LoadThumbnail(path, 67).picture.isNull(), true);
+    }
+
+    void aFileCutAsItIsReadGivesNoPicture()
+    {
+        // Another program cuts the file once it is open for its thumbnail.
+        const QString path =
+            photo(QStringLiteral("cut-as-read.jpg"), qRgb(90, 90, 20), {1600, 1200});
+        int cuts = 0;
+        SetImageFileOpenedHook([&](const QString& opened) {
+            if (opened == path && QFile::resize(path, 0))
+                ++cuts;
+        });
+        const ThumbnailResult result = LoadThumbnail(path, 67);
+        SetImageFileOpenedHook(nullptr);
+        QCOMPARE(cuts, 1);
+        QVERIFY(result.picture.isNull());
+        QVERIFY(!result.error.isEmpty());
     }
 
     void aPipeNamedLikeAPictureDoesNotBlock()

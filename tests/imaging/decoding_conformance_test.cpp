@@ -4,9 +4,13 @@
 
 #include "imaging_fixtures.h"
 #include "platform/imaging_codec.h"
+#include "platform/pic_container.h"
 
+#include <QBuffer>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <unistd.h>
 
 using ks::platform::DecodeImageFile;
 
@@ -66,6 +70,17 @@ int LargestDifference(const QImage& a, const QImage& b, QPoint* where)
     return worst;
 }
 
+// Noise compresses badly: a file of many pages, so a cut leaves most of it past the end.
+QImage Noise(int side)
+{
+    QImage image(side, side, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            image.setPixel(x, y, random.generate() | 0xFF000000u);
+    return image;
+}
+
 } // namespace
 
 class DecodingConformanceTest : public QObject {
@@ -78,6 +93,8 @@ private Q_SLOTS:
     void matchesReferenceDecoder();
     void commonFilesStayWithQtsReader_data();
     void commonFilesStayWithQtsReader();
+    void aFileCutAsItIsReadIsDamaged_data();
+    void aFileCutAsItIsReadIsDamaged();
 
 private:
     QTemporaryDir m_dir;
@@ -261,6 +278,76 @@ void DecodingConformanceTest::commonFilesStayWithQtsReader()
     QVERIFY(probe.viaQt);
     QCOMPARE(probe.size, QSize(64, 48));
     QVERIFY(DecodeImageFile(path).ok());
+}
+
+void DecodingConformanceTest::aFileCutAsItIsReadIsDamaged_data()
+{
+    // Another program cuts the file once it is open for decoding: each decoder's way, and a
+    // protected picture cut past its header, as if during its key derivation.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("prefix"); // convert's output format; empty: Qt writes it
+    QTest::addColumn<qint64>("cutTo");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("jpeg, Qt's reader") << "cut.jpg" << QString() << qint64(0) << QString();
+    QTest::newRow("jpeg cut after its first page")
+        << "cut-late.jpg" << QString() << qint64(4096) << QString();
+    QTest::newRow("png 16-bit keyed, libvips")
+        << "cut.png" << QStringLiteral("PNG48:") << qint64(0) << QString();
+    QTest::newRow("tga, ImageMagick")
+        << "cut.tga" << QStringLiteral("tga:") << qint64(0) << QString();
+    QTest::newRow("plain picture") << "cut.pic" << QString() << qint64(4096) << QString();
+    QTest::newRow("protected picture, past its header")
+        << "cut.ief" << QString() << qint64(64) << QStringLiteral("pw");
+}
+
+void DecodingConformanceTest::aFileCutAsItIsReadIsDamaged()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, prefix);
+    QFETCH(qint64, cutTo);
+    QFETCH(QString, password);
+    const QString path = m_dir.filePath(file);
+    const QImage noise = Noise(300);
+    if (file.endsWith(QLatin1String(".pic")) || file.endsWith(QLatin1String(".ief"))) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && noise.save(&buffer, "png"));
+        QString error;
+        const QByteArray pic = password.isEmpty() ? ks::platform::WrapPic(png)
+                                                  : ks::platform::SealPic(png, password, &error);
+        QVERIFY2(fixtures::WriteBytes(path, pic), qPrintable(error));
+    } else if (prefix.isEmpty()) {
+        QVERIFY(noise.save(path, nullptr, 95));
+    } else {
+        QStringList extra;
+        if (prefix == QLatin1String("PNG48:"))
+            extra = {QStringLiteral("-depth"),       QStringLiteral("16"),
+                     QStringLiteral("-transparent"), QStringLiteral("black"),
+                     QStringLiteral("-define"),      QStringLiteral("png:exclude-chunk=bKGD")};
+        QVERIFY(fixtures::WriteWithConvert(noise, path, extra, prefix));
+    }
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray whole = written.readAll();
+    written.close();
+    QVERIFY(whole.size() > cutTo + 3 * 4096);
+    const ks::platform::DecodedImage intact = DecodeImageFile(path, QSize(), password);
+    QVERIFY2(intact.ok(), qPrintable(intact.error));
+
+    int cuts = 0;
+    ks::platform::SetImageFileOpenedHook([&](const QString& opened) {
+        if (opened == path && ::truncate(QFile::encodeName(path).constData(), cutTo) == 0)
+            ++cuts;
+    });
+    const ks::platform::DecodedImage decoded = DecodeImageFile(path, QSize(), password);
+    QVERIFY(fixtures::WriteBytes(path, whole));
+    const ks::platform::ImageProbe probe = ks::platform::ProbeImageFile(path);
+    ks::platform::SetImageFileOpenedHook(nullptr);
+    QCOMPARE(cuts, 2);
+    QVERIFY(!decoded.ok());
+    QCOMPARE(decoded.error,
+             QStringLiteral("The file is not an image this program can read, or it is damaged."));
+    QVERIFY(!probe.error.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(DecodingConformanceTest)
