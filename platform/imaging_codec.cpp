@@ -1,6 +1,7 @@
 #include "imaging_codec.h"
 
 #include "imaging_route.h"
+#include "imaging_tga.h"
 #include "imaging_vips.h"
 #include "pic_container.h"
 
@@ -224,9 +225,26 @@ Attempt decodeWithQt(const QByteArray& bytes, const QSize& boundingBox)
     return attempt;
 }
 
+Attempt decodeGreyAlphaTga(const QByteArray& bytes)
+{
+    Attempt attempt;
+    DecodedImage& out = attempt.result;
+    const QSize size = GreyAlphaTgaSize(bytes);
+    if (!SizeWithinLimits(size)) {
+        out.error = sizeMessage(size);
+        attempt.final = true;
+        return attempt;
+    }
+    out.image = ReadGreyAlphaTga(bytes);
+    out.fullSize = out.image.size();
+    return attempt;
+}
+
 // The stored size from one decoder's header reading; invalid when it cannot read the file.
 QSize probeWith(const QByteArray& bytes, Decoder decoder)
 {
+    if (decoder == Decoder::GreyAlphaTga)
+        return GreyAlphaTgaSize(bytes);
     if (decoder == Decoder::QtReader) {
         QByteArray data = bytes;
         QBuffer buffer(&data);
@@ -396,8 +414,9 @@ DecodedImage DecodeImageBytes(const QByteArray& bytes, const QString& extension,
     if (IsPicContainer(bytes))
         return decodePic(bytes, password);
     for (Decoder decoder : DecodersFor(bytes, extension)) {
-        Attempt attempt = decoder == Decoder::QtReader
-                              ? decodeWithQt(bytes, boundingBox)
+        Attempt attempt = decoder == Decoder::QtReader ? decodeWithQt(bytes, boundingBox)
+                          : decoder == Decoder::GreyAlphaTga
+                              ? decodeGreyAlphaTga(bytes)
                               : decodeWithVips(bytes, boundingBox, decoder);
         if (attempt.result.ok() || attempt.final)
             return std::move(attempt.result);
