@@ -55,8 +55,7 @@ QImage ReadGreyAlphaTga(QByteArrayView bytes)
     QRgb* line = nullptr;
     const auto put = [&](const uchar* pixel) {
         if (column == 0)
-            line = reinterpret_cast<QRgb*>(
-                image.scanLine(int(topFirst ? row : height - 1 - row)));
+            line = reinterpret_cast<QRgb*>(image.scanLine(int(topFirst ? row : height - 1 - row)));
         line[rightFirst ? width - 1 - column : column] =
             qRgba(pixel[0], pixel[0], pixel[0], pixel[1]);
         if (++column == width) {
