@@ -1,6 +1,7 @@
 #include "imaging_codec.h"
 
 #include "imaging_route.h"
+#include "imaging_tga.h"
 #include "imaging_vips.h"
 #include "pic_container.h"
 
@@ -8,7 +9,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QMutex>
+#include <QMutexLocker>
+#include <functional>
 #include <mutex>
+#include <new>
 
 namespace ks::platform {
 namespace {
@@ -46,22 +51,11 @@ QString notReadableMessage()
     return QStringLiteral("The file is not an image this program can read, or it is damaged.");
 }
 
-// The whole file, mapped read-only for the header checks; empty when it cannot be mapped.
-class MappedFile {
-public:
-    explicit MappedFile(const QString& path) : m_file(path)
-    {
-        if (!m_file.open(QIODevice::ReadOnly) || m_file.size() <= 0)
-            return;
-        if (const uchar* data = m_file.map(0, m_file.size()))
-            m_bytes = QByteArrayView(data, m_file.size());
-    }
-    QByteArrayView bytes() const { return m_bytes; }
+QMutex hookMutex;
+std::function<void(const QString&)> openedHook;
 
-private:
-    QFile m_file;
-    QByteArrayView m_bytes;
-};
+// Files larger than this are not read: no image the limits allow is stored in more.
+constexpr qint64 kMaxFileBytes = qint64(2) << 30;
 
 // A JPEG whose end marker is missing was cut short: libjpeg fills the rest with grey. The
 // marker is looked for from the image's first scan on: a thumbnail's own end marker in the
@@ -102,17 +96,26 @@ QString fileProblem(const QString& path)
     return {};
 }
 
-// Opens a file's header with libvips, or with its ImageMagick loader. A sequential read is
-// cheaper, but cannot be turned; ImageMagick reads the whole file either way. Cut files are
-// errors: libvips would otherwise hand back a partly black image.
-vips::VImage openWithVips(const QByteArray& name, Decoder decoder, bool sequential)
+// Opens an image's header with libvips, or with its ImageMagick loader, from the bytes read.
+// A sequential read is cheaper, but cannot be turned; ImageMagick reads the whole image either
+// way. Cut files are errors: libvips would otherwise hand back a partly black image. Both ways
+// leave libvips' operation cache alone (a load from memory is never cached), so no later load
+// is answered from bytes freed since.
+vips::VImage openWithVips(const QByteArray& bytes, Decoder decoder, bool sequential)
 {
     vips::VOption* options = vips::VImage::option()->set("fail_on", VIPS_FAIL_ON_TRUNCATED);
-    if (decoder == Decoder::Magick)
-        return vips::VImage::magickload(name.constData(), options);
+    if (decoder == Decoder::Magick) {
+        VipsBlob* blob = vips_blob_new(nullptr, bytes.constData(), size_t(bytes.size()));
+        const struct Unref {
+            VipsBlob* blob;
+            ~Unref() { vips_area_unref(VIPS_AREA(blob)); }
+        } unref{blob};
+        return vips::VImage::magickload_buffer(blob, options);
+    }
     if (sequential)
         options->set("access", VIPS_ACCESS_SEQUENTIAL);
-    return vips::VImage::new_from_file(name.constData(), options);
+    return vips::VImage::new_from_source(
+        vips::VSource::new_from_memory(bytes.constData(), size_t(bytes.size())), "", options);
 }
 
 // Puts the libtiff handlers back on every way out of a libvips read.
@@ -126,18 +129,17 @@ struct Attempt {
     bool final = false;
 };
 
-Attempt decodeWithVips(const QString& path, const QSize& box, Decoder decoder, QByteArrayView bytes)
+Attempt decodeWithVips(const QByteArray& bytes, const QSize& box, Decoder decoder)
 {
     Attempt attempt;
     DecodedImage& out = attempt.result;
     if (!vipsbridge::Ready())
         return attempt;
     const TiffHandlerGuard guard;
-    const QByteArray name = QFile::encodeName(path);
     const bool sequential = decoder == Decoder::Vips;
     vips::VImage image;
     try {
-        image = openWithVips(name, decoder, sequential);
+        image = openWithVips(bytes, decoder, sequential);
     } catch (const vips::VError&) {
         return attempt;
     }
@@ -159,7 +161,7 @@ Attempt decodeWithVips(const QString& path, const QSize& box, Decoder decoder, Q
             image.remove(VIPS_META_ORIENTATION);
         } else {
             if (sequential) // a turn reads the stored lines out of order
-                image = openWithVips(name, decoder, false);
+                image = openWithVips(bytes, decoder, false);
             image = image.autorot();
         }
         out.fullSize = QSize(image.width(), image.height());
@@ -178,11 +180,13 @@ Attempt decodeWithVips(const QString& path, const QSize& box, Decoder decoder, Q
     return attempt;
 }
 
-Attempt decodeWithQt(const QString& path, const QSize& boundingBox, QByteArrayView bytes)
+Attempt decodeWithQt(const QByteArray& bytes, const QSize& boundingBox)
 {
     Attempt attempt;
     DecodedImage& out = attempt.result;
-    QImageReader reader(path);
+    QByteArray data = bytes; // shared, not copied: QBuffer asks for a non-const array
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     if (!reader.canRead())
         return attempt;
@@ -221,18 +225,37 @@ Attempt decodeWithQt(const QString& path, const QSize& boundingBox, QByteArrayVi
     return attempt;
 }
 
-// The stored size from one decoder's header reading; invalid when it cannot read the file.
-QSize probeWith(const QString& path, Decoder decoder)
+Attempt decodeGreyAlphaTga(const QByteArray& bytes)
 {
+    Attempt attempt;
+    DecodedImage& out = attempt.result;
+    const QSize size = GreyAlphaTgaSize(bytes);
+    if (!SizeWithinLimits(size)) {
+        out.error = sizeMessage(size);
+        attempt.final = true;
+        return attempt;
+    }
+    out.image = ReadGreyAlphaTga(bytes);
+    out.fullSize = out.image.size();
+    return attempt;
+}
+
+// The stored size from one decoder's header reading; invalid when it cannot read the file.
+QSize probeWith(const QByteArray& bytes, Decoder decoder)
+{
+    if (decoder == Decoder::GreyAlphaTga)
+        return GreyAlphaTgaSize(bytes);
     if (decoder == Decoder::QtReader) {
-        QImageReader reader(path);
+        QByteArray data = bytes;
+        QBuffer buffer(&data);
+        QImageReader reader(&buffer);
         return reader.canRead() ? reader.size() : QSize();
     }
     if (!vipsbridge::Ready())
         return {};
     const TiffHandlerGuard guard;
     try {
-        const vips::VImage image = openWithVips(QFile::encodeName(path), decoder, true);
+        const vips::VImage image = openWithVips(bytes, decoder, true);
         return QSize(image.width(), image.height());
     } catch (const vips::VError&) {
         return {};
@@ -283,22 +306,77 @@ bool SizeWithinLimits(const QSize& size)
            qint64(size.width()) * size.height() <= kMaxImagePixels;
 }
 
+void SetImageFileOpenedHook(std::function<void(const QString&)> hook)
+{
+    const QMutexLocker lock(&hookMutex);
+    openedHook = std::move(hook);
+}
+
+QByteArray ReadImageFile(const QString& path, QString* error)
+{
+    *error = fileProblem(path);
+    if (!error->isEmpty())
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("The file cannot be opened for reading.");
+        return {};
+    }
+    const qint64 size = file.size();
+    std::function<void(const QString&)> hook;
+    {
+        const QMutexLocker lock(&hookMutex);
+        hook = openedHook;
+    }
+    if (hook)
+        hook(path);
+    if (size > kMaxFileBytes) {
+        *error = QStringLiteral("The file is too large to be an image this program can show.");
+        return {};
+    }
+    QByteArray bytes;
+    try {
+        bytes.resize(size);
+    } catch (const std::bad_alloc&) {
+        *error = QStringLiteral("There is not enough memory to read the file.");
+        return {};
+    }
+    // A file cut or rewritten by another program meanwhile reads short: a damaged file.
+    qint64 got = 0;
+    while (got < size) {
+        const qint64 read = file.read(bytes.data() + got, size - got);
+        if (read <= 0)
+            break;
+        got += read;
+    }
+    if (got != size || size == 0) {
+        *error = size == 0 ? QStringLiteral("The file is empty.") : notReadableMessage();
+        return {};
+    }
+    return bytes;
+}
+
 ImageProbe ProbeImageFile(const QString& path)
 {
     ImageProbe probe;
-    probe.error = fileProblem(path);
+    const QByteArray bytes = ReadImageFile(path, &probe.error);
     if (!probe.error.isEmpty())
         return probe;
-    const MappedFile file(path);
-    if (IsPicContainer(file.bytes())) {
+    return ProbeImageBytes(bytes, QFileInfo(path).suffix().toLower());
+}
+
+ImageProbe ProbeImageBytes(const QByteArray& bytes, const QString& extension)
+{
+    ImageProbe probe;
+    if (IsPicContainer(bytes)) {
         // A plain container's size is in its PNG header (read in place, up to the first
         // image chunk); a protected one tells nothing.
         QByteArray png;
-        if (IsProtectedPic(file.bytes()))
+        if (IsProtectedPic(bytes))
             probe.error = QStringLiteral("This image is protected by a password.");
         else
-            png = QByteArray::fromRawData(file.bytes().data() + kPicPlainHeaderBytes,
-                                          file.bytes().size() - kPicPlainHeaderBytes);
+            png = QByteArray::fromRawData(bytes.constData() + kPicPlainHeaderBytes,
+                                          bytes.size() - kPicPlainHeaderBytes);
         QBuffer buffer(&png);
         probe.size = png.isEmpty() ? QSize() : QImageReader(&buffer, "png").size();
         if (!probe.size.isValid() && probe.error.isEmpty())
@@ -306,9 +384,8 @@ ImageProbe ProbeImageFile(const QString& path)
         probe.viaQt = true;
         return probe;
     }
-    const QString extension = QFileInfo(path).suffix().toLower();
-    for (Decoder decoder : DecodersFor(file.bytes(), extension)) {
-        probe.size = probeWith(path, decoder);
+    for (Decoder decoder : DecodersFor(bytes, extension)) {
+        probe.size = probeWith(bytes, decoder);
         if (probe.size.isValid()) {
             probe.viaQt = decoder == Decoder::QtReader;
             break;
@@ -324,21 +401,27 @@ ImageProbe ProbeImageFile(const QString& path)
 DecodedImage DecodeImageFile(const QString& path, const QSize& boundingBox, const QString& password)
 {
     DecodedImage out;
-    out.error = fileProblem(path);
+    const QByteArray bytes = ReadImageFile(path, &out.error);
     if (!out.error.isEmpty())
         return out;
+    return DecodeImageBytes(bytes, QFileInfo(path).suffix().toLower(), boundingBox, password);
+}
+
+DecodedImage DecodeImageBytes(const QByteArray& bytes, const QString& extension,
+                              const QSize& boundingBox, const QString& password)
+{
     raiseQtAllocationLimit();
-    const MappedFile file(path);
-    if (IsPicContainer(file.bytes()))
-        return decodePic(file.bytes(), password);
-    const QString extension = QFileInfo(path).suffix().toLower();
-    for (Decoder decoder : DecodersFor(file.bytes(), extension)) {
-        Attempt attempt = decoder == Decoder::QtReader
-                              ? decodeWithQt(path, boundingBox, file.bytes())
-                              : decodeWithVips(path, boundingBox, decoder, file.bytes());
+    if (IsPicContainer(bytes))
+        return decodePic(bytes, password);
+    for (Decoder decoder : DecodersFor(bytes, extension)) {
+        Attempt attempt = decoder == Decoder::QtReader ? decodeWithQt(bytes, boundingBox)
+                          : decoder == Decoder::GreyAlphaTga
+                              ? decodeGreyAlphaTga(bytes)
+                              : decodeWithVips(bytes, boundingBox, decoder);
         if (attempt.result.ok() || attempt.final)
             return std::move(attempt.result);
     }
+    DecodedImage out;
     out.error = notReadableMessage();
     return out;
 }

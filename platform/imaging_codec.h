@@ -2,12 +2,16 @@
 // Reading image files for display. Qt's reader takes the common formats (with scaled JPEG
 // decoding, so a fitted view never decodes pixels it throws away); libvips and its
 // ImageMagick loader take the rest. The declared size is checked before any pixel is
-// decoded, so a hostile header cannot exhaust memory.
+// decoded, so a hostile header cannot exhaust memory. A file is read into memory once and
+// decoded from there, never mapped: another program cutting or rewriting it meanwhile makes
+// a damaged file, not a crash.
 
+#include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace ks::platform {
 
@@ -32,14 +36,27 @@ struct DecodedImage {
     bool ok() const { return !image.isNull(); }
 };
 
-// Reads the header only.
+// The whole file; empty with error set when it is no readable file or reads short (changed
+// while read).
+QByteArray ReadImageFile(const QString& path, QString* error);
+
+// Tests only: run on the reading thread once a file is open and its size known, before its
+// bytes are read, to change the file there as another program might.
+void SetImageFileOpenedHook(std::function<void(const QString& path)> hook);
+
+// Reads the whole file; decodes the header only.
 ImageProbe ProbeImageFile(const QString& path);
+// The same for a file's bytes; extension is its lower-case suffix.
+ImageProbe ProbeImageBytes(const QByteArray& bytes, const QString& extension);
 
 // Decodes a file. With a non-empty boundingBox the result may be smaller than the image,
 // but never smaller than what fits that box keeping the aspect ratio. The password opens a
 // protected PIC file.
 DecodedImage DecodeImageFile(const QString& path, const QSize& boundingBox = QSize(),
                              const QString& password = QString());
+DecodedImage DecodeImageBytes(const QByteArray& bytes, const QString& extension,
+                              const QSize& boundingBox = QSize(),
+                              const QString& password = QString());
 
 // True when the file is a PIC container sealed with a password.
 bool IsProtectedImageFile(const QString& path);

@@ -1,5 +1,7 @@
 #include "imaging_route.h"
 
+#include "imaging_tga.h"
+
 #include <QStringList>
 #include <bit>
 
@@ -141,9 +143,9 @@ QList<Decoder> DecodersFor(QByteArrayView bytes, const QString& extension)
     const Bytes little(bytes, false);
     const Bytes big(bytes, true);
     // Qt's TGA reader takes only some true-colour files, and of those misreads 16-bit pixels
-    // and files with an image-ID field.
+    // and files with an image-ID field; ImageMagick misreads grey with alpha.
     if (extension == QLatin1String("tga"))
-        return {Decoder::Magick};
+        return {IsGreyAlphaTga(bytes) ? Decoder::GreyAlphaTga : Decoder::Magick};
     if (big.matches(0, "\x89PNG\r\n\x1a\n") && pngQtMisreads(big))
         return {Decoder::Vips};
     const bool tiffLittle = little.matches(0, QByteArrayView("II*\0", 4));

@@ -9,10 +9,11 @@
 
 namespace ks::platform {
 
-enum class Decoder { QtReader, Vips, Magick };
+// GreyAlphaTga: our own reader, for the one TGA layout ImageMagick misreads.
+enum class Decoder { QtReader, Vips, Magick, GreyAlphaTga };
 
 // The decoders to try for a file, in order; the first that reads it is used. `bytes` is the
-// whole file (mapped), `extension` its lower-case suffix.
+// whole file, `extension` its lower-case suffix.
 QList<Decoder> DecodersFor(QByteArrayView bytes, const QString& extension);
 
 // HEIF and AVIF: libheif turns the pixels itself, so an orientation a loader still reports

@@ -1,5 +1,8 @@
 #include "thumbnail_cache.h"
 
+#include "imaging_codec.h"
+#include "imaging_route.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -86,6 +89,22 @@ bool keysMatch(const QImage& image, const QString& path, qint64 mtime)
            image.text(QString::fromLatin1(kMTimeKey)) == QString::number(mtime);
 }
 
+// Other programs write entries in any PNG form. Qt's reader hands 1-bit palettes back as
+// 1-bit images, which its smooth shrinking (a cell's) dithers to black and white, and it
+// scrambles 16-bit RGB with a transparent colour: the pixels come from the decoders' own
+// route and always as 32 bits.
+QImage displayable(const QString& entry, QImage image)
+{
+    QFile file(entry);
+    const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(1 << 20) : QByteArray();
+    if (DecodersFor(head, QStringLiteral("png")).value(0) != Decoder::QtReader)
+        image = DecodeImageFile(entry).image;
+    if (image.isNull())
+        return {};
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                         : QImage::Format_RGB32);
+}
+
 } // namespace
 
 int ThumbnailFlavourSide(ThumbnailFlavour flavour)
@@ -135,7 +154,8 @@ bool IsInsideThumbnailCache(const QString& path)
 
 QImage ReadCachedThumbnail(const QString& path, qint64 mtime, ThumbnailFlavour flavour)
 {
-    QImageReader reader(ThumbnailCacheFile(path, flavour), "png");
+    const QString entry = ThumbnailCacheFile(path, flavour);
+    QImageReader reader(entry, "png");
     const QSize size = reader.size();
     // A cache entry is small; anything else in its place is not ours to decode.
     const int side = ThumbnailFlavourSide(flavour);
@@ -144,7 +164,7 @@ QImage ReadCachedThumbnail(const QString& path, qint64 mtime, ThumbnailFlavour f
     QImage image = reader.read();
     if (image.isNull() || !keysMatch(image, path, mtime))
         return {};
-    return image;
+    return displayable(entry, std::move(image));
 }
 
 bool WriteCachedThumbnail(const QString& path, qint64 mtime, const QImage& picture,

@@ -2,6 +2,7 @@
 
 #include "imaging_codec.h"
 #include "imaging_vips.h"
+#include "pic_container.h"
 #include "thumbnail_cache.h"
 
 #include <QFile>
@@ -20,18 +21,20 @@ bool shrinksOnLoad(const QString& path)
 }
 
 // libvips' thumbnailer: JPEGs are decoded at 1/2, 1/4 or 1/8 scale by the DCT itself, the
-// EXIF turn is applied. A null image when it cannot read the file.
-QImage vipsThumbnail(const QString& path, int side)
+// EXIF turn is applied. A null image when it cannot read the bytes. A load from memory is
+// never cached, so no later one is answered from bytes freed since.
+QImage vipsThumbnail(const QByteArray& bytes, int side)
 {
     if (!vipsbridge::Ready())
         return {};
     QImage picture;
     try {
-        vips::VImage image = vips::VImage::thumbnail(QFile::encodeName(path).constData(), side,
-                                                     vips::VImage::option()
-                                                         ->set("height", side)
-                                                         ->set("size", VIPS_SIZE_DOWN)
-                                                         ->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
+        vips::VImage image = vips::VImage::thumbnail_source(
+            vips::VSource::new_from_memory(bytes.constData(), size_t(bytes.size())), side,
+            vips::VImage::option()
+                ->set("height", side)
+                ->set("size", VIPS_SIZE_DOWN)
+                ->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
         picture = vipsbridge::ToQImage(image);
     } catch (const vips::VError&) {
         picture = QImage();
@@ -43,26 +46,36 @@ QImage vipsThumbnail(const QString& path, int side)
 ThumbnailResult decode(const QString& path, int side)
 {
     ThumbnailResult result;
-    if (IsProtectedImageFile(path)) {
+    // Read once, into memory: the file may be cut or rewritten meanwhile.
+    const QByteArray bytes = ReadImageFile(path, &result.error);
+    if (!result.error.isEmpty())
+        return result;
+    if (IsProtectedPic(bytes)) {
         result.locked = true;
         return result;
     }
     // The header first: a file that claims billions of pixels is refused before decoding.
-    const ImageProbe probe = ProbeImageFile(path);
+    const QString extension = QFileInfo(path).suffix().toLower();
+    const ImageProbe probe = ProbeImageBytes(bytes, extension);
     if (!probe.error.isEmpty()) {
         result.error = probe.error;
         return result;
     }
     if (shrinksOnLoad(path))
-        result.picture = vipsThumbnail(path, side);
+        result.picture = vipsThumbnail(bytes, side);
     if (result.picture.isNull()) {
-        DecodedImage decoded = DecodeImageFile(path, QSize(side, side));
+        DecodedImage decoded = DecodeImageBytes(bytes, extension, QSize(side, side));
         result.error = decoded.error;
-        if (decoded.ok())
-            result.picture = decoded.image.width() > side || decoded.image.height() > side
-                                 ? decoded.image.scaled(side, side, Qt::KeepAspectRatio,
-                                                        Qt::SmoothTransformation)
-                                 : decoded.image;
+        if (decoded.ok()) {
+            // 32 bits first: Qt shrinks a 1-bit picture smoothly into dithered black and white.
+            QImage image = decoded.image.convertToFormat(decoded.image.hasAlphaChannel()
+                                                             ? QImage::Format_ARGB32_Premultiplied
+                                                             : QImage::Format_RGB32);
+            result.picture =
+                image.width() > side || image.height() > side
+                    ? image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                    : image;
+        }
     }
     if (result.picture.isNull() && result.error.isEmpty())
         result.error = QStringLiteral("The file is not an image this program can read.");

@@ -2,6 +2,7 @@
 // private modes, a stale one is made again, another program's entry serves us, broken and
 // hostile files give no picture (and a remembered failure) without a crash, and a page
 // scrolled away is dropped by the pool.
+#include "platform/imaging_codec.h"
 #include "platform/pic_container.h"
 #include "platform/thumbnail_cache.h"
 #include "platform/thumbnail_loader.h"
@@ -13,7 +14,9 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
@@ -66,6 +69,25 @@ QByteArray hugePngHeader()
     put32(20, 100000);
     put32(29, crc32(png.mid(12, 17)));
     return png;
+}
+
+// Two halves: an opaque colour on the left, a half-transparent one on the right.
+QImage halves(const QColor& left, const QColor& right)
+{
+    QImage image(128, 96, QImage::Format_ARGB32);
+    image.fill(left);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 64; x < image.width(); ++x)
+            image.setPixelColor(x, y, right);
+    return image;
+}
+
+bool near(const QColor& seen, const QColor& wanted)
+{
+    return std::abs(seen.red() - wanted.red()) <= 3 &&
+           std::abs(seen.green() - wanted.green()) <= 3 &&
+           std::abs(seen.blue() - wanted.blue()) <= 3 &&
+           std::abs(seen.alpha() - wanted.alpha()) <= 3;
 }
 
 } // namespace
@@ -198,6 +220,83 @@ private Q_SLOTS:
         QCOMPARE(result.picture.pixel(5, 5) == QColor(Qt::yellow).rgb(), result.fromCache);
     }
 
+    // Entries another program wrote in every PNG form show in their own colours, in the
+    // picture and once shrunk smoothly into a small cell.
+    void everyFormOfEntryShowsItsColours_data()
+    {
+        QTest::addColumn<bool>("grey");
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<int>("colourType");
+        QTest::addColumn<QColor>("right"); // the left half is opaque
+        const QColor blue(30, 60, 200), halfBlue(30, 60, 200, 128);
+        const QColor dark(50, 50, 50), halfDark(50, 50, 50, 128);
+        QTest::newRow("1-bit palette") << false << 1 << 3 << blue;
+        QTest::newRow("2-bit palette") << false << 2 << 3 << blue;
+        QTest::newRow("4-bit palette") << false << 4 << 3 << blue;
+        QTest::newRow("8-bit palette") << false << 8 << 3 << blue;
+        QTest::newRow("grey") << true << 8 << 0 << dark;
+        QTest::newRow("grey and alpha") << true << 8 << 4 << halfDark;
+        QTest::newRow("RGB") << false << 8 << 2 << blue;
+        QTest::newRow("RGBA") << false << 8 << 6 << halfBlue;
+        QTest::newRow("16-bit grey") << true << 16 << 0 << dark;
+        QTest::newRow("16-bit grey and alpha") << true << 16 << 4 << halfDark;
+        // ImageMagick keeps black as a transparent colour (tRNS) here.
+        QTest::newRow("16-bit RGB") << false << 16 << 2 << blue;
+        QTest::newRow("16-bit RGBA") << false << 16 << 6 << halfBlue;
+    }
+
+    void everyFormOfEntryShowsItsColours()
+    {
+        QFETCH(bool, grey);
+        QFETCH(int, depth);
+        QFETCH(int, colourType);
+        QFETCH(QColor, right);
+        const QString convert = QStandardPaths::findExecutable(QStringLiteral("convert"));
+        if (convert.isEmpty())
+            QSKIP("ImageMagick's convert is not installed");
+        const QString path = photo(QStringLiteral("form-%1.jpg")
+                                       .arg(QString::fromLatin1(QTest::currentDataTag())
+                                                .replace(QLatin1Char(' '), QLatin1Char('-'))));
+        const qint64 mtime = QFileInfo(path).lastModified().toSecsSinceEpoch();
+        const QString entry = ThumbnailCacheFile(path, ThumbnailFlavour::Normal);
+        QVERIFY(QDir().mkpath(QFileInfo(entry).path()));
+        const QColor left = grey ? QColor(200, 200, 200) : QColor(220, 40, 30);
+        const QString source = m_files.filePath(QStringLiteral("form-source.png"));
+        QVERIFY(
+            halves(left, grey ? QColor(50, 50, 50, 128) : QColor(30, 60, 200, 128)).save(source));
+        QProcess magick;
+        magick.start(convert,
+                     {source, QStringLiteral("-define"), QStringLiteral("png:exclude-chunk=bKGD"),
+                      QStringLiteral("-define"), QStringLiteral("png:bit-depth=%1").arg(depth),
+                      QStringLiteral("-define"),
+                      QStringLiteral("png:color-type=%1").arg(colourType), QStringLiteral("-set"),
+                      QStringLiteral("Thumb::URI"), ThumbnailUri(path), QStringLiteral("-set"),
+                      QStringLiteral("Thumb::MTime"), QString::number(mtime), entry});
+        QVERIFY(magick.waitForFinished(60000));
+        QCOMPARE(magick.exitCode(), 0);
+        QFile written(entry);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray header = written.read(26);
+        QCOMPARE(int(quint8(header.at(24))), depth); // the form asked for, from the IHDR
+        QCOMPARE(int(quint8(header.at(25))), colourType);
+
+        const ThumbnailResult result = LoadThumbnail(path, 67);
+        QVERIFY(result.fromCache);
+        const QImage picture = result.picture;
+        QCOMPARE(picture.size(), QSize(128, 96));
+        const QImage cell = picture.scaled(40, 40, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        for (const QImage& shown : {picture, cell}) {
+            const int y = shown.height() / 2;
+            const QColor seenLeft = shown.pixelColor(shown.width() / 4, y);
+            const QColor seenRight = shown.pixelColor(shown.width() * 3 / 4, y);
+            QVERIFY2(near(seenLeft, left) && near(seenRight, right),
+                     qPrintable(QStringLiteral("%1 wide: %2 and %3")
+                                    .arg(shown.width())
+                                    .arg(seenLeft.name(QColor::HexArgb),
+                                         seenRight.name(QColor::HexArgb))));
+        }
+    }
+
     void brokenAndHostileFilesGiveNoPicture_data()
     {
         QTest::addColumn<QString>("name");
@@ -240,6 +339,23 @@ private Q_SLOTS:
         QCOMPARE(HasThumbnailFailure(path, mtime + 1), false);
         QVERIFY(!QFile::exists(ThumbnailCacheFile(path, ThumbnailFlavour::Normal)));
         QCOMPARE(LoadThumbnail(path, 67).picture.isNull(), true);
+    }
+
+    void aFileCutAsItIsReadGivesNoPicture()
+    {
+        // Another program cuts the file once it is open for its thumbnail.
+        const QString path =
+            photo(QStringLiteral("cut-as-read.jpg"), qRgb(90, 90, 20), {1600, 1200});
+        int cuts = 0;
+        SetImageFileOpenedHook([&](const QString& opened) {
+            if (opened == path && QFile::resize(path, 0))
+                ++cuts;
+        });
+        const ThumbnailResult result = LoadThumbnail(path, 67);
+        SetImageFileOpenedHook(nullptr);
+        QCOMPARE(cuts, 1);
+        QVERIFY(result.picture.isNull());
+        QVERIFY(!result.error.isEmpty());
     }
 
     void aPipeNamedLikeAPictureDoesNotBlock()

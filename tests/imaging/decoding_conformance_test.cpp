@@ -1,12 +1,18 @@
 // Files that decoders are known to read differently: one of each kind is made with ImageMagick
 // or libvips, decoded by the suite and by a reference decoder (ImageMagick's convert or the
-// vips tool, which agree on all of them), and the pixels compared.
+// vips tool, which agree on all of them), and the pixels compared. Grey TGA with alpha, which
+// ImageMagick misreads, is written byte by byte and compared with what its format defines.
+// A file another program cuts as it is read is a damaged file, for every decoder.
 
 #include "imaging_fixtures.h"
 #include "platform/imaging_codec.h"
+#include "platform/pic_container.h"
 
+#include <QBuffer>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <unistd.h>
 
 using ks::platform::DecodeImageFile;
 
@@ -66,6 +72,59 @@ int LargestDifference(const QImage& a, const QImage& b, QPoint* where)
     return worst;
 }
 
+// Noise compresses badly: a file of many pages, so a cut leaves most of it past the end.
+QImage Noise(int side)
+{
+    QImage image(side, side, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            image.setPixel(x, y, random.generate() | 0xFF000000u);
+    return image;
+}
+
+// 5 x 3 grey with alpha: the grey climbs to the right and down, the alpha runs through
+// opaque, clear and between; the middle row is one pixel repeated (a run in a packed file).
+QRgb GreyAlphaPixel(int x, int y)
+{
+    if (y == 1)
+        return qRgba(99, 99, 99, 180);
+    const int grey = 20 + 50 * x + 9 * y;
+    const int alpha = (x + y) % 3 == 0 ? 255 : (x + y) % 3 == 1 ? 0 : 60 + 30 * x + y;
+    return qRgba(grey, grey, grey, alpha);
+}
+
+// A TGA of image type 3 (raw) or 11 (run-length) with 16-bit pixels (grey byte, alpha byte),
+// as the format defines it: an 18-byte header, an image-ID field, then the rows from the
+// bottom (or from the top when bit 5 of the descriptor is set).
+QByteArray GreyAlphaTga(int type, bool topFirst)
+{
+    const int width = 5, height = 3;
+    const QByteArray id("grey");
+    QByteArray tga(18, '\0');
+    tga[0] = char(id.size());
+    tga[2] = char(type);
+    tga[12] = char(width);
+    tga[14] = char(height);
+    tga[16] = 16;
+    tga[17] = char(8 | (topFirst ? 0x20 : 0)); // 8 alpha bits
+    tga += id;
+    for (int row = 0; row < height; ++row) {
+        const int y = topFirst ? row : height - 1 - row;
+        QByteArray pixels;
+        for (int x = 0; x < width; ++x)
+            pixels.append(char(qRed(GreyAlphaPixel(x, y))))
+                .append(char(qAlpha(GreyAlphaPixel(x, y))));
+        if (type == 3)
+            tga += pixels;
+        else if (y == 1) // a run packet: the count less one, top bit set, and one pixel
+            tga.append(char(0x80 | (width - 1))).append(pixels.left(2));
+        else // a raw packet: the count less one, and the pixels
+            tga.append(char(width - 1)).append(pixels);
+    }
+    return tga;
+}
+
 } // namespace
 
 class DecodingConformanceTest : public QObject {
@@ -78,6 +137,10 @@ private Q_SLOTS:
     void matchesReferenceDecoder();
     void commonFilesStayWithQtsReader_data();
     void commonFilesStayWithQtsReader();
+    void greyTgaWithAlphaFollowsTheFormat_data();
+    void greyTgaWithAlphaFollowsTheFormat();
+    void aFileCutAsItIsReadIsDamaged_data();
+    void aFileCutAsItIsReadIsDamaged();
 
 private:
     QTemporaryDir m_dir;
@@ -261,6 +324,115 @@ void DecodingConformanceTest::commonFilesStayWithQtsReader()
     QVERIFY(probe.viaQt);
     QCOMPARE(probe.size, QSize(64, 48));
     QVERIFY(DecodeImageFile(path).ok());
+}
+
+void DecodingConformanceTest::greyTgaWithAlphaFollowsTheFormat_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("topFirst");
+    QTest::newRow("raw, bottom-left") << 3 << false;
+    QTest::newRow("raw, top-left") << 3 << true;
+    QTest::newRow("run-length, bottom-left") << 11 << false;
+    QTest::newRow("run-length, top-left") << 11 << true;
+}
+
+void DecodingConformanceTest::greyTgaWithAlphaFollowsTheFormat()
+{
+    QFETCH(int, type);
+    QFETCH(bool, topFirst);
+    const QString path =
+        m_dir.filePath(QStringLiteral("grey-alpha-%1-%2.tga").arg(type).arg(topFirst));
+    QVERIFY(fixtures::WriteBytes(path, GreyAlphaTga(type, topFirst)));
+    QImage expected(5, 3, QImage::Format_ARGB32);
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            expected.setPixel(x, y, GreyAlphaPixel(x, y));
+
+    QCOMPARE(ks::platform::ProbeImageFile(path).size, QSize(5, 3));
+    const ks::platform::DecodedImage decoded = DecodeImageFile(path);
+    QVERIFY2(decoded.ok(), qPrintable(decoded.error));
+    QCOMPARE(decoded.image.size(), QSize(5, 3));
+    QCOMPARE(decoded.fullSize, QSize(5, 3));
+    QPoint where;
+    const int difference = LargestDifference(decoded.image, expected, &where);
+    QVERIFY2(
+        difference <= 1,
+        qPrintable(
+            QStringLiteral("off by %1 at (%2, %3)").arg(difference).arg(where.x()).arg(where.y())));
+
+    // Cut inside its pixels: damaged, not a picture.
+    QVERIFY(fixtures::WriteBytes(path, GreyAlphaTga(type, topFirst).chopped(3)));
+    QVERIFY(!DecodeImageFile(path).ok());
+}
+
+void DecodingConformanceTest::aFileCutAsItIsReadIsDamaged_data()
+{
+    // Another program cuts the file once it is open for decoding: each decoder's way, and a
+    // protected picture cut past its header, as if during its key derivation.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("prefix"); // convert's output format; empty: Qt writes it
+    QTest::addColumn<qint64>("cutTo");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("jpeg, Qt's reader") << "cut.jpg" << QString() << qint64(0) << QString();
+    QTest::newRow("jpeg cut after its first page")
+        << "cut-late.jpg" << QString() << qint64(4096) << QString();
+    QTest::newRow("png 16-bit keyed, libvips")
+        << "cut.png" << QStringLiteral("PNG48:") << qint64(0) << QString();
+    QTest::newRow("tga, ImageMagick")
+        << "cut.tga" << QStringLiteral("tga:") << qint64(0) << QString();
+    QTest::newRow("plain picture") << "cut.pic" << QString() << qint64(4096) << QString();
+    QTest::newRow("protected picture, past its header")
+        << "cut.ief" << QString() << qint64(64) << QStringLiteral("pw");
+}
+
+void DecodingConformanceTest::aFileCutAsItIsReadIsDamaged()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, prefix);
+    QFETCH(qint64, cutTo);
+    QFETCH(QString, password);
+    const QString path = m_dir.filePath(file);
+    const QImage noise = Noise(300);
+    if (file.endsWith(QLatin1String(".pic")) || file.endsWith(QLatin1String(".ief"))) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && noise.save(&buffer, "png"));
+        QString error;
+        const QByteArray pic = password.isEmpty() ? ks::platform::WrapPic(png)
+                                                  : ks::platform::SealPic(png, password, &error);
+        QVERIFY2(fixtures::WriteBytes(path, pic), qPrintable(error));
+    } else if (prefix.isEmpty()) {
+        QVERIFY(noise.save(path, nullptr, 95));
+    } else {
+        QStringList extra;
+        if (prefix == QLatin1String("PNG48:"))
+            extra = {QStringLiteral("-depth"),       QStringLiteral("16"),
+                     QStringLiteral("-transparent"), QStringLiteral("black"),
+                     QStringLiteral("-define"),      QStringLiteral("png:exclude-chunk=bKGD")};
+        QVERIFY(fixtures::WriteWithConvert(noise, path, extra, prefix));
+    }
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    const QByteArray whole = written.readAll();
+    written.close();
+    QVERIFY(whole.size() > cutTo + 3 * 4096);
+    const ks::platform::DecodedImage intact = DecodeImageFile(path, QSize(), password);
+    QVERIFY2(intact.ok(), qPrintable(intact.error));
+
+    int cuts = 0;
+    ks::platform::SetImageFileOpenedHook([&](const QString& opened) {
+        if (opened == path && ::truncate(QFile::encodeName(path).constData(), cutTo) == 0)
+            ++cuts;
+    });
+    const ks::platform::DecodedImage decoded = DecodeImageFile(path, QSize(), password);
+    QVERIFY(fixtures::WriteBytes(path, whole));
+    const ks::platform::ImageProbe probe = ks::platform::ProbeImageFile(path);
+    ks::platform::SetImageFileOpenedHook(nullptr);
+    QCOMPARE(cuts, 2);
+    QVERIFY(!decoded.ok());
+    QCOMPARE(decoded.error,
+             QStringLiteral("The file is not an image this program can read, or it is damaged."));
+    QVERIFY(!probe.error.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(DecodingConformanceTest)

@@ -144,6 +144,29 @@ private Q_SLOTS:
         QVERIFY(prefetch.holds(path("e"), kBox));
         QVERIFY(!prefetch.find(junk.fileName(), kBox));
     }
+
+    void aFileCutAsTheWorkerReadsItIsSkipped()
+    {
+        // Another program cuts the file once the worker has it open; the worker (and the
+        // program) go on to the next neighbour.
+        const QString cut = m_dir.filePath(QStringLiteral("cut.jpg"));
+        QImage image(1600, 1200, QImage::Format_RGB32);
+        image.fill(QColor(10, 120, 200));
+        QVERIFY(image.save(cut, nullptr, 100));
+        QAtomicInt cuts = 0;
+        SetImageFileOpenedHook([&](const QString& opened) {
+            if (opened == cut && QFile::resize(cut, 0))
+                ++cuts;
+        });
+        ImagePrefetch prefetch;
+        prefetch.setFolder(m_dir.path());
+        prefetch.ahead({cut, path("d")}, kBox);
+        waitIdle(prefetch);
+        SetImageFileOpenedHook(nullptr);
+        QCOMPARE(cuts.loadRelaxed(), 1);
+        QVERIFY(!prefetch.holds(cut, kBox));
+        QVERIFY(prefetch.holds(path("d"), kBox));
+    }
 };
 
 QTEST_MAIN(ImagePrefetchTest)
