@@ -1,5 +1,6 @@
 #include "imaging_codec.h"
 
+#include "folder_stat.h"
 #include "imaging_route.h"
 #include "imaging_tga.h"
 #include "imaging_vips.h"
@@ -11,9 +12,12 @@
 #include <QImageReader>
 #include <QMutex>
 #include <QMutexLocker>
+#include <fcntl.h>
 #include <functional>
 #include <mutex>
 #include <new>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ks::platform {
 namespace {
@@ -82,16 +86,17 @@ bool jpegEndsEarly(QByteArrayView bytes)
 
 // Checks that the path names a regular, readable, non-empty file; a pipe or a device would
 // block the reader forever.
-QString fileProblem(const QString& path)
+// Checked on the name's own bytes, so a name that is not UTF-8 is found too.
+QString fileProblem(const QByteArray& native)
 {
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists())
+    struct stat info {};
+    if (native.isEmpty() || ::stat(native.constData(), &info) != 0)
         return QStringLiteral("The file does not exist.");
-    if (!info.isFile())
+    if (!S_ISREG(info.st_mode))
         return QStringLiteral("The path does not name a file.");
-    if (!info.isReadable())
+    if (::access(native.constData(), R_OK) != 0)
         return QStringLiteral("The file cannot be opened for reading.");
-    if (info.size() == 0)
+    if (info.st_size == 0)
         return QStringLiteral("The file is empty.");
     return {};
 }
@@ -314,11 +319,15 @@ void SetImageFileOpenedHook(std::function<void(const QString&)> hook)
 
 QByteArray ReadImageFile(const QString& path, QString* error)
 {
-    *error = fileProblem(path);
+    const QByteArray native = NativePath(path);
+    *error = fileProblem(native);
     if (!error->isEmpty())
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
         *error = QStringLiteral("The file cannot be opened for reading.");
         return {};
     }

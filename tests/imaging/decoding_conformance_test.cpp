@@ -5,6 +5,7 @@
 // A file another program cuts as it is read is a damaged file, for every decoder.
 
 #include "imaging_fixtures.h"
+#include "platform/folder_stat.h"
 #include "platform/imaging_codec.h"
 #include "platform/pic_container.h"
 
@@ -12,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
 #include <unistd.h>
 
 using ks::platform::DecodeImageFile;
@@ -141,6 +143,7 @@ private Q_SLOTS:
     void greyTgaWithAlphaFollowsTheFormat();
     void aFileCutAsItIsReadIsDamaged_data();
     void aFileCutAsItIsReadIsDamaged();
+    void aNameThatIsNotUtf8Decodes();
 
 private:
     QTemporaryDir m_dir;
@@ -433,6 +436,24 @@ void DecodingConformanceTest::aFileCutAsItIsReadIsDamaged()
     QCOMPARE(decoded.error,
              QStringLiteral("The file is not an image this program can read, or it is damaged."));
     QVERIFY(!probe.error.isEmpty());
+}
+
+void DecodingConformanceTest::aNameThatIsNotUtf8Decodes()
+{
+    // The name holds a Latin-1 byte; the file viewer hands the path on in its kept form.
+    const QByteArray native = QFile::encodeName(m_dir.path()) + "/caf\xE9.png";
+    const QString path = ks::platform::PathFromNative(native);
+    QImage image(6, 4, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QBuffer png;
+    QVERIFY(png.open(QIODevice::WriteOnly) && image.save(&png, "PNG"));
+    FILE* file = std::fopen(native.constData(), "wb");
+    QVERIFY(file);
+    std::fwrite(png.data().constData(), 1, size_t(png.data().size()), file);
+    std::fclose(file);
+    const ks::platform::DecodedImage decoded = ks::platform::DecodeImageFile(path);
+    QVERIFY2(decoded.ok(), qPrintable(decoded.error));
+    QCOMPARE(decoded.image.pixelColor(1, 1), QColor(Qt::darkCyan));
 }
 
 QTEST_GUILESS_MAIN(DecodingConformanceTest)
