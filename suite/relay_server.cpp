@@ -128,8 +128,8 @@ void RelayServer::take(int descriptor)
         ::close(descriptor);
         return;
     }
-    // Ours, not the listener's: a handler may close the server (shutdown) and must still be
-    // able to answer its sender.
+    // Outlives close(): a handler may close the server (shutdown) and must still be able to
+    // answer its sender.
     auto* socket = new QLocalSocket(this);
     ++m_open;
     connect(socket, &QObject::destroyed, this, [this] {

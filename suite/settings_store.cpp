@@ -312,8 +312,6 @@ std::optional<QString> readStored(const QString& application, const QString& sec
 {
     const QString path = SettingsFilePath(application);
     const auto parsed = currentParse(path);
-    if (const QString damaged = damage(path, parsed->state); !damaged.isEmpty())
-        noteSaveOutcome(path, damaged);
     const auto keys = parsed->sections.constFind(section.toCaseFolded());
     if (keys == parsed->sections.constEnd())
         return std::nullopt;
