@@ -24,4 +24,25 @@ RelaySendResult SendRelayPacket(const QString& socketPath, const QByteArray& pay
 // True when the process at the other end of a connected local socket runs as this user.
 bool PeerIsCurrentUser(qintptr socketDescriptor);
 
+struct RelayListener {
+    int fd = -1; // non-blocking; -1 when listening failed
+    quint64 device = 0;
+    quint64 inode = 0; // of the socket file, to know it is still ours when closing
+};
+// The receiving end's listening socket at socketPath, reachable by this user only (0600),
+// put in place of whatever was there in one step.
+RelayListener ListenRelaySocket(const QString& socketPath);
+// Closes the listener and removes its socket file, unless a later listener has put its own
+// there since.
+void CloseRelaySocket(RelayListener& listener, const QString& socketPath);
+
+enum class RelayAcceptResult {
+    Accepted,
+    NoneWaiting,
+    OutOfResources, // no descriptor or memory left now: the connection waits in the backlog
+    Broken,         // the listening socket is unusable and must be made again
+};
+// Takes one waiting connection: *connection is then a non-blocking descriptor.
+RelayAcceptResult AcceptRelayConnection(int listener, int* connection);
+
 } // namespace ks::platform

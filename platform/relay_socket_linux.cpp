@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -31,6 +32,16 @@ struct Fd {
             ::close(fd);
     }
 };
+
+bool toAddress(const QByteArray& path, sockaddr_un* address)
+{
+    if (path.isEmpty() || path.size() >= static_cast<qsizetype>(sizeof(address->sun_path)))
+        return false;
+    *address = {};
+    address->sun_family = AF_UNIX;
+    std::memcpy(address->sun_path, path.constData(), static_cast<size_t>(path.size()));
+    return true;
+}
 
 bool writeAll(int fd, const char* data, size_t size, Clock::time_point deadline)
 {
@@ -60,12 +71,9 @@ bool writeAll(int fd, const char* data, size_t size, Clock::time_point deadline)
 RelaySendResult SendRelayPacket(const QString& socketPath, const QByteArray& payload, int timeoutMs)
 {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    const QByteArray path = QFile::encodeName(socketPath);
     sockaddr_un address{};
-    if (path.size() >= static_cast<qsizetype>(sizeof(address.sun_path)))
+    if (!toAddress(QFile::encodeName(socketPath), &address))
         return RelaySendResult::Failed;
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
 
     Fd socket{::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)};
     if (socket.fd < 0)
@@ -111,6 +119,78 @@ bool PeerIsCurrentUser(qintptr socketDescriptor)
                      &size) != 0)
         return false;
     return credentials.uid == ::getuid();
+}
+
+RelayListener ListenRelaySocket(const QString& socketPath)
+{
+    const QByteArray path = QFile::encodeName(socketPath);
+    // Bound under a name of its own (no longer than the final one) and renamed into place:
+    // the socket is never reachable before it is 0600.
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray fresh = path.left(slash + 1) + ".new" + QByteArray::number(::getpid());
+    sockaddr_un address{};
+    if (!toAddress(fresh, &address))
+        return {};
+    Fd socket{::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)};
+    if (socket.fd < 0)
+        return {};
+    ::unlink(fresh.constData());
+    if (::bind(socket.fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0)
+        return {};
+    struct stat info {};
+    if (::chmod(fresh.constData(), 0600) != 0 || ::listen(socket.fd, SOMAXCONN) != 0 ||
+        ::stat(fresh.constData(), &info) != 0 ||
+        ::rename(fresh.constData(), path.constData()) != 0) {
+        ::unlink(fresh.constData());
+        return {};
+    }
+    RelayListener listener{socket.fd, static_cast<quint64>(info.st_dev),
+                           static_cast<quint64>(info.st_ino)};
+    socket.fd = -1;
+    return listener;
+}
+
+void CloseRelaySocket(RelayListener& listener, const QString& socketPath)
+{
+    if (listener.fd < 0)
+        return;
+    const QByteArray path = QFile::encodeName(socketPath);
+    struct stat info {};
+    if (::stat(path.constData(), &info) == 0 &&
+        static_cast<quint64>(info.st_dev) == listener.device &&
+        static_cast<quint64>(info.st_ino) == listener.inode)
+        ::unlink(path.constData());
+    ::close(listener.fd);
+    listener = {};
+}
+
+RelayAcceptResult AcceptRelayConnection(int listener, int* connection)
+{
+    for (;;) {
+        const int fd = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd >= 0) {
+            *connection = fd;
+            return RelayAcceptResult::Accepted;
+        }
+        switch (errno) {
+        case EINTR:
+        case ECONNABORTED: // the sender gave up while waiting: take the next one
+        case EPROTO:
+            continue;
+        case EAGAIN:
+#if EWOULDBLOCK != EAGAIN
+        case EWOULDBLOCK:
+#endif
+            return RelayAcceptResult::NoneWaiting;
+        case EMFILE:
+        case ENFILE:
+        case ENOBUFS:
+        case ENOMEM:
+            return RelayAcceptResult::OutOfResources;
+        default:
+            return RelayAcceptResult::Broken;
+        }
+    }
 }
 
 } // namespace ks::platform

@@ -3,13 +3,16 @@
 // listens on the private socket, accepts only this user's processes, hands each complete
 // command text to commandReceived and answers the sender once that has returned.
 
+#include "platform/relay_socket.h"
+
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
-class QLocalServer;
 class QLocalSocket;
+class QSocketNotifier;
 
 namespace ks {
 
@@ -19,8 +22,17 @@ public:
     explicit RelayServer(QObject* parent = nullptr);
     ~RelayServer() override;
 
+    // Connections read at once; further senders wait in the socket's backlog until one ends.
+    static constexpr int kMaxConnections = 16;
+    // A connection that has not brought its whole packet by then is closed (a sender gives up
+    // after 5 s anyway).
+    static constexpr int kPacketTimeoutMs = 10000;
+    // After a failed accept (no descriptors left) or a broken listening socket.
+    static constexpr int kRetryMs = 250;
+
     // Listens on socketPath, replacing a socket file left by a dead instance. The caller
-    // must hold the instance lock, which proves no live instance owns that file.
+    // must hold the instance lock, which proves no live instance owns that file. A failed
+    // accept never ends the listening: it is tried again shortly.
     bool listen(const QString& socketPath);
     void close();
     bool isListening() const;
@@ -33,12 +45,21 @@ Q_SIGNALS:
     void commandReceived(const QString& text);
 
 private:
+    bool openListener();
+    void closeListener();
+    void retry();
     void acceptPending();
+    void take(int descriptor);
     void readFrom(QLocalSocket* socket);
     void dispatch(QLocalSocket* socket, const QByteArray& payload);
     void drop(QLocalSocket* socket);
 
-    QLocalServer* m_server = nullptr;
+    QString m_path;
+    platform::RelayListener m_listener;
+    QSocketNotifier* m_notifier = nullptr;
+    QTimer m_retry;
+    bool m_failing = false; // said once until an accept works again
+    int m_open = 0;         // accepted sockets not yet destroyed
     QHash<QLocalSocket*, QByteArray> m_buffers;
     QList<QPair<QLocalSocket*, QByteArray>> m_waiting;
     bool m_paused = false;

@@ -11,9 +11,15 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTemporaryFile>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <fcntl.h>
 #include <limits>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ks {
 namespace {
@@ -44,6 +50,37 @@ QString findIgnoringCase(const QStringList& names, const QString& wanted)
     return {};
 }
 
+// Larger than any settings the suite writes; such a file is damaged, and parsing it on every
+// read would stall the program.
+constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
+
+// Which version of a file was parsed. A writer's rename makes a new inode; an edit in place
+// changes the time or the size.
+struct FileStamp {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = -1;
+    qint64 seconds = 0;
+    qint64 nanoseconds = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp stampOf(const struct stat& info)
+{
+    return {static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino), info.st_size,
+            info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
+}
+
+// What the store found in one settings file when it last changed.
+struct ParsedFile {
+    enum class State { Absent, Parsed, NotRegular, Unreadable, TooLarge, Unparsable };
+    State state = State::Absent;
+    FileStamp stamp;
+    // Case-folded section, then case-folded key, to the value; of names differing only in
+    // letter case the first one QSettings lists wins.
+    QHash<QString, QHash<QString, QString>> sections;
+};
+
 QString variantToText(const QVariant& value)
 {
     // An unquoted comma makes QSettings read a list; the store only knows texts.
@@ -52,21 +89,100 @@ QString variantToText(const QVariant& value)
     return value.toString();
 }
 
-std::optional<QString> readStored(const QString& application, const QString& section,
-                                  const QString& key)
+std::shared_ptr<ParsedFile> parse(const QString& path)
 {
-    const QString path = SettingsFilePath(application);
-    if (!QFileInfo(path).isFile())
-        return std::nullopt;
-    QSettings settings(path, QSettings::IniFormat);
-    const QString group = findIgnoringCase(settings.childGroups(), section);
-    if (group.isEmpty())
-        return std::nullopt;
-    settings.beginGroup(group);
-    const QString storedKey = findIgnoringCase(settings.childKeys(), key);
-    if (storedKey.isEmpty())
-        return std::nullopt;
-    return variantToText(settings.value(storedKey));
+    auto parsed = std::make_shared<ParsedFile>();
+    using State = ParsedFile::State;
+    // Without waiting: a FIFO in the file's place must not block the program.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        parsed->state = (errno == ENOENT || errno == ENOTDIR) ? State::Absent : State::Unreadable;
+        return parsed;
+    }
+    struct stat info {};
+    QByteArray bytes;
+    if (::fstat(fd, &info) == 0) {
+        parsed->stamp = stampOf(info);
+        if (!S_ISREG(info.st_mode))
+            parsed->state = State::NotRegular;
+        else if (info.st_size > kMaxFileBytes)
+            parsed->state = State::TooLarge;
+        else {
+            QFile file;
+            if (file.open(fd, QIODevice::ReadOnly))
+                bytes = file.read(kMaxFileBytes + 1);
+            parsed->state = bytes.size() > kMaxFileBytes ? State::TooLarge : State::Parsed;
+        }
+    } else {
+        parsed->state = State::Unreadable;
+    }
+    ::close(fd);
+    if (parsed->state != State::Parsed)
+        return parsed;
+    // QSettings takes anything but an unclosed section for settings; text never holds a zero.
+    if (bytes.contains('\0')) {
+        parsed->state = State::Unparsable;
+        return parsed;
+    }
+    // QSettings parses a copy under a name never used before: for the file's own name it may
+    // hand back an earlier parse, as it tells files apart by size and time to the millisecond.
+    QTemporaryFile copy;
+    const bool copied = copy.open() && copy.write(bytes) == bytes.size() && copy.flush();
+    QSettings settings(copied ? copy.fileName() : path, QSettings::IniFormat);
+    if (settings.status() != QSettings::NoError) {
+        parsed->state =
+            settings.status() == QSettings::FormatError ? State::Unparsable : State::Unreadable;
+        return parsed;
+    }
+    for (const QString& group : settings.childGroups()) {
+        const QString section = group.toCaseFolded();
+        if (parsed->sections.contains(section))
+            continue;
+        QHash<QString, QString>& keys = parsed->sections[section];
+        settings.beginGroup(group);
+        for (const QString& key : settings.childKeys()) {
+            const QString folded = key.toCaseFolded();
+            if (!keys.contains(folded))
+                keys.insert(folded, variantToText(settings.value(key)));
+        }
+        settings.endGroup();
+    }
+    return parsed;
+}
+
+// One parsed copy per settings file, parsed again only when the file has changed on disk.
+std::shared_ptr<const ParsedFile> currentParse(const QString& path)
+{
+    static QMutex mutex;
+    static QHash<QString, std::shared_ptr<ParsedFile>> files;
+    QMutexLocker locker(&mutex);
+    std::shared_ptr<ParsedFile>& entry = files[path];
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0) {
+        if (entry && entry->state != ParsedFile::State::Absent && entry->stamp == stampOf(info))
+            return entry;
+    } else if (errno == ENOENT && entry && entry->state == ParsedFile::State::Absent) {
+        return entry;
+    }
+    entry = parse(path);
+    return entry;
+}
+
+// Why a file the store will neither use nor write over is left alone; empty for usable ones.
+QString damage(const QString& path, ParsedFile::State state)
+{
+    switch (state) {
+    case ParsedFile::State::TooLarge:
+        return QStringLiteral("%1 is larger than 4 MB, too large to be settings, so it is left as "
+                              "it is and the defaults are used")
+            .arg(path);
+    case ParsedFile::State::Unparsable:
+        return QStringLiteral("%1 cannot be read as settings, so it is left as it is and the "
+                              "defaults are used")
+            .arg(path);
+    default:
+        return {};
+    }
 }
 
 bool validName(const QString& name)
@@ -125,6 +241,12 @@ QString writeValue(const QString& path, const QString& section, const QString& k
     const QString innerLock = path + QStringLiteral(".lock");
     if (!platform::RemoveAbandonedLockFile(innerLock))
         return notRegular(innerLock);
+    // Never written over: a file we could not parse would lose what it holds.
+    const auto parsed = currentParse(path);
+    if (const QString damaged = damage(path, parsed->state); !damaged.isEmpty())
+        return damaged;
+    if (parsed->state == ParsedFile::State::Unreadable)
+        return QStringLiteral("%1 cannot be read").arg(path);
 
     QSettings settings(path, QSettings::IniFormat);
     QString group = findIgnoringCase(settings.childGroups(), section);
@@ -183,6 +305,20 @@ void noteSaveOutcome(const QString& path, const QString& failure)
     if (reporter && app)
         QMetaObject::invokeMethod(
             app, [reporter, message] { reporter(message); }, Qt::QueuedConnection);
+}
+
+std::optional<QString> readStored(const QString& application, const QString& section,
+                                  const QString& key)
+{
+    const QString path = SettingsFilePath(application);
+    const auto parsed = currentParse(path);
+    const auto keys = parsed->sections.constFind(section.toCaseFolded());
+    if (keys == parsed->sections.constEnd())
+        return std::nullopt;
+    const auto value = keys->constFind(key.toCaseFolded());
+    if (value == keys->constEnd())
+        return std::nullopt;
+    return *value;
 }
 
 } // namespace

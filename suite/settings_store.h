@@ -19,7 +19,9 @@ QString SettingsGet(const QString& application, const QString& section, const QS
                     bool defaultValue);
 
 // Reads and replaces only regular files: anything else at the settings path (a FIFO, a
-// folder) counts as absent for reading and is left alone.
+// folder) counts as absent for reading and is left alone. A file is parsed once and again only
+// when it changes on disk (time, size or inode). A damaged file (over 4 MB, or not settings
+// text) reads as absent and is never written over: a save there fails and is said.
 
 // Creates the application, section and key as needed. Returns false when the file could
 // not be written (an unwritable folder or file, something that is not a file in its place):

@@ -1,5 +1,5 @@
-// The real pixmoor and tunmoor executables, started with a settings file that is not a file
-// and relayed a command line longer than the relay carries.
+// The real pixmoor and tunmoor executables, started with a settings file that is not a file or
+// is damaged, and relayed a command line longer than the relay carries.
 
 #include "platform/relay_socket.h"
 #include "suite/settings_store.h"
@@ -11,6 +11,7 @@
 #include <QTest>
 #include <memory>
 #include <sys/stat.h>
+#include <tuple>
 
 namespace {
 
@@ -111,6 +112,58 @@ private Q_SLOTS:
         }
         const QFileInfo left(fifo);
         QVERIFY(left.exists() && !left.isFile() && !left.isDir());
+    }
+
+    void aDamagedSettingsFileIsLeftAsItIsAndSaidOnce_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("traceName");
+        QTest::addColumn<QString>("application");
+        QTest::addColumn<bool>("savesOnExit");
+        QTest::addColumn<QByteArray>("content");
+        QByteArray large = "[SettingsColor]\nSkinDesign=3\n[SettingsWindows]\nsMainLeft=15\n";
+        while (large.size() < 20 * 1024 * 1024)
+            large += "[Bulk" + QByteArray::number(large.size()) +
+                     "]\nk=" + QByteArray(1 << 20, 'x') + '\n';
+        QByteArray binary = "[SettingsColor]\nSkinDesign=3\n";
+        for (int i = 0; i < 4096; ++i)
+            binary += char(i * 7);
+        for (const auto& [name, traceName, application, savesOnExit] :
+             {std::tuple{"pixmoor", "pixmoor", "Pixmoor", false},
+              std::tuple{"tunmoor", "Tunmoor", "Tunmoor", true}}) {
+            QTest::addRow("%s, 20 MB", name)
+                << name << traceName << application << savesOnExit << large;
+            QTest::addRow("%s, binary", name)
+                << name << traceName << application << savesOnExit << binary;
+        }
+    }
+    void aDamagedSettingsFileIsLeftAsItIsAndSaidOnce()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, traceName);
+        QFETCH(QString, application);
+        QFETCH(bool, savesOnExit);
+        QFETCH(QByteArray, content);
+        const QString path = ks::SettingsFilePath(application);
+        QVERIFY(QDir().mkpath(ks::SettingsFolder()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(content), content.size());
+        file.close();
+
+        auto first = start(name, {});
+        QVERIFY2(QTest::qWaitFor([&] { return handledCount(traceName) == 1; }, 30000),
+                 "the program did not get through its start-up");
+        QCOMPARE(laterStart(name, {QStringLiteral("%cmd%exit%cmd%")}), 0);
+        QVERIFY(first->waitForFinished(30000));
+        QCOMPARE(first->exitCode(), 0);
+        const QByteArray errors = first->readAllStandardError();
+        // Said when its window place cannot be saved on the way out, and only once.
+        QVERIFY2(errors.count("Settings cannot be saved: " + path.toUtf8()) ==
+                     (savesOnExit ? 1 : 0),
+                 errors.constData());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() == content);
     }
 
     void anOverLongLaterStartSaysWhyAndFails_data() { addProgramRows(); }

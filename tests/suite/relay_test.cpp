@@ -6,11 +6,18 @@
 
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtEndian>
+#include <cerrno>
+#include <fcntl.h>
 #include <future>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 using namespace ks;
 
@@ -32,6 +39,25 @@ QByteArray frame(quint32 length, const QByteArray& body)
     QByteArray header(4, '\0');
     qToBigEndian<quint32>(length, header.data());
     return header + body;
+}
+
+// True once the other end has closed the connection.
+bool hungUp(QLocalSocket& socket)
+{
+    if (socket.state() != QLocalSocket::ConnectedState)
+        return true;
+    pollfd end{static_cast<int>(socket.socketDescriptor()), POLLIN, 0};
+    return ::poll(&end, 1, 0) == 1 && (end.revents & (POLLIN | POLLHUP)) != 0;
+}
+
+QStringList warnings;
+QtMessageHandler previousHandler = nullptr;
+
+void keepWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg)
+        warnings << message;
+    previousHandler(type, context, message);
 }
 
 } // namespace
@@ -219,6 +245,107 @@ private Q_SLOTS:
         QCOMPARE(outcome.get(), RelayOutcome::Delivered);
         QCOMPARE(received.count(), 1);
         QCOMPARE(received.at(0).at(0).toString().toUtf8(), atLimit);
+    }
+
+    void anAcceptWithoutDescriptorsIsTriedAgain()
+    {
+        InstanceLock lock(QStringLiteral("FullSTUDIO"));
+        QVERIFY(lock.tryAcquire());
+        RelayServer server;
+        QVERIFY(server.listen(lock.socketPath()));
+        QStringList received;
+        connect(&server, &RelayServer::commandReceived, this,
+                [&](const QString& text) { received << text; });
+        warnings.clear();
+        previousHandler = qInstallMessageHandler(keepWarnings);
+        auto restoreHandler = qScopeGuard([] { qInstallMessageHandler(previousHandler); });
+
+        // Every descriptor of this process in use but one, which the sender's socket takes:
+        // the server's accept then fails for want of a descriptor.
+        rlimit saved{};
+        QCOMPARE(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+        rlimit low = saved;
+        low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 512);
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &low), 0);
+        std::vector<int> filler;
+        auto freeDescriptors = qScopeGuard([&] {
+            for (const int fd : filler)
+                ::close(fd);
+            filler.clear();
+            ::setrlimit(RLIMIT_NOFILE, &saved);
+        });
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            filler.push_back(fd);
+        QCOMPARE(errno, EMFILE);
+        ::close(filler.back());
+        filler.pop_back();
+        auto whileFull = std::async(std::launch::async, [&] {
+            return platform::SendRelayPacket(lock.socketPath(), "/while-full.png", 60000);
+        });
+        // Until the accept has failed: the server says so (or stops listening).
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !warnings.filter(QStringLiteral("cannot be accepted now")).isEmpty() ||
+                !server.isListening(),
+            30000);
+        freeDescriptors.dismiss();
+        for (const int fd : filler)
+            ::close(fd);
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+
+        // The sender that came while the descriptors ran out is served, and so is the next.
+        InstanceLock later(QStringLiteral("FullSTUDIO"));
+        auto next = std::async(std::launch::async,
+                               [&] { return RelayToFirstInstance(later, "/next.png"); });
+        while (whileFull.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready ||
+               next.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+            QTest::qWait(5);
+        QCOMPARE(whileFull.get(), platform::RelaySendResult::Delivered);
+        QCOMPARE(next.get(), RelayOutcome::Delivered);
+        QCOMPARE(received,
+                 (QStringList{QStringLiteral("/while-full.png"), QStringLiteral("/next.png")}));
+        QCOMPARE(warnings.filter(QStringLiteral("cannot be accepted now")).size(), 1);
+        QVERIFY(server.isListening());
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(lock.socketPath()).constData(), &info), 0);
+        QVERIFY(S_ISSOCK(info.st_mode));
+        QCOMPARE(info.st_mode & 0777, 0600u);
+    }
+
+    void silentConnectionsAreClosedAndDoNotCrowdOutSenders()
+    {
+        InstanceLock lock(QStringLiteral("IdleSTUDIO"));
+        QVERIFY(lock.tryAcquire());
+        RelayServer server;
+        QVERIFY(server.listen(lock.socketPath()));
+        // As many as the server reads at once: connected, then nothing, half a header or
+        // half a packet.
+        const QByteArray starts[] = {QByteArray(), QByteArray("\0\0", 2), frame(100, "half")};
+        std::vector<std::unique_ptr<QLocalSocket>> idle;
+        for (int i = 0; i < RelayServer::kMaxConnections; ++i) {
+            auto socket = std::make_unique<QLocalSocket>();
+            socket->connectToServer(lock.socketPath());
+            QVERIFY(socket->waitForConnected(5000));
+            socket->write(starts[i % 3]);
+            socket->flush();
+            idle.push_back(std::move(socket));
+        }
+        const auto allHungUp = [&] {
+            return std::all_of(idle.begin(), idle.end(),
+                               [](auto& socket) { return hungUp(*socket); });
+        };
+        // A real sender gets its turn only once the idle ones have been closed.
+        bool placeWasFreed = false;
+        QString received;
+        connect(&server, &RelayServer::commandReceived, this, [&](const QString& text) {
+            placeWasFreed =
+                std::any_of(idle.begin(), idle.end(), [](auto& socket) { return hungUp(*socket); });
+            received = text;
+        });
+        QCOMPARE(sendWhileServing(lock.socketPath(), "/queued.png", 60000),
+                 platform::RelaySendResult::Delivered);
+        QCOMPARE(received, QStringLiteral("/queued.png"));
+        QVERIFY(placeWasFreed);
+        QTRY_VERIFY_WITH_TIMEOUT(allHungUp(), 60000);
     }
 
     void nobodyAnswersWithinTheTimeLimit()

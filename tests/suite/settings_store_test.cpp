@@ -12,6 +12,7 @@
 #include <future>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace ks;
 
@@ -66,6 +67,22 @@ template <typename Work> bool finishesWithoutHanging(const QString& fifo, Work w
         }
     }
     return false;
+}
+
+// Replaces text of the same length inside the file, then puts its modification time back:
+// size, time and inode all stay as they were.
+bool editKeepingStamp(const QString& path, const QByteArray& from, const QByteArray& to)
+{
+    QFile file(path);
+    if (from.size() != to.size() || !file.open(QIODevice::ReadWrite))
+        return false;
+    struct stat before {};
+    const qsizetype at = file.readAll().indexOf(from);
+    if (at < 0 || ::fstat(file.handle(), &before) != 0 || !file.seek(at) ||
+        file.write(to) != to.size() || !file.flush())
+        return false;
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    return ::futimens(file.handle(), times) == 0;
 }
 
 // Queued reports run in order: once this marker has run, every report queued before it has too.
@@ -372,6 +389,120 @@ private Q_SLOTS:
         QVERIFY(
             !SettingsSave(QStringLiteral("../evil"), QStringLiteral("S"), QStringLiteral("k"), 1));
         QVERIFY(!QFile::exists(SettingsFolder() + QStringLiteral("/../evil.ini")));
+    }
+
+    void aLargeFileIsParsedOnceYetAnotherProgramsSaveIsSeen()
+    {
+        // Below the size limit, but slow to parse again on every read.
+        QByteArray content = "[SettingsColor]\nSkinDesign=3\n[Bulk]\n";
+        for (int i = 0; content.size() < 3 * 1024 * 1024; ++i)
+            content += "key" + QByteArray::number(i) + '=' + QByteArray(60, 'x') + '\n';
+        writeRawFile(QStringLiteral("Pixmoor"), content);
+        const auto skin = [] {
+            return SettingsGetInt(QStringLiteral("Pixmoor"), QStringLiteral("SettingsColor"),
+                                  QStringLiteral("SkinDesign"), 6);
+        };
+        QCOMPARE(skin(), 3);
+
+        // Edited with size, time and inode kept: later reads come from the copy parsed first.
+        const QString path = SettingsFilePath(QStringLiteral("Pixmoor"));
+        QVERIFY(editKeepingStamp(path, "SkinDesign=3", "SkinDesign=4"));
+        QCOMPARE(skin(), 3);
+        QCOMPARE(SettingsGet(QStringLiteral("Pixmoor"), QStringLiteral("bulk"),
+                             QStringLiteral("KEY1000")),
+                 QString(60, QLatin1Char('x')));
+
+        // Another program's save makes a new file, and the store reads that.
+        QProcess writer;
+        writer.start(writerPath(),
+                     {QStringLiteral("Pixmoor"), QStringLiteral("other"), QStringLiteral("2")});
+        QVERIFY(writer.waitForFinished(60000));
+        QCOMPARE(writer.exitCode(), 0);
+        QCOMPARE(skin(), 4);
+        QCOMPARE(SettingsGet(QStringLiteral("Pixmoor"), QStringLiteral("Section"),
+                             QStringLiteral("other1")),
+                 QStringLiteral("1"));
+    }
+
+    void everyChangeOnDiskIsSeen_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("edited in place, same size, later time") << "in place";
+        QTest::newRow("replaced, same size and time") << "replaced";
+        QTest::newRow("grown, same time") << "grown";
+    }
+    void everyChangeOnDiskIsSeen()
+    {
+        QFETCH(QString, change);
+        const QString app = QStringLiteral("Tunmoor");
+        const QString path = SettingsFilePath(app);
+        writeRawFile(app, "[S]\nk=1\n");
+        QCOMPARE(SettingsGet(app, QStringLiteral("S"), QStringLiteral("k")), QStringLiteral("1"));
+        struct stat before {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+        timespec times[2] = {before.st_atim, before.st_mtim};
+        const QString written =
+            change == QLatin1String("replaced") ? path + QStringLiteral(".new") : path;
+        QFile file(written);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(change == QLatin1String("grown") ? "[S]\nk=2\nj=3\n" : "[S]\nk=2\n");
+        QVERIFY(file.flush());
+        if (change == QLatin1String("in place"))
+            times[1].tv_sec += 1;
+        QCOMPARE(::futimens(file.handle(), times), 0);
+        file.close();
+        if (change == QLatin1String("replaced"))
+            QCOMPARE(::rename(QFile::encodeName(written).constData(),
+                              QFile::encodeName(path).constData()),
+                     0);
+        QCOMPARE(SettingsGet(app, QStringLiteral("S"), QStringLiteral("k")), QStringLiteral("2"));
+    }
+
+    void aDamagedFileGivesDefaultsAndIsNeverWritten_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("said");
+        QByteArray large = "[SettingsColor]\nSkinDesign=3\n[Bulk]\n";
+        for (int i = 0; large.size() <= 4 * 1024 * 1024; ++i)
+            large += "key" + QByteArray::number(i) + '=' + QByteArray(60, 'x') + '\n';
+        QByteArray binary = "[SettingsColor]\nSkinDesign=3\n";
+        for (int i = 0; i < 4096; ++i)
+            binary += char(i * 7);
+        QTest::newRow("over 4 MB") << large << " is larger than 4 MB";
+        QTest::newRow("binary") << binary << " cannot be read as settings";
+        QTest::newRow("unclosed section")
+            << QByteArray("[SettingsColor\nSkinDesign=3\n[Other]\nk=1\n")
+            << " cannot be read as settings";
+    }
+    void aDamagedFileGivesDefaultsAndIsNeverWritten()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, said);
+        const QString app = QStringLiteral("Pixmoor");
+        // A file that saves fine first: earlier failures there have been said and are over.
+        QVERIFY(SettingsSave(app, QStringLiteral("S"), QStringLiteral("k"), 1));
+        writeRawFile(app, content);
+        QStringList reports;
+        SetSettingsSaveReporter([&](const QString& message) { reports << message; });
+        const auto skin = [&] {
+            return SettingsGetInt(app, QStringLiteral("SettingsColor"),
+                                  QStringLiteral("SkinDesign"), 6);
+        };
+        QCOMPARE(skin(), 6);
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY(!SettingsSave(app, QStringLiteral("SettingsColor"),
+                                  QStringLiteral("SkinDesign"), 9));
+            QVERIFY(!SettingsSave(app, QStringLiteral("Other"), QStringLiteral("k"), 2));
+        }
+        QCOMPARE(skin(), 6);
+        QFile file(SettingsFilePath(app));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() == content);
+
+        // Said once, with the file named.
+        runQueuedCalls();
+        QCOMPARE(reports.size(), 1);
+        QVERIFY2(reports.at(0).contains(SettingsFilePath(app) + said), qPrintable(reports.at(0)));
     }
 
     void fiveProcessesSavingAtOnceLoseNothing()
