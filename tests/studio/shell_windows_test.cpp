@@ -89,6 +89,7 @@ private Q_SLOTS:
     void reportNeedsTwentyCharactersAndIsEncoded();
     void scriptWithDelayHidesAndComesBack();
     void ctrlEnterRunsWithoutLineBreak();
+    void everyWindowOpensWholeUnderAPaintedSkin();
 
 private:
     QString makeImage(const QString& name);
@@ -741,6 +742,32 @@ void ShellWindowsTest::ctrlEnterRunsWithoutLineBreak()
     QCOMPARE(scripting->Text1()->toPlainText().count(QLatin1Char('\n')), 1);
     m_studio->mainWindow()->setWindowTitle(frmMain::Caption());
     scripting->close();
+}
+
+void ShellWindowsTest::everyWindowOpensWholeUnderAPaintedSkin()
+{
+    // The default skin paints its own caption and frame; no window may open smaller than
+    // its controls need.
+    QVERIFY(m_state.SkinNumber != 0);
+    ToolWindows& tools = m_studio->toolWindows();
+    const QList<QWidget*> windows{m_studio->mainWindow(), tools.explorer(),   tools.fileViewer(),
+                                  tools.thumbnailView(),  tools.windowList(), tools.taskBar(),
+                                  tools.scripting()};
+    for (QWidget* window : windows) {
+        const bool wasShown = window->isVisible();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QSize needed = window->minimumSizeHint();
+        QVERIFY2(window->width() >= needed.width() && window->height() >= needed.height(),
+                 qPrintable(QStringLiteral("%1 opened at %2x%3, needs %4x%5")
+                                .arg(window->windowTitle())
+                                .arg(window->width())
+                                .arg(window->height())
+                                .arg(needed.width())
+                                .arg(needed.height())));
+        if (!wasShown)
+            window->hide();
+    }
 }
 
 QTEST_MAIN(ShellWindowsTest)
