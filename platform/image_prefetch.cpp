@@ -1,5 +1,7 @@
 #include "image_prefetch.h"
 
+#include "folder_stat.h"
+
 #include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
@@ -19,7 +21,7 @@ struct FileStamp {
 FileStamp stampOf(const QString& path)
 {
     struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    if (::stat(NativePath(path).constData(), &info) != 0)
         return {};
     return {qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
             qint64(info.st_size)};

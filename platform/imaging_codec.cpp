@@ -295,8 +295,12 @@ DecodedImage decodePic(QByteArrayView bytes, const QString& password)
 
 bool IsProtectedImageFile(const QString& path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && IsProtectedPic(file.read(16));
+    const int fd = ::open(NativePath(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    QFile file;
+    return file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle) &&
+           IsProtectedPic(file.read(16));
 }
 
 qint64 ImageBytes(const QSize& size)
@@ -324,8 +328,11 @@ QByteArray ReadImageFile(const QString& path, QString* error)
     if (!error->isEmpty())
         return {};
     QFile file;
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    // Without blocking: a file swapped for a pipe since the look above must not hang a worker.
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat opened {};
+    if (fd < 0 || ::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         if (fd >= 0)
             ::close(fd);
         *error = QStringLiteral("The file cannot be opened for reading.");

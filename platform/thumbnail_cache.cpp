@@ -1,5 +1,6 @@
 #include "thumbnail_cache.h"
 
+#include "folder_stat.h"
 #include "imaging_codec.h"
 #include "imaging_route.h"
 
@@ -69,7 +70,10 @@ bool writeKeyed(const QString& target, const QImage& picture, const QString& pat
     keyed.setText(QString::fromLatin1(kUriKey), ThumbnailUri(path));
     keyed.setText(QString::fromLatin1(kMTimeKey), QString::number(mtime));
     if (withSize) {
-        keyed.setText(QStringLiteral("Thumb::Size"), QString::number(QFileInfo(path).size()));
+        struct stat info {};
+        const qint64 size =
+            ::stat(NativePath(path).constData(), &info) == 0 ? qint64(info.st_size) : 0;
+        keyed.setText(QStringLiteral("Thumb::Size"), QString::number(size));
         keyed.setText(QStringLiteral("Software"), QStringLiteral("Kelbrin Studio"));
     }
     QImageWriter writer(&temporary, "png");
@@ -127,8 +131,12 @@ QString ThumbnailCacheRoot()
 
 QString ThumbnailUri(const QString& path)
 {
-    return QString::fromLatin1(
-        QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded(QUrl::FullyEncoded));
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QByteArray native = NativePath(absolute);
+    if (native == QFile::encodeName(absolute))
+        return QString::fromLatin1(QUrl::fromLocalFile(absolute).toEncoded(QUrl::FullyEncoded));
+    // A name that is not UTF-8: its own bytes, escaped as a URI's path allows.
+    return QString::fromLatin1("file://" + native.toPercentEncoding("/!$&'()*+,;=:@"));
 }
 
 QString ThumbnailCacheFile(const QString& path, ThumbnailFlavour flavour)

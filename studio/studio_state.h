@@ -18,6 +18,8 @@ struct StudioState {
     bool StartupDone = false;
     bool ShuttingDown = false;
     bool AskingBeforeExit = false; // the way out asks about changed images first
+    bool ExitCancelled = false;    // "Cancel" answered there: the studio stays
+    bool SaveQuestionOpen = false; // an image window asks whether to save
     bool StayWithAutoArrange = true;
     bool AutoArrangeUsesSettings = false;
     QColor ListReferenceColour = Qt::white;

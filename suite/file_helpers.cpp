@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -140,12 +141,27 @@ bool moveToTrash(const QString& path)
         const bool written = writeAll(fd, entry);
         ::close(fd);
         const QByteArray target = trash + "/files/" + inTrash;
-        struct stat taken {};
-        if (written && ::lstat(target.constData(), &taken) != 0 &&
-            ::rename(file.constData(), target.constData()) == 0)
+        // Never over an entry another program put there since the info file was made.
+        int moved = -1;
+        int error = 0;
+        if (written) {
+            moved = ::renameat2(AT_FDCWD, file.constData(), AT_FDCWD, target.constData(),
+                                RENAME_NOREPLACE);
+            error = moved == 0 ? 0 : errno;
+            if (moved != 0 && error == EINVAL) { // a file system that cannot promise that
+                struct stat taken {};
+                if (::lstat(target.constData(), &taken) == 0) {
+                    error = EEXIST;
+                } else {
+                    moved = ::rename(file.constData(), target.constData());
+                    error = moved == 0 ? 0 : errno;
+                }
+            }
+        }
+        if (moved == 0)
             return true;
         ::unlink(infoPath.constData());
-        if (!written || ::lstat(target.constData(), &taken) != 0)
+        if (!written || error != EEXIST)
             return false;
     }
     return false;

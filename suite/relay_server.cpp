@@ -138,6 +138,7 @@ void RelayServer::take(int descriptor)
             m_notifier->setEnabled(true);
     });
     if (!socket->setSocketDescriptor(descriptor)) {
+        ::close(int(descriptor)); // not taken over by the socket
         socket->deleteLater();
         return;
     }

@@ -24,9 +24,9 @@ public:
 
     // Connections read at once; further senders wait in the socket's backlog until one ends.
     static constexpr int kMaxConnections = 16;
-    // A connection that has not brought its whole packet by then is closed (a sender gives up
-    // after 5 s anyway).
-    static constexpr int kPacketTimeoutMs = 10000;
+    // A connection that has not brought its whole packet by then is closed; shorter than the
+    // 5 s a sender waits, so stalled connections cannot outlast a real sender's patience.
+    static constexpr int kPacketTimeoutMs = 3000;
     // After a failed accept (no descriptors left) or a broken listening socket.
     static constexpr int kRetryMs = 250;
 

@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
 namespace pixmoor {
 namespace {
@@ -469,7 +470,10 @@ bool frmImage::askBeforeClose()
             show();
         BringForward(this);
         const bool closingAll = m_state.ShuttingDown || host.closingAllImages();
+        // Esc in the question reaches the keyboard map; "exit" then waits for the answer.
+        const bool asking = std::exchange(m_state.SaveQuestionOpen, true);
         const int pressed = host.showMessage(SavePromptText(m_tag), SavePromptButtons(closingAll));
+        m_state.SaveQuestionOpen = asking;
         switch (CloseAnswerFromIndex(pressed, closingAll)) {
         case CloseAnswer::Save:
         case CloseAnswer::SaveAs: {

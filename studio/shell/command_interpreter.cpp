@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <utility>
 
 namespace pixmoor {
 namespace {
@@ -170,13 +171,17 @@ void CommandInterpreter::easterEgg()
 
 void CommandInterpreter::exitProgram()
 {
-    // Esc in the save question of a running exit hands "exit" back here.
-    if (m_state.AskingBeforeExit)
+    // Esc in a save question hands "exit" back here: the question is answered first.
+    if (m_state.AskingBeforeExit || m_state.SaveQuestionOpen)
         return;
+    const bool wereHidden = m_state.ImagesHidden;
     hideImages();
     letEventsRun();
     if (m_state.StudioLoaded) {
         m_door.mainWindow()->close(); // its close runs the shutdown
+        // "Cancel" to a save question: the studio stays, its pictures as they were.
+        if (std::exchange(m_state.ExitCancelled, false) && !wereHidden)
+            showImages();
         return;
     }
     // A quick viewer has no main window to unload: close its image window instead, which
@@ -187,8 +192,11 @@ void CommandInterpreter::exitProgram()
     const QList<QWidget*> found = m_windows.imageWindows(ImageWindowFilter::All);
     const QList<QPointer<QWidget>> windows(found.cbegin(), found.cend());
     for (const QPointer<QWidget>& window : windows) {
-        if (window && !window->close())
+        if (window && !window->close()) {
+            if (!wereHidden)
+                showImages();
             break;
+        }
     }
     m_state.AskingBeforeExit = false;
 }

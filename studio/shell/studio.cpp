@@ -330,10 +330,17 @@ void Studio::arrangeWindows()
 
 void Studio::ShutdownStudio()
 {
-    if (m_state.ShuttingDown || m_shutdownRan || m_state.AskingBeforeExit)
+    if (m_state.ShuttingDown || m_shutdownRan || m_state.AskingBeforeExit ||
+        m_state.SaveQuestionOpen)
         return;
-    if (!askAboutChangedImages())
-        return; // "Cancel": the studio stays
+    m_state.ExitCancelled = false;
+    if (!askAboutChangedImages()) {
+        // "Cancel": the studio stays, the main window with its skin (its close took it off).
+        m_state.ExitCancelled = true;
+        if (m_main)
+            m_main->RefreshFull();
+        return;
+    }
     // Free the instance lock first, so a new start during our shutdown becomes a first
     // instance instead of relaying to a process that is going away.
     m_shutdownRan = true;

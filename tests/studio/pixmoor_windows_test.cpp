@@ -3,6 +3,7 @@
 #include "x_window_tools.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace testing;
@@ -111,6 +112,11 @@ private Q_SLOTS:
         ini.close();
 
         auto studio = startPixmoor({});
+        // A failed check must not leave the studio running into the next test.
+        auto endStudio = qScopeGuard([&studio] {
+            studio->kill();
+            studio->waitForFinished();
+        });
         QVERIFY(waitForWindow(kStudioCaption, true, 20000));
         const QString image = makeImage(QStringLiteral("changed.png"), Qt::blue);
         QCOMPARE(relay({QStringLiteral("%cmd%selectimg:") + image + QStringLiteral("%cmd%")}), 0);
@@ -140,8 +146,16 @@ private Q_SLOTS:
         exiting = startPixmoor({QStringLiteral("%cmd%exit%cmd%")});
         box = WaitForWindowNamed(QStringLiteral("^Message$"));
         QVERIFY(!box.isEmpty());
-        QTest::qWait(300);
-        const QRect place = xtools::WindowPlace(box);
+        // Placed and mapped once the window manager reports the same place twice running.
+        QRect place;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const QRect seen = xtools::WindowPlace(box);
+                const bool settled = seen == place && seen.width() > 0;
+                place = seen;
+                return settled;
+            }(),
+            10000);
         // "Dont Save" is the third of five buttons laid out in twips of an 8025 by 1665 box.
         const int x = place.width() * (2850 + 2 * 1025 + 487) / 8025;
         const int y = place.height() * (1360 + 127) / 1665;

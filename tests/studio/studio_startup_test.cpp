@@ -7,14 +7,17 @@
 #include "studio/shell/frm_main.h"
 #include "studio/shell/frm_splash.h"
 #include "studio/shell/studio.h"
+#include "suite/message_box.h"
 #include "suite/settings_store.h"
 #include "suite/single_instance.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace pixmoor;
 
@@ -35,7 +38,65 @@ template <typename Window> int visibleCount()
 class StudioStartupTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    // Runs first: the studio of the test below leaves its exit window ticking.
+    // Before any test whose studio ends: its queued end would close the questions here.
+    void exitAsksFirstAndCancelLeavesTheStudioAsItWas()
+    {
+        QTemporaryDir dir;
+        QImage image(32, 24, QImage::Format_RGB32);
+        image.fill(Qt::darkRed);
+        QVERIFY(image.save(dir.filePath(QStringLiteral("changed.png"))));
+        QVERIFY(image.save(dir.filePath(QStringLiteral("plain.png"))));
+        ks::InstanceLock lock(QStringLiteral("CancelTestSTUDIO"));
+        QVERIFY(lock.tryAcquire());
+        StudioState state;
+        Studio studio(state, &lock, QString());
+        studio.StartStudio();
+        QVERIFY(studio.mainWindow()->skin().isAttached());
+        frmImage* changed = studio.imageWindows().create();
+        changed->show();
+        changed->OpenFile(dir.filePath(QStringLiteral("changed.png")));
+        changed->setCaption(QStringLiteral("S_changed.png"));
+        frmImage* plain = studio.imageWindows().create();
+        plain->show();
+        plain->OpenFile(dir.filePath(QStringLiteral("plain.png")));
+
+        // Each question gets an Esc first (which reaches the keyboard map as "exit"), then
+        // its close box: "Cancel".
+        QStringList asked;
+        QTimer answer;
+        answer.setInterval(30);
+        connect(&answer, &QTimer::timeout, [&asked] {
+            if (ks::frmMsgBox* box = ks::CurrentMessageBox(); box && box->isVisible()) {
+                asked << box->lblMsg()->text();
+                QTest::keyClick(box, Qt::Key_Escape);
+                box->close();
+            }
+        });
+        answer.start();
+        studio.interpreter().ExecuteCommand(QStringLiteral("exit"));
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(!state.ShuttingDown);
+        QCOMPARE(visibleCount<frmExit>(), 0);
+        QVERIFY(lock.isHeld());
+        QVERIFY(changed->isVisible() && plain->isVisible());
+        QVERIFY(!state.ImagesHidden);
+        QVERIFY(studio.mainWindow()->isVisible());
+        QVERIFY(studio.mainWindow()->skin().isAttached());
+
+        // Closing the changed window alone: Esc in its question ends nothing.
+        QVERIFY(!changed->close());
+        QCOMPARE(asked.size(), 2);
+        QVERIFY(!state.ShuttingDown);
+        QCOMPARE(visibleCount<frmExit>(), 0);
+        QVERIFY(changed->isVisible());
+        answer.stop();
+        // Gone with their studio, so no later test's window loop finds them.
+        state.SkipSavePrompts = true;
+        for (frmImage* window : studio.imageWindows().loaded())
+            delete window;
+    }
+
+    // Runs early: the studio of the test below leaves its exit window ticking.
     void exitInQuickViewOutlivesAWindowGoneMeanwhile()
     {
         QTemporaryDir dir;
