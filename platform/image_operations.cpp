@@ -8,6 +8,7 @@
 #include "image_warps.h"
 #include "imaging_vips.h"
 
+#include <QRect>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -186,10 +187,12 @@ VImage Median(const VImage& in, const QList<double>&)
     return WithRgb(in, [](const VImage& rgb) { return rgb.rank(3, 3, 4); });
 }
 
+// hist_equal's tables for the colour bands (each its own histogram), alpha looked up as it
+// is: one pass to count, one to look up, with no bands split off and joined again.
 VImage Equalize(const VImage& in, const QList<double>&)
 {
-    // Each band its own histogram and table.
-    return WithRgb(in, [](const VImage& rgb) { return rgb.hist_equal(); });
+    const VImage tables = Rgb(in.hist_find().hist_cum().hist_norm().cast(VIPS_FORMAT_UCHAR));
+    return in.maplut(tables.bandjoin(VImage::identity()));
 }
 
 VImage Mosaic(const VImage& in, const QList<double>& args)
@@ -273,25 +276,40 @@ VImage MotionBlur(const VImage& in, const QList<double>& args)
     });
 }
 
+// Only the frame changes: each of its four strips is worked out alone and laid over the
+// picture, which libvips then copies as it is.
 VImage Buttonize(const VImage& in, const QList<double>& args)
 {
     const bool raised = Arg(args, 0) != 0;
-    const int bevel =
-        std::clamp(int(Arg(args, 1, 1)), 1, std::max(1, std::min(in.width(), in.height()) / 4));
+    const int width = in.width();
+    const int height = in.height();
+    const int bevel = std::clamp(int(Arg(args, 1, 1)), 1, std::max(1, std::min(width, height) / 4));
     const double share = std::clamp(Arg(args, 2) / 100.0, 0.0, 1.0);
-    const VImage xy = Coordinates(in.width(), in.height());
-    const VImage x = xy.extract_band(0);
-    const VImage y = xy.extract_band(1);
-    const VImage nearEdge = Minimum(x, y); // distance to the top or left edge
-    const VImage farEdge = Minimum((in.width() - 1) - x, (in.height() - 1) - y);
-    const VImage inBevel = Minimum(nearEdge, farEdge) < bevel;
-    const VImage lit = raised ? nearEdge <= farEdge : nearEdge > farEdge;
-    return WithRgb(in, [&](const VImage& rgb) {
-        const VImage rgbF = rgb.cast(VIPS_FORMAT_FLOAT);
-        const VImage lighter = rgbF + (255 - rgbF) * share;
-        const VImage darker = rgbF * (1 - share);
-        return inBevel.ifthenelse(lit.ifthenelse(lighter, darker), rgbF);
-    });
+    const QRect strips[] = {{0, 0, width, bevel},
+                            {0, height - bevel, width, bevel},
+                            {0, bevel, bevel, height - 2 * bevel},
+                            {width - bevel, bevel, bevel, height - 2 * bevel}};
+    VImage out = in;
+    for (const QRect& strip : strips) {
+        if (strip.isEmpty() || !strip.intersects(QRect(0, 0, width, height)))
+            continue;
+        const VImage xy = Coordinates(strip.width(), strip.height())
+                              .linear({1, 1}, {double(strip.x()), double(strip.y())});
+        const VImage x = xy.extract_band(0);
+        const VImage y = xy.extract_band(1);
+        const VImage nearEdge = Minimum(x, y); // distance to the top or left edge
+        const VImage farEdge = Minimum((width - 1) - x, (height - 1) - y);
+        const VImage lit = raised ? nearEdge <= farEdge : nearEdge > farEdge;
+        const VImage part = in.crop(strip.x(), strip.y(), strip.width(), strip.height());
+        out = out.insert(WithRgb(part,
+                                 [&](const VImage& rgb) {
+                                     const VImage rgbF = rgb.cast(VIPS_FORMAT_FLOAT);
+                                     return lit.ifthenelse(rgbF + (255 - rgbF) * share,
+                                                           rgbF * (1 - share));
+                                 }),
+                         strip.x(), strip.y());
+    }
+    return out;
 }
 
 VImage Brightness(const VImage& in, const QList<double>& args)
@@ -353,6 +371,11 @@ QImage OwnEmboss(const QImage& in, const QList<double>&)
 QImage OwnOutline(const QImage& in, const QList<double>&)
 {
     return kernels::Outline(in);
+}
+
+QImage OwnEqualize(const QImage& in, const QList<double>&)
+{
+    return kernels::Equalize(in);
 }
 
 QImage OwnMedian(const QImage& in, const QList<double>&)
@@ -466,7 +489,7 @@ constexpr EffectPaths Effects[] = {
     {ImageOp::Filter3x3, Bytes::Opaque, Filter3x3, OwnFilter3x3, Filter3x3Fits},
     {ImageOp::ColourAdjust, Bytes::Opaque, ColourAdjust, nullptr, nullptr},
     {ImageOp::Median, Bytes::Opaque, Median, OwnMedian, Opaque32},
-    {ImageOp::Equalize, Bytes::Opaque, Equalize, nullptr, nullptr},
+    {ImageOp::Equalize, Bytes::Opaque, Equalize, OwnEqualize, Opaque32},
     {ImageOp::Mosaic, Bytes::Any, Mosaic, OwnMosaic, Stored32},
     {ImageOp::Ripple, Bytes::Any, Ripple, nullptr, nullptr},
     {ImageOp::Noise, Bytes::Opaque, Noise, OwnNoise, NoiseFits},

@@ -4,11 +4,14 @@
 
 #include <QColorSpace>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <vector>
 
 namespace ks::platform::kernels {
+
+using vips::VImage;
 
 namespace {
 
@@ -104,6 +107,76 @@ bool EveryPixelOpaque(const QImage& source)
         }
     });
     return opaque;
+}
+
+QImage Equalize(const QImage& source)
+{
+    const int width = source.width();
+    const int height = source.height();
+    // The histogram of each colour byte (band), counted per share and added up. Alpha is 255
+    // everywhere, so its table keeps 255.
+    // Neighbouring pixels of a photo often fall in the same bin: four sets of counts, one for
+    // each pixel of a group of four, so that the additions do not wait on one another.
+    constexpr int Sets = 4;
+    using Counts = std::array<quint32, 256 * 3 * Sets>; // (set * 3 + band) * 256 + value
+    std::vector<Counts> shares(size_t(Cores()), Counts{});
+    OnEveryCore(height, [&](int first, int end, int share) {
+        quint32* counts = shares[size_t(share)].data();
+        auto count = [counts](quint32 pixel, int set) {
+            quint32* bins = counts + set * 3 * 256;
+            ++bins[pixel & 0xFF];
+            ++bins[256 + ((pixel >> 8) & 0xFF)];
+            ++bins[512 + ((pixel >> 16) & 0xFF)];
+        };
+        for (int y = first; y < end; ++y) {
+            const quint32* in = Row(source, y);
+            int x = 0;
+            for (; x + Sets <= width; x += Sets)
+                for (int set = 0; set < Sets; ++set)
+                    count(in[x + set], set);
+            for (; x < width; ++x)
+                count(in[x], 0);
+        }
+    });
+    std::array<quint32, 256 * 4> total{}; // value * 4 + band, as libvips lays it out
+    for (const Counts& counts : shares)
+        for (int set = 0; set < Sets; ++set)
+            for (int band = 0; band < 3; ++band)
+                for (int value = 0; value < 256; ++value)
+                    total[size_t(value * 4 + band)] +=
+                        counts[size_t((set * 3 + band) * 256 + value)];
+    total[255 * 4 + 3] = quint32(qint64(width) * height);
+    // The tables exactly as libvips makes them from such a histogram.
+    const VImage histogram =
+        VImage::new_from_memory(total.data(), sizeof(total), 256, 1, 4, VIPS_FORMAT_UINT);
+    const VImage tables = histogram.hist_cum().hist_norm();
+    if (tables.format() != VIPS_FORMAT_UCHAR || tables.width() != 256 || tables.bands() != 4)
+        return {};
+    size_t length = 0;
+    auto* table = static_cast<uchar*>(tables.write_to_memory(&length));
+    if (!table || length != 256 * 4) {
+        g_free(table);
+        return {};
+    }
+    // Each byte's new value already in its place in the pixel word.
+    std::array<quint32, 256> blue{}, green{}, red{};
+    for (size_t value = 0; value < 256; ++value) {
+        blue[value] = table[value * 4];
+        green[value] = quint32(table[value * 4 + 1]) << 8;
+        red[value] = quint32(table[value * 4 + 2]) << 16;
+    }
+    g_free(table);
+    return NewByRows(source, width, height, [&](int first, int end, const auto& out) {
+        for (int y = first; y < end; ++y) {
+            const quint32* in = Row(source, y);
+            quint32* row = out(y);
+            for (int x = 0; x < width; ++x) {
+                const quint32 pixel = in[x];
+                row[x] = 0xFF000000u | blue[pixel & 0xFF] | green[(pixel >> 8) & 0xFF] |
+                         red[(pixel >> 16) & 0xFF];
+            }
+        }
+    });
 }
 
 QImage Emboss(const QImage& source)

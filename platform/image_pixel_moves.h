@@ -16,6 +16,11 @@ namespace ks::platform::kernels {
 // other than Stored32 that has one.
 bool EveryPixelOpaque(const QImage& source);
 
+// Each colour band histogram-equalised as libvips' hist_equal does it (the same cumulative,
+// normalised tables), the histogram and the look-ups done here. Null when libvips gives no
+// such tables.
+QImage Equalize(const QImage& source);
+
 // The emboss: the grey of each pixel's neighbourhood (the mean of the three colour bytes, as
 // libvips' bandmean rounds it) convolved with -1 -1 0 / -1 0 1 / 0 1 1, plus 128, clamped.
 QImage Emboss(const QImage& source);

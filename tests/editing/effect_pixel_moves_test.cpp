@@ -201,6 +201,7 @@ void EffectPixelMovesTest::ownLoopsMatchTheirLibvipsForm_data()
     } rows[] = {
         {"emboss", ImageOp::Emboss, {}, 0},
         {"outline", ImageOp::Outline, {}, 0},
+        {"equalize", ImageOp::Equalize, {}, 0},
         {"median", ImageOp::Median, {}, 0},
         {"matrix", ImageOp::Filter3x3, {-1, -1, -1, -1, 9, -1, -1, -1, -1, 1, 5}, 0},
         {"soften 1", ImageOp::Soften, {1}, 2},
