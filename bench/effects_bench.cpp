@@ -7,6 +7,8 @@
 //   build/bench/effects-bench [photo]     (without a photo, one is drawn)
 //   EFFECTS_BENCH_ONLY=flip,negative build/bench/effects-bench     (only those effects)
 //   EFFECTS_BENCH_NO_PEERS=1 ...     (our times alone, for profiling)
+//   KELBRIN_REFERENCE_PIXELS=1 ...   (every effect in its libvips form)
+//   KELBRIN_NO_VECTOR=1 ...          (the plain form of our vectorised loops)
 //
 // Each time is the best of five runs; the spread of the runs is printed beside it.
 
@@ -250,7 +252,9 @@ int main(int argc, char** argv)
         }
         if (noPeers) {
             // The processor time of every thread: what the work costs whatever the load.
-            std::printf("%-13s %9.0f ms, processor %6.0f ms\n", row.word, ours.best, oursCpu.best);
+            std::printf("%-13s %9.0f ms, processor %6.0f ms  %s\n", row.word, ours.best,
+                        oursCpu.best,
+                        ks::platform::RunsOwnLoop(row.op, args, photo) ? "our loop" : "libvips");
             std::fflush(stdout);
             continue;
         }

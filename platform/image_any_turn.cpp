@@ -8,7 +8,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace ks::platform::moves {
+namespace ks::platform::kernels {
 
 namespace {
 
@@ -18,28 +18,31 @@ constexpr int WeightOne = 1 << WeightBits;
 constexpr quint32 White = 0xFFFFFFFFu;
 
 // The pixel between p00, p01 (one row) and p10, p11 (the next), wx and wy of the way across
-// and down, in 1/128 steps.
-inline quint32 Between(quint64 top, quint64 bottom, int wx, int wy)
+// and down, in 1/128 steps: in SSE2 registers (Vector) or byte by byte, the same result.
+template <bool Vector> inline quint32 Between(quint64 top, quint64 bottom, int wx, int wy)
 {
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i across = _mm_set_epi64x(qint64(0x0001000100010001ULL * quint64(wx)),
-                                          qint64(0x0001000100010001ULL * quint64(WeightOne - wx)));
-    // Each row's two pixels weighted and added: four 16-bit lanes of at most 255 * 128.
-    const __m128i upper =
-        _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_cvtsi64_si128(qint64(top)), zero), across);
-    const __m128i lower =
-        _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_cvtsi64_si128(qint64(bottom)), zero), across);
-    const __m128i rowUpper = _mm_add_epi16(upper, _mm_srli_si128(upper, 8));
-    const __m128i rowLower = _mm_add_epi16(lower, _mm_srli_si128(lower, 8));
-    // Then the two rows by the downward weights, in 32 bits.
-    const __m128i down = _mm_set1_epi32(int(quint32(WeightOne - wy) | (quint32(wy) << 16)));
-    __m128i sums = _mm_madd_epi16(_mm_unpacklo_epi16(rowUpper, rowLower), down);
-    sums = _mm_srli_epi32(_mm_add_epi32(sums, _mm_set1_epi32(1 << (2 * WeightBits - 1))),
-                          2 * WeightBits);
-    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(sums, zero), zero);
-    return quint32(_mm_cvtsi128_si32(bytes));
-#else
+    if constexpr (Vector) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i across =
+            _mm_set_epi64x(qint64(0x0001000100010001ULL * quint64(wx)),
+                           qint64(0x0001000100010001ULL * quint64(WeightOne - wx)));
+        // Each row's two pixels weighted and added: four 16-bit lanes of at most 255 * 128.
+        const __m128i upper =
+            _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_cvtsi64_si128(qint64(top)), zero), across);
+        const __m128i lower =
+            _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_cvtsi64_si128(qint64(bottom)), zero), across);
+        const __m128i rowUpper = _mm_add_epi16(upper, _mm_srli_si128(upper, 8));
+        const __m128i rowLower = _mm_add_epi16(lower, _mm_srli_si128(lower, 8));
+        // Then the two rows by the downward weights, in 32 bits.
+        const __m128i down = _mm_set1_epi32(int(quint32(WeightOne - wy) | (quint32(wy) << 16)));
+        __m128i sums = _mm_madd_epi16(_mm_unpacklo_epi16(rowUpper, rowLower), down);
+        sums = _mm_srli_epi32(_mm_add_epi32(sums, _mm_set1_epi32(1 << (2 * WeightBits - 1))),
+                              2 * WeightBits);
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(sums, zero), zero);
+        return quint32(_mm_cvtsi128_si32(bytes));
+    }
+#endif
     quint32 result = 0;
     for (int shift = 0; shift < 32; shift += 8) {
         const auto level = [shift](quint64 pair, int pixel) {
@@ -51,7 +54,6 @@ inline quint32 Between(quint64 top, quint64 bottom, int wx, int wy)
         result |= quint32((sum + (1 << (2 * WeightBits - 1))) >> (2 * WeightBits)) << shift;
     }
     return result;
-#endif
 }
 
 inline quint64 Pair(quint32 left, quint32 right)
@@ -59,9 +61,7 @@ inline quint64 Pair(quint32 left, quint32 right)
     return quint64(left) | (quint64(right) << 32);
 }
 
-} // namespace
-
-QImage TurnedAnyAngle(const QImage& source, double degrees)
+template <bool Vector> QImage Rotated(const QImage& source, double degrees)
 {
     if (!Stored32(source) || !std::isfinite(degrees))
         return {};
@@ -97,7 +97,8 @@ QImage TurnedAnyAngle(const QImage& source, double degrees)
             if (quint64(left) < quint64(width - 1) && quint64(top) < quint64(height - 1)) {
                 const quint32* upper = Row(source, int(top)) + left;
                 const quint32* lower = Row(source, int(top) + 1) + left;
-                out[column] = Between(Pair(upper[0], upper[1]), Pair(lower[0], lower[1]), wx, wy);
+                out[column] =
+                    Between<Vector>(Pair(upper[0], upper[1]), Pair(lower[0], lower[1]), wx, wy);
                 continue;
             }
             // At or beyond the edges: what lies outside the picture is white.
@@ -109,16 +110,22 @@ QImage TurnedAnyAngle(const QImage& source, double degrees)
                 return px >= 0 && px < width && py >= 0 && py < height ? Row(source, int(py))[px]
                                                                        : White;
             };
-            out[column] = Between(Pair(at(left, top), at(left + 1, top)),
-                                  Pair(at(left, top + 1), at(left + 1, top + 1)), wx, wy);
+            out[column] = Between<Vector>(Pair(at(left, top), at(left + 1, top)),
+                                          Pair(at(left, top + 1), at(left + 1, top + 1)), wx, wy);
         }
     };
     return NewByRows(source, outWidth, outHeight, [&](int first, int end, const auto& out) {
         for (int column = 0; column < outWidth; column += Tile)
             for (int row = first; row < end; ++row)
                 span(out(row), row, column, std::min(outWidth, column + Tile));
-        return true;
     });
 }
 
-} // namespace ks::platform::moves
+} // namespace
+
+QImage RotateAnyAngle(const QImage& source, double degrees)
+{
+    return VectorLoops() ? Rotated<true>(source, degrees) : Rotated<false>(source, degrees);
+}
+
+} // namespace ks::platform::kernels

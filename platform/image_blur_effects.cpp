@@ -1,6 +1,5 @@
 #include "image_blur_effects.h"
 
-#include "image_pixel_moves.h"
 #include "imaging_vips.h"
 
 #include <algorithm>
@@ -40,31 +39,28 @@ std::vector<QPoint> StreakOffsets(const QList<double>& args)
     return offsets;
 }
 
-// The integer Gaussian weights of libvips' blur of that level.
-QImage SoftenStored(const QImage& source, double level)
+double SoftenSigma(double level)
+{
+    return 0.8 * std::max(1.0, level);
+}
+
+bool GaussianWeights(double sigma, std::vector<int>& weights, int& scale)
 {
     const VImage mask = VImage::gaussmat(
-        0.8 * std::max(1.0, level), 0.2,
+        sigma, 0.2,
         VImage::option()->set("separable", true)->set("precision", VIPS_PRECISION_INTEGER));
-    const double scale = mask.get_double("scale");
-    if (mask.height() != 1 || mask.get_double("offset") != 0 || !Whole(scale))
-        return {};
-    std::vector<int> weights;
+    const double sum = mask.get_double("scale");
+    if (mask.height() != 1 || mask.get_double("offset") != 0 || !Whole(sum))
+        return false;
+    weights.clear();
     for (int x = 0; x < mask.width(); ++x) {
         const double weight = mask.getpoint(x, 0).at(0);
         if (!Whole(weight))
-            return {};
+            return false;
         weights.push_back(int(weight));
     }
-    return moves::BlurredOpaque(source, weights, int(scale));
-}
-
-QImage MotionBlurStored(const QImage& source, const QList<double>& args)
-{
-    const std::vector<QPoint> offsets = StreakOffsets(args);
-    if (offsets.size() < 2)
-        return {};
-    return moves::StreakedOpaque(source, offsets);
+    scale = int(sum);
+    return true;
 }
 
 } // namespace ks::platform::blurs

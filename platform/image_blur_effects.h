@@ -1,8 +1,8 @@
 #pragma once
-// Soften and motion blur of opaque 32-bit pictures written out directly, with the weights the
-// libvips forms use. Only the effects' own sources include this.
+// What the soften and the motion blur take from their arguments, shared by their libvips forms
+// and our own loops so that both work with the same weights. Only the effects' own sources
+// include this.
 
-#include <QImage>
 #include <QList>
 #include <QPoint>
 #include <vector>
@@ -13,8 +13,11 @@ namespace ks::platform::blurs {
 // the effect's arguments give (x and y steps, times the number of steps, at most 50 each).
 std::vector<QPoint> StreakOffsets(const QList<double>& args);
 
-// Null when the picture is not an opaque Stored32 one or the weights do not fit the loops.
-QImage SoftenStored(const QImage& source, double level);
-QImage MotionBlurStored(const QImage& source, const QList<double>& args);
+// The sigma of the soften's Gaussian at that level.
+double SoftenSigma(double level);
+
+// The integer weights of libvips' Gaussian of that sigma (gaussmat, separable, as gaussblur
+// makes it) and their sum; false when they are not whole numbers.
+bool GaussianWeights(double sigma, std::vector<int>& weights, int& scale);
 
 } // namespace ks::platform::blurs

@@ -7,13 +7,37 @@
 #include <cstdint>
 #include <vector>
 
-namespace ks::platform::moves {
+namespace ks::platform::kernels {
 
 namespace {
 
-// The byte loops in 256-bit registers where the processor has them, chosen when the program
-// starts; twice the lanes of the plain build's.
-#define KS_WIDE_LOOPS __attribute__((target_clones("avx2", "default")))
+// Each byte loop below is written once (a ...Body function) and compiled twice: in 256-bit
+// registers for processors with AVX2, twice the lanes of the plain form, and plain.
+// VectorLoops() picks one per call, so KELBRIN_NO_VECTOR=1 runs, and tests, the plain form.
+#define KS_TWO_FORMS(Name, Params, Args)                                                           \
+    __attribute__((target("avx2"))) void Name##Wide Params                                         \
+    {                                                                                              \
+        Name##Body Args;                                                                           \
+    }                                                                                              \
+    void Name##Plain Params                                                                        \
+    {                                                                                              \
+        Name##Body Args;                                                                           \
+    }                                                                                              \
+    void Name Params                                                                               \
+    {                                                                                              \
+        if (VectorLoops() && Avx2())                                                               \
+            Name##Wide Args;                                                                       \
+        else                                                                                       \
+            Name##Plain Args;                                                                      \
+    }
+
+#define KS_BODY [[gnu::always_inline]] inline
+
+bool Avx2()
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
 
 // n / scale as (n * multiplier) >> shift, checked exact for every sum that can occur.
 struct Divider {
@@ -47,7 +71,7 @@ struct Blur {
 
 // The sums rounded and divided, as bytes. Plain loops over 16-bit lanes, so that the compiler
 // works eight or more at a time.
-KS_WIDE_LOOPS void Divide(const Blur& blur, const uint16_t* total, int count, uchar* out)
+KS_BODY void DivideBody(const Blur& blur, const uint16_t* total, int count, uchar* out)
 {
     // The high half of a 16-bit product, then the rest of the shift: one instruction each.
     const uint32_t multiplier = blur.divider.multiplier;
@@ -58,26 +82,29 @@ KS_WIDE_LOOPS void Divide(const Blur& blur, const uint16_t* total, int count, uc
         out[i] = uchar(high >> shift);
     }
 }
+KS_TWO_FORMS(Divide, (const Blur& blur, const uint16_t* total, int count, uchar* out),
+             (blur, total, count, out))
 
-// Adds weight times the row shifted by dx pixels (the byte of pixel x + dx to that of pixel
-// x), the end pixels repeated beyond the ends.
-KS_WIDE_LOOPS void AddShifted(const uchar* in, int width, int dx, uint16_t weight, uint16_t* total)
+// Adds the row shifted by dx pixels (the byte of pixel x + dx to that of pixel x), the end
+// pixels repeated beyond the ends.
+KS_BODY void AddShiftedBody(const uchar* in, int width, int dx, uint16_t* total)
 {
     const int first = std::clamp(-dx, 0, width);
     const int last = std::clamp(width - dx, first, width);
     const uchar* shifted = in + dx * 4;
     for (int i = first * 4; i < last * 4; ++i)
-        total[i] = uint16_t(total[i] + weight * shifted[i]);
+        total[i] = uint16_t(total[i] + shifted[i]);
     for (int i = 0; i < first * 4; ++i)
-        total[i] = uint16_t(total[i] + weight * in[i % 4]);
+        total[i] = uint16_t(total[i] + in[i % 4]);
     for (int i = last * 4; i < width * 4; ++i)
-        total[i] = uint16_t(total[i] + weight * in[(width - 1) * 4 + i % 4]);
+        total[i] = uint16_t(total[i] + in[(width - 1) * 4 + i % 4]);
 }
+KS_TWO_FORMS(AddShifted, (const uchar* in, int width, int dx, uint16_t* total),
+             (in, width, dx, total))
 
 // One row blurred along: each byte the weighted sum of the same colour byte of its
 // neighbours, the end pixels repeated beyond the ends.
-KS_WIDE_LOOPS void AlongRow(const Blur& blur, const uchar* in, int width, uint16_t* total,
-                            uchar* out)
+KS_BODY void AlongRowBody(const Blur& blur, const uchar* in, int width, uint16_t* total, uchar* out)
 {
     const int count = width * 4;
     const int taps = int(blur.weights.size());
@@ -101,12 +128,14 @@ KS_WIDE_LOOPS void AlongRow(const Blur& blur, const uchar* in, int width, uint16
                 total[x * 4 + c] = uint16_t(total[x * 4 + c] + blur.weights[size_t(k)] * pixel[c]);
         }
     }
-    Divide(blur, total, count, out);
+    DivideBody(blur, total, count, out);
 }
+KS_TWO_FORMS(AlongRow, (const Blur& blur, const uchar* in, int width, uint16_t* total, uchar* out),
+             (blur, in, width, total, out))
 
 // One row of the result: the rows blurred along, weighted down the columns.
-KS_WIDE_LOOPS void DownColumns(const Blur& blur, const uchar* const* rows, int count,
-                               uint16_t* total, uchar* out)
+KS_BODY void DownColumnsBody(const Blur& blur, const uchar* const* rows, int count, uint16_t* total,
+                             uchar* out)
 {
     const uint16_t firstWeight = blur.weights[0];
     for (int i = 0; i < count; ++i)
@@ -117,56 +146,14 @@ KS_WIDE_LOOPS void DownColumns(const Blur& blur, const uchar* const* rows, int c
         for (int i = 0; i < count; ++i)
             total[i] = uint16_t(total[i] + weight * row[i]);
     }
-    Divide(blur, total, count, out);
+    DivideBody(blur, total, count, out);
 }
-
-} // namespace
-
-QImage BlurredOpaque(const QImage& source, const std::vector<int>& weights, int scale)
-{
-    const int largest = 255 * scale + scale / 2;
-    if (!Stored32(source) || weights.size() % 2 == 0 || scale <= 0 || largest > 0xFFFF ||
-        std::any_of(weights.cbegin(), weights.cend(), [](int w) { return w < 0; }))
-        return {};
-    Blur blur;
-    for (int weight : weights)
-        blur.weights.push_back(uint16_t(weight));
-    blur.reach = int(weights.size()) / 2;
-    blur.half = uint16_t(scale / 2);
-    if (!FindDivider(scale, largest, blur.divider))
-        return {};
-    const int width = source.width();
-    const int height = source.height();
-    const int count = width * 4;
-    return NewByRows(source, width, height, [&](int first, int end, const auto& out) {
-        // The rows of the piece and reach rows above and below it (the picture's first and
-        // last rows repeated beyond its edges) blurred along, then down the columns; the
-        // alphas checked on the way.
-        const int top = first - blur.reach;
-        const int rows = end - first + 2 * blur.reach;
-        std::vector<uchar> along(size_t(rows) * size_t(count));
-        std::vector<uint16_t> total(static_cast<size_t>(count));
-        for (int r = 0; r < rows; ++r) {
-            const quint32* in = Row(source, std::clamp(top + r, 0, height - 1));
-            if (!RowOpaque(in, width))
-                return false;
-            AlongRow(blur, reinterpret_cast<const uchar*>(in), width, total.data(),
-                     along.data() + size_t(r) * size_t(count));
-        }
-        std::vector<const uchar*> window(blur.weights.size());
-        for (int y = first; y < end; ++y) {
-            for (size_t k = 0; k < window.size(); ++k)
-                window[k] = along.data() + (size_t(y - first) + k) * size_t(count);
-            DownColumns(blur, window.data(), count, total.data(), reinterpret_cast<uchar*>(out(y)));
-        }
-        return true;
-    });
-}
-
-namespace {
+KS_TWO_FORMS(DownColumns,
+             (const Blur& blur, const uchar* const* rows, int count, uint16_t* total, uchar* out),
+             (blur, rows, count, total, out))
 
 // Puts the smaller of a and b in a, the larger in b.
-inline void Order(uchar& a, uchar& b)
+KS_BODY void Order(uchar& a, uchar& b)
 {
     const uchar low = std::min(a, b);
     b = std::max(a, b);
@@ -175,8 +162,8 @@ inline void Order(uchar& a, uchar& b)
 
 // The middle of nine levels by a fixed network of 19 exchanges (Paeth's), the same steps for
 // every byte, so that the compiler works many bytes at once.
-inline uchar MiddleOfNine(uchar p0, uchar p1, uchar p2, uchar p3, uchar p4, uchar p5, uchar p6,
-                          uchar p7, uchar p8)
+KS_BODY uchar MiddleOfNine(uchar p0, uchar p1, uchar p2, uchar p3, uchar p4, uchar p5, uchar p6,
+                           uchar p7, uchar p8)
 {
     Order(p1, p2), Order(p4, p5), Order(p7, p8);
     Order(p0, p1), Order(p3, p4), Order(p6, p7);
@@ -190,8 +177,8 @@ inline uchar MiddleOfNine(uchar p0, uchar p1, uchar p2, uchar p3, uchar p4, ucha
 
 // One row of the median: above, here and below are the rows around it (the edge rows
 // repeated), pixels past the ends repeat the end pixels.
-KS_WIDE_LOOPS void MedianRow(const uchar* above, const uchar* here, const uchar* below, int width,
-                             uchar* out)
+KS_BODY void MedianRowBody(const uchar* above, const uchar* here, const uchar* below, int width,
+                           uchar* out)
 {
     const int count = width * 4;
     for (int i = 4; i < count - 4; ++i)
@@ -206,11 +193,14 @@ KS_WIDE_LOOPS void MedianRow(const uchar* above, const uchar* here, const uchar*
                                            below[left + c], below[middle + c], below[right + c]);
     }
 }
+KS_TWO_FORMS(MedianRow,
+             (const uchar* above, const uchar* here, const uchar* below, int width, uchar* out),
+             (above, here, below, width, out))
 
 // One row of a 3 x 3 filter with whole weights (row by row, nine of them) and offset, each
 // byte's sum in a signed 16-bit lane (the caller has checked that it fits), clamped.
-KS_WIDE_LOOPS void FilterRow(const std::array<int16_t, 9>& w, int16_t offset, const uchar* above,
-                             const uchar* here, const uchar* below, int width, uchar* out)
+KS_BODY void FilterRowBody(const std::array<int16_t, 9>& w, int16_t offset, const uchar* above,
+                           const uchar* here, const uchar* below, int width, uchar* out)
 {
     const auto clamped = [](int sum) { return uchar(std::clamp(sum, 0, 255)); };
     const int count = width * 4;
@@ -236,10 +226,14 @@ KS_WIDE_LOOPS void FilterRow(const std::array<int16_t, 9>& w, int16_t offset, co
     for (int i = 3; i < count; i += 4)
         out[i] = 255;
 }
+KS_TWO_FORMS(FilterRow,
+             (const std::array<int16_t, 9>& w, int16_t offset, const uchar* above,
+              const uchar* here, const uchar* below, int width, uchar* out),
+             (w, offset, above, here, below, width, out))
 
-// work(above, here, below, width, out) for each row of a Stored32 picture, with the rows
-// around it (the first and last rows repeated beyond the edges), into a new picture like it,
-// on every core; null when the picture is not Stored32 or a pixel is not opaque.
+// work(above, here, below, width, out) for each row of the picture, with the rows around it
+// (the first and last rows repeated beyond the edges), into a new picture like it, on every
+// core.
 template <typename RowWork> QImage EachRowWithNeighbours(const QImage& source, const RowWork& work)
 {
     const int width = source.width();
@@ -248,18 +242,51 @@ template <typename RowWork> QImage EachRowWithNeighbours(const QImage& source, c
         return reinterpret_cast<const uchar*>(Row(source, std::clamp(r, 0, height - 1)));
     };
     return NewByRows(source, width, height, [&](int first, int end, const auto& out) {
-        for (int y = first; y < end; ++y) {
-            if (!RowOpaque(Row(source, y), width))
-                return false;
+        for (int y = first; y < end; ++y)
             work(row(y - 1), row(y), row(y + 1), width, reinterpret_cast<uchar*>(out(y)));
-        }
-        return true;
     });
 }
 
 } // namespace
 
-QImage Filtered3x3Opaque(const QImage& source, const std::array<int, 9>& weights, int offset)
+QImage Soften(const QImage& source, const std::vector<int>& weights, int scale)
+{
+    const int largest = 255 * scale + scale / 2;
+    if (weights.size() % 2 == 0 || scale <= 0 || largest > 0xFFFF ||
+        std::any_of(weights.cbegin(), weights.cend(), [](int w) { return w < 0; }))
+        return {};
+    Blur blur;
+    for (int weight : weights)
+        blur.weights.push_back(uint16_t(weight));
+    blur.reach = int(weights.size()) / 2;
+    blur.half = uint16_t(scale / 2);
+    if (!FindDivider(scale, largest, blur.divider))
+        return {};
+    const int width = source.width();
+    const int height = source.height();
+    const int count = width * 4;
+    return NewByRows(source, width, height, [&](int first, int end, const auto& out) {
+        // The rows of the piece and reach rows above and below it (the picture's first and
+        // last rows repeated beyond its edges) blurred along, then down the columns.
+        const int top = first - blur.reach;
+        const int rows = end - first + 2 * blur.reach;
+        std::vector<uchar> along(size_t(rows) * size_t(count));
+        std::vector<uint16_t> total(static_cast<size_t>(count));
+        for (int r = 0; r < rows; ++r) {
+            const quint32* in = Row(source, std::clamp(top + r, 0, height - 1));
+            AlongRow(blur, reinterpret_cast<const uchar*>(in), width, total.data(),
+                     along.data() + size_t(r) * size_t(count));
+        }
+        std::vector<const uchar*> window(blur.weights.size());
+        for (int y = first; y < end; ++y) {
+            for (size_t k = 0; k < window.size(); ++k)
+                window[k] = along.data() + (size_t(y - first) + k) * size_t(count);
+            DownColumns(blur, window.data(), count, total.data(), reinterpret_cast<uchar*>(out(y)));
+        }
+    });
+}
+
+QImage Filter3x3(const QImage& source, const std::array<int, 9>& weights, int offset)
 {
     int reach = std::abs(offset);
     for (int weight : weights)
@@ -274,16 +301,16 @@ QImage Filtered3x3Opaque(const QImage& source, const std::array<int, 9>& weights
                     uchar* out) { FilterRow(w, int16_t(offset), above, here, below, width, out); });
 }
 
-QImage MedianOpaque(const QImage& source)
+QImage Median(const QImage& source)
 {
     return EachRowWithNeighbours(source, MedianRow);
 }
 
-QImage StreakedOpaque(const QImage& source, const std::vector<QPoint>& offsets)
+QImage MotionBlur(const QImage& source, const std::vector<QPoint>& offsets)
 {
     const int count = int(offsets.size());
     const int largest = 255 * count + count / 2;
-    if (!Stored32(source) || count == 0 || largest > 0xFFFF)
+    if (count == 0 || largest > 0xFFFF)
         return {};
     Blur blur; // for its divider
     blur.half = uint16_t(count / 2);
@@ -294,18 +321,15 @@ QImage StreakedOpaque(const QImage& source, const std::vector<QPoint>& offsets)
     return NewByRows(source, width, height, [&](int first, int end, const auto& out) {
         std::vector<uint16_t> total(static_cast<size_t>(width) * 4);
         for (int y = first; y < end; ++y) {
-            if (!RowOpaque(Row(source, y), width))
-                return false;
             std::fill(total.begin(), total.end(), uint16_t(0));
             for (const QPoint& offset : offsets) {
                 const auto* in = reinterpret_cast<const uchar*>(
                     Row(source, std::clamp(y + offset.y(), 0, height - 1)));
-                AddShifted(in, width, offset.x(), 1, total.data());
+                AddShifted(in, width, offset.x(), total.data());
             }
             Divide(blur, total.data(), width * 4, reinterpret_cast<uchar*>(out(y)));
         }
-        return true;
     });
 }
 
-} // namespace ks::platform::moves
+} // namespace ks::platform::kernels

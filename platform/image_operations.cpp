@@ -3,16 +3,16 @@
 #include "image_blur_effects.h"
 #include "image_colour_depth.h"
 #include "image_mosaic.h"
-#include "image_new_picture.h"
-#include "image_opaque_ops.h"
 #include "image_pixel_moves.h"
+#include "image_pixel_work.h"
 #include "image_warps.h"
 #include "imaging_vips.h"
 
-#include <QTransform>
+#include <QRect>
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace ks::platform {
 
@@ -20,6 +20,18 @@ using vips::VImage;
 using warps::Coordinates;
 
 namespace {
+
+double Arg(const QList<double>& args, int i, double fallback = 0)
+{
+    return i < args.size() ? args.at(i) : fallback;
+}
+
+bool Whole(double value)
+{
+    return std::floor(value) == value && std::abs(value) < 1e6;
+}
+
+// The libvips forms. Each takes four bands, colour then alpha, and leaves alpha as it is.
 
 VImage Rgb(const VImage& in)
 {
@@ -39,11 +51,6 @@ VImage FloatConv(const VImage& in, const VImage& mask)
     return in.conv(mask, VImage::option()->set("precision", VIPS_PRECISION_FLOAT));
 }
 
-bool Whole(double value)
-{
-    return std::floor(value) == value && std::abs(value) < 1e6;
-}
-
 // Whole-number weights in integer arithmetic, about twice as fast as in floating point: vips
 // divides each sum by the mask's scale, rounding, adds its offset and clips to a byte.
 VImage IntegerConv(const VImage& in, VImage mask, double divisor, double offset)
@@ -58,9 +65,23 @@ VImage Minimum(const VImage& a, const VImage& b)
     return (a < b).ifthenelse(a, b);
 }
 
-double Arg(const QList<double>& args, int i, double fallback = 0)
+// factor * colour + offset on each colour band, rounded and clipped to a byte; alpha kept.
+// Every such change of a byte is a table of 256 entries: one look-up per byte, where the
+// arithmetic in floating point costs four times as much.
+VImage ByteMap(const VImage& in, const std::vector<double>& factors,
+               const std::vector<double>& offsets)
 {
-    return i < args.size() ? args.at(i) : fallback;
+    // Owned by the vips image: the look-ups run later, when the result is written.
+    auto* table = static_cast<uchar*>(g_malloc(256 * 4));
+    for (int value = 0; value < 256; ++value) {
+        for (int band = 0; band < 3; ++band) {
+            const double mapped = factors[size_t(band)] * value + offsets[size_t(band)];
+            table[size_t(value) * 4 + size_t(band)] =
+                uchar(std::clamp(std::lround(mapped), 0L, 255L));
+        }
+        table[size_t(value) * 4 + 3] = uchar(value);
+    }
+    return in.maplut(VImage::new_from_memory_steal(table, 256 * 4, 256, 1, 4, VIPS_FORMAT_UCHAR));
 }
 
 double TurnAngle(double angle)
@@ -69,9 +90,19 @@ double TurnAngle(double angle)
     return a < 0 ? a + 360.0 : a;
 }
 
-VImage Rotate(const VImage& in, double angle)
+VImage Flip(const VImage& in, const QList<double>&)
 {
-    const double a = TurnAngle(angle);
+    return in.flip(VIPS_DIRECTION_VERTICAL);
+}
+
+VImage Mirror(const VImage& in, const QList<double>&)
+{
+    return in.flip(VIPS_DIRECTION_HORIZONTAL);
+}
+
+VImage Rotate(const VImage& in, const QList<double>& args)
+{
+    const double a = TurnAngle(Arg(args, 0));
     if (a == 0)
         return in;
     if (a == 90)
@@ -84,30 +115,35 @@ VImage Rotate(const VImage& in, double angle)
                      VImage::option()->set("background", std::vector<double>{255, 255, 255, 255}));
 }
 
-VImage Emboss(const VImage& in)
+VImage Negative(const VImage& in, const QList<double>&)
+{
+    return ByteMap(in, {-1, -1, -1}, {255, 255, 255});
+}
+
+VImage Emboss(const VImage& in, const QList<double>&)
 {
     const VImage mask = VImage::new_matrixv(3, 3, -1.0, -1.0, 0.0, -1.0, 0.0, 1.0, 0.0, 1.0, 1.0);
     return WithRgb(in,
                    [&](const VImage& rgb) { return IntegerConv(rgb.bandmean(), mask, 1, 128); });
 }
 
-VImage Sharpen(const VImage& in, double level)
+VImage Sharpen(const VImage& in, const QList<double>& args)
 {
     // An unsharp mask whose strength grows with the level.
-    const double amount = 0.6 * std::max(1.0, level);
+    const double amount = 0.6 * std::max(1.0, Arg(args, 0, 1));
     return WithRgb(in, [&](const VImage& rgb) {
         const VImage rgbF = rgb.cast(VIPS_FORMAT_FLOAT);
         return rgbF + (rgbF - rgb.gaussblur(1.0).cast(VIPS_FORMAT_FLOAT)) * amount;
     });
 }
 
-VImage Soften(const VImage& in, double level)
+VImage Soften(const VImage& in, const QList<double>& args)
 {
-    return WithRgb(in,
-                   [&](const VImage& rgb) { return rgb.gaussblur(0.8 * std::max(1.0, level)); });
+    const double sigma = blurs::SoftenSigma(Arg(args, 0, 1));
+    return WithRgb(in, [&](const VImage& rgb) { return rgb.gaussblur(sigma); });
 }
 
-VImage Outline(const VImage& in)
+VImage Outline(const VImage& in, const QList<double>&)
 {
     const VImage mask =
         VImage::new_matrixv(3, 3, -1.0, -1.0, -1.0, -1.0, 8.0, -1.0, -1.0, -1.0, -1.0);
@@ -134,15 +170,54 @@ VImage Filter3x3(const VImage& in, const QList<double>& args)
         in, [&](const VImage& rgb) { return FloatConv(rgb, mask) * (1 / divisor) + offset; });
 }
 
+// Red, green and blue as named; stored 32-bit pixels hand the arguments over in byte order.
 VImage ColourAdjust(const VImage& in, const QList<double>& args)
 {
     const std::vector<double> change{Arg(args, 1), Arg(args, 2), Arg(args, 3)};
     if (Arg(args, 0) == 1)
-        return WithRgb(in, [&](const VImage& rgb) { return rgb.linear({1, 1, 1}, change); });
+        return ByteMap(in, {1, 1, 1}, change);
     std::vector<double> factors;
     for (double percent : change)
         factors.push_back(1 + percent / 100);
-    return WithRgb(in, [&](const VImage& rgb) { return rgb.linear(factors, {0, 0, 0}); });
+    return ByteMap(in, factors, {0, 0, 0});
+}
+
+VImage Median(const VImage& in, const QList<double>&)
+{
+    return WithRgb(in, [](const VImage& rgb) { return rgb.rank(3, 3, 4); });
+}
+
+// hist_equal's tables for the colour bands (each its own histogram), alpha looked up as it
+// is: one pass to count, one to look up, with no bands split off and joined again.
+VImage Equalize(const VImage& in, const QList<double>&)
+{
+    const VImage tables = Rgb(in.hist_find().hist_cum().hist_norm().cast(VIPS_FORMAT_UCHAR));
+    return in.maplut(tables.bandjoin(VImage::identity()));
+}
+
+VImage Mosaic(const VImage& in, const QList<double>& args)
+{
+    return mosaic::Mosaic(in, Arg(args, 0, 1));
+}
+
+VImage Ripple(const VImage& in, const QList<double>& args)
+{
+    return warps::Ripple(in, args);
+}
+
+VImage Twist(const VImage& in, const QList<double>& args)
+{
+    return warps::Twist(in, args);
+}
+
+VImage Perspective(const VImage& in, const QList<double>& args)
+{
+    return warps::Perspective(in, args);
+}
+
+VImage Swirl(const VImage& in, const QList<double>& args)
+{
+    return warps::Swirl(in, Arg(args, 0));
 }
 
 // The fraction of a standard normal sample above z.
@@ -201,53 +276,53 @@ VImage MotionBlur(const VImage& in, const QList<double>& args)
     });
 }
 
-int BevelWidth(const QList<double>& args, int width, int height)
-{
-    return std::clamp(int(Arg(args, 1, 1)), 1, std::max(1, std::min(width, height) / 4));
-}
-
+// Only the frame changes: each of its four strips is worked out alone and laid over the
+// picture, which libvips then copies as it is.
 VImage Buttonize(const VImage& in, const QList<double>& args)
 {
     const bool raised = Arg(args, 0) != 0;
-    const int bevel = BevelWidth(args, in.width(), in.height());
+    const int width = in.width();
+    const int height = in.height();
+    const int bevel = std::clamp(int(Arg(args, 1, 1)), 1, std::max(1, std::min(width, height) / 4));
     const double share = std::clamp(Arg(args, 2) / 100.0, 0.0, 1.0);
-    const VImage xy = Coordinates(in.width(), in.height());
-    const VImage x = xy.extract_band(0);
-    const VImage y = xy.extract_band(1);
-    const VImage nearEdge = Minimum(x, y); // distance to the top or left edge
-    const VImage farEdge = Minimum((in.width() - 1) - x, (in.height() - 1) - y);
-    const VImage inBevel = Minimum(nearEdge, farEdge) < bevel;
-    const VImage lit = raised ? nearEdge <= farEdge : nearEdge > farEdge;
-    return WithRgb(in, [&](const VImage& rgb) {
-        const VImage rgbF = rgb.cast(VIPS_FORMAT_FLOAT);
-        const VImage lighter = rgbF + (255 - rgbF) * share;
-        const VImage darker = rgbF * (1 - share);
-        return inBevel.ifthenelse(lit.ifthenelse(lighter, darker), rgbF);
-    });
+    const QRect strips[] = {{0, 0, width, bevel},
+                            {0, height - bevel, width, bevel},
+                            {0, bevel, bevel, height - 2 * bevel},
+                            {width - bevel, bevel, bevel, height - 2 * bevel}};
+    VImage out = in;
+    for (const QRect& strip : strips) {
+        if (strip.isEmpty() || !strip.intersects(QRect(0, 0, width, height)))
+            continue;
+        const VImage xy = Coordinates(strip.width(), strip.height())
+                              .linear({1, 1}, {double(strip.x()), double(strip.y())});
+        const VImage x = xy.extract_band(0);
+        const VImage y = xy.extract_band(1);
+        const VImage nearEdge = Minimum(x, y); // distance to the top or left edge
+        const VImage farEdge = Minimum((width - 1) - x, (height - 1) - y);
+        const VImage lit = raised ? nearEdge <= farEdge : nearEdge > farEdge;
+        const VImage part = in.crop(strip.x(), strip.y(), strip.width(), strip.height());
+        out = out.insert(WithRgb(part,
+                                 [&](const VImage& rgb) {
+                                     const VImage rgbF = rgb.cast(VIPS_FORMAT_FLOAT);
+                                     return lit.ifthenelse(rgbF + (255 - rgbF) * share,
+                                                           rgbF * (1 - share));
+                                 }),
+                         strip.x(), strip.y());
+    }
+    return out;
 }
 
-// The buttonize effect written out directly, with the lighter and darker level of each byte
-// taken from the libvips form above so that both agree to the byte.
-QImage ButtonizeStored(const QImage& source, const QList<double>& args)
+VImage Brightness(const VImage& in, const QList<double>& args)
 {
-    const double share = std::clamp(Arg(args, 2) / 100.0, 0.0, 1.0);
-    const VImage levels = VImage::identity().cast(VIPS_FORMAT_FLOAT);
-    const VImage tables =
-        (levels + (255 - levels) * share).bandjoin(levels * (1 - share)).cast(VIPS_FORMAT_UCHAR);
-    size_t length = 0;
-    auto* bytes = static_cast<uchar*>(tables.write_to_memory(&length));
-    if (!bytes || length != 512) {
-        g_free(bytes);
-        return {};
-    }
-    uchar lighter[256], darker[256];
-    for (int level = 0; level < 256; ++level) {
-        lighter[level] = bytes[level * 2];
-        darker[level] = bytes[level * 2 + 1];
-    }
-    g_free(bytes);
-    return moves::Bevelled(source, BevelWidth(args, source.width(), source.height()),
-                           Arg(args, 0) != 0, lighter, darker);
+    const double levels = Arg(args, 0);
+    return ByteMap(in, {1, 1, 1}, {levels, levels, levels});
+}
+
+VImage Contrast(const VImage& in, const QList<double>& args)
+{
+    const double k = 1 + Arg(args, 0) / 100.0;
+    const double offset = 128.0 * (1 - k);
+    return ByteMap(in, {k, k, k}, {offset, offset, offset});
 }
 
 VImage Tile(const VImage& in, const QList<double>& args)
@@ -261,227 +336,272 @@ VImage Tile(const VImage& in, const QList<double>& args)
     return in.replicate(across, down).crop(0, 0, width, height);
 }
 
-VImage RunVips(ImageOp op, const QList<double>& args, const VImage& in)
-{
-    switch (op) {
-    case ImageOp::Flip:
-        return in.flip(VIPS_DIRECTION_VERTICAL);
-    case ImageOp::Mirror:
-        return in.flip(VIPS_DIRECTION_HORIZONTAL);
-    case ImageOp::Rotate:
-        return Rotate(in, Arg(args, 0));
-    case ImageOp::Negative:
-        return WithRgb(in, [](const VImage& rgb) { return rgb.invert(); });
-    case ImageOp::Emboss:
-        return Emboss(in);
-    case ImageOp::Sharpen:
-        return Sharpen(in, Arg(args, 0, 1));
-    case ImageOp::Soften:
-        return Soften(in, Arg(args, 0, 1));
-    case ImageOp::Outline:
-        return Outline(in);
-    case ImageOp::Filter3x3:
-        return Filter3x3(in, args);
-    case ImageOp::ColourAdjust:
-        return ColourAdjust(in, args);
-    case ImageOp::Median:
-        return WithRgb(in, [](const VImage& rgb) { return rgb.rank(3, 3, 4); });
-    case ImageOp::Equalize:
-        return WithRgb(in, [](const VImage& rgb) {
-            return rgb.extract_band(0)
-                .hist_equal()
-                .bandjoin(rgb.extract_band(1).hist_equal())
-                .bandjoin(rgb.extract_band(2).hist_equal());
-        });
-    case ImageOp::Mosaic:
-        return mosaic::Mosaic(in, Arg(args, 0, 1));
-    case ImageOp::Ripple:
-        return warps::Ripple(in, args);
-    case ImageOp::Noise:
-        return Noise(in, args);
-    case ImageOp::Twist:
-        return warps::Twist(in, args);
-    case ImageOp::MotionBlur:
-        return MotionBlur(in, args);
-    case ImageOp::Perspective:
-        return warps::Perspective(in, args);
-    case ImageOp::Swirl:
-        return warps::Swirl(in, Arg(args, 0));
-    case ImageOp::Buttonize:
-        return Buttonize(in, args);
-    case ImageOp::Brightness:
-        return WithRgb(in, [&](const VImage& rgb) { return rgb + Arg(args, 0); });
-    case ImageOp::Contrast:
-        return WithRgb(in, [&](const VImage& rgb) {
-            return (rgb - 128.0) * (1 + Arg(args, 0) / 100.0) + 128.0;
-        });
-    case ImageOp::Tile:
-        return Tile(in, args);
-    case ImageOp::ColourDepth:
-        break;
+// The picture an effect is asked to work on, and what its paths ask of it.
+class Picture {
+public:
+    explicit Picture(const QImage& image) : image(image), stored32(kernels::Stored32(image)) {}
+
+    const QImage& image;
+    const bool stored32;
+
+    // Every pixel opaque, in a 32-bit layout: looked at once, when first asked.
+    bool opaque() const
+    {
+        if (!m_opaque)
+            m_opaque = stored32 && kernels::EveryPixelOpaque(image);
+        return *m_opaque;
     }
-    return {};
+
+private:
+    mutable std::optional<bool> m_opaque;
+};
+
+// Our own loops, with their preconditions.
+
+bool Opaque32(const Picture& picture, const QList<double>&)
+{
+    return picture.opaque();
 }
 
-// Operations that only move, resample or average whole pixels: the order of the colour bytes
-// does not matter to them, and resampling premultiplied pixels is the right way anyway.
-bool MovesPixelsOnly(ImageOp op)
+QImage OwnEmboss(const QImage& in, const QList<double>&)
 {
-    switch (op) {
-    case ImageOp::Flip:
-    case ImageOp::Mirror:
-    case ImageOp::Rotate:
-    case ImageOp::Mosaic:
-    case ImageOp::Ripple:
-    case ImageOp::Twist:
-    case ImageOp::Perspective:
-    case ImageOp::Swirl:
-    case ImageOp::Tile:
-        return true;
-    default:
+    return kernels::Emboss(in);
+}
+
+QImage OwnOutline(const QImage& in, const QList<double>&)
+{
+    return kernels::Outline(in);
+}
+
+QImage OwnEqualize(const QImage& in, const QList<double>&)
+{
+    return kernels::Equalize(in);
+}
+
+QImage OwnMedian(const QImage& in, const QList<double>&)
+{
+    return kernels::Median(in);
+}
+
+QImage OwnSoften(const QImage& in, const QList<double>& args)
+{
+    std::vector<int> weights;
+    int scale = 0;
+    if (!blurs::GaussianWeights(blurs::SoftenSigma(Arg(args, 0, 1)), weights, scale))
+        return {};
+    return kernels::Soften(in, weights, scale);
+}
+
+// Whole weights and offset, and a divisor of 1 (or 0, which means 1).
+bool Filter3x3Fits(const Picture& picture, const QList<double>& args)
+{
+    const auto whole = [](double value) {
+        return std::isfinite(value) && value == std::trunc(value) && std::abs(value) < 4096;
+    };
+    const double divisor = Arg(args, 9, 1);
+    return args.size() >= 9 && (divisor == 1 || divisor == 0) && whole(Arg(args, 10)) &&
+           std::all_of(args.cbegin(), args.cbegin() + 9, whole) && picture.opaque();
+}
+
+QImage OwnFilter3x3(const QImage& in, const QList<double>& args)
+{
+    std::array<int, 9> weights{};
+    std::transform(args.cbegin(), args.cbegin() + 9, weights.begin(),
+                   [](double weight) { return int(weight); });
+    return kernels::Filter3x3(in, weights, int(Arg(args, 10)));
+}
+
+bool MotionBlurFits(const Picture& picture, const QList<double>& args)
+{
+    return blurs::StreakOffsets(args).size() >= 2 && picture.opaque();
+}
+
+QImage OwnMotionBlur(const QImage& in, const QList<double>& args)
+{
+    return kernels::MotionBlur(in, blurs::StreakOffsets(args));
+}
+
+bool NoiseFits(const Picture& picture, const QList<double>& args)
+{
+    return Arg(args, 0) > 0 && Arg(args, 1) != 0 && picture.opaque();
+}
+
+QImage OwnNoise(const QImage& in, const QList<double>& args)
+{
+    return kernels::Noise(in, Arg(args, 0) / 100.0, std::abs(Arg(args, 1)));
+}
+
+// Any angle but the right ones, which libvips turns exactly; premultiplied pixels are the
+// right ones to interpolate, so any 32-bit layout will do.
+bool RotationFits(const Picture& picture, const QList<double>& args)
+{
+    const double angle = TurnAngle(Arg(args, 0));
+    return picture.stored32 && std::isfinite(angle) && std::fmod(angle, 90.0) != 0;
+}
+
+QImage OwnRotation(const QImage& in, const QList<double>& args)
+{
+    return kernels::RotateAnyAngle(in, Arg(args, 0));
+}
+
+// Averaging premultiplied pixels is the right way, so any 32-bit layout will do.
+bool Stored32(const Picture& picture, const QList<double>&)
+{
+    return picture.stored32;
+}
+
+// The whole blocks averaged by Qt's area-averaging scaler, the cut ones by libvips.
+QImage OwnMosaic(const QImage& in, const QList<double>& args);
+
+// No libvips form of ours: libimagequant, called as libvips' PNG palette writer calls it.
+QImage ColourDepth(const QImage& in, const QList<double>& args)
+{
+    return depth::ColourDepth(in, int(Arg(args, 0)));
+}
+
+// How a libvips form may read a 32-bit picture: its stored bytes as they are (blue, green,
+// red, alpha, premultiplied), with no conversion to straight RGBA on the way in or out.
+enum class Bytes {
+    Straight, // never: the form needs straight colours
+    Opaque,   // when every pixel is opaque: it treats red, green and blue alike
+    Any,      // always: it moves or resamples whole pixels (best premultiplied anyway)
+};
+
+struct EffectPaths {
+    ImageOp op;
+    Bytes bytes;
+    VImage (*vips)(const VImage& in, const QList<double>& args);     // the reference
+    QImage (*own)(const QImage& in, const QList<double>& args);      // null: libvips alone
+    bool (*fits)(const Picture& picture, const QList<double>& args); // when own runs
+};
+
+// One row per effect. Our own loop only where libvips' form keeps a user waiting (see
+// docs/editing.md for the figures).
+constexpr EffectPaths Effects[] = {
+    {ImageOp::Flip, Bytes::Any, Flip, nullptr, nullptr},
+    {ImageOp::Mirror, Bytes::Any, Mirror, nullptr, nullptr},
+    {ImageOp::Rotate, Bytes::Any, Rotate, OwnRotation, RotationFits},
+    {ImageOp::Negative, Bytes::Opaque, Negative, nullptr, nullptr},
+    {ImageOp::Emboss, Bytes::Opaque, Emboss, OwnEmboss, Opaque32},
+    {ImageOp::Sharpen, Bytes::Opaque, Sharpen, nullptr, nullptr},
+    {ImageOp::Soften, Bytes::Opaque, Soften, OwnSoften, Opaque32},
+    {ImageOp::Outline, Bytes::Opaque, Outline, OwnOutline, Opaque32},
+    {ImageOp::Filter3x3, Bytes::Opaque, Filter3x3, OwnFilter3x3, Filter3x3Fits},
+    {ImageOp::ColourAdjust, Bytes::Opaque, ColourAdjust, nullptr, nullptr},
+    {ImageOp::Median, Bytes::Opaque, Median, OwnMedian, Opaque32},
+    {ImageOp::Equalize, Bytes::Opaque, Equalize, OwnEqualize, Opaque32},
+    {ImageOp::Mosaic, Bytes::Any, Mosaic, OwnMosaic, Stored32},
+    {ImageOp::Ripple, Bytes::Any, Ripple, nullptr, nullptr},
+    {ImageOp::Noise, Bytes::Opaque, Noise, OwnNoise, NoiseFits},
+    {ImageOp::Twist, Bytes::Any, Twist, nullptr, nullptr},
+    {ImageOp::MotionBlur, Bytes::Opaque, MotionBlur, OwnMotionBlur, MotionBlurFits},
+    {ImageOp::Perspective, Bytes::Any, Perspective, nullptr, nullptr},
+    {ImageOp::Swirl, Bytes::Any, Swirl, nullptr, nullptr},
+    {ImageOp::Buttonize, Bytes::Opaque, Buttonize, nullptr, nullptr},
+    {ImageOp::Brightness, Bytes::Opaque, Brightness, nullptr, nullptr},
+    {ImageOp::Contrast, Bytes::Opaque, Contrast, nullptr, nullptr},
+    {ImageOp::Tile, Bytes::Any, Tile, nullptr, nullptr},
+    {ImageOp::ColourDepth, Bytes::Straight, nullptr, ColourDepth, nullptr},
+};
+
+const EffectPaths* Row(ImageOp op)
+{
+    for (const EffectPaths& row : Effects)
+        if (row.op == op)
+            return &row;
+    return nullptr;
+}
+
+bool ReferencePixelsOnly()
+{
+    static const bool reference = qEnvironmentVariableIntValue("KELBRIN_REFERENCE_PIXELS") == 1;
+    return reference;
+}
+
+bool OwnLoopRuns(const EffectPaths& row, const QList<double>& args, const Picture& picture,
+                 PixelPath path)
+{
+    if (!row.own)
         return false;
-    }
-}
-
-// Operations that treat red, green and blue alike (or, for the colour adjustment, by name):
-// on an opaque picture, premultiplied and straight colours are the same bytes.
-bool WorksPerChannel(ImageOp op)
-{
-    switch (op) {
-    case ImageOp::Negative:
-    case ImageOp::Emboss:
-    case ImageOp::Sharpen:
-    case ImageOp::Soften:
-    case ImageOp::Outline:
-    case ImageOp::Filter3x3:
-    case ImageOp::ColourAdjust:
-    case ImageOp::Median:
-    case ImageOp::Equalize:
-    case ImageOp::Noise:
-    case ImageOp::MotionBlur:
-    case ImageOp::Buttonize:
-    case ImageOp::Brightness:
-    case ImageOp::Contrast:
+    if (!row.vips) // its only form
         return true;
-    default:
-        return false;
-    }
+    return path == PixelPath::Usual && !ReferencePixelsOnly() &&
+           (!row.fits || row.fits(picture, args));
 }
 
-// Such an operation works on the picture's own bytes, read and written in place: no
-// conversion on the way in or out. White (the background of turns and perspective) is four
-// bytes of 255 in every 32-bit layout.
-QImage RunOnStoredPixels(ImageOp op, const QList<double>& args, const QImage& input)
+VImage Wrapped(const QImage& image)
 {
-    const QImage::Format format = input.format();
-    const bool stored = format == QImage::Format_ARGB32_Premultiplied ||
-                        format == QImage::Format_RGB32 || format == QImage::Format_ARGB32;
-    const QImage source =
-        stored ? input : input.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    // The vips image reads the QImage's memory, which outlives the work below.
-    const VImage wrapped = VImage::new_from_memory(const_cast<uchar*>(source.constBits()),
-                                                   size_t(source.sizeInBytes()), source.width(),
-                                                   source.height(), 4, VIPS_FORMAT_UCHAR);
-    // Byte changes written out directly, without a round trip through libvips' tiles.
-    QImage direct;
-    if (op == ImageOp::Negative)
-        direct = moves::NegativeOfOpaque(source);
-    else if (op == ImageOp::Equalize)
-        direct = moves::EqualizedOpaque(source);
-    else if (op == ImageOp::Outline)
-        direct = moves::OutlineOfOpaque(source);
-    else if (op == ImageOp::Emboss)
-        direct = moves::ReliefOfOpaque(source);
-    else if (op == ImageOp::Noise && Arg(args, 0) > 0 && Arg(args, 1) != 0)
-        direct = moves::NoisyOpaque(source, Arg(args, 0) / 100.0, std::abs(Arg(args, 1)));
-    if (!direct.isNull())
-        return direct;
-    QList<double> ordered = args;
-    if (op == ImageOp::ColourAdjust && ordered.size() >= 4 &&
-        QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
-        ordered.swapItemsAt(1, 3); // the bytes run blue, green, red
+    // The vips image reads the QImage's memory, which outlives the work on it.
+    return VImage::new_from_memory(const_cast<uchar*>(image.constBits()),
+                                   size_t(image.sizeInBytes()), image.width(), image.height(), 4,
+                                   VIPS_FORMAT_UCHAR);
+}
+
+// The libvips form on the stored bytes where the row allows it, else on straight RGBA.
+QImage ByLibvips(const EffectPaths& row, QList<double> args, const Picture& picture)
+{
+    const QImage& source = picture.image;
+    const bool stored =
+        picture.stored32 && source.bytesPerLine() == qsizetype(source.width()) * 4 &&
+        (row.bytes == Bytes::Any || (row.bytes == Bytes::Opaque && picture.opaque()));
+    if (!stored) {
+        const VImage result = row.vips(vipsbridge::FromQImage(source), args);
+        return result.is_null() ? QImage() : vipsbridge::ToQImage(result);
     }
-    VImage result;
-    QImage blocks; // read by a mosaic until it is written
-    if (WorksPerChannel(op))
-        result = opaque::RunOnFourBands(op, ordered, wrapped);
-    else if (op == ImageOp::Mosaic)
-        result = mosaic::MosaicOfStored(source, wrapped, Arg(args, 0, 1), blocks);
-    if (result.is_null())
-        result = RunVips(op, ordered, wrapped);
+    if (row.op == ImageOp::ColourAdjust && args.size() >= 4 &&
+        QSysInfo::ByteOrder == QSysInfo::LittleEndian)
+        args.swapItemsAt(1, 3); // the bytes run blue, green, red
+    const VImage result = row.vips(Wrapped(source), args);
     if (result.is_null() || result.bands() != 4 || result.format() != VIPS_FORMAT_UCHAR)
         return {};
-    if (op == ImageOp::Buttonize)
-        return opaque::WithFrameOnly(result, source,
-                                     BevelWidth(args, source.width(), source.height()));
-    QImage output = moves::NewPicture(result.width(), result.height(), source.format());
-    if (output.isNull() || output.bytesPerLine() != output.width() * 4)
+    QImage output(result.width(), result.height(), source.format());
+    if (output.isNull() || output.bytesPerLine() != qsizetype(output.width()) * 4)
         return {};
     result.write(VImage::new_from_memory(output.bits(), size_t(output.sizeInBytes()),
                                          output.width(), output.height(), 4, VIPS_FORMAT_UCHAR));
     return output;
 }
 
-// Mirroring and right-angle turns only move whole pixels: Qt's own routines copy them at
-// memory speed (turns in cache-sized tiles) in any pixel format, where libvips' general tile
-// machinery spends up to twice the processor time. (An upside-down flip copies whole rows,
-// which libvips spreads over every core.) Null for any other operation.
-QImage MirrorOrTurn(ImageOp op, const QList<double>& args, const QImage& input)
+QImage OwnMosaic(const QImage& in, const QList<double>& args)
 {
-    switch (op) {
-    case ImageOp::Flip:
-        return moves::UpsideDown(input);
-    case ImageOp::Mirror:
-        if (QImage mirrored = moves::Mirrored(input, false); !mirrored.isNull())
-            return mirrored;
-        return input.mirrored(true, false);
-    case ImageOp::Rotate: {
-        const double angle = TurnAngle(Arg(args, 0));
-        if (angle == 180) {
-            if (QImage turned = moves::Mirrored(input, true); !turned.isNull())
-                return turned;
-            return input.mirrored(true, true);
-        }
-        if (angle == 90 || angle == 270) {
-            if (QImage turned = moves::QuarterTurn(input, angle == 90); !turned.isNull())
-                return turned;
-            return input.transformed(QTransform().rotate(angle));
-        }
-        // Any other angle: our own bilinear loop over the stored pixels, on every core.
-        return angle == 0 ? QImage() : moves::TurnedAnyAngle(input, angle);
-    }
-    default:
+    if (in.bytesPerLine() != qsizetype(in.width()) * 4)
         return {};
-    }
+    QImage blocks; // read by the result until it is written
+    const VImage result = mosaic::MosaicOfStored(in, Wrapped(in), Arg(args, 0, 1), blocks);
+    if (result.is_null() || result.bands() != 4 || result.format() != VIPS_FORMAT_UCHAR)
+        return {};
+    QImage output(in.width(), in.height(), in.format());
+    if (output.isNull() || output.bytesPerLine() != qsizetype(output.width()) * 4)
+        return {};
+    result.write(VImage::new_from_memory(output.bits(), size_t(output.sizeInBytes()),
+                                         output.width(), output.height(), 4, VIPS_FORMAT_UCHAR));
+    return output;
 }
 
 } // namespace
 
-QImage RunImageOp(ImageOp op, const QList<double>& args, const QImage& input)
+QImage RunImageOp(ImageOp op, const QList<double>& args, const QImage& input, PixelPath path)
 {
-    if (input.isNull() || !vipsbridge::Ready())
+    const EffectPaths* row = Row(op);
+    if (!row || input.isNull() || !vipsbridge::Ready())
         return {};
     try {
-        if (op == ImageOp::ColourDepth)
-            return depth::ColourDepth(input, int(Arg(args, 0)));
-        if (QImage moved = MirrorOrTurn(op, args, input); !moved.isNull())
-            return moved;
-        // Only its frame has to be opaque: the rest is copied.
-        if (op == ImageOp::Buttonize && moves::Stored32(input)) {
-            if (QImage bevelled = ButtonizeStored(input, args); !bevelled.isNull())
-                return bevelled;
+        const Picture picture(input);
+        if (OwnLoopRuns(*row, args, picture, path)) {
+            // Null only where the loop finds no room for its sums, or no memory: libvips then.
+            if (QImage result = row->own(input, args); !result.isNull() || !row->vips)
+                return result;
         }
-        if (QImage direct = opaque::WrittenOut(op, args, input); !direct.isNull())
-            return direct;
-        if (MovesPixelsOnly(op) || (WorksPerChannel(op) && moves::EveryPixelOpaque(input)))
-            return RunOnStoredPixels(op, args, input);
-        const VImage result = RunVips(op, args, vipsbridge::FromQImage(input));
-        if (result.is_null())
-            return {};
-        return vipsbridge::ToQImage(result);
+        return ByLibvips(*row, args, picture);
     } catch (const vips::VError&) {
         return {};
     }
+}
+
+bool RunsOwnLoop(ImageOp op, const QList<double>& args, const QImage& input)
+{
+    const EffectPaths* row = Row(op);
+    return row && !input.isNull() && OwnLoopRuns(*row, args, Picture(input), PixelPath::Usual);
 }
 
 } // namespace ks::platform

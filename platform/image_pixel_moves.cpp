@@ -7,12 +7,90 @@
 #include <array>
 #include <atomic>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
-namespace ks::platform::moves {
+namespace ks::platform::kernels {
 
 using vips::VImage;
+
+namespace {
+
+// Whether every pixel of a row of 32-bit pixels has alpha 255: the alphas together, without a
+// branch per pixel, so the compiler does several to an instruction.
+bool RowOpaque(const quint32* row, int width)
+{
+    quint32 all = 0xFFFFFFFFu;
+    for (int x = 0; x < width; ++x)
+        all &= row[x];
+    return (all >> 24) == 0xFF;
+}
+
+// A grey picture from the grey (the mean of the three colour bytes, as libvips' bandmean
+// rounds it) of each pixel's 3 x 3 neighbourhood, one column and row beyond each edge
+// repeating it, as the convolution extends a picture. level(above, here, below, x) gives the
+// grey level of pixel x - 1 from the three rows' greys.
+template <typename Level> QImage GreyOfNeighbourhoods(const QImage& source, const Level& level)
+{
+    const int width = source.width();
+    const int height = source.height();
+    auto grey = [&](int y, std::vector<int>& row) {
+        const quint32* in = Row(source, std::clamp(y, 0, height - 1));
+        for (int x = 0; x < width; ++x) {
+            const quint32 pixel = in[x];
+            row[size_t(x) + 1] =
+                int(((pixel & 0xFF) + ((pixel >> 8) & 0xFF) + ((pixel >> 16) & 0xFF) + 1) / 3);
+        }
+        row[0] = row[1];
+        row[size_t(width) + 1] = row[size_t(width)];
+    };
+    return NewByRows(source, width, height, [&](int first, int end, const auto& out) {
+        std::vector<int> above(size_t(width) + 2), here(size_t(width) + 2),
+            below(size_t(width) + 2);
+        grey(first - 1, above);
+        grey(first, here);
+        for (int y = first; y < end; ++y) {
+            grey(y + 1, below);
+            quint32* row = out(y);
+            for (int x = 1; x <= width; ++x)
+                row[x - 1] = 0xFF000000u |
+                             quint32(level(above.data(), here.data(), below.data(), x)) * 0x010101u;
+            std::swap(above, here);
+            std::swap(here, below);
+        }
+    });
+}
+
+// The standard normal value below which the fraction p of samples lies, by Newton's method
+// from a nearby start.
+double NormalQuantile(double p, double start)
+{
+    double z = start;
+    for (int step = 0; step < 6; ++step) {
+        const double below = 0.5 * std::erfc(-z / std::sqrt(2.0));
+        const double density = std::exp(-z * z / 2) / std::sqrt(2 * M_PI);
+        z -= (below - p) / std::max(density, 1e-12);
+    }
+    return z;
+}
+
+// A fast generator of 64 random bits (xorshift64*), seeded per row so that the picture comes
+// out the same whichever core works out which row.
+struct RowRandom {
+    quint64 state;
+    explicit RowRandom(quint64 row)
+        : state((row + 1) * 0x9E3779B97F4A7C15ull ^ 0xD1B54A32D192ED03ull)
+    {
+    }
+    quint64 next()
+    {
+        state ^= state >> 12;
+        state ^= state << 25;
+        state ^= state >> 27;
+        return state * 0x2545F4914F6CDD1Dull;
+    }
+};
+
+} // namespace
 
 bool EveryPixelOpaque(const QImage& source)
 {
@@ -31,67 +109,17 @@ bool EveryPixelOpaque(const QImage& source)
     return opaque;
 }
 
-QImage CopyOf(const QImage& source)
+QImage Equalize(const QImage& source)
 {
-    if (!Stored32(source))
-        return source.copy();
-    const int width = source.width();
-    return NewByRows(source, width, source.height(), [&](int first, int end, const auto& out) {
-        for (int y = first; y < end; ++y)
-            CopyRow(Row(source, y), out(y), width);
-        return true;
-    });
-}
-
-QImage NegativeOfOpaque(const QImage& source)
-{
-    // 255 - each colour byte; alpha is 255.
-    const int width = source.width();
-    return NewByRows(source, width, source.height(), [&](int first, int end, const auto& out) {
-        for (int y = first; y < end; ++y) {
-            const quint32* in = Row(source, y);
-            quint32 all = 0xFFFFFFFFu;
-#if defined(__SSE2__)
-            const __m128i colours = _mm_set1_epi32(0x00FFFFFF);
-            __m128i every = _mm_set1_epi32(-1);
-            const auto four = [&](int x) {
-                const __m128i pixels = LoadFour(in + x);
-                every = _mm_and_si128(every, pixels);
-                return _mm_xor_si128(pixels, colours);
-            };
-#else
-            const auto four = [](int) { return 0; };
-#endif
-            StreamRow(out(y), width, four, [&](int x) {
-                all &= in[x];
-                return in[x] ^ 0x00FFFFFFu;
-            });
-#if defined(__SSE2__)
-            all &= quint32(_mm_cvtsi128_si32(
-                _mm_and_si128(_mm_and_si128(every, _mm_srli_si128(every, 4)),
-                              _mm_and_si128(_mm_srli_si128(every, 8), _mm_srli_si128(every, 12)))));
-#endif
-            if ((all >> 24) != 0xFF)
-                return false;
-        }
-        return true;
-    });
-}
-
-QImage EqualizedOpaque(const QImage& source)
-{
-    if (!Stored32(source))
-        return {};
     const int width = source.width();
     const int height = source.height();
-    // The histogram of each colour byte (band), counted per share and added up, the alphas
-    // checked in the same pass. Alpha is 255 everywhere, so its table keeps 255.
+    // The histogram of each colour byte (band), counted per share and added up. Alpha is 255
+    // everywhere, so its table keeps 255.
     // Neighbouring pixels of a photo often fall in the same bin: four sets of counts, one for
     // each pixel of a group of four, so that the additions do not wait on one another.
     constexpr int Sets = 4;
     using Counts = std::array<quint32, 256 * 3 * Sets>; // (set * 3 + band) * 256 + value
     std::vector<Counts> shares(size_t(Cores()), Counts{});
-    std::atomic<bool> opaque{true};
     OnEveryCore(height, [&](int first, int end, int share) {
         quint32* counts = shares[size_t(share)].data();
         auto count = [counts](quint32 pixel, int set) {
@@ -100,26 +128,16 @@ QImage EqualizedOpaque(const QImage& source)
             ++bins[256 + ((pixel >> 8) & 0xFF)];
             ++bins[512 + ((pixel >> 16) & 0xFF)];
         };
-        for (int y = first; y < end && opaque; ++y) {
+        for (int y = first; y < end; ++y) {
             const quint32* in = Row(source, y);
-            quint32 all = 0xFFFFFFFFu;
             int x = 0;
-            for (; x + Sets <= width; x += Sets) {
-                for (int set = 0; set < Sets; ++set) {
+            for (; x + Sets <= width; x += Sets)
+                for (int set = 0; set < Sets; ++set)
                     count(in[x + set], set);
-                    all &= in[x + set];
-                }
-            }
-            for (; x < width; ++x) {
+            for (; x < width; ++x)
                 count(in[x], 0);
-                all &= in[x];
-            }
-            if ((all >> 24) != 0xFF)
-                opaque = false;
         }
     });
-    if (!opaque)
-        return {};
     std::array<quint32, 256 * 4> total{}; // value * 4 + band, as libvips lays it out
     for (const Counts& counts : shares)
         for (int set = 0; set < Sets; ++set)
@@ -158,51 +176,21 @@ QImage EqualizedOpaque(const QImage& source)
                          red[(pixel >> 16) & 0xFF];
             }
         }
-        return true;
     });
 }
 
-namespace {
-
-// A grey picture from the grey (the mean of the three colour bytes, as libvips' bandmean
-// rounds it) of each pixel's 3 x 3 neighbourhood, one column and row beyond each edge
-// repeating it, as the convolution extends a picture. level(above, here, below, x) gives the
-// grey level of pixel x - 1 from the three rows' greys.
-template <typename Level> QImage GreyOfNeighbourhoods(const QImage& source, const Level& level)
+QImage Emboss(const QImage& source)
 {
-    const int width = source.width();
-    const int height = source.height();
-    auto grey = [&](int y, std::vector<int>& row) {
-        const quint32* in = Row(source, std::clamp(y, 0, height - 1));
-        for (int x = 0; x < width; ++x) {
-            const quint32 pixel = in[x];
-            row[size_t(x) + 1] =
-                int(((pixel & 0xFF) + ((pixel >> 8) & 0xFF) + ((pixel >> 16) & 0xFF) + 1) / 3);
-        }
-        row[0] = row[1];
-        row[size_t(width) + 1] = row[size_t(width)];
-    };
-    return NewByRows(source, width, height, [&](int first, int end, const auto& out) {
-        std::vector<int> above(size_t(width) + 2), here(size_t(width) + 2),
-            below(size_t(width) + 2);
-        grey(first - 1, above);
-        grey(first, here);
-        for (int y = first; y < end; ++y) {
-            grey(y + 1, below);
-            quint32* row = out(y);
-            for (int x = 1; x <= width; ++x)
-                row[x - 1] = 0xFF000000u |
-                             quint32(level(above.data(), here.data(), below.data(), x)) * 0x010101u;
-            std::swap(above, here);
-            std::swap(here, below);
-        }
-        return true;
-    });
+    return GreyOfNeighbourhoods(source,
+                                [](const int* above, const int* here, const int* below, int x) {
+                                    // -1 -1 0 / -1 0 1 / 0 1 1, plus 128.
+                                    const int sum = -above[x - 1] - above[x] - here[x - 1] +
+                                                    here[x + 1] + below[x] + below[x + 1] + 128;
+                                    return std::clamp(sum, 0, 255);
+                                });
 }
 
-} // namespace
-
-QImage OutlineOfOpaque(const QImage& source)
+QImage Outline(const QImage& source)
 {
     return GreyOfNeighbourhoods(
         source, [](const int* above, const int* here, const int* below, int x) {
@@ -214,92 +202,8 @@ QImage OutlineOfOpaque(const QImage& source)
         });
 }
 
-QImage ReliefOfOpaque(const QImage& source)
+QImage Noise(const QImage& source, double share, double strength)
 {
-    return GreyOfNeighbourhoods(source,
-                                [](const int* above, const int* here, const int* below, int x) {
-                                    // -1 -1 0 / -1 0 1 / 0 1 1, plus 128.
-                                    const int sum = -above[x - 1] - above[x] - here[x - 1] +
-                                                    here[x + 1] + below[x] + below[x + 1] + 128;
-                                    return std::clamp(sum, 0, 255);
-                                });
-}
-
-QImage Bevelled(const QImage& source, int bevel, bool raised, const uchar* lighter,
-                const uchar* darker)
-{
-    if (!Stored32(source))
-        return {};
-    QImage result = CopyOf(source);
-    if (result.isNull())
-        return {};
-    const int width = source.width();
-    const int height = source.height();
-    const bool alpha = source.hasAlphaChannel();
-    const bool opaque = WriteRows(result, [&](int first, int end, const auto& out) {
-        for (int y = first; y < end; ++y) {
-            auto* row = reinterpret_cast<uchar*>(out(y));
-            const bool across = y < bevel || y >= height - bevel; // a whole row of the bevel
-            for (int x = 0; x < width; ++x) {
-                if (!across && x == bevel)
-                    x = std::max(x, width - bevel); // over the untouched middle
-                const int nearEdge = std::min(x, y);
-                const int farEdge = std::min(width - 1 - x, height - 1 - y);
-                if (std::min(nearEdge, farEdge) >= bevel)
-                    continue;
-                const uchar* level =
-                    (raised ? nearEdge <= farEdge : nearEdge > farEdge) ? lighter : darker;
-                uchar* pixel = row + size_t(x) * 4;
-                if (alpha && pixel[3] != 255)
-                    return false;
-                pixel[0] = level[pixel[0]];
-                pixel[1] = level[pixel[1]];
-                pixel[2] = level[pixel[2]]; // alpha, the last byte, stays 255
-            }
-        }
-        return true;
-    });
-    return opaque ? result : QImage();
-}
-
-namespace {
-
-// The standard normal value below which the fraction p of samples lies, by Newton's method
-// from a nearby start.
-double NormalQuantile(double p, double start)
-{
-    double z = start;
-    for (int step = 0; step < 6; ++step) {
-        const double below = 0.5 * std::erfc(-z / std::sqrt(2.0));
-        const double density = std::exp(-z * z / 2) / std::sqrt(2 * M_PI);
-        z -= (below - p) / std::max(density, 1e-12);
-    }
-    return z;
-}
-
-// A fast generator of 64 random bits (xorshift64*), seeded per row so that the picture comes
-// out the same whichever core works out which row.
-struct RowRandom {
-    quint64 state;
-    explicit RowRandom(quint64 row)
-        : state((row + 1) * 0x9E3779B97F4A7C15ull ^ 0xD1B54A32D192ED03ull)
-    {
-    }
-    quint64 next()
-    {
-        state ^= state >> 12;
-        state ^= state << 25;
-        state ^= state >> 27;
-        return state * 0x2545F4914F6CDD1Dull;
-    }
-};
-
-} // namespace
-
-QImage NoisyOpaque(const QImage& source, double share, double strength)
-{
-    if (!Stored32(source))
-        return {};
     // 4096 equally likely normal samples, scaled and rounded to whole levels.
     constexpr int Samples = 4096;
     std::vector<int> offsets(Samples);
@@ -332,13 +236,18 @@ QImage NoisyOpaque(const QImage& source, double share, double strength)
                 row[x] = pixel;
             }
         }
-        return true;
     });
 }
 
+} // namespace ks::platform::kernels
+
+namespace ks::platform::moves {
+
+using kernels::Row;
+
 QImage OpaqueAsRgb32(const QImage& source)
 {
-    if (!Stored32(source) || !EveryPixelOpaque(source))
+    if (!kernels::Stored32(source) || !kernels::EveryPixelOpaque(source))
         return {};
     // Opaque, every pixel's word is already an RGB32 word. The view keeps a reference to the
     // source's pixels for as long as it lives.
@@ -360,7 +269,7 @@ QImage RgbaBytesOf(const QImage& source)
 {
     if (source.format() != QImage::Format_RGB32)
         return {};
-    QImage rgba = NewPicture(source.width(), source.height(), QImage::Format_RGBA8888);
+    QImage rgba(source.width(), source.height(), QImage::Format_RGBA8888);
     if (rgba.isNull())
         return {};
     rgba.setDotsPerMeterX(source.dotsPerMeterX());
@@ -370,14 +279,15 @@ QImage RgbaBytesOf(const QImage& source)
     const auto swapped = [](quint32 pixel) {
         return (pixel & 0xFF00FF00u) | ((pixel >> 16) & 0xFFu) | ((pixel & 0xFFu) << 16);
     };
-    WriteRows(rgba, [&](int first, int end, const auto& out) {
+    uchar* bits = rgba.bits();
+    const qsizetype bytesPerLine = rgba.bytesPerLine();
+    kernels::OnEveryCore(source.height(), [&](int first, int end, int) {
         for (int y = first; y < end; ++y) {
             const quint32* in = Row(source, y);
-            quint32* row = out(y);
+            auto* row = reinterpret_cast<quint32*>(bits + bytesPerLine * y);
             for (int x = 0; x < width; ++x)
                 row[x] = swapped(in[x]);
         }
-        return true;
     });
     return rgba;
 }

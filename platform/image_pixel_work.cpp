@@ -1,11 +1,9 @@
 #include "image_pixel_work.h"
 
-#include "image_new_picture.h"
-
 #include <QColorSpace>
 #include <thread>
 
-namespace ks::platform::moves {
+namespace ks::platform::kernels {
 
 int Cores()
 {
@@ -19,9 +17,22 @@ QThreadPool& PixelPool()
     return pool;
 }
 
+bool VectorLoops()
+{
+    static const bool vector = qEnvironmentVariableIntValue("KELBRIN_NO_VECTOR") != 1;
+    return vector;
+}
+
+bool Stored32(const QImage& image)
+{
+    const QImage::Format format = image.format();
+    return !image.isNull() && (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+                               format == QImage::Format_ARGB32_Premultiplied);
+}
+
 QImage Like(const QImage& source, int width, int height)
 {
-    QImage image = NewPicture(width, height, source.format());
+    QImage image(width, height, source.format());
     if (image.isNull())
         return image;
     image.setDotsPerMeterX(source.dotsPerMeterX());
@@ -33,4 +44,4 @@ QImage Like(const QImage& source, int width, int height)
     return image;
 }
 
-} // namespace ks::platform::moves
+} // namespace ks::platform::kernels

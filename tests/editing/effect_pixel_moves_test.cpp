@@ -1,8 +1,10 @@
-// The effects written out directly on 32-bit pixels, checked against the general routines
-// they stand in for, byte for byte: on pictures of several tiles and ragged edges, so that the
-// tiles, the shares of the cores and the last cut pieces are all exercised.
+// The effects on 32-bit pixels: our own loops against the libvips forms they stand beside (byte
+// for byte where they agree, within a level or two where libvips rounds its weights), on
+// pictures of several tiles and ragged edges, so that the tiles, the shares of the cores and
+// the last cut pieces are all exercised; the moves against Qt's own. ctest runs this twice, the
+// second time with KELBRIN_NO_VECTOR=1, so that the plain form of every vectorised loop is
+// checked as well.
 
-#include "platform/image_new_picture.h"
 #include "platform/image_operations.h"
 #include "platform/image_pixel_moves.h"
 #include "platform/image_pixel_work.h"
@@ -25,8 +27,10 @@
 #endif
 
 using ks::platform::ImageOp;
+using ks::platform::PixelPath;
 using ks::platform::RunImageOp;
-namespace moves = ks::platform::moves;
+using ks::platform::RunsOwnLoop;
+namespace kernels = ks::platform::kernels;
 
 namespace {
 
@@ -113,6 +117,8 @@ private Q_SLOTS:
     void libvipsWorkersStartWithCleanVectorRegisters();
     void movesMatchQtsOwn_data();
     void movesMatchQtsOwn();
+    void ownLoopsMatchTheirLibvipsForm_data();
+    void ownLoopsMatchTheirLibvipsForm();
     void equalizeMatchesLibvips_data();
     void equalizeMatchesLibvips();
     void outlineAndEmbossMatchLibvips();
@@ -132,8 +138,6 @@ private Q_SLOTS:
     void colourDepthsMatchLibvipsPaletteFiles();
     void anyAngleTurnMatchesLibvips_data();
     void anyAngleTurnMatchesLibvips();
-    void reusedMemoryLeavesNoTrace_data();
-    void reusedMemoryLeavesNoTrace();
     void loopsFinishWhenEveryThreadOfAPoolRunsThem_data();
     void loopsFinishWhenEveryThreadOfAPoolRunsThem();
 };
@@ -147,7 +151,7 @@ void EffectPixelMovesTest::movesMatchQtsOwn_data()
         QTest::addRow("%s rgb32", move) << move << int(QImage::Format_RGB32) << QSize(203, 131);
         QTest::addRow("%s premultiplied", move)
             << move << int(QImage::Format_ARGB32_Premultiplied) << QSize(203, 131);
-        // Large enough for a result in memory of its own (huge pages).
+        // Large enough for libvips to work in several tiles on every core.
         QTest::addRow("%s large", move)
             << move << int(QImage::Format_ARGB32_Premultiplied) << QSize(1501, 1403);
     }
@@ -181,6 +185,62 @@ void EffectPixelMovesTest::movesMatchQtsOwn()
     QVERIFY(SameBytes(ours, expected));
 }
 
+void EffectPixelMovesTest::ownLoopsMatchTheirLibvipsForm_data()
+{
+    QTest::addColumn<ImageOp>("op");
+    QTest::addColumn<QList<double>>("args");
+    QTest::addColumn<int>("tolerance"); // the largest difference of a byte, in levels
+    QTest::addColumn<QSize>("size");
+    // The soften and the motion blur round each sum exactly, where libvips' vector path rounds
+    // its weights; the mosaic's whole blocks are averaged by Qt's scaler.
+    const struct {
+        const char* name;
+        ImageOp op;
+        QList<double> args;
+        int tolerance;
+    } rows[] = {
+        {"emboss", ImageOp::Emboss, {}, 0},
+        {"outline", ImageOp::Outline, {}, 0},
+        {"equalize", ImageOp::Equalize, {}, 0},
+        {"median", ImageOp::Median, {}, 0},
+        {"matrix", ImageOp::Filter3x3, {-1, -1, -1, -1, 9, -1, -1, -1, -1, 1, 5}, 0},
+        {"soften 1", ImageOp::Soften, {1}, 2},
+        {"soften 4", ImageOp::Soften, {4}, 2},
+        {"motion blur", ImageOp::MotionBlur, {2, -3, 2}, 2},
+        {"mosaic", ImageOp::Mosaic, {1}, 1},
+    };
+    for (const auto& row : rows) {
+        for (const QSize size : {QSize(203, 131), QSize(3, 70), QSize(70, 3)})
+            QTest::addRow("%s %dx%d", row.name, size.width(), size.height())
+                << row.op << row.args << row.tolerance << size;
+    }
+}
+
+void EffectPixelMovesTest::ownLoopsMatchTheirLibvipsForm()
+{
+    QFETCH(ImageOp, op);
+    QFETCH(QList<double>, args);
+    QFETCH(int, tolerance);
+    QFETCH(QSize, size);
+    if (qEnvironmentVariableIntValue("KELBRIN_REFERENCE_PIXELS") == 1)
+        QSKIP("every effect runs its libvips form");
+    const QImage source = Noisy(size.width(), size.height(), QImage::Format_RGB32);
+    QVERIFY(RunsOwnLoop(op, args, source));
+    const QImage ours = RunImageOp(op, args, source);
+    const QImage theirs = RunImageOp(op, args, source, PixelPath::Reference);
+    QCOMPARE(ours.size(), source.size());
+    QCOMPARE(theirs.size(), source.size());
+    QCOMPARE(ours.format(), theirs.format());
+    int largest = 0;
+    for (int y = 0; y < ours.height(); ++y) {
+        const uchar* a = ours.constScanLine(y);
+        const uchar* b = theirs.constScanLine(y);
+        for (int i = 0; i < ours.width() * 4; ++i)
+            largest = std::max(largest, std::abs(a[i] - b[i]));
+    }
+    QVERIFY2(largest <= tolerance, qPrintable(QString::number(largest)));
+}
+
 void EffectPixelMovesTest::equalizeMatchesLibvips_data()
 {
     QTest::addColumn<int>("format");
@@ -193,7 +253,7 @@ void EffectPixelMovesTest::equalizeMatchesLibvips()
     QFETCH(int, format);
     QVERIFY(ks::platform::vipsbridge::Ready());
     const QImage source = Noisy(190, 157, QImage::Format(format));
-    const QImage ours = moves::EqualizedOpaque(source);
+    const QImage ours = RunImageOp(ImageOp::Equalize, {}, source);
     QCOMPARE(ours.size(), source.size());
     const vips::VImage wrapped = vips::VImage::new_from_memory(
         const_cast<uchar*>(source.constBits()), size_t(source.sizeInBytes()), source.width(),
@@ -230,12 +290,12 @@ void EffectPixelMovesTest::outlineAndEmbossMatchLibvips()
         QImage ours;
         vips::VImage theirs;
     } effects[] = {
-        {moves::OutlineOfOpaque(source),
+        {RunImageOp(ImageOp::Outline, {}, source),
          (255 - grey.conv(laplacian, vips::VImage::option()->set("precision", VIPS_PRECISION_FLOAT))
                         .abs() *
                     2)
              .cast(VIPS_FORMAT_UCHAR)},
-        {moves::ReliefOfOpaque(source),
+        {RunImageOp(ImageOp::Emboss, {}, source),
          grey.conv(relief, vips::VImage::option()->set("precision", VIPS_PRECISION_INTEGER))
              .cast(VIPS_FORMAT_UCHAR)},
     };
@@ -275,12 +335,8 @@ void EffectPixelMovesTest::filterMatchesLibvips()
     QFETCH(QList<double>, args);
     QFETCH(QSize, size);
     const QImage source = Noisy(size.width(), size.height(), QImage::Format_RGB32);
-    std::array<int, 9> weights{};
-    std::transform(args.cbegin(), args.cbegin() + 9, weights.begin(),
-                   [](double weight) { return int(weight); });
-    const QImage ours = moves::Filtered3x3Opaque(source, weights, int(args.at(10)));
+    const QImage ours = RunImageOp(ImageOp::Filter3x3, args, source);
     QCOMPARE(ours.size(), source.size());
-    QVERIFY(SameBytes(RunImageOp(ImageOp::Filter3x3, args, source), ours));
     vips::VImage mask = vips::VImage::new_matrix(3, 3, args.mid(0, 9).toVector().data(), 9);
     mask.set("scale", 1.0);
     mask.set("offset", args.at(10));
@@ -619,54 +675,15 @@ void EffectPixelMovesTest::anyAngleTurnMatchesLibvips()
     QVERIFY(std::abs(middle.red() - expected.red()) <= 16);
     QVERIFY(std::abs(middle.blue() - expected.blue()) <= 16);
 
-    QVERIFY(SameBytes(moves::TurnedAnyAngle(source, 90), moves::QuarterTurn(source, true)));
-    QVERIFY(SameBytes(moves::TurnedAnyAngle(source, 270), moves::QuarterTurn(source, false)));
-    QVERIFY(SameBytes(moves::TurnedAnyAngle(source, -180), moves::Mirrored(source, true)));
-}
-
-void EffectPixelMovesTest::reusedMemoryLeavesNoTrace_data()
-{
-    QTest::addColumn<QString>("word");
-    // The colour depths make palettes, or a view of the picture itself, not new 32-bit pictures.
-    for (const pixmoor::EffectRow& row : pixmoor::EffectTable())
-        if (row.kind == pixmoor::EffectKind::Operation && row.op != ImageOp::ColourDepth)
-            QTest::newRow(row.word) << QString::fromLatin1(row.word);
-}
-
-// A given-up picture's memory is handed to the next picture of its size without being
-// cleared: every effect must write every byte of its result, or an earlier picture's pixels
-// show through. Run each effect on memory filled with 0x00, then with 0xFF.
-void EffectPixelMovesTest::reusedMemoryLeavesNoTrace()
-{
-    QFETCH(QString, word);
-    const pixmoor::EffectRow* row = pixmoor::FindEffect(word);
-    QVERIFY(row);
-    pixmoor::EffectInputs inputs;
-    inputs.customValue = QStringLiteral("45");
-    inputs.clientWidth = 1700;
-    inputs.clientHeight = 1500;
-    const QList<double> args = pixmoor::EffectArguments(*row, inputs);
-    // Large enough for memory of its own (8 MB), opaque for the direct loops.
-    const QImage source = Noisy(1501, 1403, QImage::Format_ARGB32_Premultiplied);
-    const QImage first = RunImageOp(row->op, args, source);
-    QVERIFY(!first.isNull());
-    const QSize size = first.size();
-    const QImage::Format format = first.format();
-    const qsizetype rowBytes = qsizetype(first.width()) * first.depth() / 8;
-    QList<QImage> results;
-    for (const int fill : {0x00, 0xFF}) {
-        for (int i = 0; i < 2; ++i) {
-            QImage stale = moves::NewPicture(size.width(), size.height(), format);
-            QVERIFY(!stale.isNull());
-            std::memset(stale.bits(), fill, size_t(stale.sizeInBytes()));
-        }
-        QVERIFY(moves::KeptPictureMemory() > 0);
-        results.append(RunImageOp(row->op, args, source));
-    }
-    for (int y = 0; y < size.height(); ++y)
-        QVERIFY2(std::memcmp(results[0].constScanLine(y), results[1].constScanLine(y),
-                             size_t(rowBytes)) == 0,
-                 qPrintable(QStringLiteral("row %1 differs").arg(y)));
+    QVERIFY(RunsOwnLoop(ImageOp::Rotate, {angle}, source));
+    const QImage reference = RunImageOp(ImageOp::Rotate, {angle}, source, PixelPath::Reference);
+    QCOMPARE(reference.size(), ours.size());
+    QVERIFY(SameBytes(kernels::RotateAnyAngle(source, 90),
+                      RunImageOp(ImageOp::Rotate, {90.0}, source)));
+    QVERIFY(SameBytes(kernels::RotateAnyAngle(source, 270),
+                      RunImageOp(ImageOp::Rotate, {270.0}, source)));
+    QVERIFY(SameBytes(kernels::RotateAnyAngle(source, -180),
+                      RunImageOp(ImageOp::Rotate, {180.0}, source)));
 }
 
 void EffectPixelMovesTest::libvipsWorkersStartWithCleanVectorRegisters()
@@ -714,7 +731,7 @@ void EffectPixelMovesTest::loopsFinishWhenEveryThreadOfAPoolRunsThem()
     QFETCH(ImageOp, op);
     // Effects on every thread of a pool at once: helpers the loops queue to it never start
     // until an effect ends, so no effect may wait for them.
-    QThreadPool& pool = ownPool ? moves::PixelPool() : *QThreadPool::globalInstance();
+    QThreadPool& pool = ownPool ? kernels::PixelPool() : *QThreadPool::globalInstance();
     const int threads = pool.maxThreadCount();
     struct Shared {
         explicit Shared(int threads) : allBusy(threads) {}
