@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QTest>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <tuple>
 
@@ -60,6 +61,18 @@ int laterStart(const QString& name, const QStringList& arguments, QByteArray* er
     return process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
 }
 
+// Starts the program, waits until it has handled its own command line, relays "exit" and
+// returns what it wrote to standard error; nothing when a step fails.
+std::optional<QByteArray> startAndExit(const QString& name, const QString& traceName)
+{
+    auto first = start(name, {});
+    if (!QTest::qWaitFor([&] { return handledCount(traceName) == 1; }, 30000) ||
+        laterStart(name, {QStringLiteral("%cmd%exit%cmd%")}) != 0 ||
+        !first->waitForFinished(30000) || first->exitCode() != 0)
+        return std::nullopt;
+    return first->readAllStandardError();
+}
+
 void addProgramRows()
 {
     QTest::addColumn<QString>("name");
@@ -96,14 +109,10 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(ks::SettingsFolder()));
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
 
-        auto first = start(name, {});
         // It handles its own (empty) command line only once its settings are read.
-        QVERIFY2(QTest::qWaitFor([&] { return handledCount(traceName) == 1; }, 30000),
-                 "the program did not get through its start-up");
-        QCOMPARE(laterStart(name, {QStringLiteral("%cmd%exit%cmd%")}), 0);
-        QVERIFY(first->waitForFinished(30000));
-        QCOMPARE(first->exitCode(), 0);
-        const QByteArray errors = first->readAllStandardError();
+        const std::optional<QByteArray> ran = startAndExit(name, traceName);
+        QVERIFY2(ran, "the program did not get through its start-up and a relayed exit");
+        const QByteArray errors = *ran;
         if (savesOnExit) {
             // Its window place could not be saved on the way out: said, not lost silently.
             const QByteArray said =
@@ -151,13 +160,9 @@ private Q_SLOTS:
         QCOMPARE(file.write(content), content.size());
         file.close();
 
-        auto first = start(name, {});
-        QVERIFY2(QTest::qWaitFor([&] { return handledCount(traceName) == 1; }, 30000),
-                 "the program did not get through its start-up");
-        QCOMPARE(laterStart(name, {QStringLiteral("%cmd%exit%cmd%")}), 0);
-        QVERIFY(first->waitForFinished(30000));
-        QCOMPARE(first->exitCode(), 0);
-        const QByteArray errors = first->readAllStandardError();
+        const std::optional<QByteArray> ran = startAndExit(name, traceName);
+        QVERIFY2(ran, "the program did not get through its start-up and a relayed exit");
+        const QByteArray errors = *ran;
         // Said when its window place cannot be saved on the way out, and only once.
         QVERIFY2(errors.count("Settings cannot be saved: " + path.toUtf8()) ==
                      (savesOnExit ? 1 : 0),
