@@ -19,8 +19,9 @@ std::optional<int> AnswerHelpOrVersion(int argc, char** argv, const ProgramUsage
     std::printf("Usage: %s%s%s\n\n%s\n", usage.program, *usage.synopsis ? " " : "", usage.synopsis,
                 usage.about);
     if (usage.words)
-        std::printf("\nCommand words, each inside %%cmd%% markers (e.g. '%%cmd%%exit%%cmd%%'):\n%s\n",
-                    usage.words);
+        std::printf(
+            "\nCommand words, each inside %%cmd%% markers (e.g. '%%cmd%%exit%%cmd%%'):\n%s\n",
+            usage.words);
     std::printf("\nOptions:\n"
                 "  --help     show this text and exit\n"
                 "  --version  show the version and exit\n\n"

@@ -7,7 +7,7 @@
 namespace ks {
 
 struct ProgramUsage {
-    const char* program; // file name, as typed
+    const char* program;  // file name, as typed
     const char* synopsis; // what follows the name on the usage line
     const char* about;    // what the program is, one or two lines
     const char* words;    // the command words it takes, or nullptr

@@ -47,8 +47,7 @@ QStringList Snapshot(const QString& root)
         it.next();
         const QFileInfo info = it.fileInfo();
         entries << info.filePath() + QLatin1Char(' ') + QString::number(info.size()) +
-                       QLatin1Char(' ') +
-                       QString::number(info.lastModified().toMSecsSinceEpoch());
+                       QLatin1Char(' ') + QString::number(info.lastModified().toMSecsSinceEpoch());
     }
     entries.sort();
     return entries;
@@ -57,6 +56,23 @@ QStringList Snapshot(const QString& root)
 QString WindowPid(const QString& window)
 {
     return xtools::RunText(QStringLiteral("xdotool"), {QStringLiteral("getwindowpid"), window});
+}
+
+// The frame the window manager drew around the window, once it has said; a skinned window is
+// frameless and paints its own caption and border ("0, 0, 0, 0").
+QString FrameExtents(const QString& window)
+{
+    QString extents;
+    const bool told = QTest::qWaitFor(
+        [&] {
+            const QString out =
+                xtools::RunText(QStringLiteral("xprop"), {QStringLiteral("-id"), window,
+                                                          QStringLiteral("_NET_FRAME_EXTENTS")});
+            extents = out.section(QLatin1Char('='), 1).trimmed();
+            return !extents.isEmpty();
+        },
+        10000);
+    return told ? extents : QString();
 }
 
 } // namespace
@@ -81,8 +97,7 @@ private Q_SLOTS:
         QVERIFY2(cpack.exitCode == 0, qPrintable(cpack.output));
         const QStringList debs = QDir(m_work.path()).entryList({QStringLiteral("*.deb")});
         QCOMPARE(debs, QStringList{QStringLiteral("kelbrin-studio_") +
-                                   QStringLiteral(KELBRIN_VERSION) +
-                                   QStringLiteral("_amd64.deb")});
+                                   QStringLiteral(KELBRIN_VERSION) + QStringLiteral("_amd64.deb")});
         m_deb = m_work.filePath(debs.first());
         m_root = m_work.filePath(QStringLiteral("root"));
         const Run unpack =
@@ -121,11 +136,11 @@ private Q_SLOTS:
     void debianToolsAcceptIt()
     {
         // Errors fail; warnings are either mended or explained in the installed overrides.
-        const Run lintian = RunProgram(QStringLiteral("lintian"), {m_deb}, 
+        const Run lintian = RunProgram(QStringLiteral("lintian"), {m_deb},
                                        QProcessEnvironment::systemEnvironment(), 240000);
         QVERIFY2(lintian.exitCode == 0, qPrintable(lintian.output));
         QVERIFY2(!lintian.output.contains(QRegularExpression(QStringLiteral("^[EW]: "),
-                                                              QRegularExpression::MultilineOption)),
+                                                             QRegularExpression::MultilineOption)),
                  qPrintable(lintian.output));
 
         const QString metainfo = usr() + "/share/metainfo/org.kelbrin.Studio.metainfo.xml";
@@ -135,9 +150,9 @@ private Q_SLOTS:
         QVERIFY2(appstream.exitCode == 0, qPrintable(appstream.output));
 
         for (const QString& program : kPrograms) {
-            const Run entry = RunProgram(
-                QStringLiteral("desktop-file-validate"),
-                {usr() + "/share/applications/kelbrin-" + program + ".desktop"});
+            const Run entry =
+                RunProgram(QStringLiteral("desktop-file-validate"),
+                           {usr() + "/share/applications/kelbrin-" + program + ".desktop"});
             QVERIFY2(entry.exitCode == 0 && entry.output.isEmpty(), qPrintable(entry.output));
         }
 
@@ -183,18 +198,26 @@ private Q_SLOTS:
         QVERIFY(wm.start());
         const QStringList before = Snapshot(m_root);
 
-        const QList<QPair<QString, QString>> windows{
-            {QStringLiteral("tunmoor"), QStringLiteral("^Tunmoor Player")},
-            {QStringLiteral("inkmoor"), QStringLiteral("^Untitled\\.txt$")},
-            {QStringLiteral("setmoor"), QStringLiteral("^Setmoor Studio - Associate Manager")},
-            {QStringLiteral("purgano"), QStringLiteral("^Settings Manager")},
+        struct Window {
+            QString program;
+            QString caption;
+            bool skinned; // Purgano keeps the native frame
         };
-        for (const auto& [program, caption] : windows) {
+        const QList<Window> windows{
+            {QStringLiteral("tunmoor"), QStringLiteral("^Tunmoor Player"), true},
+            {QStringLiteral("inkmoor"), QStringLiteral("^Untitled\\.txt$"), true},
+            {QStringLiteral("setmoor"), QStringLiteral("^Setmoor Studio - Associate Manager"),
+             true},
+            {QStringLiteral("purgano"), QStringLiteral("^Settings Manager"), false},
+        };
+        for (const Window& expected : windows) {
             QProcess process;
             process.setProcessChannelMode(QProcess::ForwardedChannels);
-            process.start(usr() + "/bin/" + program, {});
-            QVERIFY2(!xtools::WaitForWindowNamed(caption, 30000).isEmpty(),
-                     qPrintable(program));
+            process.start(usr() + "/bin/" + expected.program, {});
+            const QString window = xtools::WaitForWindowNamed(expected.caption, 30000);
+            QVERIFY2(!window.isEmpty(), qPrintable(expected.program));
+            if (expected.skinned)
+                QCOMPARE(FrameExtents(window), QStringLiteral("0, 0, 0, 0"));
             process.terminate();
             QVERIFY(process.waitForFinished(10000));
         }
@@ -207,15 +230,15 @@ private Q_SLOTS:
         const QString main = xtools::WaitForWindowNamed(
             QStringLiteral("^Pixmoor Studio v") + QStringLiteral(KELBRIN_VERSION), 60000);
         QVERIFY2(!main.isEmpty(), "the studio comes up");
+        QCOMPARE(FrameExtents(main), QStringLiteral("0, 0, 0, 0"));
         QString readme;
         QVERIFY(QTest::qWaitFor(
             [&] {
-                QProcess::execute(QStringLiteral("xdotool"),
-                                  {QStringLiteral("windowactivate"), QStringLiteral("--sync"),
-                                   main});
-                QProcess::execute(QStringLiteral("xdotool"),
-                                  {QStringLiteral("key"), QStringLiteral("alt+h"),
-                                   QStringLiteral("r")});
+                QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"),
+                                                              QStringLiteral("--sync"), main});
+                QProcess::execute(
+                    QStringLiteral("xdotool"),
+                    {QStringLiteral("key"), QStringLiteral("alt+h"), QStringLiteral("r")});
                 readme = xtools::WaitForWindowNamed(QStringLiteral("\\(Readme\\.txt\\)"), 15000);
                 return !readme.isEmpty();
             },

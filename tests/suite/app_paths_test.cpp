@@ -18,8 +18,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("shared");
         QTest::addColumn<QString>("expected"); // relative to the temporary root
         QTest::newRow("build tree") << true << false << "bin/Documents/Readme.txt";
-        QTest::newRow("installed") << false << true
-                                   << "share/kelbrin-studio/Documents/Readme.txt";
+        QTest::newRow("installed") << false << true << "share/kelbrin-studio/Documents/Readme.txt";
         QTest::newRow("both") << true << true << "bin/Documents/Readme.txt";
         QTest::newRow("neither") << false << false << "bin/Documents/Readme.txt";
     }

@@ -17,7 +17,8 @@ int main(int argc, char** argv)
         return 1;
     }
     for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
-        const QString folder = QStringLiteral("%1/%2x%2/apps").arg(QString::fromLocal8Bit(argv[2])).arg(size);
+        const QString folder =
+            QStringLiteral("%1/%2x%2/apps").arg(QString::fromLocal8Bit(argv[2])).arg(size);
         const QImage scaled =
             source.size() == QSize(size, size)
                 ? source
