@@ -192,6 +192,22 @@ private Q_SLOTS:
         QVERIFY(words.output.contains(QLatin1String("saveimg:")));
     }
 
+    void installedProgramKeepsTempInTheCacheEvenAsRoot()
+    {
+        // A program of ours dropped into the unpacked bin/, whose folder is writable here.
+        const QString probe = usr() + QStringLiteral("/bin/paths-probe");
+        QVERIFY(QFile::copy(qEnvironmentVariable("KELBRIN_BIN_DIR") + "/paths-probe", probe));
+        const Run run = RunProgram(probe, {});
+        QFile::remove(probe);
+        QCOMPARE(run.exitCode, 0);
+        const QStringList lines = run.output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.value(0),
+                 qEnvironmentVariable("XDG_CACHE_HOME") + QStringLiteral("/kelbrin-studio/temp/"));
+        QCOMPARE(lines.value(1),
+                 usr() + QStringLiteral("/share/kelbrin-studio/Documents/Readme.txt"));
+        QVERIFY(!QFileInfo::exists(usr() + QStringLiteral("/bin/temp")));
+    }
+
     void programsRunFromTheUnpackedTreeAndWriteNothingThere()
     {
         xtools::WindowManager wm;
