@@ -1,5 +1,6 @@
 #include "association_plan.h"
 
+#include "suite/app_paths.h"
 #include "suite/file_helpers.h"
 #include "suite/skin.h"
 
@@ -9,7 +10,7 @@ namespace setmoor {
 
 QString IconsFolder(const QString& programFolder)
 {
-    return ks::AddSeparator(programFolder) + QStringLiteral("Applaction Data/Icons/");
+    return ks::AddSeparator(ks::DataFile(programFolder, QStringLiteral("Applaction Data/Icons")));
 }
 
 IconChoice IconForRow(const QString& programFolder, const QString& extension,

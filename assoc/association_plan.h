@@ -22,7 +22,8 @@ struct IconChoice {
     bool operator==(const IconChoice&) const = default;
 };
 
-// "Applaction Data/Icons/" in Setmoor's folder (with separator).
+// "Applaction Data/Icons/" of Setmoor's folder, beside it or in the installed data (with
+// separator).
 QString IconsFolder(const QString& programFolder);
 // The extension's own icon file when it exists; otherwise, for Pixmoor only, img.ico for an
 // image row and the program's own icon for its other rows; none for Inkmoor and Tunmoor.

@@ -7,6 +7,7 @@
 #include "player_rules.h"
 #include "suite/app_identity.h"
 #include "suite/app_paths.h"
+#include "suite/command_line_info.h"
 #include "suite/relay_server.h"
 #include "suite/settings_store.h"
 #include "suite/single_instance.h"
@@ -34,10 +35,19 @@ tunmoor::PlayerState ReadStartState()
     return state;
 }
 
+constexpr ks::ProgramUsage kUsage{
+    "tunmoor", "[AUDIO-FILE | '%cmd%WORD%cmd%']",
+    "Tunmoor, the audio player of Kelbrin Studio: plays one file at a time. A later start\n"
+    "hands its command line to the running Tunmoor.",
+    "  audioplay audiopause audioresume audiostop exit\n"
+    "  songcount:N currentsong:N (the place in Pixmoor's audio list)"};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (const std::optional<int> exitCode = ks::AnswerHelpOrVersion(argc, argv, kUsage))
+        return *exitCode;
     ks::InstanceLock lock(ks::app::kTunmoorId);
     if (const std::optional<int> exitCode = ks::RelayOrBecomeFirst(lock, argc, argv, "tunmoor"))
         return *exitCode;

@@ -1,5 +1,6 @@
 // Inkmoor, the suite's text pad.
 
+#include "suite/command_line_info.h"
 #include "suite/settings_store.h"
 #include "textpad/textpad_app.h"
 
@@ -8,6 +9,11 @@
 
 int main(int argc, char* argv[])
 {
+    static constexpr ks::ProgramUsage usage{
+        "inkmoor", "[TEXT-FILE]",
+        "Inkmoor, the text pad of Kelbrin Studio: edits, previews and prints plain text.", nullptr};
+    if (const std::optional<int> exitCode = ks::AnswerHelpOrVersion(argc, argv, usage))
+        return *exitCode;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Inkmoor"));
     QApplication::setApplicationVersion(QStringLiteral(KELBRIN_VERSION));

@@ -2,6 +2,7 @@
 // and ends, having loaded nothing but QtCore; the first instance loads the studio.
 
 #include "suite/app_identity.h"
+#include "suite/command_line_info.h"
 #include "suite/single_instance.h"
 
 #include <QFile>
@@ -13,17 +14,34 @@ namespace {
 
 using RunStudio = int (*)(int, char**, ks::InstanceLock*);
 
+constexpr ks::ProgramUsage kUsage{
+    "pixmoor", "[IMAGE | '%cmd%WORD%cmd%']...",
+    "Pixmoor, the image studio of Kelbrin Studio. Started with an image path it is a quick\n"
+    "viewer; a later start hands its command line to the running Pixmoor.",
+    "  exit hideimg showimg hidepro showpro alignwin nextwindow mainfocus\n"
+    "  playaudio pauseaudio resumeaudio stopaudio closeaudio nextaudio preaudio\n"
+    "  showaudiolist hideaudiolist playfor playstop\n"
+    "  url:ADDRESS caption:TEXT openaudio:FILE selectdir:FOLDER selectimg:FILE\n"
+    "  effect:WORD saveimg:FILE"};
+
 QString studioLibraryPath()
 {
-    // Beside the executable in lib/ (build tree and install prefix alike).
+    // Found from the executable's own place, so a moved install works: lib/ in the build tree,
+    // the private lib/kelbrin-studio/ of an install.
     const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
-    return QFileInfo(exe).absolutePath() + QStringLiteral("/../lib/libpixmoor-studio.so");
+    const QString lib = QFileInfo(exe).absolutePath() + QStringLiteral("/../lib/");
+    const QString built = lib + QStringLiteral("libpixmoor-studio.so");
+    if (QFileInfo::exists(built))
+        return built;
+    return lib + QStringLiteral("kelbrin-studio/libpixmoor-studio.so");
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (const std::optional<int> exitCode = ks::AnswerHelpOrVersion(argc, argv, kUsage))
+        return *exitCode;
     ks::InstanceLock lock(ks::app::kPixmoorId);
     if (const std::optional<int> exitCode = ks::RelayOrBecomeFirst(lock, argc, argv, "pixmoor"))
         return *exitCode;
