@@ -75,8 +75,7 @@ bool ImageEffects::applyWord(frmImage& window, const QString& word)
     const EffectRow* row = FindEffect(word);
     if (!row)
         return false;
-    window.setEffectWord(QString::fromLatin1(row->word));
-    ApplyEffect(window);
+    ApplyEffect(window, QString::fromLatin1(row->word));
     return true;
 }
 
@@ -85,7 +84,7 @@ bool ImageEffects::running(const frmImage& window) const
     return m_running.contains(&window);
 }
 
-void ImageEffects::ApplyEffect(frmImage& window)
+void ImageEffects::ApplyEffect(frmImage& window, const QString& word)
 {
     // The window takes no second effect while one works on its image.
     if (running(window))
@@ -99,7 +98,6 @@ void ImageEffects::ApplyEffect(frmImage& window)
     else
         control->setEffectArea(false);
 
-    const QString word = window.effectWord();
     if (word.isEmpty())
         return;
     const EffectRow* row = FindEffect(word);
@@ -126,14 +124,13 @@ void ImageEffects::ApplyEffect(frmImage& window)
         afterEffect(window);
         return;
     case EffectKind::Operation:
-        start(window);
+        start(window, *row);
         return;
     }
 }
 
-void ImageEffects::start(frmImage& window)
+void ImageEffects::start(frmImage& window, const EffectRow& row)
 {
-    const EffectRow* row = FindEffect(window.effectWord());
     ImagingControl* control = window.ImagX();
     ImageDocument& document = control->document();
     EffectInputs inputs;
@@ -141,7 +138,7 @@ void ImageEffects::start(frmImage& window)
     inputs.softenLevel = document.level(ImageDocument::Level::Soften);
     inputs.mosaicLevel = document.level(ImageDocument::Level::Mosaic);
     inputs.customValue = window.customValue();
-    if (row->source == EffectArgs::ClientSize) {
+    if (row.source == EffectArgs::ClientSize) {
         // The control fills the client area, which the tiled picture then covers.
         if (QWidget* client = control->parentWidget()) {
             control->setGeometry(client->rect());
@@ -149,13 +146,13 @@ void ImageEffects::start(frmImage& window)
             inputs.clientHeight = client->height();
         }
     }
-    if (!EffectRuns(*row, inputs) || !document.hasImage()) {
+    if (!EffectRuns(row, inputs) || !document.hasImage()) {
         afterEffect(window);
         return;
     }
-    const QList<double> args = EffectArguments(*row, inputs);
-    const ks::platform::ImageOp op = row->op;
-    const std::optional<ImageDocument::Level> raised = RaisedLevel(row->source);
+    const QList<double> args = EffectArguments(row, inputs);
+    const ks::platform::ImageOp op = row.op;
+    const std::optional<ImageDocument::Level> raised = RaisedLevel(row.source);
     const ImageDocument::OperationJob job = document.beginOperation();
 
     QPointer<frmImage> target(&window);
@@ -229,7 +226,6 @@ void ImageEffects::afterEffect(frmImage& window)
 
 void ImageEffects::askCustomRotation(frmImage& window)
 {
-    window.setEffectWord(QStringLiteral("rotateany"));
     ks::frmValue* prompt = ks::ShowValuePrompt(QStringLiteral("90"));
     auto* poll = window.findChild<QTimer*>(QLatin1String(kPollName));
     if (!poll) {
@@ -270,7 +266,7 @@ void ImageEffects::pollCustomValue(frmImage& window)
     m_asking.remove(&window);
     window.setCustomValue(QString::number(value));
     value = 0;
-    ApplyEffect(window);
+    ApplyEffect(window, QStringLiteral("rotateany"));
 }
 
 } // namespace pixmoor

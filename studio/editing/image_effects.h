@@ -23,6 +23,7 @@ class frmValue;
 namespace pixmoor {
 
 class frmImage;
+struct EffectRow;
 
 // What the effects ask of the rest of the studio; an empty function does nothing.
 struct EffectServices {
@@ -44,9 +45,9 @@ public:
 
     // Every item of the effect table that belongs in the menu, in table order.
     void buildEffectsMenu(frmImage& window, QMenu* menu);
-    // The window's effect routine: runs the effect word stored in the window.
-    void ApplyEffect(frmImage& window);
-    // Stores the word and runs it; false for a word that is not an effect.
+    // The window's effect routine: runs the effect word on the window.
+    void ApplyEffect(frmImage& window, const QString& word);
+    // Runs the word; false for a word that is not an effect.
     bool applyWord(frmImage& window, const QString& word);
     // "Rotate Custome...": asks for the angle; the poll applies it.
     void askCustomRotation(frmImage& window);
@@ -63,7 +64,7 @@ Q_SIGNALS:
     void effectFinished(QObject* window);
 
 private:
-    void start(frmImage& window);
+    void start(frmImage& window, const EffectRow& row);
     void finish(const frmImage* key, const QPointer<frmImage>& window);
     void afterEffect(frmImage& window);
     void pollCustomValue(frmImage& window);

@@ -182,10 +182,8 @@ void frmImage::buildMenus()
     m_mnuEffects = m_menuBar->addMenu(QStringLiteral("&Effects"));
     host.buildEffectsMenu(*this, m_mnuEffects);
     m_mnuSelection = m_mnuEffects->addMenu(QStringLiteral("&Selection"));
-    add(m_mnuSelection, QStringLiteral("&Chop"), {}, [this] {
-        m_effectWord = QStringLiteral("crop");
-        m_windows.host().applyEffect(*this);
-    });
+    add(m_mnuSelection, QStringLiteral("&Chop"), {},
+        [this] { m_windows.host().applyEffect(*this, QStringLiteral("crop")); });
     ks::ShowMenu(m_mnuSelection, false);
     ks::ShowMenu(m_mnuEffects, false);
     m_mnuEnhancement = m_menuBar->addMenu(QStringLiteral("&Enhancement"));
@@ -243,16 +241,13 @@ void frmImage::applyViewCodes()
     m_imagX->setFitMode(codes.fitMode);
 }
 
-void frmImage::OpenFile(const QString& FileName)
+void frmImage::OpenFile(const QString& FileName, const QString& suffix)
 {
     QPointer<frmImage> alive(this);
     // Hold the picture still while it loads. The image's painting switch, not the window's:
     // a top-level window with updates off stops being repainted under a window manager
     // once the skin re-creates its native window.
     m_imagX->setPainting(false);
-    letEventsRun();
-    if (!alive)
-        return;
     m_tag = FileName;
     applyViewCodes();
     m_imagX->setFileName(FileName);
@@ -266,18 +261,17 @@ void frmImage::OpenFile(const QString& FileName)
             m_imagX->setFileName(FileName);
         }
     }
-    setCaption(ks::FileNamePart(m_imagX->fileName()));
+    setCaption(ks::FileNamePart(m_imagX->fileName()) + suffix);
     if (m_mnuMain->isChecked())
         m_state.DefaultImageCaption = caption();
     if (!quickView())
         m_windows.RefreshWindowList(0);
+    // The window settles (shown, resized) before the picture is fitted into it. Another open
+    // may reach this window meanwhile, or close it; that one's tag and caption then stand.
     letEventsRun();
     if (!alive)
         return;
     layoutNow();
-    letEventsRun();
-    if (!alive)
-        return;
     m_imagX->setPainting(true);
     m_imagX->refresh();
 }

@@ -58,8 +58,8 @@ public:
     // ---- effects, saving, printing, merge, wallpaper ----
     // Fills the "&Effects" menu (its "&Selection" submenu is the window's own).
     virtual void buildEffectsMenu(frmImage&, QMenu*) {}
-    // Runs the effect word stored in the window.
-    virtual void applyEffect(frmImage&) {}
+    // Runs an effect word of the effect table on the window.
+    virtual void applyEffect(frmImage&, const QString& word) { (void)word; }
     // Saves the window's image under name, or asks for a name when it is empty. False when
     // nothing was written (the dialog cancelled, or a failure already told to the user).
     virtual bool saveFile(frmImage&, const QString& name)

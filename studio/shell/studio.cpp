@@ -270,8 +270,6 @@ void Studio::openQuickView(const QString& path)
     if (!window)
         return;
     window->OpenFile(path);
-    window->setTag(path);
-    window->setCaption(ks::FileNamePart(path));
     // The window placed itself, centred at half the screen, when it loaded.
     window->show();
     window->RefreshFull();

@@ -123,9 +123,9 @@ void StudioImageHost::buildEffectsMenu(frmImage& window, QMenu* menu)
     m_effects.buildEffectsMenu(window, menu);
 }
 
-void StudioImageHost::applyEffect(frmImage& window)
+void StudioImageHost::applyEffect(frmImage& window, const QString& word)
 {
-    m_effects.ApplyEffect(window);
+    m_effects.ApplyEffect(window, word);
 }
 
 void StudioImageHost::openMerge(frmImage& window)

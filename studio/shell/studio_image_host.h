@@ -48,7 +48,7 @@ public:
     void setWallpaper(frmImage& window, int style) override;
     QString imagePassword() override;
     void buildEffectsMenu(frmImage& window, QMenu* menu) override;
-    void applyEffect(frmImage& window) override;
+    void applyEffect(frmImage& window, const QString& word) override;
     void openMerge(frmImage& window) override;
     bool mergeOpen() override;
     void unloadMerge() override;

@@ -53,7 +53,10 @@ public:
     {
         effects->buildEffectsMenu(window, menu);
     }
-    void applyEffect(frmImage& window) override { effects->ApplyEffect(window); }
+    void applyEffect(frmImage& window, const QString& word) override
+    {
+        effects->ApplyEffect(window, word);
+    }
 };
 
 ks::frmValue* OpenPrompt()
@@ -177,7 +180,6 @@ void ImageEffectsTest::anEffectMarksOnceAndIsOneUndoStep()
     QCOMPARE(m_host->busyText, QStringLiteral("Appling Image Effact"));
     waitForEffect(window);
     QCOMPARE(window->caption(), QStringLiteral("S_mark.png (0 of 0)"));
-    QCOMPARE(window->effectWord(), QStringLiteral("negative"));
     QCOMPARE(m_listRefreshes, 1);
 
     window->actionFor(QStringLiteral("&Flip"))->trigger();

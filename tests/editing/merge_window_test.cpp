@@ -44,7 +44,10 @@ public:
     {
         effects->buildEffectsMenu(window, menu);
     }
-    void applyEffect(frmImage& window) override { effects->ApplyEffect(window); }
+    void applyEffect(frmImage& window, const QString& word) override
+    {
+        effects->ApplyEffect(window, word);
+    }
     void openMerge(frmImage& window) override
     {
         effects->applyWord(window, QStringLiteral("merge"));

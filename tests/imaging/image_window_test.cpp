@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -102,6 +103,8 @@ private Q_SLOTS:
     void cleanup();
 
     void firstFileOpensAWindowThenTheSecondReplacesIt();
+    void eachOpenTellsTheWindowListOnce_data();
+    void eachOpenTellsTheWindowListOnce();
     void anOpenArrivingMeanwhileLeavesOneSuffix_data();
     void anOpenArrivingMeanwhileLeavesOneSuffix();
     void changedReceivingWindowIsLeftAlone();
@@ -215,6 +218,36 @@ void ImageWindowTest::anOpenArrivingMeanwhileLeavesOneSuffix_data()
         QTest::addRow("same file, %d", hops) << QStringLiteral("a.png") << hops;
         QTest::addRow("another file, %d", hops) << QStringLiteral("b.png") << hops;
     }
+}
+
+void ImageWindowTest::eachOpenTellsTheWindowListOnce_data()
+{
+    QTest::addColumn<bool>("newWindow");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("count");
+    QTest::newRow("the receiving window") << false << 0 << 0;
+    QTest::newRow("a new window") << true << 0 << 0;
+    QTest::newRow("from a list") << false << 3 << 12;
+}
+
+void ImageWindowTest::eachOpenTellsTheWindowListOnce()
+{
+    QFETCH(bool, newWindow);
+    QFETCH(int, position);
+    QFETCH(int, count);
+    const QString first = makeImage(QStringLiteral("first.png"));
+    const QString second = makeImage(QStringLiteral("second.png"));
+    open(first);
+    QSignalSpy refreshes(m_openWindows.get(), &OpenWindows::windowListChanged);
+    OpenImage(*m_windows, second, newWindow, position, count);
+    QCOMPARE(refreshes.count(), 1);
+    QCOMPARE(m_windows->loaded().size(), newWindow ? 2 : 1);
+    frmImage* window = m_windows->loaded().constLast();
+    const QString caption = QStringLiteral("second.png") + PositionSuffix(position, count);
+    QCOMPARE(window->tag(), second);
+    QCOMPARE(window->caption(), caption);
+    QCOMPARE(m_state.DefaultImageCaption, caption);
+    QCOMPARE(m_openWindows->windowListCaptions().constLast(), caption);
 }
 
 void ImageWindowTest::anOpenArrivingMeanwhileLeavesOneSuffix()
