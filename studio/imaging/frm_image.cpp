@@ -1,6 +1,7 @@
 #include "frm_image.h"
 
 #include "frm_full.h"
+#include "image_saving.h"
 #include "image_window_context.h"
 #include "image_window_host.h"
 #include "image_window_rules.h"
@@ -202,11 +203,11 @@ void frmImage::buildMenus()
     QMenu* options = m_menuBar->addMenu(QStringLiteral("&Options"));
     QMenu* wallpaper = options->addMenu(QStringLiteral("&Set As Wallpaper"));
     add(wallpaper, QStringLiteral("S&tretch"), QKeySequence(Qt::CTRL | Qt::Key_W),
-        [this] { m_windows.host().setWallpaper(*this, 0); });
+        [this] { m_windows.saving().setWallpaper(*m_imagX, 0); });
     add(wallpaper, QStringLiteral("&Center"), {},
-        [this] { m_windows.host().setWallpaper(*this, 1); });
+        [this] { m_windows.saving().setWallpaper(*m_imagX, 1); });
     add(wallpaper, QStringLiteral("&Tiled"), {},
-        [this] { m_windows.host().setWallpaper(*this, 2); });
+        [this] { m_windows.saving().setWallpaper(*m_imagX, 2); });
 
     m_mnuWindows = m_menuBar->addMenu(QStringLiteral("&Windows"));
     m_mnuMain = m_mnuWindows->addAction(QStringLiteral("Use as Defualt"));
@@ -253,7 +254,7 @@ void frmImage::OpenFile(const QString& FileName, const QString& suffix)
     m_imagX->setFileName(FileName);
     if (m_imagX->locked()) {
         // A protected file: opened with the password asked for; a wrong one shows the message.
-        const QString password = m_windows.host().imagePassword();
+        const QString password = m_windows.saving().askOpenPassword().value_or(QString());
         if (!alive)
             return;
         if (!password.isEmpty()) {
@@ -422,12 +423,17 @@ void frmImage::selectWindowItem(int index)
 
 bool frmImage::SaveFile(const QString& name)
 {
-    return m_windows.host().saveFile(*this, name);
+    const QString written = m_windows.saving().saveFile(*m_imagX, name);
+    if (written.isEmpty())
+        return false;
+    // The window now shows the file as written, under its name.
+    OpenFile(written);
+    return true;
 }
 
 void frmImage::PrintImage()
 {
-    m_windows.host().printImage(*this);
+    m_windows.saving().printImage(*m_imagX, caption());
 }
 
 void frmImage::closeEvent(QCloseEvent* event)

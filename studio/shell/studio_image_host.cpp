@@ -98,26 +98,6 @@ void StudioImageHost::rereadFileViewerFolder()
         viewer->RefreshList();
 }
 
-bool StudioImageHost::saveFile(frmImage& window, const QString& name)
-{
-    return m_saving.saveFile(window, name);
-}
-
-void StudioImageHost::printImage(frmImage& window)
-{
-    m_saving.printImage(window);
-}
-
-void StudioImageHost::setWallpaper(frmImage& window, int style)
-{
-    m_saving.setWallpaper(window, style);
-}
-
-QString StudioImageHost::imagePassword()
-{
-    return m_saving.askOpenPassword().value_or(QString());
-}
-
 void StudioImageHost::buildEffectsMenu(frmImage& window, QMenu* menu)
 {
     m_effects.buildEffectsMenu(window, menu);

@@ -2,7 +2,6 @@
 // The shell's side of the image windows: what they ask of the studio, answered by the shell's
 // services.
 
-#include "studio/imaging/image_saving.h"
 #include "studio/imaging/image_window_host.h"
 
 namespace pixmoor {
@@ -22,8 +21,7 @@ public:
                     WindowArranger& arranger, CommandInterpreter& interpreter,
                     ShellTargets& targets, ImageEffects& effects, ImageMerge& merge)
         : m_state(state), m_door(door), m_tools(tools), m_arranger(arranger),
-          m_interpreter(interpreter), m_targets(targets), m_saving(*this), m_effects(effects),
-          m_merge(merge)
+          m_interpreter(interpreter), m_targets(targets), m_effects(effects), m_merge(merge)
     {
     }
 
@@ -42,11 +40,6 @@ public:
     bool fileViewerOpen() override;
     bool thumbnailViewOpen() override;
     void rereadFileViewerFolder() override;
-    // Saving, printing and wallpaper are the saving unit's.
-    bool saveFile(frmImage& window, const QString& name) override;
-    void printImage(frmImage& window) override;
-    void setWallpaper(frmImage& window, int style) override;
-    QString imagePassword() override;
     void buildEffectsMenu(frmImage& window, QMenu* menu) override;
     void applyEffect(frmImage& window, const QString& word) override;
     void openMerge(frmImage& window) override;
@@ -62,7 +55,6 @@ private:
     WindowArranger& m_arranger;
     CommandInterpreter& m_interpreter;
     ShellTargets& m_targets;
-    ImageSaving m_saving;
     ImageEffects& m_effects;
     ImageMerge& m_merge;
 };
