@@ -1,6 +1,8 @@
 #include "image_effects.h"
 
+#include "editing_host.h"
 #include "effect_table.h"
+#include "image_merge.h"
 #include "studio/imaging/frm_image.h"
 #include "studio/imaging/image_window_rules.h"
 #include "suite/menu_switch.h"
@@ -43,8 +45,8 @@ bool InMenu(const EffectRow& row)
 
 } // namespace
 
-ImageEffects::ImageEffects(EffectServices services, QObject* parent)
-    : QObject(parent), m_services(std::move(services))
+ImageEffects::ImageEffects(EditingHost& host, ImageMerge& merge, QObject* parent)
+    : QObject(parent), m_host(host), m_merge(merge)
 {
 }
 
@@ -104,8 +106,7 @@ void ImageEffects::ApplyEffect(frmImage& window, const QString& word)
     if (row && row->kind == EffectKind::Crop && band.isEmpty())
         return; // nothing to chop: the image stays as it is, unmarked
 
-    if (m_services.runBusy)
-        m_services.runBusy(QString::fromLatin1(kBusyText));
+    m_host.runBusy(QString::fromLatin1(kBusyText));
     if (!row) {
         afterEffect(window);
         return;
@@ -119,8 +120,7 @@ void ImageEffects::ApplyEffect(frmImage& window, const QString& word)
         afterEffect(window);
         return;
     case EffectKind::Merge:
-        if (m_services.openMerge)
-            m_services.openMerge(window);
+        m_merge.open(window);
         afterEffect(window);
         return;
     case EffectKind::Operation:
@@ -183,8 +183,8 @@ void ImageEffects::finish(const frmImage* key, const QPointer<frmImage>& window)
     if (window) {
         window->layoutNow();
         afterEffect(*window);
-    } else if (m_running.isEmpty() && m_services.stopBusy) {
-        m_services.stopBusy();
+    } else if (m_running.isEmpty()) {
+        m_host.stopBusy();
     }
     Q_EMIT effectFinished(window.data());
     if (!window)
@@ -211,17 +211,16 @@ void ImageEffects::whenFree(frmImage& window, std::function<void()> work)
 
 void ImageEffects::afterEffect(frmImage& window)
 {
-    if (window.mergeTimer().isActive() && m_services.targetChanged)
-        m_services.targetChanged(window);
+    if (window.mergeTimer().isActive())
+        m_merge.targetChanged(window);
     const QString mark = QLatin1String(kChangedMark);
     if (!window.caption().startsWith(mark)) {
         window.setCaption(mark + window.caption());
-        if (m_services.refreshWindowList)
-            m_services.refreshWindowList();
+        m_host.refreshWindowList();
     }
     // Another window's effect may still be working: the animation runs until the last ends.
-    if (m_running.isEmpty() && m_services.stopBusy)
-        m_services.stopBusy();
+    if (m_running.isEmpty())
+        m_host.stopBusy();
 }
 
 void ImageEffects::askCustomRotation(frmImage& window)

@@ -1,7 +1,8 @@
 #pragma once
-// The shell's side of the image windows: what they ask of the studio, answered by the shell's
-// services.
+// The shell's side of the image windows and of the editing: what they ask of the studio,
+// answered by the shell's services.
 
+#include "studio/editing/editing_host.h"
 #include "studio/imaging/image_window_host.h"
 
 namespace pixmoor {
@@ -9,6 +10,7 @@ namespace pixmoor {
 class CommandInterpreter;
 class ImageEffects;
 class ImageMerge;
+class ImageWindowSet;
 class StudioDoor;
 class ToolWindows;
 class WindowArranger;
@@ -57,6 +59,29 @@ private:
     ShellTargets& m_targets;
     ImageEffects& m_effects;
     ImageMerge& m_merge;
+};
+
+class StudioEditingHost : public EditingHost {
+public:
+    StudioEditingHost(StudioState& state, StudioDoor& door, CommandInterpreter& interpreter)
+        : m_state(state), m_door(door), m_interpreter(interpreter)
+    {
+    }
+    // The image windows are made after the editing that works on them.
+    void setImageWindows(ImageWindowSet& windows) { m_windows = &windows; }
+
+    void runBusy(const QString& text) override;
+    void stopBusy() override;
+    void refreshWindowList() override;
+    QWidget* mainWindow() override;
+    void keyCommand(int qtKey, Qt::KeyboardModifiers modifiers) override;
+    frmImage* newImageWindow() override;
+
+private:
+    StudioState& m_state;
+    StudioDoor& m_door;
+    CommandInterpreter& m_interpreter;
+    ImageWindowSet* m_windows = nullptr;
 };
 
 } // namespace pixmoor
