@@ -51,7 +51,6 @@ public:
     // ---- browsing ----
     virtual bool fileViewerOpen() { return false; }
     virtual bool slideShowRunning() { return false; }
-    virtual bool thumbnailViewOpen() { return false; }
     // After a save: the file viewer reads its folder again, and its fill reloads the thumbnails.
     // The saving asks it, and the main window to own its dialogs.
     virtual void rereadFileViewerFolder() {}

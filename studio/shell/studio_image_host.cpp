@@ -110,11 +110,6 @@ bool StudioImageHost::fileViewerOpen()
     return m_state.FileViewerOpen;
 }
 
-bool StudioImageHost::thumbnailViewOpen()
-{
-    return m_state.ThumbnailViewOpen;
-}
-
 void StudioImageHost::rereadFileViewerFolder()
 {
     // A viewer not made yet has no folder to read; asking for one would make it.

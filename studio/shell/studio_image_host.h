@@ -40,7 +40,6 @@ public:
     bool closingAllImages() override;
     void endQuickView() override;
     bool fileViewerOpen() override;
-    bool thumbnailViewOpen() override;
     void rereadFileViewerFolder() override;
     void buildEffectsMenu(frmImage& window, QMenu* menu) override;
     void applyEffect(frmImage& window, const QString& word) override;
