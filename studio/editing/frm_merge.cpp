@@ -1,5 +1,6 @@
 #include "frm_merge.h"
 
+#include "editing_host.h"
 #include "merge_keys.h"
 #include "range_tool.h"
 #include "studio/studio_state.h"
@@ -56,10 +57,10 @@ QStringList BlendTypeNames()
             QStringLiteral("Horiz. to Center"), QStringLiteral("Horiz. from Center")};
 }
 
-frmMerge::frmMerge(StudioState& state, QWidget* owner,
-                   std::function<void(int, Qt::KeyboardModifiers)> keyCommand)
-    : QWidget(owner, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint),
-      m_state(state), m_keyCommand(std::move(keyCommand))
+frmMerge::frmMerge(StudioState& state, EditingHost& host)
+    : QWidget(host.mainWindow(),
+              Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint),
+      m_state(state), m_host(host)
 {
     setObjectName(QStringLiteral("frmMerge"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -333,8 +334,7 @@ void frmMerge::watchMouse(ImagingControl* box, int thumbnail)
 
 void frmMerge::keyPressEvent(QKeyEvent* event)
 {
-    if (m_keyCommand)
-        m_keyCommand(event->key(), event->modifiers());
+    m_host.keyCommand(event->key(), event->modifiers());
     event->accept();
 }
 

@@ -11,7 +11,6 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
-#include <functional>
 
 class QComboBox;
 class QGroupBox;
@@ -24,6 +23,7 @@ class uButton;
 
 namespace pixmoor {
 
+class EditingHost;
 class RangeTool;
 struct StudioState;
 
@@ -35,8 +35,8 @@ QStringList BlendTypeNames();
 class frmMerge : public QWidget, public ks::SkinnedWindow {
     Q_OBJECT
 public:
-    frmMerge(StudioState& state, QWidget* owner,
-             std::function<void(int qtKey, Qt::KeyboardModifiers)> keyCommand);
+    // Owned by the host's main window; the keys it lets through go to the host.
+    frmMerge(StudioState& state, EditingHost& host);
     ~frmMerge() override;
 
     void RefreshFull() override;
@@ -92,7 +92,7 @@ private:
     void watchMouse(ks::platform::ImagingControl* box, int thumbnail);
 
     StudioState& m_state;
-    std::function<void(int, Qt::KeyboardModifiers)> m_keyCommand;
+    EditingHost& m_host;
     ks::platform::CaptionSkin m_skin;
     QString m_tag;
     bool m_imageDone = false;

@@ -1,6 +1,8 @@
 #include "image_effects.h"
 
+#include "editing_host.h"
 #include "effect_table.h"
+#include "image_merge.h"
 #include "studio/imaging/frm_image.h"
 #include "studio/imaging/image_window_rules.h"
 #include "suite/menu_switch.h"
@@ -43,8 +45,8 @@ bool InMenu(const EffectRow& row)
 
 } // namespace
 
-ImageEffects::ImageEffects(EffectServices services, QObject* parent)
-    : QObject(parent), m_services(std::move(services))
+ImageEffects::ImageEffects(EditingHost& host, ImageMerge& merge, QObject* parent)
+    : QObject(parent), m_host(host), m_merge(merge)
 {
 }
 
@@ -75,8 +77,7 @@ bool ImageEffects::applyWord(frmImage& window, const QString& word)
     const EffectRow* row = FindEffect(word);
     if (!row)
         return false;
-    window.setEffectWord(QString::fromLatin1(row->word));
-    ApplyEffect(window);
+    ApplyEffect(window, QString::fromLatin1(row->word));
     return true;
 }
 
@@ -85,7 +86,7 @@ bool ImageEffects::running(const frmImage& window) const
     return m_running.contains(&window);
 }
 
-void ImageEffects::ApplyEffect(frmImage& window)
+void ImageEffects::ApplyEffect(frmImage& window, const QString& word)
 {
     // The window takes no second effect while one works on its image.
     if (running(window))
@@ -99,15 +100,13 @@ void ImageEffects::ApplyEffect(frmImage& window)
     else
         control->setEffectArea(false);
 
-    const QString word = window.effectWord();
     if (word.isEmpty())
         return;
     const EffectRow* row = FindEffect(word);
     if (row && row->kind == EffectKind::Crop && band.isEmpty())
         return; // nothing to chop: the image stays as it is, unmarked
 
-    if (m_services.runBusy)
-        m_services.runBusy(QString::fromLatin1(kBusyText));
+    m_host.runBusy(QString::fromLatin1(kBusyText));
     if (!row) {
         afterEffect(window);
         return;
@@ -121,19 +120,17 @@ void ImageEffects::ApplyEffect(frmImage& window)
         afterEffect(window);
         return;
     case EffectKind::Merge:
-        if (m_services.openMerge)
-            m_services.openMerge(window);
+        m_merge.open(window);
         afterEffect(window);
         return;
     case EffectKind::Operation:
-        start(window);
+        start(window, *row);
         return;
     }
 }
 
-void ImageEffects::start(frmImage& window)
+void ImageEffects::start(frmImage& window, const EffectRow& row)
 {
-    const EffectRow* row = FindEffect(window.effectWord());
     ImagingControl* control = window.ImagX();
     ImageDocument& document = control->document();
     EffectInputs inputs;
@@ -141,7 +138,7 @@ void ImageEffects::start(frmImage& window)
     inputs.softenLevel = document.level(ImageDocument::Level::Soften);
     inputs.mosaicLevel = document.level(ImageDocument::Level::Mosaic);
     inputs.customValue = window.customValue();
-    if (row->source == EffectArgs::ClientSize) {
+    if (row.source == EffectArgs::ClientSize) {
         // The control fills the client area, which the tiled picture then covers.
         if (QWidget* client = control->parentWidget()) {
             control->setGeometry(client->rect());
@@ -149,13 +146,13 @@ void ImageEffects::start(frmImage& window)
             inputs.clientHeight = client->height();
         }
     }
-    if (!EffectRuns(*row, inputs) || !document.hasImage()) {
+    if (!EffectRuns(row, inputs) || !document.hasImage()) {
         afterEffect(window);
         return;
     }
-    const QList<double> args = EffectArguments(*row, inputs);
-    const ks::platform::ImageOp op = row->op;
-    const std::optional<ImageDocument::Level> raised = RaisedLevel(row->source);
+    const QList<double> args = EffectArguments(row, inputs);
+    const ks::platform::ImageOp op = row.op;
+    const std::optional<ImageDocument::Level> raised = RaisedLevel(row.source);
     const ImageDocument::OperationJob job = document.beginOperation();
 
     QPointer<frmImage> target(&window);
@@ -186,8 +183,8 @@ void ImageEffects::finish(const frmImage* key, const QPointer<frmImage>& window)
     if (window) {
         window->layoutNow();
         afterEffect(*window);
-    } else if (m_running.isEmpty() && m_services.stopBusy) {
-        m_services.stopBusy();
+    } else if (m_running.isEmpty()) {
+        m_host.stopBusy();
     }
     Q_EMIT effectFinished(window.data());
     if (!window)
@@ -214,22 +211,20 @@ void ImageEffects::whenFree(frmImage& window, std::function<void()> work)
 
 void ImageEffects::afterEffect(frmImage& window)
 {
-    if (window.mergeTimer().isActive() && m_services.targetChanged)
-        m_services.targetChanged(window);
+    if (window.mergeTimer().isActive())
+        m_merge.targetChanged(window);
     const QString mark = QLatin1String(kChangedMark);
     if (!window.caption().startsWith(mark)) {
         window.setCaption(mark + window.caption());
-        if (m_services.refreshWindowList)
-            m_services.refreshWindowList();
+        m_host.refreshWindowList();
     }
     // Another window's effect may still be working: the animation runs until the last ends.
-    if (m_running.isEmpty() && m_services.stopBusy)
-        m_services.stopBusy();
+    if (m_running.isEmpty())
+        m_host.stopBusy();
 }
 
 void ImageEffects::askCustomRotation(frmImage& window)
 {
-    window.setEffectWord(QStringLiteral("rotateany"));
     ks::frmValue* prompt = ks::ShowValuePrompt(QStringLiteral("90"));
     auto* poll = window.findChild<QTimer*>(QLatin1String(kPollName));
     if (!poll) {
@@ -270,7 +265,7 @@ void ImageEffects::pollCustomValue(frmImage& window)
     m_asking.remove(&window);
     window.setCustomValue(QString::number(value));
     value = 0;
-    ApplyEffect(window);
+    ApplyEffect(window, QStringLiteral("rotateany"));
 }
 
 } // namespace pixmoor

@@ -22,31 +22,23 @@ class frmValue;
 
 namespace pixmoor {
 
+class EditingHost;
+class ImageMerge;
 class frmImage;
-
-// What the effects ask of the rest of the studio; an empty function does nothing.
-struct EffectServices {
-    std::function<void(const QString& text)> runBusy;
-    std::function<void()> stopBusy;
-    // Rebuilds the window list with no window left out.
-    std::function<void()> refreshWindowList;
-    // The merge window: open it (or give it the focus) with the window as its target, and
-    // tell it that the target's picture changed.
-    std::function<void(frmImage& window)> openMerge;
-    std::function<void(frmImage& window)> targetChanged;
-};
+struct EffectRow;
 
 class ImageEffects : public QObject {
     Q_OBJECT
 public:
-    explicit ImageEffects(EffectServices services, QObject* parent = nullptr);
+    // The merge opens for the "merge" word and hears of an effect on its target.
+    ImageEffects(EditingHost& host, ImageMerge& merge, QObject* parent = nullptr);
     ~ImageEffects() override;
 
     // Every item of the effect table that belongs in the menu, in table order.
     void buildEffectsMenu(frmImage& window, QMenu* menu);
-    // The window's effect routine: runs the effect word stored in the window.
-    void ApplyEffect(frmImage& window);
-    // Stores the word and runs it; false for a word that is not an effect.
+    // The window's effect routine: runs the effect word on the window.
+    void ApplyEffect(frmImage& window, const QString& word);
+    // Runs the word; false for a word that is not an effect.
     bool applyWord(frmImage& window, const QString& word);
     // "Rotate Custome...": asks for the angle; the poll applies it.
     void askCustomRotation(frmImage& window);
@@ -63,12 +55,13 @@ Q_SIGNALS:
     void effectFinished(QObject* window);
 
 private:
-    void start(frmImage& window);
+    void start(frmImage& window, const EffectRow& row);
     void finish(const frmImage* key, const QPointer<frmImage>& window);
     void afterEffect(frmImage& window);
     void pollCustomValue(frmImage& window);
 
-    EffectServices m_services;
+    EditingHost& m_host;
+    ImageMerge& m_merge;
     QHash<const frmImage*, QPointer<frmImage>> m_running;
     QHash<const frmImage*, QPointer<ks::frmValue>> m_asking;
     QHash<const frmImage*, QList<std::function<void()>>> m_waiting; // custom rotations being asked

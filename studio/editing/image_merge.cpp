@@ -1,5 +1,6 @@
 #include "image_merge.h"
 
+#include "editing_host.h"
 #include "frm_merge.h"
 #include "platform/image_blend.h"
 #include "studio/imaging/frm_image.h"
@@ -16,11 +17,8 @@ namespace pixmoor {
 
 using ks::platform::ImagingControl;
 
-ImageMerge::ImageMerge(StudioState& state, std::function<QWidget*()> owner,
-                       std::function<void(int, Qt::KeyboardModifiers)> keyCommand,
-                       std::function<frmImage*()> newImageWindow, QObject* parent)
-    : QObject(parent), m_state(state), m_owner(std::move(owner)),
-      m_keyCommand(std::move(keyCommand)), m_newImageWindow(std::move(newImageWindow))
+ImageMerge::ImageMerge(StudioState& state, EditingHost& host, QObject* parent)
+    : QObject(parent), m_state(state), m_host(host)
 {
     ImagingControl::setBlender([](const QImage& base, const QImage& incoming,
                                   const ImagingControl::MergeSettings& settings) {
@@ -46,7 +44,7 @@ void ImageMerge::open(frmImage& target)
         m_window->activateWindow();
         return;
     }
-    m_window = new frmMerge(m_state, m_owner ? m_owner() : nullptr, m_keyCommand);
+    m_window = new frmMerge(m_state, m_host);
     connect(m_window, &frmMerge::zoomPressed, this, &ImageMerge::showZoom);
     connect(m_window, &frmMerge::zoomReleased, this, &ImageMerge::closeZoom);
     m_window->show();
@@ -63,14 +61,14 @@ void ImageMerge::open(frmImage& target)
 
 void ImageMerge::showZoom(ImagingControl* box)
 {
-    if (m_zoom || !box || !m_newImageWindow)
+    if (m_zoom || !box)
+        return;
+    m_zoom = m_host.newImageWindow();
+    if (!m_zoom)
         return;
     // The zoom window is no pick.
     m_pickingBeforeZoom = m_state.MergePicking;
     m_state.MergePicking = false;
-    m_zoom = m_newImageWindow();
-    if (!m_zoom)
-        return;
     m_zoom->setZoomView(true);
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QPoint corner = screen ? screen->availableGeometry().topLeft() : QPoint();

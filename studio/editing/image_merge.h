@@ -8,7 +8,6 @@
 
 #include <QObject>
 #include <QPointer>
-#include <functional>
 
 class QImage;
 class QString;
@@ -16,6 +15,7 @@ class QWidget;
 
 namespace pixmoor {
 
+class EditingHost;
 class frmImage;
 class frmMerge;
 struct StudioState;
@@ -23,11 +23,7 @@ struct StudioState;
 class ImageMerge : public QObject {
     Q_OBJECT
 public:
-    // owner: the window that owns the merge window (the main window), null for none.
-    // newImageWindow makes a loaded, hidden image window (the zoom window).
-    ImageMerge(StudioState& state, std::function<QWidget*()> owner,
-               std::function<void(int qtKey, Qt::KeyboardModifiers)> keyCommand,
-               std::function<frmImage*()> newImageWindow, QObject* parent = nullptr);
+    ImageMerge(StudioState& state, EditingHost& host, QObject* parent = nullptr);
     ~ImageMerge() override;
 
     // "&Merge Images": the merge window gets the focus when open, else opens for the target.
@@ -53,9 +49,7 @@ public:
 
 private:
     StudioState& m_state;
-    std::function<QWidget*()> m_owner;
-    std::function<void(int, Qt::KeyboardModifiers)> m_keyCommand;
-    std::function<frmImage*()> m_newImageWindow;
+    EditingHost& m_host;
     QPointer<frmImage> m_zoom;
     bool m_pickingBeforeZoom = false;
     QPointer<frmMerge> m_window;

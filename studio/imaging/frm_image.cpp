@@ -1,6 +1,7 @@
 #include "frm_image.h"
 
 #include "frm_full.h"
+#include "image_saving.h"
 #include "image_window_context.h"
 #include "image_window_host.h"
 #include "image_window_rules.h"
@@ -183,10 +184,8 @@ void frmImage::buildMenus()
     m_mnuEffects = m_menuBar->addMenu(QStringLiteral("&Effects"));
     host.buildEffectsMenu(*this, m_mnuEffects);
     m_mnuSelection = m_mnuEffects->addMenu(QStringLiteral("&Selection"));
-    add(m_mnuSelection, QStringLiteral("&Chop"), {}, [this] {
-        m_effectWord = QStringLiteral("crop");
-        m_windows.host().applyEffect(*this);
-    });
+    add(m_mnuSelection, QStringLiteral("&Chop"), {},
+        [this] { m_windows.host().applyEffect(*this, QStringLiteral("crop")); });
     ks::ShowMenu(m_mnuSelection, false);
     ks::ShowMenu(m_mnuEffects, false);
     m_mnuEnhancement = m_menuBar->addMenu(QStringLiteral("&Enhancement"));
@@ -205,11 +204,11 @@ void frmImage::buildMenus()
     QMenu* options = m_menuBar->addMenu(QStringLiteral("&Options"));
     QMenu* wallpaper = options->addMenu(QStringLiteral("&Set As Wallpaper"));
     add(wallpaper, QStringLiteral("S&tretch"), QKeySequence(Qt::CTRL | Qt::Key_W),
-        [this] { m_windows.host().setWallpaper(*this, 0); });
+        [this] { m_windows.saving().setWallpaper(*m_imagX, 0); });
     add(wallpaper, QStringLiteral("&Center"), {},
-        [this] { m_windows.host().setWallpaper(*this, 1); });
+        [this] { m_windows.saving().setWallpaper(*m_imagX, 1); });
     add(wallpaper, QStringLiteral("&Tiled"), {},
-        [this] { m_windows.host().setWallpaper(*this, 2); });
+        [this] { m_windows.saving().setWallpaper(*m_imagX, 2); });
 
     m_mnuWindows = m_menuBar->addMenu(QStringLiteral("&Windows"));
     m_mnuMain = m_mnuWindows->addAction(QStringLiteral("Use as Defualt"));
@@ -244,22 +243,19 @@ void frmImage::applyViewCodes()
     m_imagX->setFitMode(codes.fitMode);
 }
 
-void frmImage::OpenFile(const QString& FileName)
+void frmImage::OpenFile(const QString& FileName, const QString& suffix)
 {
     QPointer<frmImage> alive(this);
     // Hold the picture still while it loads. The image's painting switch, not the window's:
     // a top-level window with updates off stops being repainted under a window manager
     // once the skin re-creates its native window.
     m_imagX->setPainting(false);
-    letEventsRun();
-    if (!alive)
-        return;
     m_tag = FileName;
     applyViewCodes();
     m_imagX->setFileName(FileName);
     if (m_imagX->locked()) {
         // A protected file: opened with the password asked for; a wrong one shows the message.
-        const QString password = m_windows.host().imagePassword();
+        const QString password = m_windows.saving().askOpenPassword().value_or(QString());
         if (!alive)
             return;
         if (!password.isEmpty()) {
@@ -267,18 +263,17 @@ void frmImage::OpenFile(const QString& FileName)
             m_imagX->setFileName(FileName);
         }
     }
-    setCaption(ks::FileNamePart(m_imagX->fileName()));
+    setCaption(ks::FileNamePart(m_imagX->fileName()) + suffix);
     if (m_mnuMain->isChecked())
         m_state.DefaultImageCaption = caption();
     if (!quickView())
         m_windows.RefreshWindowList(0);
+    // The window settles (shown, resized) before the picture is fitted into it. Another open
+    // may reach this window meanwhile, or close it; that one's tag and caption then stand.
     letEventsRun();
     if (!alive)
         return;
     layoutNow();
-    letEventsRun();
-    if (!alive)
-        return;
     m_imagX->setPainting(true);
     m_imagX->refresh();
 }
@@ -429,12 +424,17 @@ void frmImage::selectWindowItem(int index)
 
 bool frmImage::SaveFile(const QString& name)
 {
-    return m_windows.host().saveFile(*this, name);
+    const QString written = m_windows.saving().saveFile(*m_imagX, name);
+    if (written.isEmpty())
+        return false;
+    // The window now shows the file as written, under its name.
+    OpenFile(written);
+    return true;
 }
 
 void frmImage::PrintImage()
 {
-    m_windows.host().printImage(*this);
+    m_windows.saving().printImage(*m_imagX, caption());
 }
 
 void frmImage::closeEvent(QCloseEvent* event)

@@ -28,7 +28,9 @@ public:
     frmImage(ImageWindowContext& windows, int windowNumber);
     ~frmImage() override;
 
-    void OpenFile(const QString& FileName);
+    // Shows the file: the one place that sets the window's tag, its caption (the file's name
+    // with suffix), the default caption and tells the window list, once per open.
+    void OpenFile(const QString& FileName, const QString& suffix = QString());
     void RefreshFull() override;
     void ExitFull();
     void EnterFull();
@@ -46,8 +48,6 @@ public:
     const QString& tag() const { return m_tag; } // the image's path, or its Untitled name
     void setTag(const QString& tag) { m_tag = tag; }
     ks::platform::ImagingControl* ImagX() const { return m_imagX; }
-    QString effectWord() const { return m_effectWord; } // the effect the menus asked for
-    void setEffectWord(const QString& word) { m_effectWord = word; }
     QString customValue() const { return m_customValue; } // the custom rotation's angle
     void setCustomValue(const QString& value) { m_customValue = value; }
     bool isUsedAsDefault() const;                 // "Use as Defualt" is checked
@@ -102,7 +102,6 @@ private:
     StudioState& m_state;
     int m_number;
     QString m_tag;
-    QString m_effectWord;
     QString m_customValue;
     ks::platform::ImagingControl* m_imagX = nullptr;
     QTimer m_keyThrottle; // at most one key command per tick

@@ -102,18 +102,10 @@ void OpenImage(ImageWindowSet& windows, const QString& path, bool& newWindow, in
     QPointer<frmImage> guard(target);
     if (!target->isVisible())
         target->show();
-    target->setTag(path);
-    // OpenFile holds the picture still while it loads, by the image's painting switch.
-    target->OpenFile(path);
-    // OpenFile lets events run: another open may have reached this window meanwhile and
-    // captioned it; the suffix belongs to the file shown, once.
+    target->OpenFile(path, PositionSuffix(position, count));
+    // OpenFile lets events run: the window may have closed, or another open reached it.
     if (!guard || target->tag() != path)
         return;
-    target->setCaption(ks::FileNamePart(target->ImagX()->fileName()) +
-                       PositionSuffix(position, count));
-    if (target->isUsedAsDefault())
-        state.DefaultImageCaption = target->caption();
-    windows.RefreshWindowList(0);
     host.refreshTaskBar();
     if (host.fileViewerOpen() && !host.slideShowRunning()) {
         target->raise();

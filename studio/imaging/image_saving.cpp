@@ -1,8 +1,8 @@
 #include "image_saving.h"
 
-#include "frm_image.h"
 #include "image_saving_rules.h"
 #include "image_window_host.h"
+#include "platform/imaging.h"
 #include "studio/common/saving_keys.h"
 #include "studio/common/wallpaper_routine.h"
 #include "suite/app_identity.h"
@@ -68,12 +68,12 @@ ImageSaving::ImageSaving(ImageWindowHost& host) : m_host(host)
     };
 }
 
-bool ImageSaving::saveFile(frmImage& window, const QString& name)
+QString ImageSaving::saveFile(ks::platform::ImagingControl& image, const QString& name)
 {
-    ks::platform::ImagingControl* control = window.ImagX();
+    ks::platform::ImagingControl* control = &image;
     if (!control->hasImage()) {
         m_host.showMessage(QStringLiteral("There is no image to save."), QString());
-        return false;
+        return {};
     }
     QString target = name;
     if (target.isEmpty()) {
@@ -82,7 +82,7 @@ bool ImageSaving::saveFile(frmImage& window, const QString& name)
         target = m_fileDialog(QtFilters(SaveFilterText()),
                               current.isEmpty() ? ks::AddSeparator(folder) : current);
         if (target.isEmpty())
-            return false; // cancelled: nothing is written
+            return {}; // cancelled: nothing is written
         m_lastFolder = ks::FolderPart(target);
     }
     QString password;
@@ -91,7 +91,7 @@ bool ImageSaving::saveFile(frmImage& window, const QString& name)
         target = ProtectedSaveName(target);
         const std::optional<QString> answer = askNewPassword();
         if (!answer)
-            return false;
+            return {};
         password = *answer;
     }
     control->setSaveFileName(target);
@@ -103,18 +103,17 @@ bool ImageSaving::saveFile(frmImage& window, const QString& name)
     if (!written) {
         // The window keeps its caption, Tag and changed mark: the image is not saved.
         m_host.showMessage(control->lastSaveError(), QString());
-        return false;
+        return {};
     }
     m_host.rereadFileViewerFolder();
-    // The window now shows the file as written, under its name.
+    // The window opens the file as written; a protected one with the password just given.
     control->setOpenPassword(password);
-    window.OpenFile(target);
-    return true;
+    return target;
 }
 
-void ImageSaving::printImage(frmImage& window)
+void ImageSaving::printImage(ks::platform::ImagingControl& image, const QString& title)
 {
-    ks::platform::ImagingControl* control = window.ImagX();
+    ks::platform::ImagingControl* control = &image;
     if (!control->hasImage())
         return;
     const double twips = ks::platform::ImagingControl::twipsPerPixel();
@@ -125,7 +124,7 @@ void ImageSaving::printImage(frmImage& window)
     // A letter page with quarter-inch margins leaves the 8 by 10.5 inches the geometry uses.
     printer.setPageSize(QPageSize(QPageSize::Letter));
     printer.setPageMargins(QMarginsF(0.25, 0.25, 0.25, 0.25), QPageLayout::Inch);
-    printer.setDocName(window.caption());
+    printer.setDocName(title);
     QPainter painter;
     if (!ks::ConfigurePrintTarget(printer) || !painter.begin(&printer)) {
         m_host.showMessage(ks::kPrinterErrorMessage, QString());
@@ -136,21 +135,21 @@ void ImageSaving::printImage(frmImage& window)
         m_host.showMessage(ks::kPrinterErrorMessage, QString());
 }
 
-QString ImageSaving::saveWallpaperCopy(frmImage& window)
+QString ImageSaving::saveWallpaperCopy(ks::platform::ImagingControl& image)
 {
     // Written straight from the picture: the window's own file, save name and caption stay.
     QString error;
-    const QString path = SaveWallpaperCopy(window.ImagX()->picture(), &error);
+    const QString path = SaveWallpaperCopy(image.picture(), &error);
     if (path.isEmpty())
         m_host.showMessage(error, QString());
     return path;
 }
 
-void ImageSaving::setWallpaper(frmImage& window, int style)
+void ImageSaving::setWallpaper(ks::platform::ImagingControl& image, int style)
 {
-    if (!window.ImagX()->hasImage())
+    if (!image.hasImage())
         return;
-    const QString path = saveWallpaperCopy(window);
+    const QString path = saveWallpaperCopy(image);
     QString error;
     if (!path.isEmpty() && !SetWallpaper(path, style, &error))
         m_host.showMessage(error, QString());

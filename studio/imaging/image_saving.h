@@ -1,16 +1,19 @@
 #pragma once
-// Saving, printing and wallpaper of an image window. The studio's answer to the window's
-// saveFile, printImage and setWallpaper; the dialogs are functions so that tests can answer
-// them without a person.
+// Saving, printing and wallpaper of an image window's picture, called by the window itself;
+// one per set of image windows. The dialogs are functions so that tests can answer them
+// without a person.
 
 #include <QString>
 #include <functional>
 #include <optional>
 
+namespace ks::platform {
+class ImagingControl;
+}
+
 namespace pixmoor {
 
 class ImageWindowHost;
-class frmImage;
 
 class ImageSaving {
 public:
@@ -27,16 +30,16 @@ public:
     void setFileDialog(FileDialog dialog) { m_fileDialog = std::move(dialog); }
     void setPasswordPrompt(PasswordPrompt prompt) { m_passwordPrompt = std::move(prompt); }
 
-    // Writes the window's image to name, or to a name chosen in the save dialog when name is
-    // empty. True only when the file was written; a failure is shown to the user and leaves
-    // the window's caption, Tag and changed mark as they were.
-    bool saveFile(frmImage& window, const QString& name);
+    // Writes the image to name, or to a name chosen in the save dialog when name is empty.
+    // The name written; empty when nothing was (cancelled, or a failure shown to the user), so
+    // that the window keeps its caption, Tag and changed mark.
+    QString saveFile(ks::platform::ImagingControl& image, const QString& name);
     // Prints the image centred on one page of the default printer (or KELBRIN_PRINT_PDF).
-    void printImage(frmImage& window);
+    void printImage(ks::platform::ImagingControl& image, const QString& title);
     // Writes the image as the wallpaper bitmap; empty (the user told) when it cannot.
-    QString saveWallpaperCopy(frmImage& window);
+    QString saveWallpaperCopy(ks::platform::ImagingControl& image);
     // style: 0 stretch, 1 centre, 2 tiled.
-    void setWallpaper(frmImage& window, int style);
+    void setWallpaper(ks::platform::ImagingControl& image, int style);
 
     // Asks for the password of a protected file; nullopt when cancelled.
     std::optional<QString> askOpenPassword();

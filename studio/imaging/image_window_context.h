@@ -1,11 +1,12 @@
 #pragma once
 // What an image window asks of the set of image windows it belongs to: the program-wide
-// state, the studio's side, the window list and the one full-screen surface.
+// state, the studio's side, its saving, the window list and the one full-screen surface.
 
 #include <QStringList>
 
 namespace pixmoor {
 
+class ImageSaving;
 class ImageWindowHost;
 class frmFull;
 struct StudioState;
@@ -14,6 +15,8 @@ class ImageWindowContext {
 public:
     virtual StudioState& state() = 0;
     virtual ImageWindowHost& host() = 0;
+    // Saving, printing and wallpaper, shared by the windows of the set.
+    virtual ImageSaving& saving() = 0;
 
     // Reports the window list again, leaving out the window with the number except.
     virtual void RefreshWindowList(int except = 0) = 0;

@@ -51,27 +51,15 @@ public:
     // ---- browsing ----
     virtual bool fileViewerOpen() { return false; }
     virtual bool slideShowRunning() { return false; }
-    virtual bool thumbnailViewOpen() { return false; }
     // After a save: the file viewer reads its folder again, and its fill reloads the thumbnails.
+    // The saving asks it, and the main window to own its dialogs.
     virtual void rereadFileViewerFolder() {}
 
-    // ---- effects, saving, printing, merge, wallpaper ----
+    // ---- effects and merge ----
     // Fills the "&Effects" menu (its "&Selection" submenu is the window's own).
     virtual void buildEffectsMenu(frmImage&, QMenu*) {}
-    // Runs the effect word stored in the window.
-    virtual void applyEffect(frmImage&) {}
-    // Saves the window's image under name, or asks for a name when it is empty. False when
-    // nothing was written (the dialog cancelled, or a failure already told to the user).
-    virtual bool saveFile(frmImage&, const QString& name)
-    {
-        (void)name;
-        return false;
-    }
-    virtual void printImage(frmImage&) {}
-    // The password of a protected image being opened; empty when the user cancelled.
-    virtual QString imagePassword() { return {}; }
-    // style: 0 stretch, 1 centre, 2 tiled.
-    virtual void setWallpaper(frmImage&, int style) { (void)style; }
+    // Runs an effect word of the effect table on the window.
+    virtual void applyEffect(frmImage&, const QString& word) { (void)word; }
     virtual void openMerge(frmImage&) {}
     virtual bool mergeOpen() { return false; }
     virtual void unloadMerge() {}

@@ -8,7 +8,7 @@
 namespace pixmoor {
 
 ImageWindowSet::ImageWindowSet(StudioState& state, ImageWindowHost& host, OpenWindows& openWindows)
-    : m_state(state), m_host(host), m_openWindows(openWindows)
+    : m_state(state), m_host(host), m_saving(host), m_openWindows(openWindows)
 {
 }
 

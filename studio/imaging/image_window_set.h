@@ -2,6 +2,7 @@
 // The image windows of one studio process: made here in load order (the window model hears
 // of each), numbered with a process-wide counter, and the one full-screen surface they share.
 
+#include "image_saving.h"
 #include "image_window_context.h"
 #include "studio/studio_state.h"
 
@@ -25,6 +26,7 @@ public:
 
     StudioState& state() override { return m_state; }
     ImageWindowHost& host() override { return m_host; }
+    ImageSaving& saving() override { return m_saving; }
     OpenWindows& openWindows() { return m_openWindows; }
 
     // A new image window, loaded (placed, skinned) but not shown; null during shutdown.
@@ -52,6 +54,7 @@ public:
 private:
     StudioState& m_state;
     ImageWindowHost& m_host;
+    ImageSaving m_saving;
     OpenWindows& m_openWindows;
     QList<QPointer<frmImage>> m_windows;
     QPointer<frmFull> m_full;

@@ -73,21 +73,14 @@ Studio::Studio(StudioState& state, ks::InstanceLock* lock, QString ownCommandLin
       m_keyPreview(std::make_unique<KeyPreview>([this](int keyCode, int shiftState) {
           m_interpreter->KeyToCommand(keyCode, shiftState);
       })),
-      m_merge(std::make_unique<ImageMerge>(
-          state, [this]() -> QWidget* { return m_imageHost->mainWindow(); },
-          [this](int key, Qt::KeyboardModifiers modifiers) {
-              m_imageHost->keyCommand(key, modifiers);
-          },
-          [this] { return m_imageWindows->create(); })),
-      m_effects(std::make_unique<ImageEffects>(EffectServices{
-          [this](const QString& text) { m_imageHost->runBusy(text); },
-          [this] { m_imageHost->stopBusy(); }, [this] { m_imageWindows->RefreshWindowList(0); },
-          [this](frmImage& window) { m_merge->open(window); },
-          [this](frmImage& window) { m_merge->targetChanged(window); }})),
+      m_editingHost(std::make_unique<StudioEditingHost>(state, *this, *m_interpreter)),
+      m_merge(std::make_unique<ImageMerge>(state, *m_editingHost)),
+      m_effects(std::make_unique<ImageEffects>(*m_editingHost, *m_merge)),
       m_imageHost(std::make_unique<StudioImageHost>(
           state, *this, *m_tools, *m_arranger, *m_interpreter, m_targets, *m_effects, *m_merge)),
       m_imageWindows(std::make_unique<ImageWindowSet>(state, *m_imageHost, *m_windows))
 {
+    m_editingHost->setImageWindows(*m_imageWindows);
     installTargets();
 }
 
@@ -270,8 +263,6 @@ void Studio::openQuickView(const QString& path)
     if (!window)
         return;
     window->OpenFile(path);
-    window->setTag(path);
-    window->setCaption(ks::FileNamePart(path));
     // The window placed itself, centred at half the screen, when it loaded.
     window->show();
     window->RefreshFull();

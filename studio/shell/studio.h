@@ -29,6 +29,7 @@ class ImageWindowSet;
 class KeyPreview;
 class OpenWindows;
 class SiblingPrograms;
+class StudioEditingHost;
 class StudioImageHost;
 class frmMain;
 class frmSplash;
@@ -89,6 +90,7 @@ private:
     std::unique_ptr<WindowArranger> m_arranger;
     std::unique_ptr<CommandInterpreter> m_interpreter;
     std::unique_ptr<KeyPreview> m_keyPreview;
+    std::unique_ptr<StudioEditingHost> m_editingHost;
     std::unique_ptr<ImageMerge> m_merge;
     std::unique_ptr<ImageEffects> m_effects;
     std::unique_ptr<StudioImageHost> m_imageHost;

@@ -7,17 +7,43 @@
 #include "shell_targets.h"
 #include "studio/editing/image_effects.h"
 #include "studio/editing/image_merge.h"
+#include "studio/imaging/image_window_set.h"
 #include "studio/studio_state.h"
 #include "studio_door.h"
 #include "tool_windows.h"
 #include "window_arranger.h"
 
 namespace pixmoor {
+namespace {
+
+// In quick view there is no main window, and asking for one would load it.
+QWidget* loadedMainWindow(const StudioState& state, StudioDoor& door)
+{
+    return state.StudioLoaded ? door.mainWindow() : nullptr;
+}
+
+void runBusyOf(const StudioState& state, StudioDoor& door, const QString& text)
+{
+    if (state.StudioLoaded)
+        door.mainWindow()->RunAni2(text);
+}
+
+void stopBusyOf(const StudioState& state, StudioDoor& door)
+{
+    if (state.StudioLoaded)
+        door.mainWindow()->StopAni2();
+}
+
+void keyToCommand(CommandInterpreter& interpreter, int qtKey, Qt::KeyboardModifiers modifiers)
+{
+    interpreter.KeyToCommand(VirtualKeyFromQt(qtKey, modifiers), ShiftStateFromQt(modifiers));
+}
+
+} // namespace
 
 QWidget* StudioImageHost::mainWindow()
 {
-    // In quick view there is no main window, and asking for one would load it.
-    return m_state.StudioLoaded ? m_door.mainWindow() : nullptr;
+    return loadedMainWindow(m_state, m_door);
 }
 
 QRect StudioImageHost::imageWindowRect()
@@ -46,19 +72,17 @@ void StudioImageHost::refreshTaskBar()
 
 void StudioImageHost::keyCommand(int qtKey, Qt::KeyboardModifiers modifiers)
 {
-    m_interpreter.KeyToCommand(VirtualKeyFromQt(qtKey, modifiers), ShiftStateFromQt(modifiers));
+    keyToCommand(m_interpreter, qtKey, modifiers);
 }
 
 void StudioImageHost::runBusy(const QString& text)
 {
-    if (m_state.StudioLoaded)
-        m_door.mainWindow()->RunAni2(text);
+    runBusyOf(m_state, m_door, text);
 }
 
 void StudioImageHost::stopBusy()
 {
-    if (m_state.StudioLoaded)
-        m_door.mainWindow()->StopAni2();
+    stopBusyOf(m_state, m_door);
 }
 
 void StudioImageHost::startStudio()
@@ -86,11 +110,6 @@ bool StudioImageHost::fileViewerOpen()
     return m_state.FileViewerOpen;
 }
 
-bool StudioImageHost::thumbnailViewOpen()
-{
-    return m_state.ThumbnailViewOpen;
-}
-
 void StudioImageHost::rereadFileViewerFolder()
 {
     // A viewer not made yet has no folder to read; asking for one would make it.
@@ -98,34 +117,14 @@ void StudioImageHost::rereadFileViewerFolder()
         viewer->RefreshList();
 }
 
-bool StudioImageHost::saveFile(frmImage& window, const QString& name)
-{
-    return m_saving.saveFile(window, name);
-}
-
-void StudioImageHost::printImage(frmImage& window)
-{
-    m_saving.printImage(window);
-}
-
-void StudioImageHost::setWallpaper(frmImage& window, int style)
-{
-    m_saving.setWallpaper(window, style);
-}
-
-QString StudioImageHost::imagePassword()
-{
-    return m_saving.askOpenPassword().value_or(QString());
-}
-
 void StudioImageHost::buildEffectsMenu(frmImage& window, QMenu* menu)
 {
     m_effects.buildEffectsMenu(window, menu);
 }
 
-void StudioImageHost::applyEffect(frmImage& window)
+void StudioImageHost::applyEffect(frmImage& window, const QString& word)
 {
-    m_effects.ApplyEffect(window);
+    m_effects.ApplyEffect(window, word);
 }
 
 void StudioImageHost::openMerge(frmImage& window)
@@ -152,6 +151,37 @@ void StudioImageHost::mergeTakeFile(const QString& path)
 void StudioImageHost::mergeTakePicture(const QImage& picture)
 {
     m_merge.takePicture(picture);
+}
+
+void StudioEditingHost::runBusy(const QString& text)
+{
+    runBusyOf(m_state, m_door, text);
+}
+
+void StudioEditingHost::stopBusy()
+{
+    stopBusyOf(m_state, m_door);
+}
+
+void StudioEditingHost::refreshWindowList()
+{
+    if (m_windows)
+        m_windows->RefreshWindowList(0);
+}
+
+QWidget* StudioEditingHost::mainWindow()
+{
+    return loadedMainWindow(m_state, m_door);
+}
+
+void StudioEditingHost::keyCommand(int qtKey, Qt::KeyboardModifiers modifiers)
+{
+    keyToCommand(m_interpreter, qtKey, modifiers);
+}
+
+frmImage* StudioEditingHost::newImageWindow()
+{
+    return m_windows ? m_windows->create() : nullptr;
 }
 
 } // namespace pixmoor

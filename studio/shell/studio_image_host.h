@@ -1,8 +1,8 @@
 #pragma once
-// The shell's side of the image windows: what they ask of the studio, answered by the shell's
-// services.
+// The shell's side of the image windows and of the editing: what they ask of the studio,
+// answered by the shell's services.
 
-#include "studio/imaging/image_saving.h"
+#include "studio/editing/editing_host.h"
 #include "studio/imaging/image_window_host.h"
 
 namespace pixmoor {
@@ -10,6 +10,7 @@ namespace pixmoor {
 class CommandInterpreter;
 class ImageEffects;
 class ImageMerge;
+class ImageWindowSet;
 class StudioDoor;
 class ToolWindows;
 class WindowArranger;
@@ -22,8 +23,7 @@ public:
                     WindowArranger& arranger, CommandInterpreter& interpreter,
                     ShellTargets& targets, ImageEffects& effects, ImageMerge& merge)
         : m_state(state), m_door(door), m_tools(tools), m_arranger(arranger),
-          m_interpreter(interpreter), m_targets(targets), m_saving(*this), m_effects(effects),
-          m_merge(merge)
+          m_interpreter(interpreter), m_targets(targets), m_effects(effects), m_merge(merge)
     {
     }
 
@@ -40,15 +40,9 @@ public:
     bool closingAllImages() override;
     void endQuickView() override;
     bool fileViewerOpen() override;
-    bool thumbnailViewOpen() override;
     void rereadFileViewerFolder() override;
-    // Saving, printing and wallpaper are the saving unit's.
-    bool saveFile(frmImage& window, const QString& name) override;
-    void printImage(frmImage& window) override;
-    void setWallpaper(frmImage& window, int style) override;
-    QString imagePassword() override;
     void buildEffectsMenu(frmImage& window, QMenu* menu) override;
-    void applyEffect(frmImage& window) override;
+    void applyEffect(frmImage& window, const QString& word) override;
     void openMerge(frmImage& window) override;
     bool mergeOpen() override;
     void unloadMerge() override;
@@ -62,9 +56,31 @@ private:
     WindowArranger& m_arranger;
     CommandInterpreter& m_interpreter;
     ShellTargets& m_targets;
-    ImageSaving m_saving;
     ImageEffects& m_effects;
     ImageMerge& m_merge;
+};
+
+class StudioEditingHost : public EditingHost {
+public:
+    StudioEditingHost(StudioState& state, StudioDoor& door, CommandInterpreter& interpreter)
+        : m_state(state), m_door(door), m_interpreter(interpreter)
+    {
+    }
+    // The image windows are made after the editing that works on them.
+    void setImageWindows(ImageWindowSet& windows) { m_windows = &windows; }
+
+    void runBusy(const QString& text) override;
+    void stopBusy() override;
+    void refreshWindowList() override;
+    QWidget* mainWindow() override;
+    void keyCommand(int qtKey, Qt::KeyboardModifiers modifiers) override;
+    frmImage* newImageWindow() override;
+
+private:
+    StudioState& m_state;
+    StudioDoor& m_door;
+    CommandInterpreter& m_interpreter;
+    ImageWindowSet* m_windows = nullptr;
 };
 
 } // namespace pixmoor

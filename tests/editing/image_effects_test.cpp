@@ -4,8 +4,10 @@
 
 #include "../imaging/imaging_fixtures.h"
 #include "studio/common/open_windows.h"
+#include "studio/editing/editing_host.h"
 #include "studio/editing/effect_table.h"
 #include "studio/editing/image_effects.h"
+#include "studio/editing/image_merge.h"
 #include "studio/imaging/frm_image.h"
 #include "studio/imaging/image_open.h"
 #include "studio/imaging/image_window_host.h"
@@ -30,7 +32,7 @@ using ks::platform::ImagingControl;
 namespace {
 
 // The studio's side: effects go to a real ImageEffects; the busy animation is counted.
-class EffectsHost : public ImageWindowHost {
+class EffectsHost : public ImageWindowHost, public EditingHost {
 public:
     ImageEffects* effects = nullptr;
     ImageWindowSet* windows = nullptr;
@@ -49,11 +51,16 @@ public:
         busyText = text;
     }
     void stopBusy() override { ++busyStops; }
+    void refreshWindowList() override { ++listRefreshes; }
+    int listRefreshes = 0;
     void buildEffectsMenu(frmImage& window, QMenu* menu) override
     {
         effects->buildEffectsMenu(window, menu);
     }
-    void applyEffect(frmImage& window) override { effects->ApplyEffect(window); }
+    void applyEffect(frmImage& window, const QString& word) override
+    {
+        effects->ApplyEffect(window, word);
+    }
 };
 
 ks::frmValue* OpenPrompt()
@@ -95,24 +102,19 @@ private:
     QTemporaryDir m_dir;
     StudioState m_state;
     std::unique_ptr<EffectsHost> m_host;
+    std::unique_ptr<ImageMerge> m_merge;
     std::unique_ptr<ImageEffects> m_effects;
     std::unique_ptr<OpenWindows> m_openWindows;
     std::unique_ptr<ImageWindowSet> m_windows;
-    int m_listRefreshes = 0;
 };
 
 void ImageEffectsTest::init()
 {
     m_state = StudioState();
     m_state.StudioLoaded = true;
-    m_listRefreshes = 0;
     m_host = std::make_unique<EffectsHost>();
-    m_effects = std::make_unique<ImageEffects>(
-        EffectServices{[this](const QString& text) { m_host->runBusy(text); },
-                       [this] { m_host->stopBusy(); },
-                       [this] { ++m_listRefreshes; },
-                       {},
-                       {}});
+    m_merge = std::make_unique<ImageMerge>(m_state, *m_host);
+    m_effects = std::make_unique<ImageEffects>(*m_host, *m_merge);
     m_host->effects = m_effects.get();
     m_openWindows = std::make_unique<OpenWindows>();
     m_windows = std::make_unique<ImageWindowSet>(m_state, *m_host, *m_openWindows);
@@ -132,6 +134,7 @@ void ImageEffectsTest::cleanup()
     m_windows.reset();
     m_openWindows.reset();
     m_effects.reset();
+    m_merge.reset();
     m_host.reset();
 }
 
@@ -177,14 +180,13 @@ void ImageEffectsTest::anEffectMarksOnceAndIsOneUndoStep()
     QCOMPARE(m_host->busyText, QStringLiteral("Appling Image Effact"));
     waitForEffect(window);
     QCOMPARE(window->caption(), QStringLiteral("S_mark.png (0 of 0)"));
-    QCOMPARE(window->effectWord(), QStringLiteral("negative"));
-    QCOMPARE(m_listRefreshes, 1);
+    QCOMPARE(m_host->listRefreshes, 1);
 
     window->actionFor(QStringLiteral("&Flip"))->trigger();
     waitForEffect(window);
     // Marked once only; the window list needs no new report.
     QCOMPARE(window->caption(), QStringLiteral("S_mark.png (0 of 0)"));
-    QCOMPARE(m_listRefreshes, 1);
+    QCOMPARE(m_host->listRefreshes, 1);
     QCOMPARE(m_host->busyStarts, 2);
     QCOMPARE(m_host->busyStops, 2);
 

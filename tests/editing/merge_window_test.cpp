@@ -4,6 +4,7 @@
 
 #include "../imaging/imaging_fixtures.h"
 #include "studio/common/open_windows.h"
+#include "studio/editing/editing_host.h"
 #include "studio/editing/frm_merge.h"
 #include "studio/editing/image_effects.h"
 #include "studio/editing/image_merge.h"
@@ -44,7 +45,10 @@ public:
     {
         effects->buildEffectsMenu(window, menu);
     }
-    void applyEffect(frmImage& window) override { effects->ApplyEffect(window); }
+    void applyEffect(frmImage& window, const QString& word) override
+    {
+        effects->ApplyEffect(window, word);
+    }
     void openMerge(frmImage& window) override
     {
         effects->applyWord(window, QStringLiteral("merge"));
@@ -55,6 +59,17 @@ public:
     void mergeTakePicture(const QImage& picture) override { merge->takePicture(picture); }
     void endQuickView() override { ++quickViewEnds; }
     int quickViewEnds = 0;
+};
+
+// The editing's side: the merge window belongs to a stand-in main window, and the zoom window
+// is a real image window.
+class MergeEditingHost : public EditingHost {
+public:
+    QWidget* owner = nullptr;
+    ImageWindowSet* windows = nullptr;
+
+    QWidget* mainWindow() override { return owner; }
+    frmImage* newImageWindow() override { return windows ? windows->create() : nullptr; }
 };
 
 QColor Centre(frmImage* window)
@@ -101,6 +116,7 @@ private:
     QTemporaryDir m_dir;
     StudioState m_state;
     QWidget m_owner; // the main window the merge window belongs to
+    MergeEditingHost m_editingHost;
     std::unique_ptr<MergeHost> m_host;
     std::unique_ptr<ImageMerge> m_merge;
     std::unique_ptr<ImageEffects> m_effects;
@@ -116,19 +132,15 @@ void MergeWindowTest::init()
     m_state = StudioState();
     m_state.StudioLoaded = true;
     m_host = std::make_unique<MergeHost>();
-    m_merge = std::make_unique<ImageMerge>(
-        m_state, [this] { return &m_owner; }, nullptr, [this] { return m_windows->create(); });
-    m_effects = std::make_unique<ImageEffects>(
-        EffectServices{{},
-                       {},
-                       {},
-                       [this](frmImage& window) { m_merge->open(window); },
-                       [this](frmImage& window) { m_merge->targetChanged(window); }});
+    m_editingHost.owner = &m_owner;
+    m_merge = std::make_unique<ImageMerge>(m_state, m_editingHost);
+    m_effects = std::make_unique<ImageEffects>(m_editingHost, *m_merge);
     m_host->effects = m_effects.get();
     m_host->merge = m_merge.get();
     m_openWindows = std::make_unique<OpenWindows>();
     m_windows = std::make_unique<ImageWindowSet>(m_state, *m_host, *m_openWindows);
     m_host->windows = m_windows.get();
+    m_editingHost.windows = m_windows.get();
 }
 
 void MergeWindowTest::cleanup()

@@ -7,6 +7,7 @@
 #include "studio/imaging/frm_full.h"
 #include "studio/imaging/frm_image.h"
 #include "studio/imaging/image_open.h"
+#include "studio/imaging/image_saving.h"
 #include "studio/imaging/image_window_host.h"
 #include "studio/imaging/image_window_rules.h"
 #include "studio/imaging/image_window_set.h"
@@ -16,8 +17,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -33,8 +36,6 @@ namespace {
 class RecordingHost : public ImageWindowHost {
 public:
     bool closingAll = false;
-    bool saveSucceeds = false;
-    QStringList savedNames;
     QStringList mergeFiles;
     QList<int> keys;
     int quickViewEnds = 0;
@@ -47,14 +48,6 @@ public:
             OpenImage(*windows, path, newWindow, 0, 0);
     }
     bool closingAllImages() override { return closingAll; }
-    bool saveFile(frmImage& window, const QString& name) override
-    {
-        savedNames << name;
-        if (saveSucceeds)
-            window.setCaption(
-                window.caption().mid(window.caption().startsWith(QLatin1String("S_")) ? 2 : 0));
-        return saveSucceeds;
-    }
     void mergeTakeFile(const QString& path) override { mergeFiles << path; }
     void keyCommand(int qtKey, Qt::KeyboardModifiers) override { keys << qtKey; }
     void endQuickView() override { ++quickViewEnds; }
@@ -102,6 +95,8 @@ private Q_SLOTS:
     void cleanup();
 
     void firstFileOpensAWindowThenTheSecondReplacesIt();
+    void eachOpenTellsTheWindowListOnce_data();
+    void eachOpenTellsTheWindowListOnce();
     void anOpenArrivingMeanwhileLeavesOneSuffix_data();
     void anOpenArrivingMeanwhileLeavesOneSuffix();
     void changedReceivingWindowIsLeftAlone();
@@ -136,6 +131,8 @@ private:
     std::unique_ptr<RecordingHost> m_host;
     std::unique_ptr<OpenWindows> m_openWindows;
     std::unique_ptr<ImageWindowSet> m_windows;
+    QString m_chosen; // the save dialog's answer
+    int m_dialogs = 0;
 };
 
 void ImageWindowTest::initTestCase()
@@ -153,6 +150,12 @@ void ImageWindowTest::init()
     m_openWindows = std::make_unique<OpenWindows>();
     m_windows = std::make_unique<ImageWindowSet>(m_state, *m_host, *m_openWindows);
     m_host->windows = m_windows.get();
+    m_chosen.clear();
+    m_dialogs = 0;
+    m_windows->saving().setFileDialog([this](const QStringList&, const QString&) {
+        ++m_dialogs;
+        return m_chosen;
+    });
 }
 
 void ImageWindowTest::cleanup()
@@ -215,6 +218,36 @@ void ImageWindowTest::anOpenArrivingMeanwhileLeavesOneSuffix_data()
         QTest::addRow("same file, %d", hops) << QStringLiteral("a.png") << hops;
         QTest::addRow("another file, %d", hops) << QStringLiteral("b.png") << hops;
     }
+}
+
+void ImageWindowTest::eachOpenTellsTheWindowListOnce_data()
+{
+    QTest::addColumn<bool>("newWindow");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("count");
+    QTest::newRow("the receiving window") << false << 0 << 0;
+    QTest::newRow("a new window") << true << 0 << 0;
+    QTest::newRow("from a list") << false << 3 << 12;
+}
+
+void ImageWindowTest::eachOpenTellsTheWindowListOnce()
+{
+    QFETCH(bool, newWindow);
+    QFETCH(int, position);
+    QFETCH(int, count);
+    const QString first = makeImage(QStringLiteral("first.png"));
+    const QString second = makeImage(QStringLiteral("second.png"));
+    open(first);
+    QSignalSpy refreshes(m_openWindows.get(), &OpenWindows::windowListChanged);
+    OpenImage(*m_windows, second, newWindow, position, count);
+    QCOMPARE(refreshes.count(), 1);
+    QCOMPARE(m_windows->loaded().size(), newWindow ? 2 : 1);
+    frmImage* window = m_windows->loaded().constLast();
+    const QString caption = QStringLiteral("second.png") + PositionSuffix(position, count);
+    QCOMPARE(window->tag(), second);
+    QCOMPARE(window->caption(), caption);
+    QCOMPARE(m_state.DefaultImageCaption, caption);
+    QCOMPARE(m_openWindows->windowListCaptions().constLast(), caption);
 }
 
 void ImageWindowTest::anOpenArrivingMeanwhileLeavesOneSuffix()
@@ -345,39 +378,53 @@ void ImageWindowTest::unchangedWindowClosesWithoutAQuestion()
 void ImageWindowTest::closePromptAnswers_data()
 {
     QTest::addColumn<int>("button");
-    QTest::addColumn<bool>("saveSucceeds");
+    QTest::addColumn<bool>("fileGone");
+    QTest::addColumn<QString>("chosen"); // what the save dialog answers
     QTest::addColumn<bool>("closes");
-    QTest::addColumn<QStringList>("savedNames");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<int>("dialogs");
     QTest::newRow("Save writes the file it came from")
-        << 0 << true << true << QStringList{QStringLiteral("FILE")};
-    QTest::newRow("Save with the dialog cancelled keeps the window")
-        << 0 << false << false << QStringList{QStringLiteral("FILE")};
-    QTest::newRow("Save As asks for a name") << 1 << true << true << QStringList{QString()};
+        << 0 << false << QString() << true << QStringLiteral("FILE") << 0;
+    QTest::newRow("Save of a file gone asks; cancelled keeps the window")
+        << 0 << true << QString() << false << QString() << 1;
+    QTest::newRow("Save As asks for a name")
+        << 1 << false << QStringLiteral("as.png") << true << QStringLiteral("as.png") << 1;
     QTest::newRow("Save As cancelled keeps the window")
-        << 1 << false << false << QStringList{QString()};
-    QTest::newRow("Dont Save") << 2 << false << true << QStringList();
-    QTest::newRow("Cancel") << 3 << false << false << QStringList();
+        << 1 << false << QString() << false << QString() << 1;
+    QTest::newRow("Dont Save") << 2 << false << QString() << true << QString() << 0;
+    QTest::newRow("Cancel") << 3 << false << QString() << false << QString() << 0;
 }
 
 void ImageWindowTest::closePromptAnswers()
 {
     QFETCH(int, button);
-    QFETCH(bool, saveSucceeds);
+    QFETCH(bool, fileGone);
+    QFETCH(QString, chosen);
     QFETCH(bool, closes);
-    QFETCH(QStringList, savedNames);
+    QFETCH(QString, written);
+    QFETCH(int, dialogs);
 
     const QString path = makeImage(QStringLiteral("changed.png"));
     QPointer<frmImage> window = open(path);
     window->setCaption(QStringLiteral("S_") + window->caption());
-    m_host->saveSucceeds = saveSucceeds;
+    if (fileGone)
+        QVERIFY(QFile::remove(path));
+    if (!chosen.isEmpty())
+        m_chosen = m_dir.filePath(chosen);
+    const QString before = window->ImagX()->saveFileName();
     MessageAnswerer answerer;
     answerer.answer({button});
     const bool closed = window->close();
     QCOMPARE(closed, closes);
     QCOMPARE(answerer.texts, QStringList{SavePromptText(path)});
     QCOMPARE(answerer.buttonCounts, QList<int>{4});
-    savedNames.replaceInStrings(QStringLiteral("FILE"), path);
-    QCOMPARE(m_host->savedNames, savedNames);
+    QCOMPARE(m_dialogs, dialogs);
+    // The window is deleted later: what it wrote can still be read.
+    QVERIFY(window);
+    const QString expected = written == QLatin1String("FILE") ? path
+                             : written.isEmpty()              ? before
+                                                              : m_dir.filePath(written);
+    QCOMPARE(window->ImagX()->saveFileName(), expected);
     if (closes)
         QTRY_VERIFY(!window);
     else

@@ -173,7 +173,7 @@ void PrintWallpaperTest::wallpaperOnGsettingsDesktops()
     frmImage* window = m_w.open(path);
     window->setCaption(QStringLiteral("S_wall.png"));
     window->ImagX()->setSaveFileName(QStringLiteral("/kept/name.png"));
-    m_w.host->setWallpaper(*window, style);
+    m_w.windows->saving().setWallpaper(*window->ImagX(), style);
     QVERIFY2(m_w.host->messages.isEmpty(), qPrintable(m_w.host->messages.join(QLatin1Char('\n'))));
     const QString bitmap = ks::WindowsFolder(true) + QStringLiteral("Pixmoor.bmp");
     const ks::platform::DecodedImage written = ks::platform::DecodeImageFile(bitmap);
@@ -245,7 +245,7 @@ void PrintWallpaperTest::wallpaperWithoutADesktopSaysSo()
     for (const char* desktop : {"", "XFCE"}) {
         qputenv("XDG_CURRENT_DESKTOP", desktop);
         m_w.host->messages.clear();
-        m_w.host->setWallpaper(*window, 0);
+        m_w.windows->saving().setWallpaper(*window->ImagX(), 0);
         QCOMPARE(m_w.host->messages.size(), 1);
         QVERIFY2(m_w.host->messages.first().contains(QLatin1String("could not be set")),
                  qPrintable(m_w.host->messages.first()));

@@ -22,8 +22,6 @@ using namespace pixmoor;
 
 class SavingHost : public ImageWindowHost {
 public:
-    SavingHost() : saving(*this) {}
-    ImageSaving saving;
     QStringList messages;
     int answer = 0; // the button a message "presses"
     int viewerRereads = 0;
@@ -33,13 +31,6 @@ public:
         messages << text;
         return answer;
     }
-    bool saveFile(frmImage& window, const QString& name) override
-    {
-        return saving.saveFile(window, name);
-    }
-    void printImage(frmImage& window) override { saving.printImage(window); }
-    void setWallpaper(frmImage& window, int style) override { saving.setWallpaper(window, style); }
-    QString imagePassword() override { return saving.askOpenPassword().value_or(QString()); }
     void rereadFileViewerFolder() override { ++viewerRereads; }
 };
 
@@ -71,13 +62,13 @@ struct SavingWindows {
         prompts.clear();
         passwords.clear();
         password = QStringLiteral("secret");
-        host->saving.setFileDialog([this](const QStringList& offered, const QString& name) {
+        windows->saving().setFileDialog([this](const QStringList& offered, const QString& name) {
             filters = offered;
             proposed = name;
             return chosen;
         });
-        host->saving.setPasswordPrompt([this](const QString& title, const QString& prompt,
-                                              const QString& preset, bool hidden) {
+        windows->saving().setPasswordPrompt([this](const QString& title, const QString& prompt,
+                                                   const QString& preset, bool hidden) {
             prompts << title << prompt << preset << (hidden ? "hidden" : "shown");
             return passwords.isEmpty() ? password : passwords.takeFirst();
         });
