@@ -137,7 +137,7 @@ std::vector<uchar> NearestEntries(const QList<QRgb>& palette)
 // The palette moved to the average of the colours each entry stands for (a k-means step over
 // the shrunk copy), as libimagequant's own remapping does: after a few, a large area of one
 // colour gets that colour exactly rather than a dither of two near ones.
-constexpr int RefiningSteps = 4;
+constexpr int RefiningSteps = 2;
 
 QList<QRgb> Refined(const QList<QRgb>& palette, const QImage& counted)
 {
