@@ -473,6 +473,8 @@ QImage RunImageOp(ImageOp op, const QList<double>& args, const QImage& input)
         }
         if (QImage direct = opaque::WrittenOut(op, args, input); !direct.isNull())
             return direct;
+        if (QImage warped = warps::WarpedStored(op, args, input); !warped.isNull())
+            return warped;
         if (MovesPixelsOnly(op) || (WorksPerChannel(op) && moves::EveryPixelOpaque(input)))
             return RunOnStoredPixels(op, args, input);
         const VImage result = RunVips(op, args, vipsbridge::FromQImage(input));

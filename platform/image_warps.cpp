@@ -1,8 +1,12 @@
 #include "image_warps.h"
 
+#include "image_pixel_moves.h"
+#include "image_pixel_work.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -86,10 +90,10 @@ VImage Warp(const VImage& in, const VImage& coordinates, bool whiteOutside)
 
 // Each pixel comes from the same radius, turned by the angle (in degrees) the function gives
 // for that radius.
-VImage RadialWarp(const VImage& in, const std::function<double(double radius)>& turn)
+CoordinateRow RadialRow(int width, int height, const std::function<double(double radius)>& turn)
 {
-    const double cx = (in.width() - 1) / 2.0;
-    const double cy = (in.height() - 1) / 2.0;
+    const double cx = (width - 1) / 2.0;
+    const double cy = (height - 1) / 2.0;
     // The cosine and sine of the turn every quarter pixel of radius, read between entries
     // by linear interpolation: no trigonometry per pixel.
     constexpr double Steps = 4;
@@ -100,26 +104,91 @@ VImage RadialWarp(const VImage& in, const std::function<double(double radius)>& 
         (*table)[i * 2] = float(std::cos(angle));
         (*table)[i * 2 + 1] = float(std::sin(angle));
     }
-    const Hold hold(in.width(), in.height());
-    return Warp(in,
-                CoordinateImage(in.width(), in.height(),
-                                [=](int y, int left, int count, float* xy) {
-                                    const float* turns = table->data();
-                                    const auto dy = float(y - cy);
-                                    for (int i = 0; i < count; ++i, xy += 2) {
-                                        const auto dx = float(left + i - cx);
-                                        const float at =
-                                            std::sqrt(dx * dx + dy * dy) * float(Steps);
-                                        const auto entry = size_t(at);
-                                        const float part = at - float(entry);
-                                        const float* a = turns + entry * 2;
-                                        const float c = a[0] + (a[2] - a[0]) * part;
-                                        const float s = a[1] + (a[3] - a[1]) * part;
-                                        hold.write(xy, float(cx) + dx * c - dy * s,
-                                                   float(cy) + dx * s + dy * c);
-                                    }
-                                }),
-                false);
+    const Hold hold(width, height);
+    return [=](int y, int left, int count, float* xy) {
+        const float* turns = table->data();
+        const auto dy = float(y - cy);
+        for (int i = 0; i < count; ++i, xy += 2) {
+            const auto dx = float(left + i - cx);
+            const float at = std::sqrt(dx * dx + dy * dy) * float(Steps);
+            const auto entry = size_t(at);
+            const float part = at - float(entry);
+            const float* a = turns + entry * 2;
+            const float c = a[0] + (a[2] - a[0]) * part;
+            const float s = a[1] + (a[3] - a[1]) * part;
+            hold.write(xy, float(cx) + dx * c - dy * s, float(cy) + dx * s + dy * c);
+        }
+    };
+}
+
+CoordinateRow RippleRow(int width, int height, const QList<double>& args)
+{
+    const double amplitude = Arg(args, 0);
+    const double waves = std::max(1.0, Arg(args, 1, 1));
+    const int direction = int(Arg(args, 2));
+    const double wavelength = std::max(width, height) / waves;
+    // The sideways shift depends on the row only, the up-and-down one on the column only.
+    const auto shifts = [&](int count, bool used) {
+        std::vector<float> shift(size_t(count), 0.0f);
+        for (int i = 0; used && i < count; ++i)
+            shift[size_t(i)] = float(std::sin(i * 2 * std::numbers::pi / wavelength) * amplitude);
+        return shift;
+    };
+    auto acrossByRow = std::make_shared<std::vector<float>>(shifts(height, direction != 2));
+    auto downByColumn = std::make_shared<std::vector<float>>(shifts(width, direction != 1));
+    const Hold hold(width, height);
+    return [=](int y, int left, int count, float* xy) {
+        const float across = (*acrossByRow)[size_t(y)];
+        const float* down = downByColumn->data() + left;
+        for (int i = 0; i < count; ++i, xy += 2)
+            hold.write(xy, float(left + i) + across, float(y) + down[i]);
+    };
+}
+
+CoordinateRow TwistRow(int width, int height, const QList<double>& args)
+{
+    const double strength = Arg(args, 0) * 10.0;
+    const double rings = std::max(1.0, Arg(args, 1, 1));
+    const double reach = std::hypot(width, height) / 2;
+    return RadialRow(width, height, [&](double radius) {
+        return std::sin(Radians(radius * 180.0 * rings / reach)) * strength;
+    });
+}
+
+CoordinateRow SwirlRow(int width, int height, double degrees)
+{
+    // The full angle at the centre, falling off evenly to none at the corners.
+    const double reach = std::hypot(width, height) / 2;
+    return RadialRow(width, height, [&](double radius) { return (1 - radius / reach) * degrees; });
+}
+
+// Two bytes of a pixel (the first and third, or the second and fourth) weighed in 1/256
+// steps, each in its own 16-bit lane of one word: a weighted sum of two bytes stays below
+// 65 536.
+quint32 Between(quint32 a, quint32 b, quint32 weight)
+{
+    constexpr quint32 Lanes = 0x00FF00FFu;
+    return ((a * (256 - weight) + b * weight + 0x00800080u) >> 8) & Lanes;
+}
+
+// The pixel at (x, y) of a 32-bit picture, between its four neighbours in 1/256 steps: each
+// byte weighed alike, so any byte order and premultiplied or not.
+quint32 Bilinear(const uchar* bits, qsizetype bytesPerLine, int width, int height, float x, float y)
+{
+    constexpr quint32 Lanes = 0x00FF00FFu;
+    const int ix = int(x), iy = int(y);
+    const auto fx = quint32((x - float(ix)) * 256 + 0.5f);
+    const auto fy = quint32((y - float(iy)) * 256 + 0.5f);
+    const auto* top = reinterpret_cast<const quint32*>(bits + bytesPerLine * iy) + ix;
+    const auto* bottom = reinterpret_cast<const quint32*>(reinterpret_cast<const uchar*>(top) +
+                                                          (iy + 1 < height ? bytesPerLine : 0));
+    const int right = ix + 1 < width ? 1 : 0;
+    const quint32 even = Between(Between(top[0] & Lanes, top[right] & Lanes, fx),
+                                 Between(bottom[0] & Lanes, bottom[right] & Lanes, fx), fy);
+    const quint32 odd =
+        Between(Between((top[0] >> 8) & Lanes, (top[right] >> 8) & Lanes, fx),
+                Between((bottom[0] >> 8) & Lanes, (bottom[right] >> 8) & Lanes, fx), fy);
+    return even | (odd << 8);
 }
 
 } // namespace
@@ -131,47 +200,58 @@ VImage Coordinates(int width, int height)
 
 VImage Ripple(const VImage& in, const QList<double>& args)
 {
-    const double amplitude = Arg(args, 0);
-    const double waves = std::max(1.0, Arg(args, 1, 1));
-    const int direction = int(Arg(args, 2));
-    const double wavelength = std::max(in.width(), in.height()) / waves;
-    // The sideways shift depends on the row only, the up-and-down one on the column only.
-    const auto shifts = [&](int count, bool used) {
-        std::vector<float> shift(size_t(count), 0.0f);
-        for (int i = 0; used && i < count; ++i)
-            shift[size_t(i)] = float(std::sin(i * 2 * std::numbers::pi / wavelength) * amplitude);
-        return shift;
-    };
-    const std::vector<float> acrossByRow = shifts(in.height(), direction != 2);
-    const std::vector<float> downByColumn = shifts(in.width(), direction != 1);
-    const Hold hold(in.width(), in.height());
     return Warp(in,
-                CoordinateImage(in.width(), in.height(),
-                                [=](int y, int left, int count, float* xy) {
-                                    const float across = acrossByRow[size_t(y)];
-                                    const float* down = downByColumn.data() + left;
-                                    for (int i = 0; i < count; ++i, xy += 2)
-                                        hold.write(xy, float(left + i) + across,
-                                                   float(y) + down[i]);
-                                }),
+                CoordinateImage(in.width(), in.height(), RippleRow(in.width(), in.height(), args)),
                 false);
 }
 
 VImage Twist(const VImage& in, const QList<double>& args)
 {
-    const double strength = Arg(args, 0) * 10.0;
-    const double rings = std::max(1.0, Arg(args, 1, 1));
-    const double reach = std::hypot(in.width(), in.height()) / 2;
-    return RadialWarp(in, [&](double radius) {
-        return std::sin(Radians(radius * 180.0 * rings / reach)) * strength;
-    });
+    return Warp(in,
+                CoordinateImage(in.width(), in.height(), TwistRow(in.width(), in.height(), args)),
+                false);
 }
 
 VImage Swirl(const VImage& in, double degrees)
 {
-    // The full angle at the centre, falling off evenly to none at the corners.
-    const double reach = std::hypot(in.width(), in.height()) / 2;
-    return RadialWarp(in, [&](double radius) { return (1 - radius / reach) * degrees; });
+    return Warp(
+        in, CoordinateImage(in.width(), in.height(), SwirlRow(in.width(), in.height(), degrees)),
+        false);
+}
+
+QImage WarpedStored(ImageOp op, const QList<double>& args, const QImage& source)
+{
+    if (!moves::Stored32(source))
+        return {};
+    const int width = source.width();
+    const int height = source.height();
+    CoordinateRow row;
+    if (op == ImageOp::Ripple)
+        row = RippleRow(width, height, args);
+    else if (op == ImageOp::Twist)
+        row = TwistRow(width, height, args);
+    else if (op == ImageOp::Swirl)
+        row = SwirlRow(width, height, Arg(args, 0));
+    else
+        return {};
+    const uchar* bits = source.constBits();
+    const qsizetype bytesPerLine = source.bytesPerLine();
+    // By tiles of 64 x 64: a row of the result crosses the source slantwise, and tile by tile
+    // the source rows it reads stay in the cache.
+    return moves::NewByRows(source, width, height, [&](int first, int end, const auto& out) {
+        std::vector<float> xy(size_t(moves::Tile) * 2);
+        for (int left = 0; left < width; left += moves::Tile) {
+            const int count = std::min(moves::Tile, width - left);
+            for (int y = first; y < end; ++y) {
+                row(y, left, count, xy.data());
+                quint32* pixels = out(y) + left;
+                for (int i = 0; i < count; ++i)
+                    pixels[i] = Bilinear(bits, bytesPerLine, width, height, xy[size_t(i) * 2],
+                                         xy[size_t(i) * 2 + 1]);
+            }
+        }
+        return true;
+    });
 }
 
 VImage Perspective(const VImage& in, const QList<double>& args)
