@@ -1,6 +1,7 @@
 #pragma once
-// The effects that move pixels along computed coordinates (libvips mapim): ripple, twist,
-// swirl and perspective. Only image_operations.cpp includes this.
+// The effects that move pixels along computed coordinates: ripple, twist, swirl and
+// perspective, by libvips' mapim, and the first three by our own loop on 32-bit pixels. Only
+// image_operations.cpp includes this.
 
 #include "image_op.h"
 #include "imaging_vips.h"
