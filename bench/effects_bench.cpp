@@ -1,5 +1,7 @@
 // Every effect of the effects menu on a 12-megapixel photo, the operation alone, against the
 // nearest operation of the vips command-line tool and of ImageMagick's convert in the same run.
+// The vips tool has no ripple, twist or swirl: its mapim reads the same coordinates, worked
+// out beforehand; its colour depths are palette PNGs written without compression.
 // A peer's operation time is its time for the operation minus its time for a plain copy of
 // the same file. Prints one ratio per effect (ours / the fastest peer; goal: at most 1), then
 // the peak memory of one effect on a 24-megapixel image in image copies (goal: under 3).
@@ -14,6 +16,7 @@
 
 #include "bench_tools.h"
 #include "platform/image_operations.h"
+#include "platform/imaging_vips.h"
 #include "studio/editing/effect_table.h"
 
 #include <QCoreApplication>
@@ -28,8 +31,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 
 using namespace pixmoor;
 
@@ -128,8 +133,55 @@ QStringList Filled(QStringList arguments, const QString& in, const QString& out)
     return arguments;
 }
 
-Peer PeerFor(const QString& word, const QString& folder)
+// The source coordinates of a warp, worked out by libvips arithmetic and saved in its own
+// format, for `vips mapim` (the vips tool has no ripple, twist or swirl of its own); empty for
+// any other effect.
+QString CoordinateFile(const QString& word, const QList<double>& args, QSize size,
+                       const QString& folder)
 {
+    using vips::VImage;
+    if (!ks::platform::vipsbridge::Ready())
+        return {};
+    const VImage xy = VImage::xyz(size.width(), size.height()).cast(VIPS_FORMAT_FLOAT);
+    const VImage x = xy.extract_band(0);
+    const VImage y = xy.extract_band(1);
+    const double reach = std::hypot(size.width(), size.height()) / 2;
+    const auto radial = [&](const std::function<VImage(const VImage&)>& turn) {
+        const double cx = (size.width() - 1) / 2.0, cy = (size.height() - 1) / 2.0;
+        const VImage dx = x - cx, dy = y - cy;
+        const VImage radius = (dx * dx + dy * dy).pow(0.5);
+        const VImage angle = dy.atan2(dx) + turn(radius);
+        return (radius * angle.cos() + cx).bandjoin(radius * angle.sin() + cy);
+    };
+    VImage index;
+    if (word == QLatin1String("ripple")) {
+        const double wavelength = std::max(size.width(), size.height()) / args.value(1, 1);
+        index = (x + (y * (360.0 / wavelength)).sin() * args.value(0))
+                    .bandjoin(y + (x * (360.0 / wavelength)).sin() * args.value(0));
+    } else if (word == QLatin1String("twist")) {
+        index = radial([&](const VImage& r) {
+            return (r * (180.0 * args.value(1, 1) / reach)).sin() * (args.value(0) * 10);
+        });
+    } else if (word == QLatin1String("swirl")) {
+        index = radial([&](const VImage& r) { return (1 - r / reach) * args.value(0); });
+    } else {
+        return {};
+    }
+    const QString path = folder + QLatin1Char('/') + word + QStringLiteral(".v");
+    index.write_to_file(path.toLocal8Bit().constData());
+    return path;
+}
+
+Peer PeerFor(const QString& word, const QString& folder, const QString& coordinates)
+{
+    const QString png = folder + QStringLiteral("/out.png");
+    // A palette PNG of that depth, written with libimagequant, stored without compression.
+    auto palette = [&](const char* bits) {
+        return QStringList{"pngsave",       "IN", png,        "--palette", "--bitdepth", bits,
+                           "--compression", "0",  "--filter", "none"};
+    };
+    const QStringList mapim =
+        coordinates.isEmpty() ? QStringList{} : QStringList{"mapim", "IN", "OUT", coordinates};
     auto matrix = [&](const QString& name, const QString& text) {
         const QString path = folder + QLatin1Char('/') + name;
         QFile file(path);
@@ -163,22 +215,22 @@ Peer PeerFor(const QString& word, const QString& folder)
         {"median", {{"rank", "IN", "OUT", "3", "3", "4"}, {"-median", "3"}}},
         {"equalize", {{"hist_equal", "IN", "OUT"}, {"-equalize"}}},
         {"mosaic", {{"shrink", "IN", "OUT", "4", "4"}, {"-scale", "25%", "-scale", "400%"}}},
-        {"ripple", {{}, {"-wave", "10x200"}}},
+        {"ripple", {mapim, {"-wave", "10x200"}}},
         {"noise", {{}, {"+noise", "Gaussian"}}},
-        {"twist", {{}, {"-swirl", "40"}}},
+        {"twist", {mapim, {"-swirl", "40"}}},
         {"motionblur", {{"conv", "IN", "OUT", streak}, {"-motion-blur", "0x3+56"}}},
         {"perspective",
          {{},
           {"-distort", "Perspective",
            "0,0,500,0 4000,0,3500,0 0,3000,0,3000 4000,3000,4000,3000"}}},
-        {"swirl", {{}, {"-swirl", "90"}}},
+        {"swirl", {mapim, {"-swirl", "90"}}},
         {"buttonize", {{}, {"-raise", "32"}}},
         {"brightness", {{"linear", "IN", "OUT", "1", "20"}, {"-evaluate", "add", "8%"}}},
         {"contrast", {{"linear", "IN", "OUT", "1.15", "-19.2"}, {"-brightness-contrast", "0x15"}}},
         {"tile", {{"replicate", "IN", "OUT", "2", "2"}, {}}},
-        {"convert1bit", {{}, {"-colors", "2"}}},
-        {"convert4bit", {{}, {"-colors", "16"}}},
-        {"convert8bit", {{}, {"-colors", "256"}}},
+        {"convert1bit", {palette("1"), {"-colors", "2"}}},
+        {"convert4bit", {palette("4"), {"-colors", "16"}}},
+        {"convert8bit", {palette("8"), {"-colors", "256"}}},
         {"convert24bit", {{"flatten", "IN", "OUT"}, {"-alpha", "off"}}},
     };
     return peers.value(word);
@@ -258,7 +310,9 @@ int main(int argc, char** argv)
             std::fflush(stdout);
             continue;
         }
-        const Peer peer = PeerFor(QString::fromLatin1(row.word), folder.path());
+        const QString word = QString::fromLatin1(row.word);
+        const Peer peer =
+            PeerFor(word, folder.path(), CoordinateFile(word, args, photo.size(), folder.path()));
         const PeerTime vips = PeerOperationTime(QStringLiteral("vips"), {"copy", in, out},
                                                 Filled(peer.vips, in, out));
         const PeerTime convert = PeerOperationTime(

@@ -453,6 +453,22 @@ bool Stored32(const Picture& picture, const QList<double>&)
 // The whole blocks averaged by Qt's area-averaging scaler, the cut ones by libvips.
 QImage OwnMosaic(const QImage& in, const QList<double>& args);
 
+// The warps sample 32-bit pixels in our own loop; mapim takes every other layout.
+QImage OwnRipple(const QImage& in, const QList<double>& args)
+{
+    return warps::WarpedStored(ImageOp::Ripple, args, in);
+}
+
+QImage OwnTwist(const QImage& in, const QList<double>& args)
+{
+    return warps::WarpedStored(ImageOp::Twist, args, in);
+}
+
+QImage OwnSwirl(const QImage& in, const QList<double>& args)
+{
+    return warps::WarpedStored(ImageOp::Swirl, args, in);
+}
+
 // No libvips form of ours: libimagequant, called as libvips' PNG palette writer calls it.
 QImage ColourDepth(const QImage& in, const QList<double>& args)
 {
@@ -491,12 +507,12 @@ constexpr EffectPaths Effects[] = {
     {ImageOp::Median, Bytes::Opaque, Median, OwnMedian, Opaque32},
     {ImageOp::Equalize, Bytes::Opaque, Equalize, OwnEqualize, Opaque32},
     {ImageOp::Mosaic, Bytes::Any, Mosaic, OwnMosaic, Stored32},
-    {ImageOp::Ripple, Bytes::Any, Ripple, nullptr, nullptr},
+    {ImageOp::Ripple, Bytes::Any, Ripple, OwnRipple, Stored32},
     {ImageOp::Noise, Bytes::Opaque, Noise, OwnNoise, NoiseFits},
-    {ImageOp::Twist, Bytes::Any, Twist, nullptr, nullptr},
+    {ImageOp::Twist, Bytes::Any, Twist, OwnTwist, Stored32},
     {ImageOp::MotionBlur, Bytes::Opaque, MotionBlur, OwnMotionBlur, MotionBlurFits},
     {ImageOp::Perspective, Bytes::Any, Perspective, nullptr, nullptr},
-    {ImageOp::Swirl, Bytes::Any, Swirl, nullptr, nullptr},
+    {ImageOp::Swirl, Bytes::Any, Swirl, OwnSwirl, Stored32},
     {ImageOp::Buttonize, Bytes::Opaque, Buttonize, nullptr, nullptr},
     {ImageOp::Brightness, Bytes::Opaque, Brightness, nullptr, nullptr},
     {ImageOp::Contrast, Bytes::Opaque, Contrast, nullptr, nullptr},

@@ -1,9 +1,12 @@
 #pragma once
-// The effects that move pixels along computed coordinates (libvips mapim): ripple, twist,
-// swirl and perspective. Only image_operations.cpp includes this.
+// The effects that move pixels along computed coordinates: ripple, twist, swirl and
+// perspective, by libvips' mapim, and the first three by our own loop on 32-bit pixels. Only
+// image_operations.cpp includes this.
 
+#include "image_op.h"
 #include "imaging_vips.h"
 
+#include <QImage>
 #include <QList>
 
 namespace ks::platform::warps {
@@ -15,5 +18,10 @@ vips::VImage Ripple(const vips::VImage& in, const QList<double>& args);
 vips::VImage Twist(const vips::VImage& in, const QList<double>& args);
 vips::VImage Swirl(const vips::VImage& in, double degrees);
 vips::VImage Perspective(const vips::VImage& in, const QList<double>& args);
+
+// Ripple, twist or swirl written out directly on a Stored32 picture's bytes: the same
+// coordinates, each pixel between its four neighbours in 1/256 steps, a share of the rows on
+// each core. Null for any other operation or layout.
+QImage WarpedStored(ImageOp op, const QList<double>& args, const QImage& source);
 
 } // namespace ks::platform::warps

@@ -305,9 +305,15 @@ void EffectOperationsTest::colourDepthsLeaveFewColoursAndARecognisablePicture_da
     QTest::addColumn<QString>("word");
     QTest::addColumn<int>("colours");
     QTest::addColumn<double>("closeness"); // largest mean difference of block averages
-    QTest::newRow("1-bit") << "convert1bit" << 2 << 40.0;
-    QTest::newRow("4-bit") << "convert4bit" << 16 << 14.0;
-    QTest::newRow("8-bit") << "convert8bit" << 256 << 6.0;
+    QTest::addColumn<QSize>("size");
+    // Large pictures take their colours from a shrunk copy and are diffused by rows.
+    const QSize small(160, 120), large(2400, 1800);
+    QTest::newRow("1-bit") << "convert1bit" << 2 << 40.0 << small;
+    QTest::newRow("4-bit") << "convert4bit" << 16 << 14.0 << small;
+    QTest::newRow("8-bit") << "convert8bit" << 256 << 6.0 << small;
+    QTest::newRow("1-bit large") << "convert1bit" << 2 << 40.0 << large;
+    QTest::newRow("4-bit large") << "convert4bit" << 16 << 14.0 << large;
+    QTest::newRow("8-bit large") << "convert8bit" << 256 << 6.0 << large;
 }
 
 void EffectOperationsTest::colourDepthsLeaveFewColoursAndARecognisablePicture()
@@ -315,7 +321,8 @@ void EffectOperationsTest::colourDepthsLeaveFewColoursAndARecognisablePicture()
     QFETCH(QString, word);
     QFETCH(int, colours);
     QFETCH(double, closeness);
-    const QImage scene = Scene(160, 120);
+    QFETCH(QSize, size);
+    const QImage scene = Scene(size.width(), size.height());
     const QImage result = Run(*FindEffect(word), scene);
     QCOMPARE(result.size(), scene.size());
     QVERIFY(result.format() == QImage::Format_Indexed8 || result.format() == QImage::Format_Mono ||

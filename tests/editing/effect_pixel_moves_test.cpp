@@ -134,6 +134,8 @@ private Q_SLOTS:
     void buttonizeMatchesTheLongWay();
     void noiseHasTheStatisticsOfTheLongWay();
     void twentyFourBitsKeepsWhatHasNoAlpha();
+    void warpsMatchLibvipsMapim_data();
+    void warpsMatchLibvipsMapim();
     void colourDepthsMatchLibvipsPaletteFiles_data();
     void colourDepthsMatchLibvipsPaletteFiles();
     void anyAngleTurnMatchesLibvips_data();
@@ -593,6 +595,46 @@ void EffectPixelMovesTest::twentyFourBitsKeepsWhatHasNoAlpha()
     QCOMPARE(flattened.format(), QImage::Format_RGB32);
     QCOMPARE(flattened.pixel(99, 69), qRgb(255, 255, 255));
     QCOMPARE(flattened.pixel(0, 0), plain.pixel(0, 0));
+}
+
+void EffectPixelMovesTest::warpsMatchLibvipsMapim_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QSize>("size");
+    for (const char* word : {"ripple", "twist", "swirl"}) {
+        QTest::addRow("%s", word) << QString::fromLatin1(word) << QSize(301, 203);
+        QTest::addRow("%s, one row", word) << QString::fromLatin1(word) << QSize(90, 1);
+        QTest::addRow("%s, 3 x 2", word) << QString::fromLatin1(word) << QSize(3, 2);
+    }
+}
+
+// Our loop over 32-bit pixels against libvips' mapim over the same coordinates (the
+// reference path): bilinear in 1/256 steps against libvips' own rounding, so a
+// level apart at most, and the same pixels taken from the edges.
+void EffectPixelMovesTest::warpsMatchLibvipsMapim()
+{
+    QFETCH(QString, word);
+    QFETCH(QSize, size);
+    const pixmoor::EffectRow* row = pixmoor::FindEffect(word);
+    pixmoor::EffectInputs inputs;
+    const QList<double> args = pixmoor::EffectArguments(*row, inputs);
+    const QImage photo =
+        Photo(size.width(), size.height() + 30).copy(0, 30, size.width(), size.height());
+    const QImage pixels = photo.convertToFormat(QImage::Format_RGB32);
+    QVERIFY(ks::platform::RunsOwnLoop(row->op, args, pixels));
+    const QImage ours = RunImageOp(row->op, args, pixels).convertToFormat(QImage::Format_RGB32);
+    const QImage theirs = RunImageOp(row->op, args, pixels, ks::platform::PixelPath::Reference)
+                              .convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(ours.size(), size);
+    QCOMPARE(theirs.size(), size);
+    int apart = 0;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const QRgb a = ours.pixel(x, y), b = theirs.pixel(x, y);
+            apart = std::max({apart, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b))});
+        }
+    QVERIFY2(apart <= 1, qPrintable(QString::number(apart)));
 }
 
 void EffectPixelMovesTest::colourDepthsMatchLibvipsPaletteFiles_data()
