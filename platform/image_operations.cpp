@@ -451,22 +451,26 @@ bool Stored32(const Picture& picture, const QList<double>&)
 }
 
 // The whole blocks averaged by Qt's area-averaging scaler, the cut ones by libvips.
+// A four-band byte result written into a new picture of the given 32-bit layout; null when
+// the result is not one.
+QImage StoredResult(const VImage& result, QImage::Format format)
+{
+    if (result.is_null() || result.bands() != 4 || result.format() != VIPS_FORMAT_UCHAR)
+        return {};
+    QImage output(result.width(), result.height(), format);
+    if (output.isNull() || output.bytesPerLine() != qsizetype(output.width()) * 4)
+        return {};
+    result.write(VImage::new_from_memory(output.bits(), size_t(output.sizeInBytes()),
+                                         output.width(), output.height(), 4, VIPS_FORMAT_UCHAR));
+    return output;
+}
+
 QImage OwnMosaic(const QImage& in, const QList<double>& args);
 
 // The warps sample 32-bit pixels in our own loop; mapim takes every other layout.
-QImage OwnRipple(const QImage& in, const QList<double>& args)
+template <ImageOp Warp> QImage OwnWarp(const QImage& in, const QList<double>& args)
 {
-    return warps::WarpedStored(ImageOp::Ripple, args, in);
-}
-
-QImage OwnTwist(const QImage& in, const QList<double>& args)
-{
-    return warps::WarpedStored(ImageOp::Twist, args, in);
-}
-
-QImage OwnSwirl(const QImage& in, const QList<double>& args)
-{
-    return warps::WarpedStored(ImageOp::Swirl, args, in);
+    return warps::WarpedStored(Warp, args, in);
 }
 
 // No libvips form of ours: libimagequant, called as libvips' PNG palette writer calls it.
@@ -507,12 +511,12 @@ constexpr EffectPaths Effects[] = {
     {ImageOp::Median, Bytes::Opaque, Median, OwnMedian, Opaque32},
     {ImageOp::Equalize, Bytes::Opaque, Equalize, OwnEqualize, Opaque32},
     {ImageOp::Mosaic, Bytes::Any, Mosaic, OwnMosaic, Stored32},
-    {ImageOp::Ripple, Bytes::Any, Ripple, OwnRipple, Stored32},
+    {ImageOp::Ripple, Bytes::Any, Ripple, OwnWarp<ImageOp::Ripple>, Stored32},
     {ImageOp::Noise, Bytes::Opaque, Noise, OwnNoise, NoiseFits},
-    {ImageOp::Twist, Bytes::Any, Twist, OwnTwist, Stored32},
+    {ImageOp::Twist, Bytes::Any, Twist, OwnWarp<ImageOp::Twist>, Stored32},
     {ImageOp::MotionBlur, Bytes::Opaque, MotionBlur, OwnMotionBlur, MotionBlurFits},
     {ImageOp::Perspective, Bytes::Any, Perspective, nullptr, nullptr},
-    {ImageOp::Swirl, Bytes::Any, Swirl, OwnSwirl, Stored32},
+    {ImageOp::Swirl, Bytes::Any, Swirl, OwnWarp<ImageOp::Swirl>, Stored32},
     {ImageOp::Buttonize, Bytes::Opaque, Buttonize, nullptr, nullptr},
     {ImageOp::Brightness, Bytes::Opaque, Brightness, nullptr, nullptr},
     {ImageOp::Contrast, Bytes::Opaque, Contrast, nullptr, nullptr},
@@ -567,15 +571,7 @@ QImage ByLibvips(const EffectPaths& row, QList<double> args, const Picture& pict
     if (row.op == ImageOp::ColourAdjust && args.size() >= 4 &&
         QSysInfo::ByteOrder == QSysInfo::LittleEndian)
         args.swapItemsAt(1, 3); // the bytes run blue, green, red
-    const VImage result = row.vips(Wrapped(source), args);
-    if (result.is_null() || result.bands() != 4 || result.format() != VIPS_FORMAT_UCHAR)
-        return {};
-    QImage output(result.width(), result.height(), source.format());
-    if (output.isNull() || output.bytesPerLine() != qsizetype(output.width()) * 4)
-        return {};
-    result.write(VImage::new_from_memory(output.bits(), size_t(output.sizeInBytes()),
-                                         output.width(), output.height(), 4, VIPS_FORMAT_UCHAR));
-    return output;
+    return StoredResult(row.vips(Wrapped(source), args), source.format());
 }
 
 QImage OwnMosaic(const QImage& in, const QList<double>& args)
@@ -583,15 +579,8 @@ QImage OwnMosaic(const QImage& in, const QList<double>& args)
     if (in.bytesPerLine() != qsizetype(in.width()) * 4)
         return {};
     QImage blocks; // read by the result until it is written
-    const VImage result = mosaic::MosaicOfStored(in, Wrapped(in), Arg(args, 0, 1), blocks);
-    if (result.is_null() || result.bands() != 4 || result.format() != VIPS_FORMAT_UCHAR)
-        return {};
-    QImage output(in.width(), in.height(), in.format());
-    if (output.isNull() || output.bytesPerLine() != qsizetype(output.width()) * 4)
-        return {};
-    result.write(VImage::new_from_memory(output.bits(), size_t(output.sizeInBytes()),
-                                         output.width(), output.height(), 4, VIPS_FORMAT_UCHAR));
-    return output;
+    return StoredResult(mosaic::MosaicOfStored(in, Wrapped(in), Arg(args, 0, 1), blocks),
+                        in.format());
 }
 
 } // namespace
