@@ -44,6 +44,22 @@ QColor colourAtCentreOf(const QString& window)
     return QImage(shot).pixelColor(place.center());
 }
 
+// Asks the window manager to close the window (Alt+F4 to it once it has the focus), again
+// until it has gone: on a loaded machine the first key may reach the window manager before
+// the focus does.
+bool closeThroughWindowManager(const QString& window, const QString& pattern)
+{
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("key"), QStringLiteral("alt+F4")});
+        if (waitForWindow(pattern, false, 2000))
+            return true;
+    }
+    return false;
+}
+
 const QString kStudioCaption =
     QStringLiteral("^Pixmoor Studio v") + QStringLiteral(KELBRIN_VERSION);
 
@@ -73,10 +89,7 @@ private Q_SLOTS:
 
         // Closing the quick viewer's window ends the process.
         const QString window = WindowsNamed(QStringLiteral("^ström\\.png")).value(0);
-        QProcess::execute(QStringLiteral("xdotool"),
-                          {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
-        QProcess::execute(QStringLiteral("xdotool"),
-                          {QStringLiteral("key"), QStringLiteral("alt+F4")});
+        QVERIFY(closeThroughWindowManager(window, QStringLiteral("^ström\\.png")));
         QVERIFY(viewer->waitForFinished(10000));
     }
 
@@ -130,11 +143,7 @@ private Q_SLOTS:
         QVERIFY2(!box.isEmpty(), "the save question comes up");
         QVERIFY(waitForWindow(QStringLiteral("^S_changed\\.png"), true));
         QVERIFY(WindowsNamed(QStringLiteral("^Exit Program$")).isEmpty());
-        QProcess::execute(QStringLiteral("xdotool"),
-                          {QStringLiteral("windowactivate"), QStringLiteral("--sync"), box});
-        QProcess::execute(QStringLiteral("xdotool"),
-                          {QStringLiteral("key"), QStringLiteral("alt+F4")});
-        QVERIFY(waitForWindow(QStringLiteral("^Message$"), false));
+        QVERIFY(closeThroughWindowManager(box, QStringLiteral("^Message$")));
         QVERIFY(exiting->waitForFinished(10000));
         // Still the running studio, relaying: a later start renames its main window.
         QCOMPARE(relay({QStringLiteral("%cmd%caption:still here%cmd%")}), 0);
