@@ -46,7 +46,7 @@ QColor colourAtCentreOf(const QString& window)
 
 // Asks the window manager to close the window (Alt+F4 to it once it has the focus), again
 // until it has gone: on a loaded machine the first key may reach the window manager before
-// the focus does.
+// the focus does. Only for a last window, whose going leaves no other to catch a late key.
 bool closeThroughWindowManager(const QString& window, const QString& pattern)
 {
     for (int attempt = 0; attempt < 10; ++attempt) {
@@ -143,7 +143,12 @@ private Q_SLOTS:
         QVERIFY2(!box.isEmpty(), "the save question comes up");
         QVERIFY(waitForWindow(QStringLiteral("^S_changed\\.png"), true));
         QVERIFY(WindowsNamed(QStringLiteral("^Exit Program$")).isEmpty());
-        QVERIFY(closeThroughWindowManager(box, QStringLiteral("^Message$")));
+        // Once only: a second Alt+F4 would reach the window the focus goes to next.
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("windowactivate"), QStringLiteral("--sync"), box});
+        QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("key"), QStringLiteral("alt+F4")});
+        QVERIFY(waitForWindow(QStringLiteral("^Message$"), false, 20000));
         QVERIFY(exiting->waitForFinished(10000));
         // Still the running studio, relaying: a later start renames its main window.
         QCOMPARE(relay({QStringLiteral("%cmd%caption:still here%cmd%")}), 0);
