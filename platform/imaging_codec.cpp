@@ -12,6 +12,7 @@
 #include <QImageReader>
 #include <QMutex>
 #include <QMutexLocker>
+#include <cerrno>
 #include <fcntl.h>
 #include <functional>
 #include <mutex>
@@ -82,23 +83,6 @@ bool jpegEndsEarly(QByteArrayView bytes)
     if (at + 4 > size || data[at] != 0xFF)
         return false; // no scan found: the decoder has judged the file already
     return bytes.sliced(at).lastIndexOf(QByteArrayView("\xFF\xD9")) < 0;
-}
-
-// Checks that the path names a regular, readable, non-empty file; a pipe or a device would
-// block the reader forever.
-// Checked on the name's own bytes, so a name that is not UTF-8 is found too.
-QString fileProblem(const QByteArray& native)
-{
-    struct stat info {};
-    if (native.isEmpty() || ::stat(native.constData(), &info) != 0)
-        return QStringLiteral("The file does not exist.");
-    if (!S_ISREG(info.st_mode))
-        return QStringLiteral("The path does not name a file.");
-    if (::access(native.constData(), R_OK) != 0)
-        return QStringLiteral("The file cannot be opened for reading.");
-    if (info.st_size == 0)
-        return QStringLiteral("The file is empty.");
-    return {};
 }
 
 // Opens an image's header with libvips, or with its ImageMagick loader, from the bytes read.
@@ -323,19 +307,31 @@ void SetImageFileOpenedHook(std::function<void(const QString&)> hook)
 
 QByteArray ReadImageFile(const QString& path, QString* error)
 {
+    // Opened first and then looked at, so what is read is what was checked; by the name's own
+    // bytes, so a name that is not UTF-8 is found too; without blocking, so a pipe in a file's
+    // place cannot hang a worker.
+    error->clear();
     const QByteArray native = NativePath(path);
-    *error = fileProblem(native);
-    if (!error->isEmpty())
+    const int fd =
+        native.isEmpty() ? -1 : ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        *error = native.isEmpty() || errno == ENOENT || errno == ENOTDIR
+                     ? QStringLiteral("The file does not exist.")
+                     : QStringLiteral("The file cannot be opened for reading.");
         return {};
-    QFile file;
-    // Without blocking: a file swapped for a pipe since the look above must not hang a worker.
-    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    struct stat opened {};
-    if (fd < 0 || ::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) ||
-        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        if (fd >= 0)
-            ::close(fd);
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
         *error = QStringLiteral("The file cannot be opened for reading.");
+    else if (!S_ISREG(info.st_mode))
+        *error = QStringLiteral("The path does not name a file.");
+    else if (info.st_size == 0)
+        *error = QStringLiteral("The file is empty.");
+    QFile file;
+    if (!error->isEmpty() || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        if (error->isEmpty())
+            *error = QStringLiteral("The file cannot be opened for reading.");
         return {};
     }
     const qint64 size = file.size();
