@@ -2,7 +2,7 @@
 // From the chosen rows to what the association writer binds, and the closing message.
 
 #include "file_types.h"
-#include "platform/file_associations.h"
+#include "platform/desktop/file_associations.h"
 
 #include <QList>
 #include <QString>

@@ -2,8 +2,8 @@
 
 #include "association_plan.h"
 #include "file_types.h"
-#include "platform/caption_skin.h"
-#include "platform/grid.h"
+#include "platform/ui/caption_skin.h"
+#include "platform/ui/grid.h"
 #include "setmoor_keys.h"
 #include "suite/flat_button.h"
 #include "suite/settings_store.h"

@@ -3,7 +3,7 @@
 // the studio's own types and every image type, and on Accept binds the selected rows to
 // Pixmoor, Inkmoor or Tunmoor for the current user.
 
-#include "platform/file_associations.h"
+#include "platform/desktop/file_associations.h"
 #include "suite/skin.h"
 
 #include <QWidget>

@@ -15,8 +15,8 @@
 // Each time is the best of five runs; the spread of the runs is printed beside it.
 
 #include "bench_tools.h"
-#include "platform/image_operations.h"
-#include "platform/imaging_vips.h"
+#include "platform/image/effects/operations.h"
+#include "platform/image/vips_bridge.h"
 #include "studio/editing/effect_table.h"
 
 #include <QCoreApplication>

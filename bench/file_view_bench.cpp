@@ -6,7 +6,7 @@
 // if empty; with --distinct each gets a size and modification time of its own, the case where
 // no two rows share a text)
 #include "bench_tools.h"
-#include "platform/grid.h"
+#include "platform/ui/grid.h"
 #include "studio/browsing/frm_file_view.h"
 #include "studio/common/open_windows.h"
 

@@ -5,9 +5,9 @@
 // recorded for qimgv (20 ms) and geeqie (23 ms), which decode ahead too; goal 20 ms.
 // Usage: image-step-bench [WIDTHxHEIGHT]   (the image window's size, 1280x960 unless given)
 #include "bench_tools.h"
-#include "platform/grid.h"
-#include "platform/image_prefetch.h"
-#include "platform/imaging.h"
+#include "platform/image/prefetch.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/imaging.h"
 #include "studio/browsing/frm_file_view.h"
 #include "studio/imaging/frm_image.h"
 #include "studio/shell/command_interpreter.h"

@@ -5,7 +5,7 @@
 //   imaging-open-bench [jpeg]     (without a file, a 6000 x 4000 photo-like JPEG is made)
 
 #include "bench_tools.h"
-#include "platform/imaging.h"
+#include "platform/ui/imaging.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

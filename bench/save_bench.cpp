@@ -7,8 +7,8 @@
 //   save-bench              (SAVE_BENCH_PARTS=1 also prints where the JPEG time goes)
 
 #include "bench_tools.h"
-#include "platform/imaging_save.h"
-#include "platform/pic_container.h"
+#include "platform/image/pic_container.h"
+#include "platform/image/saving.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 #include "frm_player.h"
 
 #include "meter_bar.h"
-#include "platform/audio.h"
-#include "platform/caption_skin.h"
+#include "platform/audio/audio.h"
+#include "platform/ui/caption_skin.h"
 #include "player_keys.h"
 #include "player_rules.h"
 #include "suite/flat_button.h"

@@ -1,6 +1,6 @@
 #include "file_helpers.h"
 
-#include "platform/folder_stat.h"
+#include "platform/files/folder_stat.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // The skinned message box: every message and multiple-choice question of the studio. Its
 // buttons come from a comma-separated caption list; the answer is the pressed button's index.
 
-#include "platform/caption_skin.h"
+#include "platform/ui/caption_skin.h"
 #include "suite/skin.h"
 
 #include <QDialog>

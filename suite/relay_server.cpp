@@ -1,6 +1,6 @@
 #include "relay_server.h"
 
-#include "platform/relay_socket.h"
+#include "platform/process/relay_socket.h"
 
 #include <QLocalSocket>
 #include <QPointer>

@@ -3,7 +3,7 @@
 // listens on the private socket, accepts only this user's processes, hands each complete
 // command text to commandReceived and answers the sender once that has returned.
 
-#include "platform/relay_socket.h"
+#include "platform/process/relay_socket.h"
 
 #include <QHash>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "settings_store.h"
 
-#include "platform/file_lock.h"
+#include "platform/process/file_lock.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,8 +2,8 @@
 
 #include "app_identity.h"
 #include "command_text.h"
-#include "platform/relay_socket.h"
-#include "platform/runtime_folder.h"
+#include "platform/process/relay_socket.h"
+#include "platform/process/runtime_folder.h"
 
 #include <QElapsedTimer>
 #include <QLockFile>

@@ -2,7 +2,7 @@
 // The suite's twelve skins: the table, the pictures, the painter that feeds a window's
 // caption-skinning object, and the repaint of every skinned window.
 
-#include "platform/caption_skin.h"
+#include "platform/ui/caption_skin.h"
 
 #include <QColor>
 #include <QIcon>

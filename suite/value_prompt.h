@@ -2,7 +2,7 @@
 // The value prompt: asks for one whole number without blocking the studio. The caller shows it,
 // sets Text1 to the proposed value and polls ValueResult().
 
-#include "platform/caption_skin.h"
+#include "platform/ui/caption_skin.h"
 #include "suite/skin.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "file_list_rules.h"
 
-#include "platform/folder_stat.h"
+#include "platform/files/folder_stat.h"
 #include "suite/file_helpers.h"
 
 #include <QFileInfo>

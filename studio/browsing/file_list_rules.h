@@ -3,7 +3,7 @@
 // holds and how it reads, the type filter, the sort each header click asks for, and the
 // caption with its counts.
 
-#include "platform/grid.h"
+#include "platform/ui/grid.h"
 #include "studio/studio_export.h"
 
 #include <QColor>

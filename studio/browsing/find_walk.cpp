@@ -1,7 +1,7 @@
 #include "find_walk.h"
 
-#include "platform/folder_entries.h"
-#include "platform/folder_stat.h"
+#include "platform/files/folder_entries.h"
+#include "platform/files/folder_stat.h"
 
 #include <QElapsedTimer>
 #include <algorithm>

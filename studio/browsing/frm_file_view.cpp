@@ -3,7 +3,7 @@
 #include "browsing_keys.h"
 #include "file_list_rules.h"
 #include "name_edit_box.h"
-#include "platform/grid.h"
+#include "platform/ui/grid.h"
 #include "suite/app_identity.h"
 #include "suite/file_helpers.h"
 #include "suite/settings_store.h"

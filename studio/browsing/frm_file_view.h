@@ -3,7 +3,7 @@
 // with their size and times, a type filter, sorting by any column, renaming in place,
 // Delete to the Trash, and the selected image opened in an image window.
 
-#include "platform/grid.h"
+#include "platform/ui/grid.h"
 #include "slide_show_rules.h"
 #include "studio/common/tool_window.h"
 

@@ -2,7 +2,7 @@
 // the finds added to the image list in batches while the caption counts them.
 #include "file_finder.h"
 #include "frm_file_view.h"
-#include "platform/folder_stat.h"
+#include "platform/files/folder_stat.h"
 
 #include <QAction>
 

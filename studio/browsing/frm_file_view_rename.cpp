@@ -1,7 +1,7 @@
 // The file viewer's name cell: typing over a name renames the file.
 #include "frm_file_view.h"
 #include "name_edit_box.h"
-#include "platform/grid.h"
+#include "platform/ui/grid.h"
 #include "rename_rules.h"
 #include "suite/file_helpers.h"
 

@@ -5,7 +5,7 @@
 // pictures are made by a pool of workers (and the desktop's thumbnail cache), so the window
 // never waits for a decode; a page scrolled away is dropped.
 
-#include "platform/thumbnail_loader.h"
+#include "platform/desktop/thumbnail_loader.h"
 #include "studio/common/tool_window.h"
 #include "thumbnail_cell.h"
 #include "thumbnail_rules.h"

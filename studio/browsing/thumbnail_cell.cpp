@@ -1,7 +1,7 @@
 #include "thumbnail_cell.h"
 
 #include "name_edit_box.h"
-#include "platform/imaging_codec.h"
+#include "platform/image/codec.h"
 #include "rename_rules.h"
 #include "studio/common/wallpaper_routine.h"
 #include "suite/file_helpers.h"

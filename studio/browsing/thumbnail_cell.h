@@ -5,7 +5,7 @@
 // desktop wallpaper. The picture itself is made elsewhere (off the window thread) and handed
 // in with setPicture.
 
-#include "platform/thumbnail_loader.h"
+#include "platform/desktop/thumbnail_loader.h"
 #include "studio/studio_export.h"
 
 #include <QColor>

@@ -4,7 +4,7 @@
 // an open flag kept while they are shown, a minimum size, and closing that lets the others
 // re-arrange.
 
-#include "platform/caption_skin.h"
+#include "platform/ui/caption_skin.h"
 #include "studio/studio_export.h"
 #include "studio/studio_state.h"
 #include "suite/skin.h"

@@ -1,7 +1,7 @@
 #include "wallpaper_routine.h"
 
-#include "platform/imaging_save.h"
-#include "platform/wallpaper.h"
+#include "platform/desktop/wallpaper.h"
+#include "platform/image/saving.h"
 #include "saving_keys.h"
 #include "suite/app_identity.h"
 #include "suite/file_helpers.h"

@@ -3,7 +3,7 @@
 // the image document it runs and where its arguments come from. The menu, ApplyEffect and the
 // "effect:" command word all read this one table.
 
-#include "platform/image_operations.h"
+#include "platform/image/effects/operations.h"
 
 #include <QList>
 #include <QString>

@@ -4,8 +4,8 @@
 // thumbnails. It only holds the choices and sets its dirty mark; the target window's merge
 // timer (ImageMerge) does the blending.
 
-#include "platform/caption_skin.h"
-#include "platform/imaging.h"
+#include "platform/ui/caption_skin.h"
+#include "platform/ui/imaging.h"
 #include "suite/skin.h"
 
 #include <QTimer>

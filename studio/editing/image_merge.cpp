@@ -2,7 +2,7 @@
 
 #include "editing_host.h"
 #include "frm_merge.h"
-#include "platform/image_blend.h"
+#include "platform/image/effects/blend.h"
 #include "studio/imaging/frm_image.h"
 #include "studio/imaging/image_window_rules.h"
 #include "studio/studio_state.h"

@@ -3,8 +3,8 @@
 // question before a changed image is closed, and the full-screen view. In quick view it is
 // the only window and closing it ends the process.
 
-#include "platform/caption_skin.h"
-#include "platform/imaging.h"
+#include "platform/ui/caption_skin.h"
+#include "platform/ui/imaging.h"
 #include "suite/skin.h"
 
 #include <QPointer>

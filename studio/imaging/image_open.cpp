@@ -4,8 +4,8 @@
 #include "image_window_host.h"
 #include "image_window_rules.h"
 #include "image_window_set.h"
-#include "platform/image_prefetch.h"
-#include "platform/imaging.h"
+#include "platform/image/prefetch.h"
+#include "platform/ui/imaging.h"
 #include "suite/file_helpers.h"
 
 #include <QCoreApplication>

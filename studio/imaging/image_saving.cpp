@@ -2,7 +2,7 @@
 
 #include "image_saving_rules.h"
 #include "image_window_host.h"
-#include "platform/imaging.h"
+#include "platform/ui/imaging.h"
 #include "studio/common/saving_keys.h"
 #include "studio/common/wallpaper_routine.h"
 #include "suite/app_identity.h"

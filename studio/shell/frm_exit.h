@@ -2,7 +2,7 @@
 // "Closing Kelbrin Studio Program..." shown while the studio shuts down. Its timer ends
 // the process once the shutdown has finished and no message box is waiting.
 
-#include "platform/caption_skin.h"
+#include "platform/ui/caption_skin.h"
 #include "suite/skin.h"
 
 #include <QLabel>

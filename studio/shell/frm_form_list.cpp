@@ -1,7 +1,7 @@
 #include "frm_form_list.h"
 
 #include "pixmoor_keys.h"
-#include "platform/grid.h"
+#include "platform/ui/grid.h"
 #include "studio/common/open_windows.h"
 #include "suite/app_identity.h"
 #include "suite/settings_store.h"

@@ -2,7 +2,7 @@
 // The studio's command strip across the top of the screen: menus, the problem-report panel
 // and the busy animation. Closing it is the same as "&Exit Program".
 
-#include "platform/caption_skin.h"
+#include "platform/ui/caption_skin.h"
 #include "studio/studio_export.h"
 #include "suite/skin.h"
 

@@ -3,7 +3,7 @@
 // 20 ms or after the wait a "delay:" line sets. The window steps aside while the script runs
 // and comes back with the script selected.
 
-#include "platform/caption_skin.h"
+#include "platform/ui/caption_skin.h"
 #include "studio/studio_export.h"
 #include "suite/skin.h"
 

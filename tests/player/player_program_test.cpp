@@ -3,7 +3,7 @@
 
 #include "audio_fixtures.h"
 #include "pixmoor_stand_in.h"
-#include "platform/audio.h"
+#include "platform/audio/audio.h"
 #include "player/frm_player.h"
 #include "player/player_program.h"
 #include "suite/app_identity.h"

@@ -4,7 +4,7 @@
 
 #include "drop_other_on_close.h"
 #include "message_box_closer.h"
-#include "platform/grid.h"
+#include "platform/ui/grid.h"
 #include "studio/browsing/frm_explorer_view.h"
 #include "studio/browsing/frm_file_view.h"
 #include "studio/browsing/frm_thumbnail.h"

@@ -2,7 +2,7 @@
 // the changed mark follow a written file; a refused one leaves them), and a save makes the
 // file viewer read its folder again at once, not at its next poll.
 #include "message_box_closer.h"
-#include "platform/grid.h"
+#include "platform/ui/grid.h"
 #include "studio/browsing/frm_file_view.h"
 #include "studio/imaging/frm_image.h"
 #include "studio/imaging/image_window_set.h"

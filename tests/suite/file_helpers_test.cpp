@@ -1,4 +1,4 @@
-#include "platform/folder_stat.h"
+#include "platform/files/folder_stat.h"
 #include "suite/file_helpers.h"
 #include "test_files.h"
 

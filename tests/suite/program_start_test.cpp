@@ -1,7 +1,7 @@
 // The real pixmoor and tunmoor executables, started with a settings file that is not a file or
 // is damaged, and relayed a command line longer than the relay carries.
 
-#include "platform/relay_socket.h"
+#include "platform/process/relay_socket.h"
 #include "suite/settings_store.h"
 
 #include <QDir>

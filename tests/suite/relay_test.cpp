@@ -1,4 +1,4 @@
-#include "platform/relay_socket.h"
+#include "platform/process/relay_socket.h"
 #include "suite/app_identity.h"
 #include "suite/command_text.h"
 #include "suite/relay_server.h"

@@ -1,6 +1,6 @@
 // The skin table, the painter's rules and the repaint of all windows, on real windows.
 
-#include "platform/caption_skin_parts.h"
+#include "platform/ui/caption_skin_parts.h"
 #include "suite/app_paths.h"
 #include "suite/settings_keys.h"
 #include "suite/settings_store.h"

@@ -1,0 +1,181 @@
+#pragma once
+// The imaging control: the widget that shows one image document. Image windows, the merge
+// window's boxes and thumbnail cells each own one. It keeps the view (fit modes, scroll
+// bars, the selection band, mouse events, the painting switch); the pixels, history,
+// operations and saving are its ImageDocument's, reached through document(). The document
+// calls below are forwarded for the windows that hold a control.
+
+#include "platform/image/document.h"
+
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+class QPainter;
+
+namespace ks::platform {
+
+class ImagingControl : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    enum FitMode { ActualSize = 1, FitAspectRatio = 4, Crop = 5 };
+    enum ScrollBarCode { ScrollBarsNone = 0, ScrollBarsBoth = 3 };
+    enum SaveType {
+        SaveByExtension = ImageDocument::SaveByExtension,
+        SaveMemoryCopy = ImageDocument::SaveMemoryCopy
+    };
+    // Mouse buttons and shift state as the events report them.
+    enum Button { LeftButton = 1, RightButton = 2, MiddleButton = 4 };
+    enum Shift { ShiftKey = 1, ControlKey = 2, AltKey = 4 };
+
+    using MergeSettings = ImageDocument::MergeSettings;
+    using Blender = ImageDocument::Blender;
+    using Operation = ImageDocument::Operation;
+
+    explicit ImagingControl(QWidget* parent = nullptr);
+    ~ImagingControl() override;
+
+    ImageDocument& document() { return m_document; }
+    const ImageDocument& document() const { return m_document; }
+
+    // File name: assigning loads the file, while fitted only at the size of the window
+    // holding the control; an unreadable one leaves message() shown instead.
+    void setFileName(const QString& path);
+    // The box a file assigned now is decoded for (empty: the whole image), so that
+    // neighbours can be decoded ahead for it.
+    QSize decodeBox() const;
+    QString fileName() const { return m_document.fileName(); }
+    QString message() const { return m_document.message(); }
+    QString warning() const { return m_document.warning(); }
+    bool hasImage() const { return m_document.hasImage(); }
+    QSize imageSize() const { return m_document.imageSize(); }
+    // True while only a reduced copy, decoded at display scale, is held.
+    bool holdsReducedCopy() const { return m_document.holdsReducedCopy(); }
+
+    QImage picture() { return m_document.picture(); }
+    void setPicture(const QImage& image) { m_document.setPicture(image); }
+    void setImageHandle(const QImage& image) { m_document.setImageHandle(image); }
+
+    // Painting switch: off while a caller changes several things at once.
+    void setPainting(bool on);
+    bool painting() const { return m_painting; }
+    void refresh();
+    void setBackgroundColor(const QColor& colour);
+    QColor backgroundColor() const { return m_background; }
+
+    void setFitMode(int mode);
+    int fitMode() const { return m_fitMode; }
+    // With scroll bars on the image shows at actual size and scrolls; the fit mode applies
+    // again when they are off.
+    void setScrollBars(int code);
+    int scrollBars() const { return m_scrollBars; }
+    // Size of the image as shown, in twips and in pixels. While a message shows, the size
+    // of the message's box.
+    int displayedWidth() const;
+    int displayedHeight() const;
+    QSize displayedSize() const;
+
+    void setSaveFileName(const QString& path) { m_document.setSaveFileName(path); }
+    QString saveFileName() const { return m_document.saveFileName(); }
+    void setSaveType(int type) { m_document.setSaveType(type); }
+    int saveType() const { return m_document.saveType(); }
+    void setSavePassword(const QString& password) { m_document.setSavePassword(password); }
+    void setJpegQuality(int quality) { m_document.setJpegQuality(quality); }
+    void setOpenPassword(const QString& password) { m_document.setOpenPassword(password); }
+    bool locked() const { return m_document.locked(); }
+    void setSaveToMemory(bool on) { m_document.setSaveToMemory(on); }
+    bool saveToMemory() const { return m_document.saveToMemory(); }
+    bool save() { return m_document.save(); }
+    QString lastSaveError() const { return m_document.lastSaveError(); }
+    qintptr memoryHandle() const { return m_document.memoryHandle(); }
+    bool loadFromMemory(qintptr handle) { return m_document.loadFromMemory(handle); }
+    void freeMemory() { m_document.freeMemory(); }
+
+    bool undo() { return m_document.undo(); }
+    bool canUndo() const { return m_document.canUndo(); }
+    ImageHistory& history() { return m_document.history(); }
+    void copyToClipboard() { m_document.copyToClipboard(); }
+    bool pasteFromClipboard() { return m_document.pasteFromClipboard(); }
+
+    // Selection band, in control pixels; its rectangle and image in image pixels.
+    void startBand(int x, int y);
+    void removeBand();
+    void dragBandTo(int x, int y);
+    bool hasBand() const { return m_bandShown; }
+    QRect bandRect() const;
+    QImage bandImage();
+
+    void setEffectArea(bool on, const QRect& area = QRect()) { m_document.setEffectArea(on, area); }
+    QRect effectArea() const { return m_document.effectArea(); }
+    bool applyOperation(const Operation& operation) { return m_document.applyOperation(operation); }
+
+    void setMerge(bool armed, int style = 0, int maxPercent = 100, int minPercent = 0)
+    {
+        m_document.setMerge(armed, style, maxPercent, minPercent);
+    }
+    MergeSettings mergeSettings() const { return m_document.mergeSettings(); }
+    static void setBlender(Blender blender) { ImageDocument::setBlender(std::move(blender)); }
+
+    void setPrintRect(const QRect& twips) { m_document.setPrintRect(twips); }
+    QRect printRect() const { return m_document.printRect(); }
+    void printInto(QPainter& painter) { m_document.printInto(painter); }
+
+    // Capture: the image becomes a picture of the window.
+    bool capture(QWidget* window);
+
+    // Cell look of thumbnail cells: 1 pressed, 2 released, 0 plain.
+    void setCellLook(int look);
+    int cellLook() const { return m_cellLook; }
+
+    static double twipsPerPixel();
+
+Q_SIGNALS:
+    void doubleClicked();
+    void mouseDown(int button, int shift, int x, int y); // twips
+    void mouseMove(int button, int shift, int x, int y);
+    void mouseUp(int button, int shift, int x, int y);
+    void imageChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    bool showsActualSize() const;
+    QSize viewArea() const;
+    QRectF imageRectInViewport() const;
+    QPointF toImage(const QPointF& viewportPoint) const;
+    void decodeLarger(const QSize& shown);
+    void updateScrollBars();
+    void autoSize();
+    void documentChanged();
+    QSize messageBoxSize() const;
+    void paintBand(QPainter& painter, const QRectF& target);
+    void paintCellLook(QPainter& painter, const QRect& area);
+    void emitMouse(void (ImagingControl::*signal)(int, int, int, int), QMouseEvent* event);
+
+    ImageDocument m_document;
+    QImage m_scaled; // the held image scaled to the shown size
+    qint64 m_scaledKey = 0;
+
+    bool m_painting = true;
+    QColor m_background = Qt::white;
+    int m_fitMode = FitAspectRatio;
+    int m_scrollBars = ScrollBarsNone;
+
+    bool m_bandShown = false;
+    QPointF m_bandStart; // image pixels
+    QPointF m_bandEnd;
+    QString m_bandFile; // the image the band was drawn on
+    QSize m_bandImageSize;
+    int m_cellLook = 0;
+};
+
+} // namespace ks::platform
