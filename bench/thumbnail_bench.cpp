@@ -122,12 +122,22 @@ int main(int argc, char** argv)
     OpenWindows windows;
     ToolWindowServices services{state, windows, {}};
     frmFileView viewer(services, nullptr);
-    ThumbnailViewHooks hooks;
-    hooks.rowCount = [&viewer] { return viewer.imageList()->rowCount(); };
-    hooks.fileNameForRow = [&viewer](int row) { return viewer.FileNameForRow(row); };
+    // The studio's links between the file viewer and the view that follows it.
+    struct Links : BrowsingHost {
+        frmFileView* viewer = nullptr;
+        frmThumbnail* following = nullptr;
+        int imageRowCount() override { return viewer->imageList()->rowCount(); }
+        QString imageFileForRow(int row) override { return viewer->FileNameForRow(row); }
+        void imageListFilled(int rows) override
+        {
+            if (following)
+                following->RefreshTabs(rows);
+        }
+    } host;
+    host.viewer = &viewer;
     const auto newView = [&] {
         auto* made = new frmThumbnail(services, nullptr);
-        made->setHooks(hooks);
+        made->setHost(host);
         made->resize(300, 710); // the studio's thumbnail column
         made->show();
         waitFor([made] { return !made->startingUp(); });
@@ -135,9 +145,8 @@ int main(int argc, char** argv)
     };
     std::unique_ptr<frmThumbnail> shown(newView());
     frmThumbnail* current = shown.get();
-    FileViewHooks viewerHooks;
-    viewerHooks.listFilled = [&current](int rows) { current->RefreshTabs(rows); };
-    viewer.setHooks(viewerHooks);
+    host.following = current;
+    viewer.setHost(host);
     viewer.resize(1200, 300);
     viewer.show();
     frmThumbnail& view = *current;
@@ -163,6 +172,7 @@ int main(int argc, char** argv)
     // Warm: a new view (no pictures in its cells yet) reading the same folder's list again.
     std::unique_ptr<frmThumbnail> second(newView());
     current = second.get();
+    host.following = current;
     const auto warmPainted = [&] {
         if (current->list().size() != kPhotos || current->pendingPictures() != 0)
             return false;
@@ -178,6 +188,7 @@ int main(int argc, char** argv)
     const double warm = clock.nsecsElapsed() / 1e6;
     second.reset();
     current = &view;
+    host.following = current;
     const double floor = vipsthumbnailMs(pageFiles, scratch.path() + QStringLiteral("/floor"));
 
     std::printf("first page: %d cells of %d x %d px, %d workers\n", page,
@@ -210,8 +221,7 @@ int main(int argc, char** argv)
     waitFor([&] { return pagePainted(kLargeFolder); });
     const double largeCold = clock.nsecsElapsed() / 1e6;
     // Then the view's own share: the list is filled first, the view reads it afterwards.
-    viewerHooks.listFilled = nullptr;
-    viewer.setHooks(viewerHooks);
+    host.following = nullptr;
     viewer.OpenDirPath(photos);
     view.RefreshTabs();
     waitFor([&] { return pagePainted(kPhotos); });

@@ -81,8 +81,8 @@ void frmExplorerView::SelectFolder(const QString& path)
     m_tree->scrollTo(index);
     m_tree->expand(index);
     // The same folder again still counts as chosen: the file viewer may not have shown it.
-    if (same && !m_following && m_hooks.folderChosen)
-        m_hooks.folderChosen(folder);
+    if (same && !m_following)
+        m_host->folderChosen(folder);
 }
 
 void frmExplorerView::FollowFolder(const QString& path)
@@ -99,17 +99,16 @@ void frmExplorerView::chosen(const QString& folder)
     m_folder = folder;
     if (m_following)
         return;
-    if (!m_hooks.imageListActive || m_hooks.imageListActive())
+    if (m_host->imageListActive())
         ks::SettingsWrite(ks::app::kPixmoor, keys::kExplorerFolder, folder);
-    if (m_hooks.folderChosen)
-        m_hooks.folderChosen(folder);
+    m_host->folderChosen(folder);
 }
 
 void frmExplorerView::changeEvent(QEvent* event)
 {
     StudioToolWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_hooks.activated)
-        m_hooks.activated();
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        m_host->explorerActivated();
 }
 
 } // namespace pixmoor

@@ -278,8 +278,7 @@ void frmFileView::OpenDirPath(const QString& path)
         return;
     }
     m_folder = QDir::cleanPath(path);
-    if (m_hooks.prefetchImages)
-        m_hooks.prefetchImages(m_folder, {});
+    m_host->prefetchImages(m_folder, {});
     FillList();
 }
 
@@ -304,8 +303,8 @@ void frmFileView::FillList()
             m_watcher.removePaths(m_watcher.directories());
         m_poll.stop();
         // An open thumbnail view shows the results as they stand.
-        if (state().ThumbnailViewOpen && m_hooks.listFilled)
-            m_hooks.listFilled(m_list->rowCount());
+        if (state().ThumbnailViewOpen)
+            m_host->imageListFilled(m_list->rowCount());
         return;
     }
     // The same folder again is cheap: nothing is read until something asks for a refill.
@@ -326,8 +325,7 @@ void frmFileView::FillList()
         showRows(ImageListRows(shown.kept, withInfo));
         return;
     }
-    if (m_hooks.busy)
-        m_hooks.busy(QStringLiteral("Loading FileView List"));
+    m_host->busy(QStringLiteral("Loading FileView List"));
     m_loading->show();
     m_loading->raise();
     const QPointer<frmFileView> self(this);
@@ -380,10 +378,9 @@ void frmFileView::showRows(Rows rows)
     }
     followEditedFile();
     setWindowTitle(FileViewCaption(m_list->rowCount(), m_filterOut));
-    if (m_hooks.busy)
-        m_hooks.busy(QString());
-    if (state().ThumbnailViewOpen && m_hooks.listFilled)
-        m_hooks.listFilled(m_list->rowCount());
+    m_host->busy(QString());
+    if (state().ThumbnailViewOpen)
+        m_host->imageListFilled(m_list->rowCount());
 }
 
 QString frmFileView::FileNameForRow(int row) const
@@ -451,7 +448,7 @@ void frmFileView::openSoon()
     // The wait spares decoding every row a held arrow key passes over; a row decoded ahead
     // costs nothing to show, so it opens at once.
     const int row = m_list->selectedRow();
-    const bool ready = row > 0 && m_hooks.decodedAhead && m_hooks.decodedAhead(FileNameForRow(row));
+    const bool ready = row > 0 && m_host->decodedAhead(FileNameForRow(row));
     m_selectImage.start(ready ? 0 : kSettleMs);
 }
 
@@ -466,16 +463,15 @@ void frmFileView::openSelected()
     if (!ks::FileExists(path))
         return;
     const QPointer<frmFileView> self(this);
-    if (m_hooks.openImage)
-        m_hooks.openImage(path, state().OpenInNewWindow, row, m_list->rowCount());
+    m_host->openImage(path, state().OpenInNewWindow, row, m_list->rowCount());
     // The next rows first: the arrow keys and the slide show mostly go forward.
-    if (self && m_hooks.prefetchImages) {
+    if (self) {
         QStringList around;
         for (const int near : {row + 1, row - 1, row + 2}) {
             if (near >= 1 && near <= m_list->rowCount())
                 around << FileNameForRow(near);
         }
-        m_hooks.prefetchImages(m_folder, around);
+        m_host->prefetchImages(m_folder, around);
     }
     if (self && !m_show.running()) {
         activateWindow();
@@ -490,8 +486,8 @@ void frmFileView::deleteSelected()
         return;
     const QString path = FileNameForRow(row);
     // The watcher drops the row once the file has gone.
-    if (!ks::DeleteToBin(path, true) && m_hooks.showMessage)
-        m_hooks.showMessage(
+    if (!ks::DeleteToBin(path, true))
+        m_host->showMessage(
             QStringLiteral("\"%1\" could not be moved to the Trash.").arg(ks::FileNamePart(path)),
             QString());
 }

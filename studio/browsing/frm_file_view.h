@@ -3,6 +3,7 @@
 // with their size and times, a type filter, sorting by any column, renaming in place,
 // Delete to the Trash, and the selected image opened in an image window.
 
+#include "browsing_host.h"
 #include "platform/ui/grid.h"
 #include "slide_show_rules.h"
 #include "studio/common/tool_window.h"
@@ -22,35 +23,12 @@ class FileFinder;
 class NameEditBox;
 struct FileEntry;
 
-// What the file viewer asks of the studio, handed in by the composition root.
-struct FileViewHooks {
-    // Image open routing; row and count go into the image window's caption.
-    std::function<void(const QString& path, bool newWindow, int row, int count)> openImage;
-    std::function<void(const QString& word)> runWord;
-    // The focused list's folder, for an open explorer to follow.
-    std::function<void(const QString& folder)> followFolder;
-    std::function<int(const QString& text, const QString& buttons)> showMessage;
-    // The main window's busy animation: a hint to start it, an empty text to stop it.
-    std::function<void(const QString& hint)> busy;
-    // After every fill of the image list, with its row count (the thumbnail view reloads).
-    std::function<void(int rows)> listFilled;
-    // The audio list's song to the player, with the list's count and place.
-    std::function<void(const QString& path)> sendAudioFile;
-    std::function<void(const QString& path)> openInTextPad;
-    std::function<void(const QString& path)> openWithPlatform;
-    // The rows next to the one opened, nearest first, to be decoded ahead; an empty list
-    // with a new folder drops what was decoded for the last.
-    std::function<void(const QString& folder, const QStringList& paths)> prefetchImages;
-    // True when the image window would show path at once, from a decode made ahead.
-    std::function<bool(const QString& path)> decodedAhead;
-};
-
 class PIXMOOR_EXPORT frmFileView : public StudioToolWindow {
     Q_OBJECT
 public:
     frmFileView(ToolWindowServices& services, QWidget* owner);
     ~frmFileView() override;
-    void setHooks(FileViewHooks hooks) { m_hooks = std::move(hooks); }
+    void setHost(BrowsingHost& host) { m_host = &host; }
 
     // Shows a folder; an invalid path changes nothing.
     void OpenDirPath(const QString& path);
@@ -140,7 +118,7 @@ private:
     void leaveFindResults(); // a search still running is dropped
     void dropFinder();
 
-    FileViewHooks m_hooks;
+    BrowsingHost* m_host = &BrowsingHost::none();
     ks::platform::Grid* m_list = nullptr;
     QLabel* m_loading = nullptr;
     NameEditBox* m_edit = nullptr;

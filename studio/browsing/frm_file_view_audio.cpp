@@ -47,8 +47,8 @@ void frmFileView::buildAudioList()
                         date ? ks::platform::GridSortType::Date : ks::platform::GridSortType::Text);
     });
     connect(m_music, &Grid::selectionChanged, this, [this](int row) {
-        if (row > 0 && m_hooks.sendAudioFile)
-            m_hooks.sendAudioFile(m_music->cellText(row, kPathColumn));
+        if (row > 0)
+            m_host->sendAudioFile(m_music->cellText(row, kPathColumn));
     });
     m_music->installEventFilter(this);
 
@@ -106,8 +106,8 @@ void frmFileView::audioFocused(bool audio)
     const QColor grey = palette().color(QPalette::Button);
     m_list->setBackColour(m_audioActive ? grey : state().ListReferenceColour);
     m_music->setBackColour(m_audioActive ? state().ListReferenceColour : grey);
-    if (m_hooks.followFolder && !state().FindingFiles)
-        m_hooks.followFolder(m_audioActive ? m_audioFolder : m_folder);
+    if (!state().FindingFiles)
+        m_host->followFolder(m_audioActive ? m_audioFolder : m_folder);
 }
 
 int frmFileView::audioRowCount() const
@@ -130,8 +130,7 @@ void frmFileView::selectAudioRow(int row)
         const QSignalBlocker quiet(m_music);
         m_music->setSelectedRow(row);
     }
-    if (m_hooks.sendAudioFile)
-        m_hooks.sendAudioFile(m_music->cellText(row, kPathColumn));
+    m_host->sendAudioFile(m_music->cellText(row, kPathColumn));
 }
 
 void frmFileView::NextAudio()

@@ -13,14 +13,8 @@ constexpr int kPathColumn = 8;
 
 void frmFileView::ExportList(int style)
 {
-    const auto busy = [this](const QString& hint) {
-        if (m_hooks.busy)
-            m_hooks.busy(hint);
-    };
-    const auto say = [this](const QString& text) {
-        if (m_hooks.showMessage)
-            m_hooks.showMessage(text, QString());
-    };
+    const auto busy = [this](const QString& hint) { m_host->busy(hint); };
+    const auto say = [this](const QString& text) { m_host->showMessage(text, QString()); };
     busy(QStringLiteral("Exporting File List"));
     const int rows = m_list->rowCount();
     if (rows == 0) {
@@ -42,10 +36,9 @@ void frmFileView::ExportList(int style)
     if (result.outputPath.isEmpty()) {
         say(result.message);
     } else if (IsHtmlOutput(result.outputPath)) {
-        if (m_hooks.openWithPlatform)
-            m_hooks.openWithPlatform(result.outputPath);
-    } else if (m_hooks.openInTextPad) {
-        m_hooks.openInTextPad(result.outputPath);
+        m_host->openWithPlatform(result.outputPath);
+    } else {
+        m_host->openInTextPad(result.outputPath);
     }
     busy(QString());
 }

@@ -63,11 +63,10 @@ void frmFileView::commitRename()
     };
     showName(typed);
     RenameUi ui;
-    ui.ask = m_hooks.showMessage;
-    ui.tell = [this](const QString& text) {
-        if (m_hooks.showMessage)
-            m_hooks.showMessage(text, QString());
+    ui.ask = [this](const QString& text, const QString& buttons) {
+        return m_host->showMessage(text, buttons);
     };
+    ui.tell = [this](const QString& text) { m_host->showMessage(text, QString()); };
     m_committing = true;
     const QPointer<frmFileView> self(this);
     const RenameOutcome outcome = RenameWithExtensionCheck(path, m_editExtension, typed, ui);
@@ -84,10 +83,7 @@ void frmFileView::commitRename()
     m_list->endEdit();
     m_list->setFocus();
     QCoreApplication::processEvents();
-    if (m_hooks.runWord)
-        m_hooks.runWord(QStringLiteral("rfile"));
-    else
-        RefreshList();
+    m_host->filesChanged();
 }
 
 void frmFileView::endRename()

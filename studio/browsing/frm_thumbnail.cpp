@@ -77,11 +77,6 @@ frmThumbnail::frmThumbnail(ToolWindowServices& services, QWidget* owner, bool cl
 
 frmThumbnail::~frmThumbnail() = default;
 
-void frmThumbnail::setHooks(ThumbnailViewHooks hooks)
-{
-    m_hooks = std::move(hooks);
-}
-
 void frmThumbnail::buildMenus()
 {
     auto* menus = new QMenuBar(this);
@@ -90,10 +85,8 @@ void frmThumbnail::buildMenus()
         m_fileMenu->addAction(QStringLiteral("&Clone Window"), this, [this] { CloneWindow(); });
     m_fileMenu->addAction(QStringLiteral("Close Window"), this, [this] { close(); });
     m_commandsMenu = menus->addMenu(QStringLiteral("&Commands"));
-    QAction* refresh = m_commandsMenu->addAction(QStringLiteral("Refresh"), this, [this] {
-        if (m_hooks.runWord)
-            m_hooks.runWord(QStringLiteral("rthumb"));
-    });
+    QAction* refresh = m_commandsMenu->addAction(
+        QStringLiteral("Refresh"), this, [this] { m_host->runWord(QStringLiteral("rthumb")); });
     refresh->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     m_captureItem = m_commandsMenu->addAction(QStringLiteral("&Capture Window"), this,
                                               [this] { CaptureWindow(); });
@@ -124,13 +117,12 @@ int frmThumbnail::cellPixels() const
 
 void frmThumbnail::busy(const QString& hint)
 {
-    if (m_hooks.busy)
-        m_hooks.busy(hint);
+    m_host->busy(hint);
 }
 
 void frmThumbnail::startUpTick()
 {
-    if (m_hooks.splashVisible && m_hooks.splashVisible())
+    if (m_host->splashVisible())
         return;
     m_doReload = true;
     m_startUp.stop();
@@ -291,20 +283,13 @@ ThumbnailCell* frmThumbnail::makeCell()
 {
     auto* cell = new ThumbnailCell(m_cellArea);
     const int c = static_cast<int>(m_cells.size());
-    ThumbnailCellHooks hooks;
-    hooks.showMessage = m_hooks.showMessage;
-    hooks.filesChanged = [this] {
-        if (m_hooks.runWord)
-            m_hooks.runWord(QStringLiteral("rfile"));
-    };
-    cell->setHooks(std::move(hooks));
+    cell->setHost(*m_host);
     connect(cell, &ThumbnailCell::ImageSelect, this,
             [this, c](const QString& path, bool newWindow) {
                 const QPointer<frmThumbnail> self(this);
-                if (m_hooks.openImage)
-                    m_hooks.openImage(path, newWindow, c + 1, static_cast<int>(m_cells.size()));
-                if (self && m_hooks.prefetchImages)
-                    m_hooks.prefetchImages(QFileInfo(path).absolutePath(), neighbours(c));
+                m_host->openImage(path, newWindow, c + 1, static_cast<int>(m_cells.size()));
+                if (self)
+                    m_host->prefetchImages(QFileInfo(path).absolutePath(), neighbours(c));
             });
     m_cells.push_back(cell);
     m_requested.emplace_back();
@@ -351,10 +336,10 @@ void frmThumbnail::RefreshTabs(int)
     dropPage();
     m_tStart = 0;
     m_list.clear();
-    const int rows = m_hooks.rowCount ? m_hooks.rowCount() : 0;
+    const int rows = m_host->imageRowCount();
     m_list.reserve(rows);
     for (int row = 1; row <= rows; ++row)
-        m_list << (m_hooks.fileNameForRow ? m_hooks.fileNameForRow(row) : QString());
+        m_list << m_host->imageFileForRow(row);
     if (m_scroll) {
         // Back to the top without the scroll's delayed second load.
         const QSignalBlocker quiet(m_scroll);
@@ -389,18 +374,16 @@ void frmThumbnail::onUnload()
 frmThumbnail* frmThumbnail::CloneWindow()
 {
     auto* clone = new frmThumbnail(m_services, parentWidget(), true);
-    clone->setHooks(m_hooks);
+    clone->setHost(*m_host);
     clone->setGeometry(geometry().translated(30, 30));
     clone->show();
-    if (m_hooks.cloned)
-        m_hooks.cloned(clone);
+    m_host->thumbnailCloned(clone);
     return clone;
 }
 
 void frmThumbnail::CaptureWindow()
 {
-    if (m_hooks.capture)
-        m_hooks.capture(m_viewport->viewport());
+    m_host->captureIntoImageWindow(m_viewport->viewport());
 }
 
 } // namespace pixmoor

@@ -5,6 +5,7 @@
 // pictures are made by a pool of workers (and the desktop's thumbnail cache), so the window
 // never waits for a decode; a page scrolled away is dropped.
 
+#include "browsing_host.h"
 #include "platform/desktop/thumbnail_loader.h"
 #include "studio/common/tool_window.h"
 #include "thumbnail_cell.h"
@@ -24,32 +25,13 @@ class FlatScrollBars;
 
 namespace pixmoor {
 
-// What the thumbnail view asks of the studio, handed in by the composition root.
-struct ThumbnailViewHooks {
-    // The file viewer's image list: its row count and a row's full path (rows from 1).
-    std::function<int()> rowCount;
-    std::function<QString(int row)> fileNameForRow;
-    std::function<void(const QString& path, bool newWindow, int position, int count)> openImage;
-    std::function<void(const QString& word)> runWord;
-    // The main window's busy animation: a hint to start it, an empty text to stop it.
-    std::function<void(const QString& hint)> busy;
-    std::function<int(const QString& text, const QString& buttons)> showMessage;
-    std::function<bool()> splashVisible;
-    // "&Capture Window": a new image window holding a picture of this window.
-    std::function<void(QWidget* viewport)> capture;
-    // Called with every window this one clones, so the studio can close them on exit.
-    std::function<void(QWidget* clone)> cloned;
-    // The cells next to the one opened, nearest first, to be decoded ahead.
-    std::function<void(const QString& folder, const QStringList& paths)> prefetchImages;
-};
-
 class PIXMOOR_EXPORT frmThumbnail : public StudioToolWindow {
     Q_OBJECT
 public:
     // A clone has the caption "Extra Thumbnail Window" and leaves ThumbnailViewOpen alone.
     frmThumbnail(ToolWindowServices& services, QWidget* owner, bool clone = false);
     ~frmThumbnail() override;
-    void setHooks(ThumbnailViewHooks hooks);
+    void setHost(BrowsingHost& host) { m_host = &host; }
 
     // Reloads the view's list from the file viewer (the count is not used).
     void RefreshTabs(int count = 0);
@@ -95,7 +77,7 @@ private:
     void busy(const QString& hint);
 
     ToolWindowServices& m_services;
-    ThumbnailViewHooks m_hooks;
+    BrowsingHost* m_host = &BrowsingHost::none();
     bool m_clone = false;
     QAbstractScrollArea* m_viewport = nullptr; // picTabHold
     QWidget* m_cellArea = nullptr;             // picTab

@@ -9,7 +9,6 @@
 #include "thumbnail_rules.h"
 
 #include <QContextMenuEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -230,10 +229,7 @@ void ThumbnailCell::addFolderItems(QMenu* into, bool move)
     connect(into->addAction(QStringLiteral("&Select Directory...")), &QAction::triggered, this,
             [this, move] {
                 const QString start = ks::FolderPart(m_path);
-                const QString chosen =
-                    m_hooks.browseFolder
-                        ? m_hooks.browseFolder(window(), start)
-                        : QFileDialog::getExistingDirectory(window(), QString(), start);
+                const QString chosen = m_host->browseFolder(window(), start);
                 if (!chosen.isEmpty())
                     copyOrMove(move, chosen);
             });
@@ -264,20 +260,21 @@ void ThumbnailCell::addFolderItems(QMenu* into, bool move)
 
 void ThumbnailCell::tell(const QString& text)
 {
-    if (m_hooks.showMessage)
-        m_hooks.showMessage(text, QString());
+    m_host->showMessage(text, QString());
 }
 
 void ThumbnailCell::copyOrMove(bool move, const QString& folder)
 {
     TransferUi ui;
-    ui.ask = m_hooks.showMessage;
+    ui.ask = [this](const QString& text, const QString& buttons) {
+        return m_host->showMessage(text, buttons);
+    };
     ui.tell = [this](const QString& text) { tell(text); };
     const QPointer<ThumbnailCell> self(this);
     const bool done = TransferFile(move ? Transfer::Move : Transfer::Copy, m_path, folder, ui);
     // The lists follow the folder; the cell itself waits for their reload.
-    if (done && self && m_hooks.filesChanged)
-        m_hooks.filesChanged();
+    if (done && self)
+        m_host->filesChanged();
 }
 
 void ThumbnailCell::deleteFile()
@@ -289,8 +286,7 @@ void ThumbnailCell::deleteFile()
                  .arg(ks::FileNamePart(m_path)));
         return;
     }
-    if (m_hooks.filesChanged)
-        m_hooks.filesChanged();
+    m_host->filesChanged();
 }
 
 void ThumbnailCell::setAsWallpaper(int style)
@@ -322,7 +318,9 @@ void ThumbnailCell::startRename()
 void ThumbnailCell::commitRename()
 {
     RenameUi ui;
-    ui.ask = m_hooks.showMessage;
+    ui.ask = [this](const QString& text, const QString& buttons) {
+        return m_host->showMessage(text, buttons);
+    };
     ui.tell = [this](const QString& text) { tell(text); };
     m_committing = true;
     const QPointer<ThumbnailCell> self(this);
@@ -340,8 +338,7 @@ void ThumbnailCell::commitRename()
         m_path = outcome.newPath;
         m_picture->setToolTip(m_path);
         m_caption->setText(FindLabelSize(ks::FileNamePart(m_path)));
-        if (m_hooks.filesChanged)
-            m_hooks.filesChanged();
+        m_host->filesChanged();
     }
 }
 

@@ -5,6 +5,7 @@
 // desktop wallpaper. The picture itself is made elsewhere (off the window thread) and handed
 // in with setPicture.
 
+#include "browsing_host.h"
 #include "platform/desktop/thumbnail_loader.h"
 #include "studio/studio_export.h"
 
@@ -21,21 +22,13 @@ namespace pixmoor {
 
 class NameEditBox;
 
-struct ThumbnailCellHooks {
-    std::function<int(const QString& text, const QString& buttons)> showMessage;
-    // The folder-browse dialog over the window, starting at a folder; empty when cancelled.
-    std::function<QString(QWidget* over, const QString& start)> browseFolder;
-    // A file was renamed, copied, moved or deleted: the lists read the folder again.
-    std::function<void()> filesChanged;
-};
-
 class ThumbnailPicture;
 
 class PIXMOOR_EXPORT ThumbnailCell : public QWidget {
     Q_OBJECT
 public:
     explicit ThumbnailCell(QWidget* parent = nullptr);
-    void setHooks(ThumbnailCellHooks hooks) { m_hooks = std::move(hooks); }
+    void setHost(BrowsingHost& host) { m_host = &host; }
 
     // Shows FileName, its picture pending; a missing file changes nothing, an empty name
     // empties the cell.
@@ -80,7 +73,7 @@ private:
     void tell(const QString& text);
     void styleCaption();
 
-    ThumbnailCellHooks m_hooks;
+    BrowsingHost* m_host = &BrowsingHost::none();
     QString m_path;
     QDateTime m_modified; // of m_path when it was loaded
     ThumbnailPicture* m_picture = nullptr;

@@ -20,6 +20,7 @@
 #include "studio/imaging/image_open.h"
 #include "studio/imaging/image_window_rules.h"
 #include "studio/imaging/image_window_set.h"
+#include "studio_browsing_host.h"
 #include "studio_image_host.h"
 #include "suite/app_identity.h"
 #include "suite/app_paths.h"
@@ -78,9 +79,13 @@ Studio::Studio(StudioState& state, ks::InstanceLock* lock, QString ownCommandLin
       m_effects(std::make_unique<ImageEffects>(*m_editingHost, *m_merge)),
       m_imageHost(std::make_unique<StudioImageHost>(
           state, *this, *m_tools, *m_arranger, *m_interpreter, m_targets, *m_effects, *m_merge)),
-      m_imageWindows(std::make_unique<ImageWindowSet>(state, *m_imageHost, *m_windows))
+      m_imageWindows(std::make_unique<ImageWindowSet>(state, *m_imageHost, *m_windows)),
+      m_browsingHost(std::make_unique<StudioBrowsingHost>(
+          state, *m_tools, m_targets, *m_imageHost, *m_imageWindows,
+          [this](const QString& word) { m_interpreter->ExecuteCommand(word); }, m_splash))
 {
     m_editingHost->setImageWindows(*m_imageWindows);
+    m_tools->setBrowsingHost(*m_browsingHost);
     installTargets();
 }
 
@@ -133,51 +138,6 @@ void Studio::installTargets()
     m_targets.ShowMessage = [](const QString& text, const QString& buttons) {
         return ks::ShowMessage(text, buttons);
     };
-    FileViewHooks browsing;
-    browsing.openImage = [this](const QString& path, bool newWindow, int row, int count) {
-        OpenImage(*m_imageWindows, path, newWindow, row, count);
-    };
-    browsing.prefetchImages = [this](const QString& folder, const QStringList& paths) {
-        PrefetchImages(*m_imageWindows, folder, paths);
-    };
-    browsing.decodedAhead = [this](const QString& path) {
-        return DecodedAhead(*m_imageWindows, path);
-    };
-    browsing.showMessage = m_targets.ShowMessage;
-    browsing.sendAudioFile = m_targets.SendAudioFile;
-    browsing.openInTextPad = m_targets.OpenInTextPad;
-    browsing.openWithPlatform = [](const QString& path) {
-        SiblingPrograms::OpenWithPlatform(path);
-    };
-    browsing.busy = [this](const QString& hint) {
-        if (hint.isEmpty())
-            m_imageHost->stopBusy();
-        else
-            m_imageHost->runBusy(hint);
-    };
-    ThumbnailViewHooks thumbnails;
-    thumbnails.openImage = browsing.openImage;
-    thumbnails.busy = browsing.busy;
-    thumbnails.prefetchImages = browsing.prefetchImages;
-    thumbnails.showMessage = browsing.showMessage;
-    thumbnails.splashVisible = [this] { return m_splash && m_splash->isVisible(); };
-    // A new image window holding a picture of the thumbnail page. The user's newest image
-    // window is left open: it may hold unsaved work.
-    thumbnails.capture = [this](QWidget* viewport) {
-        frmImage* window = m_imageWindows->create();
-        if (!window)
-            return;
-        m_state.NewestImageWindow = window;
-        window->ImagX()->capture(viewport);
-        window->setTag(UntitledCaption(window->windowNumber()));
-        window->setCaption(window->tag());
-        window->RefreshFull();
-        window->show();
-        m_imageHost->refreshTaskBar();
-        m_imageWindows->RefreshWindowList(0);
-    };
-    m_tools->setThumbnailHooks(std::move(thumbnails));
-    m_tools->setFileViewHooks(std::move(browsing));
     // The file helpers speak through the suite's message box.
     ks::SetFileHelperUi({[](const QString& text) { ks::ShowMessage(text); },
                          [](const QString& question) {
@@ -185,7 +145,11 @@ void Studio::installTargets()
                          }});
 }
 
-Studio::~Studio() = default;
+// The windows the studio made ask it for things until they go, so they go first.
+Studio::~Studio()
+{
+    delete m_main;
+}
 
 void Studio::StartStudio()
 {

@@ -31,6 +31,7 @@ class OpenWindows;
 class SiblingPrograms;
 class StudioEditingHost;
 class StudioImageHost;
+class StudioBrowsingHost;
 class frmMain;
 class frmSplash;
 class ToolWindows;
@@ -95,6 +96,7 @@ private:
     std::unique_ptr<ImageEffects> m_effects;
     std::unique_ptr<StudioImageHost> m_imageHost;
     std::unique_ptr<ImageWindowSet> m_imageWindows;
+    std::unique_ptr<StudioBrowsingHost> m_browsingHost;
     QPointer<frmMain> m_main;
     QPointer<frmImage> m_defaultImage;
     QPointer<frmSplash> m_splash;

@@ -30,19 +30,7 @@ frmExplorerView* ToolWindows::explorer()
 {
     if (!m_explorer) {
         m_explorer = new frmExplorerView(m_services, owner());
-        ExplorerHooks hooks;
-        hooks.folderChosen = [this](const QString& folder) {
-            if (m_services.state.FileViewerOpen)
-                fileViewer()->OpenDirPath(folder);
-        };
-        hooks.activated = [this] {
-            if (m_fileViewer)
-                m_fileViewer->OpenDirPath(m_fileViewer->imageFolder());
-        };
-        hooks.imageListActive = [this] {
-            return !m_fileViewer || !m_fileViewer->audioListActive();
-        };
-        m_explorer->setHooks(std::move(hooks));
+        m_explorer->setHost(*m_browsingHost);
     }
     return m_explorer;
 }
@@ -51,17 +39,7 @@ frmFileView* ToolWindows::fileViewer()
 {
     if (!m_fileViewer) {
         m_fileViewer = new frmFileView(m_services, owner());
-        FileViewHooks hooks = m_fileViewHooks;
-        hooks.runWord = m_runWord;
-        hooks.followFolder = [this](const QString& folder) {
-            if (m_explorer && m_services.state.ExplorerOpen)
-                m_explorer->FollowFolder(folder);
-        };
-        hooks.listFilled = [this](int rows) {
-            for (frmThumbnail* view : thumbnailWindows())
-                view->RefreshTabs(rows);
-        };
-        m_fileViewer->setHooks(std::move(hooks));
+        m_fileViewer->setHost(*m_browsingHost);
     }
     return m_fileViewer;
 }
@@ -70,18 +48,7 @@ frmThumbnail* ToolWindows::thumbnailView()
 {
     if (!m_thumbnail) {
         m_thumbnail = new frmThumbnail(m_services, owner());
-        ThumbnailViewHooks hooks = m_thumbnailHooks;
-        hooks.rowCount = [this] {
-            return m_fileViewer ? m_fileViewer->imageList()->rowCount() : 0;
-        };
-        hooks.fileNameForRow = [this](int row) {
-            return m_fileViewer ? m_fileViewer->FileNameForRow(row) : QString();
-        };
-        hooks.runWord = m_runWord;
-        hooks.cloned = [this](QWidget* clone) {
-            m_thumbnailClones << QPointer<frmThumbnail>(static_cast<frmThumbnail*>(clone));
-        };
-        m_thumbnail->setHooks(std::move(hooks));
+        m_thumbnail->setHost(*m_browsingHost);
     }
     return m_thumbnail;
 }

@@ -2,6 +2,7 @@
 // The studio's tool windows, each made on first use and owned by the main window. Every
 // command word and menu item reaches a tool window through here.
 
+#include "studio/browsing/frm_explorer_view.h"
 #include "studio/browsing/frm_file_view.h"
 #include "studio/browsing/frm_thumbnail.h"
 #include "studio/studio_export.h"
@@ -49,13 +50,14 @@ public:
 
     // Rebuilds the task bar's rows when it is open.
     void RefreshTaskBar();
-    // What the file viewer asks of the studio (image routing, the message box, the busy
-    // animation); the browsing windows' links to each other are made here.
-    void setFileViewHooks(FileViewHooks hooks) { m_fileViewHooks = std::move(hooks); }
-    // What the thumbnail views ask of the studio besides the file viewer's list.
-    void setThumbnailHooks(ThumbnailViewHooks hooks) { m_thumbnailHooks = std::move(hooks); }
+    // What the browsing windows ask of the studio and of each other; set before the first
+    // browsing window loads.
+    void setBrowsingHost(BrowsingHost& host) { m_browsingHost = &host; }
+    frmFileView* loadedFileViewer() const { return m_fileViewer; }
+    frmExplorerView* loadedExplorer() const { return m_explorer; }
     // The thumbnail view and its open clones.
     QList<frmThumbnail*> thumbnailWindows() const;
+    void addThumbnailClone(frmThumbnail* clone) { m_thumbnailClones << clone; }
 
 private:
     QWidget* owner();
@@ -63,8 +65,7 @@ private:
     ToolWindowServices& m_services;
     StudioDoor& m_door;
     std::function<void(const QString&)> m_runWord;
-    FileViewHooks m_fileViewHooks;
-    ThumbnailViewHooks m_thumbnailHooks;
+    BrowsingHost* m_browsingHost = &BrowsingHost::none();
     QList<QPointer<frmThumbnail>> m_thumbnailClones;
     QPointer<frmExplorerView> m_explorer;
     QPointer<frmFileView> m_fileViewer;

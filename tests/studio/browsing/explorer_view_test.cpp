@@ -4,6 +4,7 @@
 #include "studio/common/open_windows.h"
 #include "suite/app_identity.h"
 #include "suite/settings_store.h"
+#include "test_browsing_host.h"
 
 #include <QDir>
 #include <QFileSystemModel>
@@ -32,7 +33,9 @@ private Q_SLOTS:
         QStringList chosen;
         {
             frmExplorerView explorer(m_services, nullptr);
-            explorer.setHooks({[&](const QString& path) { chosen << path; }, {}, {}});
+            TestBrowsingHost host;
+            host.onFolderChosen = [&](const QString& path) { chosen << path; };
+            explorer.setHost(host);
             explorer.SelectFolder(trip);
             QCOMPARE(chosen, QStringList{trip});
             QCOMPARE(explorer.selectedFolder(), trip);
@@ -58,7 +61,9 @@ private Q_SLOTS:
         // Following the file viewer's folder neither stores it nor chooses it again.
         {
             frmExplorerView explorer(m_services, nullptr);
-            explorer.setHooks({[&](const QString& path) { chosen << path; }, {}, {}});
+            TestBrowsingHost host;
+            host.onFolderChosen = [&](const QString& path) { chosen << path; };
+            explorer.setHost(host);
             const qsizetype before = chosen.size();
             explorer.FollowFolder(trip);
             QCOMPARE(explorer.selectedFolder(), trip);

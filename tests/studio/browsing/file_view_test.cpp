@@ -8,6 +8,7 @@
 #include "studio/common/open_windows.h"
 #include "suite/app_identity.h"
 #include "suite/settings_store.h"
+#include "test_browsing_host.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,6 +55,7 @@ class FileViewTest : public QObject {
     QStringList m_messages;
     QList<int> m_answers; // what the message box answers, in turn
     QStringList m_words;
+    TestBrowsingHost m_host;
 
     QStringList names() const
     {
@@ -80,23 +82,25 @@ private Q_SLOTS:
         m_answers.clear();
         m_words.clear();
         m_viewer = new frmFileView(m_services, nullptr);
-        FileViewHooks hooks;
-        hooks.openImage = [this](const QString& file, bool newWindow, int row, int count) {
+
+        m_host.onOpenImage = [this](const QString& file, bool newWindow, int row, int count) {
             m_opened.append({file, newWindow, row, count});
         };
-        hooks.prefetchImages = [this](const QString& folder, const QStringList& paths) {
+        m_host.onPrefetchImages = [this](const QString& folder, const QStringList& paths) {
             m_ahead.append(QStringList{folder} + paths);
         };
-        hooks.decodedAhead = [this](const QString& file) { return m_decodedAhead.contains(file); };
-        hooks.showMessage = [this](const QString& text, const QString&) {
+        m_host.onDecodedAhead = [this](const QString& file) {
+            return m_decodedAhead.contains(file);
+        };
+        m_host.onShowMessage = [this](const QString& text, const QString&) {
             m_messages << text;
             return m_answers.isEmpty() ? -1 : m_answers.takeFirst();
         };
-        hooks.runWord = [this](const QString& word) {
+        m_host.onRunWord = [this](const QString& word) {
             m_words << word;
             m_viewer->RefreshList();
         };
-        m_viewer->setHooks(hooks);
+        m_viewer->setHost(m_host);
         m_viewer->resize(900, 300);
         m_viewer->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_viewer));

@@ -7,6 +7,7 @@
 #include "suite/app_identity.h"
 #include "suite/app_paths.h"
 #include "suite/settings_store.h"
+#include "test_browsing_host.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,6 +39,7 @@ class SlidesViewTest : public QObject {
     std::unique_ptr<QTemporaryDir> m_songs;
     QPointer<frmFileView> m_viewer;
     QList<int> m_openedRows;
+    TestBrowsingHost m_host;
     QStringList m_sent;
     QStringList m_messages;
     QStringList m_textPad;
@@ -48,16 +50,16 @@ class SlidesViewTest : public QObject {
     {
         delete m_viewer;
         m_viewer = new frmFileView(m_services, nullptr);
-        FileViewHooks hooks;
-        hooks.openImage = [this](const QString&, bool, int row, int) { m_openedRows << row; };
-        hooks.sendAudioFile = [this](const QString& path) { m_sent << path; };
-        hooks.showMessage = [this](const QString& text, const QString&) {
+
+        m_host.onOpenImage = [this](const QString&, bool, int row, int) { m_openedRows << row; };
+        m_host.onSendAudioFile = [this](const QString& path) { m_sent << path; };
+        m_host.onShowMessage = [this](const QString& text, const QString&) {
             m_messages << text;
             return 0;
         };
-        hooks.openInTextPad = [this](const QString& path) { m_textPad << path; };
-        hooks.openWithPlatform = [this](const QString& path) { m_browser << path; };
-        m_viewer->setHooks(hooks);
+        m_host.onOpenInTextPad = [this](const QString& path) { m_textPad << path; };
+        m_host.onOpenWithPlatform = [this](const QString& path) { m_browser << path; };
+        m_viewer->setHost(m_host);
         m_viewer->resize(900, 300);
         m_viewer->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_viewer));

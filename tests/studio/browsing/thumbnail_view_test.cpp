@@ -10,6 +10,7 @@
 #include "studio/common/open_windows.h"
 #include "suite/file_helpers.h"
 #include "suite/flat_scroll_bars.h"
+#include "test_browsing_host.h"
 
 #include <QAbstractScrollArea>
 #include <QBuffer>
@@ -43,6 +44,7 @@ class ThumbnailViewTest : public QObject {
     QPointer<frmThumbnail> m_view;
     QStringList m_opened;
     QStringList m_words;
+    TestBrowsingHost m_host;
 
     // Resizes the window so that its viewport is width x height pixels.
     void viewportSize(int width, int height)
@@ -98,21 +100,22 @@ private Q_SLOTS:
         m_list.clear();
         m_opened.clear();
         m_words.clear();
+        m_host = TestBrowsingHost();
         m_view = new frmThumbnail(m_services, nullptr);
-        ThumbnailViewHooks hooks;
-        hooks.rowCount = [this] { return int(m_list.size()); };
-        hooks.fileNameForRow = [this](int row) {
+
+        m_host.onImageRowCount = [this] { return int(m_list.size()); };
+        m_host.onImageFileForRow = [this](int row) {
             return row >= 1 && row <= m_list.size() ? m_list[row - 1] : QString();
         };
-        hooks.openImage = [this](const QString& path, bool newWindow, int position, int count) {
+        m_host.onOpenImage = [this](const QString& path, bool newWindow, int position, int count) {
             m_opened << QStringLiteral("%1 %2 %3 %4")
                             .arg(QDir(m_folder.path()).relativeFilePath(path))
                             .arg(newWindow)
                             .arg(position)
                             .arg(count);
         };
-        hooks.runWord = [this](const QString& word) { m_words << word; };
-        m_view->setHooks(hooks);
+        m_host.onRunWord = [this](const QString& word) { m_words << word; };
+        m_view->setHost(m_host);
         m_view->resize(330, 300);
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view));
@@ -384,13 +387,12 @@ private Q_SLOTS:
         m_list = {file};
         m_view->RefreshTabs();
         QStringList told;
-        ThumbnailCellHooks hooks;
-        hooks.showMessage = [&told](const QString& text, const QString&) {
+        m_host.onShowMessage = [&told](const QString& text, const QString&) {
             told << text;
             return 0;
         };
         ThumbnailCell* cell = m_view->cells()[0];
-        cell->setHooks(hooks);
+        cell->setHost(m_host);
         cell->setAsWallpaper(2);
         QVERIFY2(told.isEmpty(), qPrintable(told.join(QLatin1Char('\n'))));
         const QString bitmap = ks::WindowsFolder(true) + QStringLiteral("Pixmoor.bmp");
