@@ -80,6 +80,15 @@ frmFormList::frmFormList(ToolWindowServices& services, QWidget* owner)
     m_timer.setInterval(500);
     connect(&m_timer, &QTimer::timeout, this, &frmFormList::RefreshTaskBar);
     m_timer.start();
+    m_soon.setSingleShot(true);
+    m_soon.setInterval(0);
+    connect(&m_soon, &QTimer::timeout, this, &frmFormList::RefreshTaskBar);
+    connect(&openWindows(), &OpenWindows::windowAdded, this, [this](QWidget* window) {
+        watch(window);
+        soon();
+    });
+    for (QWidget* window : openWindows().loaded())
+        watch(window);
     // Paint again now that the menu bar exists, so it takes the skin's colours; this also
     // puts the window in the topmost band when it is to stay on top.
     RefreshFull();
@@ -131,6 +140,20 @@ void frmFormList::CheckWindows()
     refreshAndFit();
 }
 
+void frmFormList::watch(QWidget* window)
+{
+    if (!window || window == this)
+        return;
+    connect(window, &QWidget::windowTitleChanged, this, &frmFormList::soon, Qt::UniqueConnection);
+    connect(window, &QObject::destroyed, this, &frmFormList::soon, Qt::UniqueConnection);
+}
+
+void frmFormList::soon()
+{
+    if (m_timer.isActive())
+        m_soon.start();
+}
+
 void frmFormList::chooseRow(int row)
 {
     if (row < 1 || row > m_grid->rowCount())
@@ -143,6 +166,7 @@ void frmFormList::chooseRow(int row)
         if (!window || window == this || window->windowTitle() != caption)
             continue;
         m_timer.stop();
+        m_soon.stop();
         QCoreApplication::processEvents();
         if (window)
             BringForward(window);
@@ -151,6 +175,7 @@ void frmFormList::chooseRow(int row)
     activateWindow();
     m_grid->setFocus();
     m_timer.stop();
+    m_soon.stop();
 }
 
 void frmFormList::changeEvent(QEvent* event)
@@ -158,10 +183,12 @@ void frmFormList::changeEvent(QEvent* event)
     StudioToolWindow::changeEvent(event);
     if (event->type() != QEvent::ActivationChange)
         return;
-    if (isActiveWindow())
+    if (isActiveWindow()) {
         m_timer.stop();
-    else
+        m_soon.stop();
+    } else {
         m_timer.start();
+    }
 }
 
 void frmFormList::refreshAndFit()
@@ -180,6 +207,7 @@ void frmFormList::layOut()
 void frmFormList::onUnload()
 {
     m_timer.stop();
+    m_soon.stop();
 }
 
 } // namespace pixmoor

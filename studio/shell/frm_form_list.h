@@ -39,10 +39,15 @@ protected:
 
 private:
     void refreshAndFit();
+    // A window came, went or took a new caption: the rows follow at once rather than at the
+    // next tick, unless the list is held still.
+    void watch(QWidget* window);
+    void soon();
 
     ks::platform::Grid* m_grid;
     QAction* m_keepOnTop = nullptr;
     QTimer m_timer;
+    QTimer m_soon;
     QList<TaskBarRow> m_rows; // what the grid shows
 };
 

@@ -607,6 +607,23 @@ void ShellWindowsTest::taskBarRefreshesOnlyWhileInactive()
     m_studio->mainWindow()->activateWindow();
     QTRY_VERIFY(!taskBar->isActiveWindow());
     QTRY_VERIFY(taskBar->taskListTimer().isActive());
+
+    // A new caption reaches its row when events next run, not at the next tick.
+    taskBar->CheckWindows();
+    QWidget* explorer = m_studio->toolWindows().window(ToolKind::Explorer);
+    const QString before = explorer->windowTitle();
+    const auto rowShown = [taskBar](const QString& caption) {
+        for (int r = 1; r <= taskBar->lTask()->rowCount(); ++r) {
+            if (taskBar->lTask()->cellText(r, 1) == caption)
+                return true;
+        }
+        return false;
+    };
+    QVERIFY(rowShown(before));
+    explorer->setWindowTitle(QStringLiteral("Renamed Explorer"));
+    QCoreApplication::processEvents();
+    QVERIFY(rowShown(QStringLiteral("Renamed Explorer")));
+    explorer->setWindowTitle(before);
 }
 
 void ShellWindowsTest::keepOnTopIsRemembered()
