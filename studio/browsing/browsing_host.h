@@ -18,8 +18,7 @@ public:
 
     // ---- images ----
     // The image open routing; row and count (rows from 1) go into the image window's caption.
-    virtual void openImage(const QString& /*path*/, bool /*newWindow*/, int /*row*/,
-                           int /*count*/)
+    virtual void openImage(const QString& /*path*/, bool /*newWindow*/, int /*row*/, int /*count*/)
     {
     }
     // The pictures next to the one opened, nearest first, to be decoded ahead; an empty list
