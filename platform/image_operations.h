@@ -13,6 +13,7 @@
 
 #include <QImage>
 #include <QList>
+#include <atomic>
 
 namespace ks::platform {
 
@@ -21,8 +22,17 @@ enum class PixelPath {
     Reference, // libvips' form
 };
 
+// How far an effect's pixel work has come, and whether its user called it off: written by the
+// threads doing the work, read and cancelled from any other.
+struct EffectProgress {
+    std::atomic<bool> cancelled{false};
+    std::atomic<int> permille{0}; // of the pass under way: an effect of two passes fills it twice
+};
+
+// With progress, the work reports to it and stops soon after it is cancelled; a cancelled run
+// returns a null image.
 QImage RunImageOp(ImageOp op, const QList<double>& args, const QImage& input,
-                  PixelPath path = PixelPath::Usual);
+                  PixelPath path = PixelPath::Usual, EffectProgress* progress = nullptr);
 
 // Whether the usual path runs a loop of our own for these arguments and this picture.
 bool RunsOwnLoop(ImageOp op, const QList<double>& args, const QImage& input);
