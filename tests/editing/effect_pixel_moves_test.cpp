@@ -768,8 +768,8 @@ void EffectPixelMovesTest::aCancelledEffectStopsAtOnce_data()
     const QList<double> twist{4, 3};
     QTest::newRow("twist, own loop")
         << ImageOp::Twist << twist << QImage::Format_RGB32 << PixelPath::Usual << true;
-    QTest::newRow("soften, own loop of two passes")
-        << ImageOp::Soften << QList<double>{3} << QImage::Format_RGB32 << PixelPath::Usual << true;
+    QTest::newRow("equalize, own loop of two passes")
+        << ImageOp::Equalize << QList<double>{} << QImage::Format_RGB32 << PixelPath::Usual << true;
     QTest::newRow("twist, libvips on the stored bytes")
         << ImageOp::Twist << twist << QImage::Format_RGB32 << PixelPath::Reference << false;
     QTest::newRow("soften, libvips on straight colours")
