@@ -1,5 +1,7 @@
 #include "vips_bridge.h"
 
+#include "effect_progress.h"
+
 #include <QCoreApplication>
 #include <algorithm>
 #include <atomic>
@@ -23,6 +25,15 @@ __attribute__((target("avx"))) void ZeroUpperHalves()
     _mm256_zeroupper();
 }
 #endif
+
+// Called on libvips' worker threads, once per tile or so.
+void OnEval(VipsImage* image, VipsProgress* progress, gpointer data)
+{
+    auto* effect = static_cast<EffectProgress*>(data);
+    effect->permille = std::clamp(progress->percent, 0, 100) * 10;
+    if (effect->cancelled)
+        vips_image_set_kill(image, TRUE);
+}
 
 } // namespace
 
@@ -65,7 +76,16 @@ void RestoreTiffHandlers()
     TIFFSetWarningHandler(tiffWarningHandler);
 }
 
-QImage ToQImage(vips::VImage image)
+void WatchWrite(const vips::VImage& target, EffectProgress* effect)
+{
+    if (!effect)
+        return;
+    // The target is made for one write and gone after it, so the handler goes with it.
+    vips_image_set_progress(target.get_image(), TRUE);
+    g_signal_connect(target.get_image(), "eval", G_CALLBACK(OnEval), effect);
+}
+
+QImage ToQImage(vips::VImage image, EffectProgress* effect)
 {
     if (image.interpretation() != VIPS_INTERPRETATION_sRGB &&
         image.interpretation() != VIPS_INTERPRETATION_B_W) {
@@ -101,6 +121,7 @@ QImage ToQImage(vips::VImage image)
                                                         width, height, 4, VIPS_FORMAT_UCHAR);
     if (result.bytesPerLine() != width * 4)
         return {};
+    WatchWrite(target, effect);
     image.write(target);
     result.convertTo(QImage::Format_ARGB32_Premultiplied);
     return result;

@@ -5,6 +5,10 @@
 #include <QString>
 #include <vips/vips8>
 
+namespace ks::platform {
+struct EffectProgress;
+}
+
 namespace ks::platform::vipsbridge {
 
 // Starts libvips once per process; false when it cannot start. Also leaves the calling
@@ -24,9 +28,14 @@ void CleanVectorState();
 // on that thread would abort the process. Called after every libvips or ImageMagick read.
 void RestoreTiffHandlers();
 
+// Has libvips report its progress in computing the target (an image it is about to write into)
+// to the effect, and stop once the effect is cancelled: the write then throws. Nothing without
+// an effect.
+void WatchWrite(const vips::VImage& target, EffectProgress* effect);
+
 // A 32-bit QImage (premultiplied ARGB) from any vips image: any interpretation, depth or
-// band count, converted to sRGB.
-QImage ToQImage(vips::VImage image);
+// band count, converted to sRGB. Computed for the effect, if any (see WatchWrite).
+QImage ToQImage(vips::VImage image, EffectProgress* effect = nullptr);
 
 // A four-band sRGB vips image holding a copy of the QImage's pixels.
 vips::VImage FromQImage(const QImage& image);

@@ -1,8 +1,10 @@
 #include "image_effects.h"
 
 #include "editing_host.h"
+#include "effect_progress_panel.h"
 #include "effect_table.h"
 #include "image_merge.h"
+#include "platform/image/effects/operations.h"
 #include "studio/imaging/frm_image.h"
 #include "studio/imaging/image_window_rules.h"
 #include "suite/menu_switch.h"
@@ -157,32 +159,42 @@ void ImageEffects::start(frmImage& window, const EffectRow& row)
 
     QPointer<frmImage> target(&window);
     m_running.insert(&window, target);
+    const auto progress = std::make_shared<ks::platform::EffectProgress>();
+    // Over the picture, in the client area; it goes with a closed window.
+    QWidget* client = control->parentWidget() ? control->parentWidget() : &window;
+    const QPointer<EffectProgressPanel> panel = new EffectProgressPanel(client, progress);
     auto* watcher = new QFutureWatcher<QImage>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [=, this, key = &window] {
         const QImage result = watcher->result();
         watcher->deleteLater();
+        // Read before the panel goes, which cancels the (ended) work.
+        const bool cancelled = progress->cancelled;
+        delete panel.data();
         m_running.remove(key);
-        // A window closed meanwhile takes its result with it.
-        if (target) {
+        // A window closed meanwhile takes its result with it; a cancelled effect, though it
+        // may have ended just before the click was seen, leaves the picture as it was.
+        if (target && !cancelled) {
             ImageDocument& now = target->ImagX()->document();
             // A failed effect still marks the image, as the menu promised a change.
             if (now.finishOperation(job, result) && raised)
                 now.setLevel(*raised, int(args.value(0)));
         }
-        finish(key, target);
+        finish(key, target, cancelled);
     });
-    watcher->setFuture(QtConcurrent::run(&m_pool, [job, op, args] {
-        return ImageDocument::runOperation(
-            job, [&](const QImage& pixels) { return ks::platform::RunImageOp(op, args, pixels); });
+    watcher->setFuture(QtConcurrent::run(&m_pool, [job, op, args, progress] {
+        return ImageDocument::runOperation(job, [&](const QImage& pixels) {
+            return ks::platform::RunImageOp(op, args, pixels, ks::platform::PixelPath::Usual,
+                                            progress.get());
+        });
     }));
 }
 
-void ImageEffects::finish(const frmImage* key, const QPointer<frmImage>& window)
+void ImageEffects::finish(const frmImage* key, const QPointer<frmImage>& window, bool cancelled)
 {
     const QList<std::function<void()>> waiting = m_waiting.take(key);
     if (window) {
         window->layoutNow();
-        afterEffect(*window);
+        afterEffect(*window, cancelled);
     } else if (m_running.isEmpty()) {
         m_host.stopBusy();
     }
@@ -209,12 +221,12 @@ void ImageEffects::whenFree(frmImage& window, std::function<void()> work)
         work();
 }
 
-void ImageEffects::afterEffect(frmImage& window)
+void ImageEffects::afterEffect(frmImage& window, bool cancelled)
 {
-    if (window.mergeTimer().isActive())
+    if (!cancelled && window.mergeTimer().isActive())
         m_merge.targetChanged(window);
     const QString mark = QLatin1String(kChangedMark);
-    if (!window.caption().startsWith(mark)) {
+    if (!cancelled && !window.caption().startsWith(mark)) {
         window.setCaption(mark + window.caption());
         m_host.refreshWindowList();
     }

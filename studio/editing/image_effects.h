@@ -3,7 +3,8 @@
 // window's one effect routine ApplyEffect, and the custom rotation asked through the value
 // prompt. The pixel work of an effect runs on a worker thread and lands in the window's
 // image document as one undo step; meanwhile the window takes no second effect, and a window
-// closed before the work ends simply drops its result.
+// closed before the work ends simply drops its result. Work that runs for more than half a
+// second shows its progress in the window with a "Cancel" that leaves the picture as it was.
 
 #include "studio/imaging/frm_image.h"
 
@@ -56,8 +57,9 @@ Q_SIGNALS:
 
 private:
     void start(frmImage& window, const EffectRow& row);
-    void finish(const frmImage* key, const QPointer<frmImage>& window);
-    void afterEffect(frmImage& window);
+    void finish(const frmImage* key, const QPointer<frmImage>& window, bool cancelled);
+    // cancelled: the picture stays as it was, unmarked.
+    void afterEffect(frmImage& window, bool cancelled = false);
     void pollCustomValue(frmImage& window);
 
     EditingHost& m_host;

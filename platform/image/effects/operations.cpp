@@ -460,8 +460,10 @@ QImage StoredResult(const VImage& result, QImage::Format format)
     QImage output(result.width(), result.height(), format);
     if (output.isNull() || output.bytesPerLine() != qsizetype(output.width()) * 4)
         return {};
-    result.write(VImage::new_from_memory(output.bits(), size_t(output.sizeInBytes()),
-                                         output.width(), output.height(), 4, VIPS_FORMAT_UCHAR));
+    VImage target = VImage::new_from_memory(output.bits(), size_t(output.sizeInBytes()),
+                                            output.width(), output.height(), 4, VIPS_FORMAT_UCHAR);
+    vipsbridge::WatchWrite(target, kernels::RunningEffect());
+    result.write(target);
     return output;
 }
 
@@ -566,7 +568,7 @@ QImage ByLibvips(const EffectPaths& row, QList<double> args, const Picture& pict
         (row.bytes == Bytes::Any || (row.bytes == Bytes::Opaque && picture.opaque()));
     if (!stored) {
         const VImage result = row.vips(vipsbridge::FromQImage(source), args);
-        return result.is_null() ? QImage() : vipsbridge::ToQImage(result);
+        return result.is_null() ? QImage() : vipsbridge::ToQImage(result, kernels::RunningEffect());
     }
     if (row.op == ImageOp::ColourAdjust && args.size() >= 4 &&
         QSysInfo::ByteOrder == QSysInfo::LittleEndian)
@@ -583,22 +585,36 @@ QImage OwnMosaic(const QImage& in, const QList<double>& args)
                         in.format());
 }
 
+QImage Run(const EffectPaths& row, const QList<double>& args, const QImage& input, PixelPath path)
+{
+    const Picture picture(input);
+    if (OwnLoopRuns(row, args, picture, path)) {
+        // Null only where the loop finds no room for its sums, or no memory: libvips then.
+        if (QImage result = row.own(input, args); !result.isNull() || !row.vips)
+            return result;
+    }
+    return ByLibvips(row, args, picture);
+}
+
 } // namespace
 
-QImage RunImageOp(ImageOp op, const QList<double>& args, const QImage& input, PixelPath path)
+QImage RunImageOp(ImageOp op, const QList<double>& args, const QImage& input, PixelPath path,
+                  EffectProgress* progress)
 {
     const EffectPaths* row = Row(op);
     if (!row || input.isNull() || !vipsbridge::Ready())
         return {};
+    // Our loops and libvips' writes below report to it, and stop once it is cancelled.
+    const kernels::RunningEffectScope running(progress);
     try {
-        const Picture picture(input);
-        if (OwnLoopRuns(*row, args, picture, path)) {
-            // Null only where the loop finds no room for its sums, or no memory: libvips then.
-            if (QImage result = row->own(input, args); !result.isNull() || !row->vips)
-                return result;
-        }
-        return ByLibvips(*row, args, picture);
+        QImage result = Run(*row, args, input, path);
+        // A pass without a way to stop may have ended the work after all.
+        return progress && progress->cancelled ? QImage() : result;
     } catch (const vips::VError&) {
+        if (progress && progress->cancelled)
+            vips_error_clear(); // the kill's message: nothing went wrong
+        return {};
+    } catch (const kernels::EffectCancelled&) {
         return {};
     }
 }

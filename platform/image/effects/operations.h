@@ -10,6 +10,7 @@
 // form.
 
 #include "image_op.h"
+#include "platform/image/effect_progress.h"
 
 #include <QImage>
 #include <QList>
@@ -21,8 +22,10 @@ enum class PixelPath {
     Reference, // libvips' form
 };
 
+// With progress, the work reports to it and stops soon after it is cancelled; a cancelled run
+// returns a null image.
 QImage RunImageOp(ImageOp op, const QList<double>& args, const QImage& input,
-                  PixelPath path = PixelPath::Usual);
+                  PixelPath path = PixelPath::Usual, EffectProgress* progress = nullptr);
 
 // Whether the usual path runs a loop of our own for these arguments and this picture.
 bool RunsOwnLoop(ImageOp op, const QList<double>& args, const QImage& input);

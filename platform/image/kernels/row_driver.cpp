@@ -17,6 +17,12 @@ QThreadPool& PixelPool()
     return pool;
 }
 
+EffectProgress*& RunningEffect()
+{
+    thread_local EffectProgress* effect = nullptr;
+    return effect;
+}
+
 bool VectorLoops()
 {
     static const bool vector = qEnvironmentVariableIntValue("KELBRIN_NO_VECTOR") != 1;

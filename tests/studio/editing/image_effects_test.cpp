@@ -1,10 +1,12 @@
 // Effects on real image windows: the menu built from the table, ApplyEffect's band, mark and
 // undo rules, one effect at a time with the work off the window thread, a window closed
-// during an effect, the custom rotation through the real value prompt, chop and tile.
+// during an effect, the progress shown for a long effect and its Cancel, the custom rotation
+// through the real value prompt, chop and tile.
 
 #include "imaging_fixtures.h"
 #include "studio/common/open_windows.h"
 #include "studio/editing/editing_host.h"
+#include "studio/editing/effect_progress_panel.h"
 #include "studio/editing/effect_table.h"
 #include "studio/editing/image_effects.h"
 #include "studio/editing/image_merge.h"
@@ -86,6 +88,7 @@ private Q_SLOTS:
     void anEffectMarksOnceAndIsOneUndoStep();
     void theWindowTakesNoSecondEffectMeanwhile();
     void closingTheWindowDuringAnEffectIsSafe();
+    void cancelLeavesThePictureAsItWas();
     void effectsInSeveralWindowsAtOnceAllFinish_data();
     void effectsInSeveralWindowsAtOnceAllFinish();
     void aBandDraggedUpAndLeftLimitsTheEffect();
@@ -225,6 +228,55 @@ void ImageEffectsTest::closingTheWindowDuringAnEffectIsSafe()
     QCOMPARE(finished.at(0).at(0).value<QObject*>(), nullptr);
     QVERIFY(!m_effects->anyRunning());
     QCOMPARE(m_host->busyStops, 1);
+}
+
+void ImageEffectsTest::cancelLeavesThePictureAsItWas()
+{
+    // Two windows at work at once, each with its own progress; large enough for the twist to
+    // keep them waiting well past half a second.
+    QList<QPointer<frmImage>> windows;
+    QList<QImage> before;
+    for (int i = 0; i < 2; ++i) {
+        frmImage* window = open(QStringLiteral("cancel%1.png").arg(i), QSize(6000, 4000));
+        window->resize(500, 400);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        before << window->ImagX()->picture();
+        QCOMPARE(before.last().size(), QSize(6000, 4000));
+        windows << window;
+    }
+    const QString caption = windows.at(0)->caption();
+    for (frmImage* window : windows)
+        window->actionFor(QStringLiteral("&Twist"))->trigger();
+    QVERIFY(m_effects->running(*windows.at(0)) && m_effects->running(*windows.at(1)));
+    const auto panel = [](frmImage* window) { return window->findChild<EffectProgressPanel*>(); };
+    QVERIFY(panel(windows.at(0)) && panel(windows.at(1)));
+    QVERIFY(panel(windows.at(0))->isHidden()); // not for work that ends quickly
+
+    ks::uButton* cancel = panel(windows.at(0))->cancelButton();
+    QTRY_VERIFY_WITH_TIMEOUT(cancel->isVisible(), 60000);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_effects->anyRunning(), 120000);
+
+    // The cancelled picture is as it was: same pixels, no undo step, no mark.
+    frmImage* cancelled = windows.at(0);
+    QVERIFY(!panel(cancelled));
+    QCOMPARE(cancelled->ImagX()->picture(), before.at(0));
+    QCOMPARE(cancelled->ImagX()->history().count(), 0);
+    QCOMPARE(cancelled->caption(), caption);
+    // The other window's effect went on to its end.
+    frmImage* other = windows.at(1);
+    QVERIFY(!panel(other));
+    QCOMPARE(other->ImagX()->history().count(), 1);
+    QVERIFY(other->ImagX()->picture() != before.at(1));
+    QVERIFY(other->caption().startsWith(QLatin1String("S_")));
+    QCOMPARE(m_host->busyStops, 1); // once, when the last ended
+
+    // Nothing holds the cancelled window up: its next effect applies as usual.
+    cancelled->actionFor(QStringLiteral("&Negative"))->trigger();
+    waitForEffect(cancelled);
+    QCOMPARE(cancelled->ImagX()->history().count(), 1);
+    QVERIFY(cancelled->caption().startsWith(QLatin1String("S_")));
 }
 
 void ImageEffectsTest::effectsInSeveralWindowsAtOnceAllFinish_data()

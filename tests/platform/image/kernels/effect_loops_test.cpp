@@ -142,6 +142,8 @@ private Q_SLOTS:
     void anyAngleTurnMatchesLibvips();
     void loopsFinishWhenEveryThreadOfAPoolRunsThem_data();
     void loopsFinishWhenEveryThreadOfAPoolRunsThem();
+    void aCancelledEffectStopsAtOnce_data();
+    void aCancelledEffectStopsAtOnce();
 };
 
 void EffectPixelMovesTest::movesMatchQtsOwn_data()
@@ -754,6 +756,50 @@ void EffectPixelMovesTest::libvipsWorkersStartWithCleanVectorRegisters()
 #else
     QSKIP("x86-64 only");
 #endif
+}
+
+void EffectPixelMovesTest::aCancelledEffectStopsAtOnce_data()
+{
+    QTest::addColumn<ImageOp>("op");
+    QTest::addColumn<QList<double>>("args");
+    QTest::addColumn<QImage::Format>("format");
+    QTest::addColumn<PixelPath>("path");
+    QTest::addColumn<bool>("ownLoop");
+    const QList<double> twist{4, 3};
+    QTest::newRow("twist, own loop")
+        << ImageOp::Twist << twist << QImage::Format_RGB32 << PixelPath::Usual << true;
+    QTest::newRow("equalize, own loop of two passes")
+        << ImageOp::Equalize << QList<double>{} << QImage::Format_RGB32 << PixelPath::Usual << true;
+    QTest::newRow("twist, libvips on the stored bytes")
+        << ImageOp::Twist << twist << QImage::Format_RGB32 << PixelPath::Reference << false;
+    QTest::newRow("soften, libvips on straight colours")
+        << ImageOp::Soften << QList<double>{3} << QImage::Format_RGB888 << PixelPath::Reference
+        << false;
+}
+
+void EffectPixelMovesTest::aCancelledEffectStopsAtOnce()
+{
+    QFETCH(ImageOp, op);
+    QFETCH(QList<double>, args);
+    QFETCH(QImage::Format, format);
+    QFETCH(PixelPath, path);
+    QFETCH(bool, ownLoop);
+    const QImage source = Noisy(1500, 1000, QImage::Format_RGB32).convertToFormat(format);
+    QCOMPARE(path == PixelPath::Usual && RunsOwnLoop(op, args, source), ownLoop);
+
+    // Left alone, the work reports its way to the end.
+    ks::platform::EffectProgress running;
+    const QImage whole = RunImageOp(op, args, source, path, &running);
+    QVERIFY(!whole.isNull());
+    QVERIFY2(running.permille > 500, qPrintable(QString::number(running.permille)));
+
+    // Cancelled, it gives up before most of the picture is worked out, and gives nothing.
+    ks::platform::EffectProgress cancelled;
+    cancelled.cancelled = true;
+    QVERIFY(RunImageOp(op, args, source, path, &cancelled).isNull());
+    QVERIFY2(cancelled.permille < 500, qPrintable(QString::number(cancelled.permille)));
+    // Nothing of it is left over for the next run on this thread.
+    QVERIFY(SameBytes(RunImageOp(op, args, source, path), whole));
 }
 
 QTEST_MAIN(EffectPixelMovesTest)
