@@ -9,9 +9,11 @@
 
 #include <QAbstractScrollArea>
 #include <QColor>
+#include <QFutureWatcher>
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <QThreadPool>
 #include <QTimer>
 #include <vector>
 
@@ -188,7 +190,8 @@ protected:
 private:
     bool showsActualSize() const;
     QSize viewArea() const;
-    QRectF imageRectInViewport() const;
+    // exact: with the zoom's fractional offset, for mapping points; painting keeps whole pixels.
+    QRectF imageRectInViewport(bool exact = false) const;
     QPointF toImage(const QPointF& viewportPoint) const;
     void decodeLarger(const QSize& shown);
     void updateScrollBars();
@@ -204,7 +207,8 @@ private:
     void leaveZoomQuietly();
     void updateCursor();
     void paintZoomed(QPainter& painter, const QRectF& target, const QRect& area);
-    const QImage& reducedCopy(int level);
+    void reduceHeldImage();
+    void takeReducedCopies();
     void paintNote(QPainter& painter, const QRect& area);
 
     ImageDocument m_document;
@@ -227,14 +231,20 @@ private:
     bool m_userZoom = false;
     double m_zoom = 1.0;
     int m_wheelRest = 0; // eighths of a degree not yet a whole step
+    // The scroll offset a zoom asked for, before rounding to the scroll bars' whole pixels:
+    // kept while they stay there, so that steps about one point do not drift.
+    QPointF m_offset;
     bool m_panning = false;
     Qt::MouseButton m_panButton = Qt::NoButton;
     QPointF m_panFrom;
     QPoint m_panStart; // scroll values when the drag began
-    // Halved copies of the held image (level 1 is half, 2 a quarter...), made once each
-    // while zoomed out, so a frame never scales the whole picture.
+    // Halved copies of the held image (level 1 is half, 2 a quarter...), made once per held
+    // image on a thread of their own while zoomed, so a frame never scales the whole picture.
     std::vector<QImage> m_reduced;
     qint64 m_reducedKey = 0;
+    qint64 m_reducingKey = 0;
+    QThreadPool m_reducer;
+    QFutureWatcher<std::vector<QImage>> m_reducing;
     bool m_noteShown = false;
     QTimer m_noteTimer;
 };

@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -43,6 +44,37 @@ constexpr std::array<double, 19> kZoomLadder{1.0 / 16, 1.0 / 12, 1.0 / 8, 1.0 / 
                                              2.0,      3.0,      4.0,     6.0,     8.0,
                                              12.0,     16.0,     24.0,    32.0};
 
+// Half the size, each pixel the mean of four (a box filter), in one pass on the calling thread:
+// Qt's smooth scaling would share the GUI's thread pool with the frames being painted.
+QImage Halved(const QImage& from)
+{
+    const QImage source = from.format() == QImage::Format_ARGB32_Premultiplied ||
+                                  from.format() == QImage::Format_RGB32
+                              ? from
+                              : from.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage out(qMax(1, source.width() / 2), qMax(1, source.height() / 2), source.format());
+    if (out.isNull())
+        return out;
+    if (source.width() < 2 || source.height() < 2)
+        return source.scaled(out.size());
+    constexpr quint32 kLanes = 0x00FF00FF; // two channels a word, with room for four sums
+    for (int y = 0; y < out.height(); ++y) {
+        const auto* top = reinterpret_cast<const quint32*>(source.constScanLine(2 * y));
+        const auto* bottom = reinterpret_cast<const quint32*>(source.constScanLine(2 * y + 1));
+        auto* line = reinterpret_cast<quint32*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            const quint32 a = top[2 * x], b = top[2 * x + 1];
+            const quint32 c = bottom[2 * x], d = bottom[2 * x + 1];
+            const quint32 low = (a & kLanes) + (b & kLanes) + (c & kLanes) + (d & kLanes);
+            const quint32 high = ((a >> 8) & kLanes) + ((b >> 8) & kLanes) + ((c >> 8) & kLanes) +
+                                 ((d >> 8) & kLanes);
+            line[x] = (((low + 0x00020002) >> 2) & kLanes) |
+                      ((((high + 0x00020002) >> 2) & kLanes) << 8);
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 ImagingControl::ImagingControl(QWidget* parent) : QAbstractScrollArea(parent)
@@ -59,9 +91,16 @@ ImagingControl::ImagingControl(QWidget* parent) : QAbstractScrollArea(parent)
     m_noteTimer.setSingleShot(true);
     m_noteTimer.setInterval(1500);
     connect(&m_noteTimer, &QTimer::timeout, viewport(), qOverload<>(&QWidget::update));
+    m_reducer.setMaxThreadCount(1);
+    connect(&m_reducing, &QFutureWatcherBase::finished, this,
+            &ImagingControl::takeReducedCopies);
 }
 
-ImagingControl::~ImagingControl() = default;
+ImagingControl::~ImagingControl()
+{
+    m_reducing.disconnect(this);
+    m_reducer.waitForDone();
+}
 
 double ImagingControl::twipsPerPixel()
 {
@@ -97,6 +136,7 @@ void ImagingControl::documentChanged()
         m_bandShown = false;
     m_scaled = QImage();
     m_reduced.clear();
+    m_reducedKey = 0;
     updateScrollBars();
     autoSize();
     viewport()->update();
@@ -218,18 +258,21 @@ bool ImagingControl::pansOrScrolls() const
     return m_scrollBars == ScrollBarsBoth || m_userZoom;
 }
 
-QRectF ImagingControl::imageRectInViewport() const
+QRectF ImagingControl::imageRectInViewport(bool exact) const
 {
     const QSize area = viewArea();
     if (m_userZoom) {
-        // Whole pixels, so that actual size is a plain copy.
+        // Painted at whole pixels, so that actual size is a plain copy.
         const QSizeF shown(imageSize().width() * m_zoom, imageSize().height() * m_zoom);
+        const auto offset = [exact](const QScrollBar* bar, double asked) {
+            return exact && bar->value() == std::lround(asked) ? asked : double(bar->value());
+        };
         return QRectF(QPointF(shown.width() < area.width()
                                   ? std::floor((area.width() - shown.width()) / 2)
-                                  : -horizontalScrollBar()->value(),
+                                  : -offset(horizontalScrollBar(), m_offset.x()),
                               shown.height() < area.height()
                                   ? std::floor((area.height() - shown.height()) / 2)
-                                  : -verticalScrollBar()->value()),
+                                  : -offset(verticalScrollBar(), m_offset.y())),
                       shown);
     }
     const QSize shown = displayedSize();
@@ -250,7 +293,7 @@ QRectF ImagingControl::imageRectInViewport() const
 
 QPointF ImagingControl::toImage(const QPointF& point) const
 {
-    const QRectF shown = imageRectInViewport();
+    const QRectF shown = imageRectInViewport(true);
     const QSize full = imageSize();
     if (shown.isEmpty() || full.isEmpty())
         return {};
@@ -571,8 +614,12 @@ void ImagingControl::zoomAt(double scale, const QPointF& anchor)
     m_zoom = scale;
     updateScrollBars();
     const QPointF now = parent ? viewport()->mapFrom(this, mapFrom(parent, held)) : anchor;
-    horizontalScrollBar()->setValue(int(std::lround(imagePoint.x() * scale - now.x())));
-    verticalScrollBar()->setValue(int(std::lround(imagePoint.y() * scale - now.y())));
+    m_offset = QPointF(qBound(0.0, imagePoint.x() * scale - now.x(),
+                              double(horizontalScrollBar()->maximum())),
+                       qBound(0.0, imagePoint.y() * scale - now.y(),
+                              double(verticalScrollBar()->maximum())));
+    horizontalScrollBar()->setValue(int(std::lround(m_offset.x())));
+    verticalScrollBar()->setValue(int(std::lround(m_offset.y())));
     viewport()->update();
     updateCursor();
     if (!changed)
@@ -598,6 +645,7 @@ void ImagingControl::leaveZoomQuietly()
     m_panning = false;
     m_wheelRest = 0;
     m_reduced.clear();
+    m_reducedKey = 0;
     m_noteTimer.stop();
 }
 
@@ -701,21 +749,39 @@ void ImagingControl::updateCursor()
         viewport()->unsetCursor();
 }
 
-const QImage& ImagingControl::reducedCopy(int level)
+void ImagingControl::reduceHeldImage()
 {
-    const QImage& held = m_document.heldImage();
-    if (m_reducedKey != held.cacheKey()) {
-        m_reduced.clear();
-        m_reducedKey = held.cacheKey();
-    }
-    // Each level halves the one above it: smooth halving is a box filter, the same as
-    // reducing the held image in one go, at a fraction of the work.
-    while (int(m_reduced.size()) < level) {
-        const QImage& from = m_reduced.empty() ? held : m_reduced.back();
-        m_reduced.push_back(from.scaled(qMax(1, from.width() / 2), qMax(1, from.height() / 2),
-                                        Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    }
-    return m_reduced[level - 1];
+    // Each level halves the one above it with a box filter, the same as reducing the held
+    // image in one go at a fraction of the work. Made once per held image, down to a few
+    // hundred pixels, on the control's own thread.
+    const QImage held = m_document.heldImage();
+    if (held.cacheKey() == m_reducedKey || held.cacheKey() == m_reducingKey)
+        return;
+    if (qMax(held.width(), held.height()) < 1024)
+        return;
+    m_reducingKey = held.cacheKey();
+    m_reducing.setFuture(QtConcurrent::run(&m_reducer, [held] {
+        std::vector<QImage> levels;
+        const QImage* from = &held;
+        while (qMax(from->width(), from->height()) >= 512) {
+            levels.push_back(Halved(*from));
+            from = &levels.back();
+        }
+        return levels;
+    }));
+}
+
+void ImagingControl::takeReducedCopies()
+{
+    const qint64 key = std::exchange(m_reducingKey, 0);
+    if (!m_reducing.future().isResultReadyAt(0))
+        return;
+    std::vector<QImage> levels = m_reducing.result();
+    if (!m_userZoom || key != m_document.heldImage().cacheKey())
+        return; // left the zoom, or another picture meanwhile
+    m_reduced = std::move(levels);
+    m_reducedKey = key;
+    viewport()->update();
 }
 
 void ImagingControl::paintZoomed(QPainter& painter, const QRectF& target, const QRect& area)
@@ -726,18 +792,22 @@ void ImagingControl::paintZoomed(QPainter& painter, const QRectF& target, const 
     const QRectF visible = target.intersected(QRectF(area));
     if (visible.isEmpty() || held.isNull())
         return;
+    reduceHeldImage();
+    if (m_reducedKey != held.cacheKey())
+        m_reduced.clear();
+    // Until the halved copies are made (a moment after a new picture), the held one is drawn.
     const double perHeld = target.width() / held.width(); // drawn pixels per held pixel
     int level = 0;
-    while (level < 16 && perHeld * double(1 << (level + 1)) <= 1.0 + 1e-9 &&
-           (held.width() >> (level + 1)) > 0 && (held.height() >> (level + 1)) > 0)
+    while (level < int(m_reduced.size()) && perHeld * double(1 << (level + 1)) <= 1.0 + 1e-9)
         ++level;
-    const QImage& source = level == 0 ? held : reducedCopy(level);
+    const QImage& source = level == 0 ? held : m_reduced[level - 1];
     const double sx = source.width() / target.width();
     const double sy = source.height() / target.height();
     const QRectF from((visible.left() - target.left()) * sx, (visible.top() - target.top()) * sy,
                       visible.width() * sx, visible.height() * sy);
-    // Enlarged well past the pixels, they show as pixels.
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, sx > 0.5);
+    // Enlarged well past the pixels, they show as pixels. Reduced by more than half (only
+    // until the halved copies come) smoothing would not help and costs more.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, sx > 0.5 && sx < 2);
     painter.drawImage(visible, source, from);
 }
 

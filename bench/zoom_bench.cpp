@@ -1,0 +1,160 @@
+// Zooming and panning a 24-megapixel photo (6000 x 4000, held whole) in the imaging control,
+// frame by frame: the wheel steps from the fitted view up to 8x and back down to 1/16 about a
+// point off centre, then drags of 40 frames each at 1/2, 1/1, 2x and 8x. Each frame is the
+// step plus painting the control's 1920 x 1080 view into an image (QWidget::render, the
+// control's own paint path). Beside each frame, the same picture drawn the naive way: the whole
+// photo scaled to the zoom by QImage::scaled (smooth), or, enlarged, drawn whole through a
+// scaling QPainter. Prints the median and worst frame of both; goal 16 ms a frame.
+// Usage: zoom-bench [WIDTHxHEIGHT]   (the view, 1920x1080 unless given)
+#include "bench_tools.h"
+#include "platform/ui/imaging.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QScrollBar>
+#include <cstdio>
+#include <functional>
+
+using ks::platform::ImagingControl;
+
+namespace {
+
+struct Frame {
+    const char* kind;
+    std::function<void()> step;
+};
+
+// The naive frame: the whole photo scaled for every frame, drawn at the control's place.
+void paintNaive(QImage& frame, const QImage& photo, double scale, const QPointF& origin)
+{
+    QPainter painter(&frame);
+    painter.fillRect(frame.rect(), Qt::white);
+    if (scale < 1) {
+        const QImage scaled =
+            photo.scaled(qMax(1, qRound(photo.width() * scale)),
+                         qMax(1, qRound(photo.height() * scale)), Qt::IgnoreAspectRatio,
+                         Qt::SmoothTransformation);
+        painter.drawImage(origin, scaled);
+    } else {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, scale < 2);
+        painter.drawImage(QRectF(origin, QSizeF(photo.size()) * scale), photo);
+    }
+}
+
+// Mean difference of the two frames in levels of 255, over every 7th pixel: both show the same.
+double meanDifference(const QImage& a, const QImage& b)
+{
+    double sum = 0;
+    qint64 count = 0;
+    for (int y = 0; y < a.height(); y += 7) {
+        for (int x = 0; x < a.width(); x += 7) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            sum += qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) +
+                   qAbs(qBlue(p) - qBlue(q));
+            count += 3;
+        }
+    }
+    return count ? sum / count : 0;
+}
+
+double ms(qint64 ns)
+{
+    return ns / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QSize view(1920, 1080);
+    if (argc > 1) {
+        const QStringList parts = QString::fromLatin1(argv[1]).split(QLatin1Char('x'));
+        if (parts.size() == 2 && parts[0].toInt() > 0 && parts[1].toInt() > 0)
+            view = QSize(parts[0].toInt(), parts[1].toInt());
+    }
+
+    const QImage photo = bench::NoisyPhoto(QImage::Format_ARGB32_Premultiplied);
+    QWidget window;
+    window.resize(view);
+    ImagingControl control(&window);
+    control.setZoomEnabled(true);
+    control.setGeometry(window.rect());
+    control.setPicture(photo);
+    window.show();
+    QCoreApplication::processEvents();
+    if (control.holdsReducedCopy() || control.imageSize() != photo.size()) {
+        std::fprintf(stderr, "the photo is not held whole\n");
+        return 1;
+    }
+
+    std::vector<Frame> frames;
+    const QPointF pointer(view.width() * 0.6, view.height() * 0.4);
+    frames.push_back({"zoom", [&] { control.zoomAt(ImagingControl::zoomStep(0.1, 1), pointer); }});
+    for (int i = 0; i < 12; ++i)
+        frames.push_back({"zoom", [&] { control.wheelZoom(pointer, 120); }});
+    for (int i = 0; i < 24; ++i)
+        frames.push_back({"zoom", [&] { control.wheelZoom(pointer, -120); }});
+    for (const double scale : {0.5, 1.0, 2.0, 8.0}) {
+        frames.push_back({"pan", [&control, scale] { control.zoomAt(scale); }});
+        for (int i = 0; i < 40; ++i)
+            frames.push_back({"pan", [&control] {
+                                  // A drag: both scroll values move, as the mouse does.
+                                  control.horizontalScrollBar()->setValue(
+                                      control.horizontalScrollBar()->value() + 23);
+                                  control.verticalScrollBar()->setValue(
+                                      control.verticalScrollBar()->value() + 13);
+                              }});
+    }
+
+    QImage ours(view, QImage::Format_ARGB32_Premultiplied);
+    QImage naive(view, QImage::Format_ARGB32_Premultiplied);
+    std::vector<double> oursZoom, oursPan, naiveZoom, naivePan;
+    double difference = 0;
+    control.render(&ours); // the fitted view the user starts from, not timed
+    QElapsedTimer clock;
+    for (const Frame& frame : frames) {
+        // What the event loop delivers between two frames (the halved copies when made).
+        QCoreApplication::processEvents();
+        clock.start();
+        frame.step();
+        control.render(&ours);
+        const double oursMs = ms(clock.nsecsElapsed());
+        if (qEnvironmentVariableIsSet("ZOOM_BENCH_TRACE"))
+            std::printf("%s %.3f %.1f\n", frame.kind, control.zoom(), oursMs);
+        // The same picture, drawn the naive way.
+        const double scale = control.zoom();
+        const QPointF origin = -control.imagePointAt(QPointF(0, 0)) * scale;
+        clock.start();
+        paintNaive(naive, photo, scale, origin);
+        const double naiveMs = ms(clock.nsecsElapsed());
+        difference = qMax(difference, meanDifference(ours, naive));
+        if (qEnvironmentVariableIsSet("ZOOM_BENCH_TRACE"))
+            std::printf("  differs by %.1f\n", meanDifference(ours, naive));
+        const bool zoom = QLatin1String(frame.kind) == QLatin1String("zoom");
+        (zoom ? oursZoom : oursPan).push_back(oursMs);
+        (zoom ? naiveZoom : naivePan).push_back(naiveMs);
+    }
+
+    const auto worst = [](const std::vector<double>& values) {
+        return values.empty() ? 0.0 : *std::max_element(values.begin(), values.end());
+    };
+    std::printf("24-megapixel photo, view %dx%d, %zu frames\n", view.width(), view.height(),
+                frames.size());
+    std::printf("%-28s %10s %10s %10s %10s\n", "", "zoom med", "zoom worst", "pan med",
+                "pan worst");
+    std::printf("%-28s %8.1f ms %8.1f ms %8.1f ms %8.1f ms\n", "imaging control",
+                bench::Median(oursZoom), worst(oursZoom), bench::Median(oursPan), worst(oursPan));
+    std::printf("%-28s %8.1f ms %8.1f ms %8.1f ms %8.1f ms\n", "naive (whole photo scaled)",
+                bench::Median(naiveZoom), worst(naiveZoom), bench::Median(naivePan),
+                worst(naivePan));
+    std::printf("largest mean difference between the two frames: %.1f levels of 255\n",
+                difference);
+    std::printf("goal 16 ms a frame: %s\n",
+                qMax(worst(oursZoom), worst(oursPan)) <= 16 ? "met" : "missed");
+    return 0;
+}
