@@ -31,10 +31,9 @@ void paintNaive(QImage& frame, const QImage& photo, double scale, const QPointF&
     QPainter painter(&frame);
     painter.fillRect(frame.rect(), Qt::white);
     if (scale < 1) {
-        const QImage scaled =
-            photo.scaled(qMax(1, qRound(photo.width() * scale)),
-                         qMax(1, qRound(photo.height() * scale)), Qt::IgnoreAspectRatio,
-                         Qt::SmoothTransformation);
+        const QImage scaled = photo.scaled(qMax(1, qRound(photo.width() * scale)),
+                                           qMax(1, qRound(photo.height() * scale)),
+                                           Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         painter.drawImage(origin, scaled);
     } else {
         painter.setRenderHint(QPainter::SmoothPixmapTransform, scale < 2);
@@ -51,8 +50,8 @@ double meanDifference(const QImage& a, const QImage& b)
         for (int x = 0; x < a.width(); x += 7) {
             const QRgb p = a.pixel(x, y);
             const QRgb q = b.pixel(x, y);
-            sum += qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) +
-                   qAbs(qBlue(p) - qBlue(q));
+            sum +=
+                qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q));
             count += 3;
         }
     }
@@ -152,8 +151,7 @@ int main(int argc, char** argv)
     std::printf("%-28s %8.1f ms %8.1f ms %8.1f ms %8.1f ms\n", "naive (whole photo scaled)",
                 bench::Median(naiveZoom), worst(naiveZoom), bench::Median(naivePan),
                 worst(naivePan));
-    std::printf("largest mean difference between the two frames: %.1f levels of 255\n",
-                difference);
+    std::printf("largest mean difference between the two frames: %.1f levels of 255\n", difference);
     std::printf("goal 16 ms a frame: %s\n",
                 qMax(worst(oursZoom), worst(oursPan)) <= 16 ? "met" : "missed");
     return 0;

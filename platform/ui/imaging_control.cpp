@@ -39,10 +39,9 @@ int shiftCode(Qt::KeyboardModifiers modifiers)
 }
 
 // The zoom ladder: roughly geometric, with the round figures users know.
-constexpr std::array<double, 19> kZoomLadder{1.0 / 16, 1.0 / 12, 1.0 / 8, 1.0 / 6, 1.0 / 4,
-                                             1.0 / 3,  1.0 / 2,  2.0 / 3, 1.0,     1.5,
-                                             2.0,      3.0,      4.0,     6.0,     8.0,
-                                             12.0,     16.0,     24.0,    32.0};
+constexpr std::array<double, 19> kZoomLadder{
+    1.0 / 16, 1.0 / 12, 1.0 / 8, 1.0 / 6, 1.0 / 4, 1.0 / 3, 1.0 / 2, 2.0 / 3, 1.0, 1.5,
+    2.0,      3.0,      4.0,     6.0,     8.0,     12.0,    16.0,    24.0,    32.0};
 
 // Half the size, each pixel the mean of four (a box filter), in one pass on the calling thread:
 // Qt's smooth scaling would share the GUI's thread pool with the frames being painted.
@@ -68,8 +67,8 @@ QImage Halved(const QImage& from)
             const quint32 low = (a & kLanes) + (b & kLanes) + (c & kLanes) + (d & kLanes);
             const quint32 high = ((a >> 8) & kLanes) + ((b >> 8) & kLanes) + ((c >> 8) & kLanes) +
                                  ((d >> 8) & kLanes);
-            line[x] = (((low + 0x00020002) >> 2) & kLanes) |
-                      ((((high + 0x00020002) >> 2) & kLanes) << 8);
+            line[x] =
+                (((low + 0x00020002) >> 2) & kLanes) | ((((high + 0x00020002) >> 2) & kLanes) << 8);
         }
     }
     return out;
@@ -92,8 +91,7 @@ ImagingControl::ImagingControl(QWidget* parent) : QAbstractScrollArea(parent)
     m_noteTimer.setInterval(1500);
     connect(&m_noteTimer, &QTimer::timeout, viewport(), qOverload<>(&QWidget::update));
     m_reducer.setMaxThreadCount(1);
-    connect(&m_reducing, &QFutureWatcherBase::finished, this,
-            &ImagingControl::takeReducedCopies);
+    connect(&m_reducing, &QFutureWatcherBase::finished, this, &ImagingControl::takeReducedCopies);
 }
 
 ImagingControl::~ImagingControl()
@@ -582,8 +580,8 @@ double ImagingControl::fitScale() const
     const QSize full = imageSize();
     if (full.isEmpty() || area.isEmpty())
         return 1.0;
-    return qMin(1.0, qMin(double(area.width()) / full.width(),
-                          double(area.height()) / full.height()));
+    return qMin(1.0,
+                qMin(double(area.width()) / full.width(), double(area.height()) / full.height()));
 }
 
 bool ImagingControl::overflows() const
@@ -614,10 +612,9 @@ void ImagingControl::zoomAt(double scale, const QPointF& anchor)
     m_zoom = scale;
     updateScrollBars();
     const QPointF now = parent ? viewport()->mapFrom(this, mapFrom(parent, held)) : anchor;
-    m_offset = QPointF(qBound(0.0, imagePoint.x() * scale - now.x(),
-                              double(horizontalScrollBar()->maximum())),
-                       qBound(0.0, imagePoint.y() * scale - now.y(),
-                              double(verticalScrollBar()->maximum())));
+    m_offset = QPointF(
+        qBound(0.0, imagePoint.x() * scale - now.x(), double(horizontalScrollBar()->maximum())),
+        qBound(0.0, imagePoint.y() * scale - now.y(), double(verticalScrollBar()->maximum())));
     horizontalScrollBar()->setValue(int(std::lround(m_offset.x())));
     verticalScrollBar()->setValue(int(std::lround(m_offset.y())));
     viewport()->update();

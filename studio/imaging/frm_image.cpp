@@ -98,8 +98,8 @@ void frmImage::setCaption(const QString& caption)
 
 void frmImage::showTitle()
 {
-    setWindowTitle(m_caption + ZoomSuffix(m_imagX && m_imagX->userZoomed(),
-                                          m_imagX ? m_imagX->zoom() : 1.0));
+    setWindowTitle(m_caption +
+                   ZoomSuffix(m_imagX && m_imagX->userZoomed(), m_imagX ? m_imagX->zoom() : 1.0));
 }
 
 bool frmImage::isUsedAsDefault() const

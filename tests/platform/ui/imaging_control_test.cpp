@@ -574,10 +574,10 @@ void ImagingControlTest::wheelZoomKeepsThePointUnderThePointer_data()
     QTest::newRow("a notch in") << QPoint(100, 80) << QList<int>{120} << 0 << 2.0 / 3;
     QTest::newRow("three in, at a corner")
         << QPoint(390, 290) << QList<int>{120, 120, 120} << 0 << 1.5;
-    QTest::newRow("in twice, out once") << QPoint(250, 60) << QList<int>{120, 120, -120} << 0
-                                        << 2.0 / 3;
-    QTest::newRow("fine wheel adds up") << QPoint(200, 150) << QList<int>{40, 40, 40} << 0
-                                        << 2.0 / 3;
+    QTest::newRow("in twice, out once")
+        << QPoint(250, 60) << QList<int>{120, 120, -120} << 0 << 2.0 / 3;
+    QTest::newRow("fine wheel adds up")
+        << QPoint(200, 150) << QList<int>{40, 40, 40} << 0 << 2.0 / 3;
     QTest::newRow("ctrl, two notches at once")
         << QPoint(300, 200) << QList<int>{240} << int(Qt::ControlModifier) << 1.0;
 }
@@ -625,9 +625,10 @@ void ImagingControlTest::zoomLadder()
         int steps;
         double to;
     };
-    const Step steps[] = {{1, 1, 1.5},       {1, -1, 2.0 / 3}, {0.4, 1, 0.5},     {0.4, -1, 1.0 / 3},
-                          {1, 4, 4},         {1, -8, 1.0 / 16}, {32, 1, 32},       {1.0 / 16, -1, 1.0 / 16},
-                          {0.05, -1, 0.05}, {0.05, 1, 1.0 / 16}};
+    const Step steps[] = {
+        {1, 1, 1.5},      {1, -1, 2.0 / 3},   {0.4, 1, 0.5}, {0.4, -1, 1.0 / 3},
+        {1, 4, 4},        {1, -8, 1.0 / 16},  {32, 1, 32},   {1.0 / 16, -1, 1.0 / 16},
+        {0.05, -1, 0.05}, {0.05, 1, 1.0 / 16}};
     for (const Step& step : steps)
         QCOMPARE(ImagingControl::zoomStep(step.from, step.steps), step.to);
 
