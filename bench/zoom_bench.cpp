@@ -5,7 +5,8 @@
 // control's own paint path). Beside each frame, the same picture drawn the naive way: the whole
 // photo scaled to the zoom by QImage::scaled (smooth), or, enlarged, drawn whole through a
 // scaling QPainter. Prints the median and worst frame of both; goal 16 ms a frame.
-// Usage: zoom-bench [WIDTHxHEIGHT]   (the view, 1920x1080 unless given)
+// Usage: zoom-bench [WIDTHxHEIGHT]   (the view, 1920x1080 unless given; ZOOM_BENCH_TRACE=1
+// prints each frame of the control)
 #include "bench_tools.h"
 #include "platform/ui/imaging.h"
 
@@ -132,8 +133,6 @@ int main(int argc, char** argv)
         paintNaive(naive, photo, scale, origin);
         const double naiveMs = ms(clock.nsecsElapsed());
         difference = qMax(difference, meanDifference(ours, naive));
-        if (qEnvironmentVariableIsSet("ZOOM_BENCH_TRACE"))
-            std::printf("  differs by %.1f\n", meanDifference(ours, naive));
         const bool zoom = QLatin1String(frame.kind) == QLatin1String("zoom");
         (zoom ? oursZoom : oursPan).push_back(oursMs);
         (zoom ? naiveZoom : naivePan).push_back(naiveMs);
