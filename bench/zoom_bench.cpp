@@ -4,7 +4,8 @@
 // step plus painting the control's 1920 x 1080 view into an image (QWidget::render, the
 // control's own paint path). Beside each frame, the same picture drawn the naive way: the whole
 // photo scaled to the zoom by QImage::scaled (smooth), or, enlarged, drawn whole through a
-// scaling QPainter. Prints the median and worst frame of both; goal 16 ms a frame.
+// scaling QPainter. Prints the median and worst frame of both, in time and in processor time
+// of the whole process; goal 16 ms a frame.
 // Usage: zoom-bench [WIDTHxHEIGHT]   (the view, 1920x1080 unless given; ZOOM_BENCH_TRACE=1
 // prints each frame of the control)
 #include "bench_tools.h"
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 using ks::platform::ImagingControl;
@@ -63,6 +65,19 @@ double ms(qint64 ns)
 {
     return ns / 1e6;
 }
+
+// Processor time of the whole process (every thread) in ms: the work a frame took, which a
+// loaded machine's waits do not lengthen.
+double cpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+struct Figures {
+    std::vector<double> wall, cpu;
+};
 
 } // namespace
 
@@ -113,29 +128,37 @@ int main(int argc, char** argv)
 
     QImage ours(view, QImage::Format_ARGB32_Premultiplied);
     QImage naive(view, QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> oursZoom, oursPan, naiveZoom, naivePan;
+    Figures oursZoom, oursPan, naiveZoom, naivePan;
     double difference = 0;
     control.render(&ours); // the fitted view the user starts from, not timed
     QElapsedTimer clock;
     for (const Frame& frame : frames) {
         // What the event loop delivers between two frames (the halved copies when made).
         QCoreApplication::processEvents();
+        double cpu = cpuMs();
         clock.start();
         frame.step();
         control.render(&ours);
         const double oursMs = ms(clock.nsecsElapsed());
+        const double oursCpu = cpuMs() - cpu;
         if (qEnvironmentVariableIsSet("ZOOM_BENCH_TRACE"))
             std::printf("%s %.3f %.1f\n", frame.kind, control.zoom(), oursMs);
         // The same picture, drawn the naive way.
         const double scale = control.zoom();
         const QPointF origin = -control.imagePointAt(QPointF(0, 0)) * scale;
+        cpu = cpuMs();
         clock.start();
         paintNaive(naive, photo, scale, origin);
         const double naiveMs = ms(clock.nsecsElapsed());
+        const double naiveCpu = cpuMs() - cpu;
         difference = qMax(difference, meanDifference(ours, naive));
         const bool zoom = QLatin1String(frame.kind) == QLatin1String("zoom");
-        (zoom ? oursZoom : oursPan).push_back(oursMs);
-        (zoom ? naiveZoom : naivePan).push_back(naiveMs);
+        Figures& ourFigures = zoom ? oursZoom : oursPan;
+        Figures& naiveFigures = zoom ? naiveZoom : naivePan;
+        ourFigures.wall.push_back(oursMs);
+        ourFigures.cpu.push_back(oursCpu);
+        naiveFigures.wall.push_back(naiveMs);
+        naiveFigures.cpu.push_back(naiveCpu);
     }
 
     const auto worst = [](const std::vector<double>& values) {
@@ -143,15 +166,20 @@ int main(int argc, char** argv)
     };
     std::printf("24-megapixel photo, view %dx%d, %zu frames\n", view.width(), view.height(),
                 frames.size());
-    std::printf("%-28s %10s %10s %10s %10s\n", "", "zoom med", "zoom worst", "pan med",
+    std::printf("%-34s %10s %10s %10s %10s\n", "", "zoom med", "zoom worst", "pan med",
                 "pan worst");
-    std::printf("%-28s %8.1f ms %8.1f ms %8.1f ms %8.1f ms\n", "imaging control",
-                bench::Median(oursZoom), worst(oursZoom), bench::Median(oursPan), worst(oursPan));
-    std::printf("%-28s %8.1f ms %8.1f ms %8.1f ms %8.1f ms\n", "naive (whole photo scaled)",
-                bench::Median(naiveZoom), worst(naiveZoom), bench::Median(naivePan),
-                worst(naivePan));
+    const auto row = [&worst](const char* name, const Figures& zoom, const Figures& pan, bool cpu) {
+        const auto& z = cpu ? zoom.cpu : zoom.wall;
+        const auto& p = cpu ? pan.cpu : pan.wall;
+        std::printf("%-34s %7.1f ms %7.1f ms %7.1f ms %7.1f ms\n", name, bench::Median(z), worst(z),
+                    bench::Median(p), worst(p));
+    };
+    row("imaging control, frame", oursZoom, oursPan, false);
+    row("naive (whole photo scaled), frame", naiveZoom, naivePan, false);
+    row("imaging control, processor", oursZoom, oursPan, true);
+    row("naive, processor", naiveZoom, naivePan, true);
     std::printf("largest mean difference between the two frames: %.1f levels of 255\n", difference);
     std::printf("goal 16 ms a frame: %s\n",
-                qMax(worst(oursZoom), worst(oursPan)) <= 16 ? "met" : "missed");
+                qMax(worst(oursZoom.wall), worst(oursPan.wall)) <= 16 ? "met" : "missed");
     return 0;
 }
