@@ -1,7 +1,7 @@
 #pragma once
 // The imaging control: the widget that shows one image document. Image windows, the merge
 // window's boxes and thumbnail cells each own one. It keeps the view (fit modes, scroll
-// bars, the selection band, mouse events, the painting switch); the pixels, history,
+// bars, the selection band, mouse events, the painting switch, zoom and pan); the pixels, history,
 // operations and saving are its ImageDocument's, reached through document(). The document
 // calls below are forwarded for the windows that hold a control.
 
@@ -9,9 +9,13 @@
 
 #include <QAbstractScrollArea>
 #include <QColor>
+#include <QFutureWatcher>
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <QThreadPool>
+#include <QTimer>
+#include <vector>
 
 class QPainter;
 
@@ -131,12 +135,47 @@ public:
 
     static double twipsPerPixel();
 
+    // Zoom and pan, beside the fit modes. Off by default (thumbnail cells and merge boxes
+    // leave the wheel to what holds them); image windows turn it on. A zoom chosen by the
+    // user shows the image at that scale with the control filling its parent, panned by
+    // dragging; choosing a fit mode or scroll bars leaves it.
+    void setZoomEnabled(bool on) { m_zoomEnabled = on; }
+    bool zoomEnabled() const { return m_zoomEnabled; }
+    bool userZoomed() const { return m_userZoom; }
+    // Shown pixels per image pixel, also when the fit mode decides it.
+    double zoom() const;
+    // The image point under anchor (viewport pixels) stays under it.
+    void zoomAt(double scale, const QPointF& anchor);
+    void zoomAt(double scale);
+    void zoomIn() { zoomAt(zoomStep(zoom(), 1)); }
+    void zoomOut() { zoomAt(zoomStep(zoom(), -1)); }
+    // The picture fitted into the area: in the fitted mode that is the mode itself.
+    void zoomToFit();
+    void leaveZoom();
+    // Wheel steps of 120 eighths of a degree about a viewport point.
+    void wheelZoom(const QPointF& anchor, int angleDelta);
+    // + - = (also keypad) zoom in and out, 1 and Ctrl+0 actual pixels, 0 and Ctrl+9 fit.
+    // True when the key zoomed; callers still pass the key on.
+    bool zoomKey(int key, Qt::KeyboardModifiers modifiers);
+    // The next scale of the ladder (1/16 ... 32) above or below scale, steps at a time.
+    static double zoomStep(double scale, int steps);
+    static constexpr double kMaxZoom = 32.0;
+    static constexpr double kMinZoom = 1.0 / 16;
+    // The zoom in percent while zoomed by the user, briefly painted over the image (full
+    // screen); zoomNote() is the text while it shows.
+    void setZoomNoteShown(bool on);
+    QString zoomNote() const;
+    // Image pixels under a viewport point, and the part of the image in view.
+    QPointF imagePointAt(const QPointF& viewportPoint) const { return toImage(viewportPoint); }
+    QRectF visibleImageRect() const;
+
 Q_SIGNALS:
     void doubleClicked();
     void mouseDown(int button, int shift, int x, int y); // twips
     void mouseMove(int button, int shift, int x, int y);
     void mouseUp(int button, int shift, int x, int y);
     void imageChanged();
+    void zoomChanged(); // entered, changed or left the user's zoom
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -146,11 +185,13 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     bool showsActualSize() const;
     QSize viewArea() const;
-    QRectF imageRectInViewport() const;
+    // exact: with the zoom's fractional offset, for mapping points; painting keeps whole pixels.
+    QRectF imageRectInViewport(bool exact = false) const;
     QPointF toImage(const QPointF& viewportPoint) const;
     void decodeLarger(const QSize& shown);
     void updateScrollBars();
@@ -160,6 +201,15 @@ private:
     void paintBand(QPainter& painter, const QRectF& target);
     void paintCellLook(QPainter& painter, const QRect& area);
     void emitMouse(void (ImagingControl::*signal)(int, int, int, int), QMouseEvent* event);
+    bool pansOrScrolls() const;
+    bool overflows() const;
+    double fitScale() const;
+    void leaveZoomQuietly();
+    void updateCursor();
+    void paintZoomed(QPainter& painter, const QRectF& target, const QRect& area);
+    void reduceHeldImage();
+    void takeReducedCopies();
+    void paintNote(QPainter& painter, const QRect& area);
 
     ImageDocument m_document;
     QImage m_scaled; // the held image scaled to the shown size
@@ -176,6 +226,27 @@ private:
     QString m_bandFile; // the image the band was drawn on
     QSize m_bandImageSize;
     int m_cellLook = 0;
+
+    bool m_zoomEnabled = false;
+    bool m_userZoom = false;
+    double m_zoom = 1.0;
+    int m_wheelRest = 0; // eighths of a degree not yet a whole step
+    // The scroll offset a zoom asked for, before rounding to the scroll bars' whole pixels:
+    // kept while they stay there, so that steps about one point do not drift.
+    QPointF m_offset;
+    bool m_panning = false;
+    Qt::MouseButton m_panButton = Qt::NoButton;
+    QPointF m_panFrom;
+    QPoint m_panStart; // scroll values when the drag began
+    // Halved copies of the held image (level 1 is half, 2 a quarter...), made once per held
+    // image on a thread of their own while zoomed, so a frame never scales the whole picture.
+    std::vector<QImage> m_reduced;
+    qint64 m_reducedKey = 0;
+    qint64 m_reducingKey = 0;
+    QThreadPool m_reducer;
+    QFutureWatcher<std::vector<QImage>> m_reducing;
+    bool m_noteShown = false;
+    QTimer m_noteTimer;
 };
 
 } // namespace ks::platform

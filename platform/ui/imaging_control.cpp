@@ -5,6 +5,10 @@
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
+#include <QWheelEvent>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace ks::platform {
@@ -34,6 +38,42 @@ int shiftCode(Qt::KeyboardModifiers modifiers)
     return code;
 }
 
+// The zoom ladder: roughly geometric, with the round figures users know.
+constexpr std::array<double, 19> kZoomLadder{
+    1.0 / 16, 1.0 / 12, 1.0 / 8, 1.0 / 6, 1.0 / 4, 1.0 / 3, 1.0 / 2, 2.0 / 3, 1.0, 1.5,
+    2.0,      3.0,      4.0,     6.0,     8.0,     12.0,    16.0,    24.0,    32.0};
+
+// Half the size, each pixel the mean of four (a box filter), in one pass on the calling thread:
+// Qt's smooth scaling would share the GUI's thread pool with the frames being painted.
+QImage Halved(const QImage& from)
+{
+    const QImage source = from.format() == QImage::Format_ARGB32_Premultiplied ||
+                                  from.format() == QImage::Format_RGB32
+                              ? from
+                              : from.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage out(qMax(1, source.width() / 2), qMax(1, source.height() / 2), source.format());
+    if (out.isNull())
+        return out;
+    if (source.width() < 2 || source.height() < 2)
+        return source.scaled(out.size());
+    constexpr quint32 kLanes = 0x00FF00FF; // two channels a word, with room for four sums
+    for (int y = 0; y < out.height(); ++y) {
+        const auto* top = reinterpret_cast<const quint32*>(source.constScanLine(2 * y));
+        const auto* bottom = reinterpret_cast<const quint32*>(source.constScanLine(2 * y + 1));
+        auto* line = reinterpret_cast<quint32*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            const quint32 a = top[2 * x], b = top[2 * x + 1];
+            const quint32 c = bottom[2 * x], d = bottom[2 * x + 1];
+            const quint32 low = (a & kLanes) + (b & kLanes) + (c & kLanes) + (d & kLanes);
+            const quint32 high = ((a >> 8) & kLanes) + ((b >> 8) & kLanes) + ((c >> 8) & kLanes) +
+                                 ((d >> 8) & kLanes);
+            line[x] =
+                (((low + 0x00020002) >> 2) & kLanes) | ((((high + 0x00020002) >> 2) & kLanes) << 8);
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 ImagingControl::ImagingControl(QWidget* parent) : QAbstractScrollArea(parent)
@@ -47,9 +87,18 @@ ImagingControl::ImagingControl(QWidget* parent) : QAbstractScrollArea(parent)
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
     connect(&m_document, &ImageDocument::changed, this, &ImagingControl::documentChanged);
+    m_noteTimer.setSingleShot(true);
+    m_noteTimer.setInterval(1500);
+    connect(&m_noteTimer, &QTimer::timeout, viewport(), qOverload<>(&QWidget::update));
+    m_reducer.setMaxThreadCount(1);
+    connect(&m_reducing, &QFutureWatcherBase::finished, this, &ImagingControl::takeReducedCopies);
 }
 
-ImagingControl::~ImagingControl() = default;
+ImagingControl::~ImagingControl()
+{
+    m_reducing.disconnect(this);
+    m_reducer.waitForDone();
+}
 
 double ImagingControl::twipsPerPixel()
 {
@@ -84,6 +133,8 @@ void ImagingControl::documentChanged()
     if (m_document.fileName() != m_bandFile || m_document.imageSize() != m_bandImageSize)
         m_bandShown = false;
     m_scaled = QImage();
+    m_reduced.clear();
+    m_reducedKey = 0;
     updateScrollBars();
     autoSize();
     viewport()->update();
@@ -124,15 +175,23 @@ void ImagingControl::setFitMode(int mode)
 {
     if (mode != ActualSize && mode != FitAspectRatio && mode != Crop)
         return;
+    const bool wasZoomed = m_userZoom;
+    leaveZoomQuietly();
     m_fitMode = mode;
     m_scaled = QImage();
     updateScrollBars();
     autoSize();
     viewport()->update();
+    if (wasZoomed) {
+        updateCursor();
+        Q_EMIT zoomChanged();
+    }
 }
 
 void ImagingControl::setScrollBars(int code)
 {
+    const bool wasZoomed = m_userZoom;
+    leaveZoomQuietly();
     m_scrollBars = code == ScrollBarsBoth ? ScrollBarsBoth : ScrollBarsNone;
     const Qt::ScrollBarPolicy policy =
         m_scrollBars == ScrollBarsBoth ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
@@ -141,6 +200,10 @@ void ImagingControl::setScrollBars(int code)
     updateScrollBars();
     autoSize();
     viewport()->update();
+    if (wasZoomed) {
+        updateCursor();
+        Q_EMIT zoomChanged();
+    }
 }
 
 bool ImagingControl::showsActualSize() const
@@ -161,6 +224,9 @@ QSize ImagingControl::displayedSize() const
     if (!hasImage())
         return message().isEmpty() ? QSize(0, 0) : messageBoxSize();
     const QSize full = imageSize();
+    if (m_userZoom)
+        return QSize(qMax(1, int(std::lround(full.width() * m_zoom))),
+                     qMax(1, int(std::lround(full.height() * m_zoom))));
     if (showsActualSize())
         return full;
     const QSize area = viewArea();
@@ -185,9 +251,28 @@ QSize ImagingControl::viewArea() const
     return m_scrollBars == ScrollBarsBoth ? viewport()->size() : maximumViewportSize();
 }
 
-QRectF ImagingControl::imageRectInViewport() const
+bool ImagingControl::pansOrScrolls() const
+{
+    return m_scrollBars == ScrollBarsBoth || m_userZoom;
+}
+
+QRectF ImagingControl::imageRectInViewport(bool exact) const
 {
     const QSize area = viewArea();
+    if (m_userZoom) {
+        // Painted at whole pixels, so that actual size is a plain copy.
+        const QSizeF shown(imageSize().width() * m_zoom, imageSize().height() * m_zoom);
+        const auto offset = [exact](const QScrollBar* bar, double asked) {
+            return exact && bar->value() == std::lround(asked) ? asked : double(bar->value());
+        };
+        return QRectF(QPointF(shown.width() < area.width()
+                                  ? std::floor((area.width() - shown.width()) / 2)
+                                  : -offset(horizontalScrollBar(), m_offset.x()),
+                              shown.height() < area.height()
+                                  ? std::floor((area.height() - shown.height()) / 2)
+                                  : -offset(verticalScrollBar(), m_offset.y())),
+                      shown);
+    }
     const QSize shown = displayedSize();
     QPointF origin;
     if (m_scrollBars == ScrollBarsBoth) {
@@ -206,7 +291,7 @@ QRectF ImagingControl::imageRectInViewport() const
 
 QPointF ImagingControl::toImage(const QPointF& point) const
 {
-    const QRectF shown = imageRectInViewport();
+    const QRectF shown = imageRectInViewport(true);
     const QSize full = imageSize();
     if (shown.isEmpty() || full.isEmpty())
         return {};
@@ -216,13 +301,13 @@ QPointF ImagingControl::toImage(const QPointF& point) const
 
 void ImagingControl::updateScrollBars()
 {
-    if (m_scrollBars != ScrollBarsBoth || !hasImage()) {
+    if (!pansOrScrolls() || !hasImage()) {
         horizontalScrollBar()->setRange(0, 0);
         verticalScrollBar()->setRange(0, 0);
         return;
     }
-    const QSize area = viewport()->size();
-    const QSize full = imageSize();
+    const QSize area = viewArea();
+    const QSize full = displayedSize();
     horizontalScrollBar()->setRange(0, qMax(0, full.width() - area.width()));
     horizontalScrollBar()->setPageStep(area.width());
     horizontalScrollBar()->setSingleStep(20);
@@ -235,7 +320,8 @@ void ImagingControl::autoSize()
 {
     // At actual size without scroll bars the control takes the image's size; its window
     // decides where it sits.
-    if (m_fitMode == ActualSize && m_scrollBars == ScrollBarsNone && parentWidget()) {
+    if (m_fitMode == ActualSize && m_scrollBars == ScrollBarsNone && !m_userZoom &&
+        parentWidget()) {
         const QSize shown = displayedSize();
         if (!shown.isEmpty())
             resize(shown);
@@ -246,6 +332,7 @@ void ImagingControl::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
     updateScrollBars();
+    updateCursor();
 }
 
 void ImagingControl::scrollContentsBy(int, int)
@@ -278,7 +365,9 @@ void ImagingControl::paintEvent(QPaintEvent*)
         decodeLarger(target.size().toSize());
     const QImage& held = m_document.heldImage();
     const QSize size = target.size().toSize();
-    if (size == held.size()) {
+    if (m_userZoom) {
+        paintZoomed(painter, target, area);
+    } else if (size == held.size()) {
         painter.drawImage(target.topLeft(), held);
     } else if (size.width() < held.width()) {
         // Scaled down: keep one smooth copy at the shown size rather than scaling each paint.
@@ -301,6 +390,7 @@ void ImagingControl::paintEvent(QPaintEvent*)
         paintBand(painter, target);
     if (m_cellLook == 1 || m_cellLook == 2)
         paintCellLook(painter, area);
+    paintNote(painter, area);
 }
 
 void ImagingControl::paintBand(QPainter& painter, const QRectF& target)
@@ -400,17 +490,338 @@ void ImagingControl::emitMouse(void (ImagingControl::*signal)(int, int, int, int
 
 void ImagingControl::mousePressEvent(QMouseEvent* event)
 {
+    // Zoomed past the window the left button pans, as in other viewers; Shift+left still
+    // draws the band, and the middle button always pans.
+    const bool panButton =
+        event->button() == Qt::MiddleButton ||
+        (event->button() == Qt::LeftButton && !(event->modifiers() & Qt::ShiftModifier));
+    if (!m_panning && panButton && overflows()) {
+        m_panning = true;
+        m_panButton = event->button();
+        m_panFrom = event->position();
+        m_panStart = QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+        updateCursor();
+        return;
+    }
+    if (m_panning)
+        return;
     emitMouse(&ImagingControl::mouseDown, event);
 }
 
 void ImagingControl::mouseMoveEvent(QMouseEvent* event)
 {
+    if (m_panning) {
+        const QPointF moved = event->position() - m_panFrom;
+        horizontalScrollBar()->setValue(m_panStart.x() - int(std::lround(moved.x())));
+        verticalScrollBar()->setValue(m_panStart.y() - int(std::lround(moved.y())));
+        return;
+    }
     emitMouse(&ImagingControl::mouseMove, event);
 }
 
 void ImagingControl::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (m_panning) {
+        if (event->button() == m_panButton) {
+            m_panning = false;
+            updateCursor();
+        }
+        return;
+    }
     emitMouse(&ImagingControl::mouseUp, event);
+}
+
+void ImagingControl::wheelEvent(QWheelEvent* event)
+{
+    // Shift or Alt with the wheel, and sideways wheels, scroll as before (they pan a zoomed
+    // image).
+    const int delta = event->angleDelta().y();
+    if (!m_zoomEnabled || !hasImage() || delta == 0 ||
+        (event->modifiers() & (Qt::ShiftModifier | Qt::AltModifier))) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    wheelZoom(event->position(), delta);
+}
+
+// Zoom and pan
+
+double ImagingControl::zoomStep(double scale, int steps)
+{
+    double next = scale;
+    for (; steps > 0; --steps) {
+        const auto above = std::find_if(kZoomLadder.begin(), kZoomLadder.end(),
+                                        [next](double step) { return step > next * 1.001; });
+        next = above == kZoomLadder.end() ? kMaxZoom : *above;
+    }
+    for (; steps < 0; ++steps) {
+        const auto below = std::find_if(kZoomLadder.rbegin(), kZoomLadder.rend(),
+                                        [next](double step) { return step < next / 1.001; });
+        next = below == kZoomLadder.rend() ? qMin(next, kMinZoom) : *below;
+    }
+    return next;
+}
+
+double ImagingControl::zoom() const
+{
+    if (m_userZoom)
+        return m_zoom;
+    const QSize full = imageSize();
+    if (!hasImage() || full.isEmpty())
+        return 1.0;
+    return double(displayedSize().width()) / full.width();
+}
+
+double ImagingControl::fitScale() const
+{
+    // While zoomed the control fills its parent, so the parent's room is what fits.
+    const QSize area = parentWidget() ? parentWidget()->size() : maximumViewportSize();
+    const QSize full = imageSize();
+    if (full.isEmpty() || area.isEmpty())
+        return 1.0;
+    return qMin(1.0,
+                qMin(double(area.width()) / full.width(), double(area.height()) / full.height()));
+}
+
+bool ImagingControl::overflows() const
+{
+    return m_zoomEnabled && m_userZoom &&
+           (horizontalScrollBar()->maximum() > 0 || verticalScrollBar()->maximum() > 0);
+}
+
+void ImagingControl::zoomAt(double scale)
+{
+    zoomAt(scale, QPointF(viewport()->width() / 2.0, viewport()->height() / 2.0));
+}
+
+void ImagingControl::zoomAt(double scale, const QPointF& anchor)
+{
+    if (!m_zoomEnabled || !hasImage())
+        return;
+    scale = qBound(qMin(kMinZoom, fitScale()), scale, kMaxZoom);
+    const QPointF imagePoint = toImage(anchor);
+    // The control may move as it starts filling its parent: the anchor is kept where it is
+    // in the parent.
+    QWidget* parent = parentWidget();
+    const QPointF held = parent ? mapTo(parent, viewport()->mapTo(this, anchor)) : anchor;
+    const bool changed = !m_userZoom || std::abs(scale - m_zoom) > 1e-9;
+    if (!m_userZoom && parent)
+        setGeometry(parent->rect());
+    m_userZoom = true;
+    m_zoom = scale;
+    updateScrollBars();
+    const QPointF now = parent ? viewport()->mapFrom(this, mapFrom(parent, held)) : anchor;
+    m_offset = QPointF(
+        qBound(0.0, imagePoint.x() * scale - now.x(), double(horizontalScrollBar()->maximum())),
+        qBound(0.0, imagePoint.y() * scale - now.y(), double(verticalScrollBar()->maximum())));
+    horizontalScrollBar()->setValue(int(std::lround(m_offset.x())));
+    verticalScrollBar()->setValue(int(std::lround(m_offset.y())));
+    viewport()->update();
+    updateCursor();
+    if (!changed)
+        return;
+    if (m_noteShown)
+        m_noteTimer.start();
+    Q_EMIT zoomChanged();
+}
+
+void ImagingControl::zoomToFit()
+{
+    if (!m_zoomEnabled || !hasImage())
+        return;
+    if (m_fitMode == FitAspectRatio && m_scrollBars == ScrollBarsNone)
+        leaveZoom();
+    else
+        zoomAt(fitScale());
+}
+
+void ImagingControl::leaveZoomQuietly()
+{
+    m_userZoom = false;
+    m_panning = false;
+    m_wheelRest = 0;
+    m_reduced.clear();
+    m_reducedKey = 0;
+    m_noteTimer.stop();
+}
+
+void ImagingControl::leaveZoom()
+{
+    if (!m_userZoom)
+        return;
+    leaveZoomQuietly();
+    updateScrollBars();
+    autoSize();
+    viewport()->update();
+    updateCursor();
+    Q_EMIT zoomChanged();
+}
+
+void ImagingControl::wheelZoom(const QPointF& anchor, int angleDelta)
+{
+    if (!m_zoomEnabled || !hasImage())
+        return;
+    // Fine-grained wheels send parts of a step; they add up to whole ones.
+    if ((m_wheelRest > 0) != (angleDelta > 0))
+        m_wheelRest = 0;
+    m_wheelRest += angleDelta;
+    const int steps = m_wheelRest / 120;
+    m_wheelRest -= steps * 120;
+    if (steps != 0)
+        zoomAt(zoomStep(zoom(), steps), anchor);
+}
+
+bool ImagingControl::zoomKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (!m_zoomEnabled || !hasImage())
+        return false;
+    // "+" is shifted on most keyboards, and the keypad's keys carry their own flag.
+    const Qt::KeyboardModifiers rest = modifiers & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    if (rest & ~Qt::ControlModifier)
+        return false;
+    const bool control = rest & Qt::ControlModifier;
+    switch (key) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        zoomIn();
+        return true;
+    case Qt::Key_Minus:
+        zoomOut();
+        return true;
+    case Qt::Key_1:
+        if (control)
+            return false;
+        zoomAt(1.0);
+        return true;
+    case Qt::Key_0:
+        if (control)
+            zoomAt(1.0);
+        else
+            zoomToFit();
+        return true;
+    case Qt::Key_9:
+        if (!control)
+            return false;
+        zoomToFit();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ImagingControl::setZoomNoteShown(bool on)
+{
+    m_noteShown = on;
+    if (!on)
+        m_noteTimer.stop();
+    viewport()->update();
+}
+
+QString ImagingControl::zoomNote() const
+{
+    if (!m_noteShown || !m_noteTimer.isActive() || !m_userZoom)
+        return {};
+    return QString::number(std::lround(m_zoom * 100)) + QLatin1Char('%');
+}
+
+QRectF ImagingControl::visibleImageRect() const
+{
+    if (!hasImage())
+        return {};
+    const QSize area = viewArea();
+    return QRectF(toImage(QPointF(0, 0)), toImage(QPointF(area.width(), area.height())))
+        .intersected(QRectF(QPointF(), QSizeF(imageSize())));
+}
+
+void ImagingControl::updateCursor()
+{
+    if (!m_zoomEnabled)
+        return;
+    if (m_panning)
+        viewport()->setCursor(Qt::ClosedHandCursor);
+    else if (overflows())
+        viewport()->setCursor(Qt::OpenHandCursor);
+    else
+        viewport()->unsetCursor();
+}
+
+void ImagingControl::reduceHeldImage()
+{
+    // Each level halves the one above it with a box filter, the same as reducing the held
+    // image in one go at a fraction of the work. Made once per held image, down to a few
+    // hundred pixels, on the control's own thread.
+    const QImage held = m_document.heldImage();
+    if (held.cacheKey() == m_reducedKey || held.cacheKey() == m_reducingKey)
+        return;
+    if (qMax(held.width(), held.height()) < 1024)
+        return;
+    m_reducingKey = held.cacheKey();
+    m_reducing.setFuture(QtConcurrent::run(&m_reducer, [held] {
+        std::vector<QImage> levels;
+        const QImage* from = &held;
+        while (qMax(from->width(), from->height()) >= 512) {
+            levels.push_back(Halved(*from));
+            from = &levels.back();
+        }
+        return levels;
+    }));
+}
+
+void ImagingControl::takeReducedCopies()
+{
+    const qint64 key = std::exchange(m_reducingKey, 0);
+    if (!m_reducing.future().isResultReadyAt(0))
+        return;
+    std::vector<QImage> levels = m_reducing.result();
+    if (!m_userZoom || key != m_document.heldImage().cacheKey())
+        return; // left the zoom, or another picture meanwhile
+    m_reduced = std::move(levels);
+    m_reducedKey = key;
+    viewport()->update();
+}
+
+void ImagingControl::paintZoomed(QPainter& painter, const QRectF& target, const QRect& area)
+{
+    // Only the part in view is scaled, from the smallest halved copy that is still at least
+    // as large as drawn: a frame costs the window's pixels, not the picture's.
+    const QImage& held = m_document.heldImage();
+    const QRectF visible = target.intersected(QRectF(area));
+    if (visible.isEmpty() || held.isNull())
+        return;
+    reduceHeldImage();
+    if (m_reducedKey != held.cacheKey())
+        m_reduced.clear();
+    // Until the halved copies are made (a moment after a new picture), the held one is drawn.
+    const double perHeld = target.width() / held.width(); // drawn pixels per held pixel
+    int level = 0;
+    while (level < int(m_reduced.size()) && perHeld * double(1 << (level + 1)) <= 1.0 + 1e-9)
+        ++level;
+    const QImage& source = level == 0 ? held : m_reduced[level - 1];
+    const double sx = source.width() / target.width();
+    const double sy = source.height() / target.height();
+    const QRectF from((visible.left() - target.left()) * sx, (visible.top() - target.top()) * sy,
+                      visible.width() * sx, visible.height() * sy);
+    // Enlarged well past the pixels, they show as pixels. Reduced by more than half (only
+    // until the halved copies come) smoothing would not help and costs more.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, sx > 0.5 && sx < 2);
+    painter.drawImage(visible, source, from);
+}
+
+void ImagingControl::paintNote(QPainter& painter, const QRect& area)
+{
+    const QString note = zoomNote();
+    if (note.isEmpty())
+        return;
+    const QFontMetrics metrics(font());
+    QRect box(QPoint(), metrics.size(0, note) + QSize(24, 12));
+    box.moveCenter(QPoint(area.center().x(), area.bottom() - 40));
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 170));
+    painter.drawRoundedRect(box, 6, 6);
+    painter.setPen(Qt::white);
+    painter.drawText(box, Qt::AlignCenter, note);
 }
 
 void ImagingControl::mouseDoubleClickEvent(QMouseEvent*)

@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <cmath>
 #include <utility>
 
@@ -57,7 +58,7 @@ frmImage::frmImage(ImageWindowContext& windows, int windowNumber)
 {
     setObjectName(QStringLiteral("frmImage"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(InitialImageCaption());
+    setCaption(InitialImageCaption());
     setMinimumSize(minimumPixels());
 
     auto* layout = new QVBoxLayout(this);
@@ -70,6 +71,7 @@ frmImage::frmImage(ImageWindowContext& windows, int windowNumber)
     m_client->installEventFilter(this);
     layout->addWidget(m_client, 1);
     m_imagX = new ImagingControl(m_client);
+    m_imagX->setZoomEnabled(true);
 
     m_keyThrottle.setSingleShot(true);
     m_keyThrottle.setInterval(1);
@@ -80,12 +82,25 @@ frmImage::frmImage(ImageWindowContext& windows, int windowNumber)
     connect(m_imagX, &ImagingControl::mouseUp, this, &frmImage::onMouseUp);
     connect(m_imagX, &ImagingControl::doubleClicked, this, &frmImage::onDoubleClick);
     connect(m_imagX, &ImagingControl::imageChanged, this, &frmImage::onImageChanged);
+    connect(m_imagX, &ImagingControl::zoomChanged, this, &frmImage::showTitle);
 
     buildMenus();
     load();
 }
 
 frmImage::~frmImage() = default;
+
+void frmImage::setCaption(const QString& caption)
+{
+    m_caption = caption;
+    showTitle();
+}
+
+void frmImage::showTitle()
+{
+    setWindowTitle(m_caption +
+                   ZoomSuffix(m_imagX && m_imagX->userZoomed(), m_imagX ? m_imagX->zoom() : 1.0));
+}
 
 bool frmImage::isUsedAsDefault() const
 {
@@ -300,6 +315,12 @@ void frmImage::layoutNow()
     m_layingOut = true;
     if (QLayout* own = layout())
         own->activate();
+    if (m_imagX->userZoomed()) {
+        // Zoomed by the user the picture is panned inside the whole area, whatever the mode.
+        m_imagX->setGeometry(QRect(QPoint(), m_client->size()));
+        m_layingOut = false;
+        return;
+    }
     ImageLayoutInput input;
     input.viewMode = m_state.ViewMode;
     input.minimised = isMinimized();
@@ -587,6 +608,12 @@ void frmImage::loadStudio()
 void frmImage::keyPressEvent(QKeyEvent* event)
 {
     event->accept();
+    // Zoom keys work at once, and still reach the keyboard map below.
+    QPointer<frmImage> alive(this);
+    if (m_imagX->zoomKey(event->key(), event->modifiers()))
+        layoutNow();
+    if (!alive)
+        return;
     // At most one key command per tick of the throttle timer.
     if (m_keyThrottle.isActive())
         return;
@@ -648,6 +675,21 @@ bool frmImage::eventFilter(QObject* watched, QEvent* event)
         ExitFull();
         return true;
     }
+    if (watched == m_windows.fullScreen() && event->type() == QEvent::KeyPress) {
+        // Keys the surface itself receives zoom too; the surface then hands them on.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (m_imagX->zoomKey(key->key(), key->modifiers()))
+            layoutNow();
+        return false;
+    }
+    if (watched == m_client && event->type() == QEvent::Wheel) {
+        // The wheel beside a small picture zooms about the pointer as over it.
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        const QPointF anchor = m_imagX->viewport()->mapFrom(m_client, wheel->position());
+        if (!(wheel->modifiers() & (Qt::ShiftModifier | Qt::AltModifier)))
+            m_imagX->wheelZoom(anchor, wheel->angleDelta().y());
+        return true;
+    }
     if (watched == m_client && event->type() == QEvent::MouseButtonDblClick) {
         // Outside the image a double click only leaves the full-screen view.
         if (fullScreenShown())
@@ -677,6 +719,7 @@ void frmImage::EnterFull()
     setGeometry(QRect(QPoint(0, 0), full->size()));
     show();
     layoutNow();
+    m_imagX->setZoomNoteShown(true);
     setFocus();
 }
 
@@ -685,6 +728,7 @@ void frmImage::ExitFull()
     if (!fullScreenShown())
         return;
     QWidget* owner = quickView() ? nullptr : m_windows.host().mainWindow();
+    m_imagX->setZoomNoteShown(false);
     setParent(owner, Qt::Window);
     m_windows.unloadFullScreen();
     // Leaving full screen gives the window its frame back, then its old place.

@@ -37,8 +37,9 @@ public:
     bool SaveFile(const QString& name);
     void PrintImage();
 
-    QString caption() const { return windowTitle(); }
-    void setCaption(const QString& caption) { setWindowTitle(caption); }
+    // The studio's caption; the title shown adds the zoom (" (150%)") while the user zooms.
+    QString caption() const { return m_caption; }
+    void setCaption(const QString& caption);
     int windowNumber() const { return m_number; }
     bool fullScreenShown() const;
     // Changed since its last save, or a picture that never had a file: closing it asks.
@@ -97,11 +98,13 @@ private:
     void onDoubleClick();
     void applyViewCodes();
     bool quickView() const;
+    void showTitle();
 
     ImageWindowContext& m_windows;
     StudioState& m_state;
     int m_number;
     QString m_tag;
+    QString m_caption;
     QString m_customValue;
     ks::platform::ImagingControl* m_imagX = nullptr;
     QTimer m_keyThrottle; // at most one key command per tick

@@ -14,6 +14,13 @@ QString UntitledCaption(int windowNumber)
     return QLatin1String(kUntitled) + QString::number(windowNumber);
 }
 
+QString ZoomSuffix(bool userZoomed, double scale)
+{
+    if (!userZoomed)
+        return {};
+    return QStringLiteral(" (%1%)").arg(std::lround(scale * 100));
+}
+
 QString PositionSuffix(int position, int count)
 {
     return QStringLiteral(" (%1 of %2)").arg(position).arg(count);

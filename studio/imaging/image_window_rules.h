@@ -18,6 +18,8 @@ inline constexpr char kUntitled[] = "Untitled";
 // "Kelbrin Studio v1.0.x": the caption of a window that has shown nothing yet.
 QString InitialImageCaption();
 QString UntitledCaption(int windowNumber);
+// " (150%)" after the caption while the user has zoomed; nothing otherwise.
+QString ZoomSuffix(bool userZoomed, double scale);
 // " (3 of 12)"; callers without a list give " (0 of 0)".
 QString PositionSuffix(int position, int count);
 

@@ -1,6 +1,8 @@
 // The imaging control: every listed format loads, broken files show a message instead of
 // crashing, EXIF turns are honoured, fitted views decode small, and the control's own
-// operations (undo, band, memory copy, clipboard, effect area) do what the windows expect.
+// operations (undo, band, memory copy, clipboard, effect area) do what the windows expect;
+// zoom and pan keep the point under the pointer, pan within the image and paint reduced
+// pictures from averaged copies.
 
 #include "imaging_fixtures.h"
 #include "platform/image/codec.h"
@@ -9,8 +11,11 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <sys/stat.h>
 
 using ks::platform::DecodeImageFile;
@@ -45,8 +50,19 @@ private Q_SLOTS:
     void clipboardCopyAndPaste();
     void displayedSizeFollowsFitMode();
     void mouseEventsReportTwips();
+    void wheelZoomKeepsThePointUnderThePointer_data();
+    void wheelZoomKeepsThePointUnderThePointer();
+    void zoomLadder();
+    void dragPansWithinTheImage();
+    void zoomedOutPictureIsAveraged();
 
 private:
+    // A control in a 400 x 300 parent with zoom on, showing an 800 x 600 picture fitted.
+    struct Zoomable {
+        QWidget parent;
+        ImagingControl* control = nullptr;
+    };
+    void makeZoomable(Zoomable& view, const QString& file);
     QString path(const QString& name) const { return m_dir.filePath(name); }
     QTemporaryDir m_dir;
 };
@@ -535,6 +551,169 @@ void ImagingControlTest::mouseEventsReportTwips()
                                    qRound(10 * twips), qRound(20 * twips)}));
     QTest::mouseDClick(control.viewport(), Qt::LeftButton, {}, QPoint(30, 30));
     QCOMPARE(doubleClicks, 1);
+}
+
+void ImagingControlTest::makeZoomable(Zoomable& view, const QString& file)
+{
+    view.parent.resize(400, 300);
+    view.control = new ImagingControl(&view.parent);
+    view.control->setZoomEnabled(true);
+    view.control->setGeometry(0, 0, 400, 300);
+    view.control->setFileName(file);
+    view.parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view.parent));
+}
+
+void ImagingControlTest::wheelZoomKeepsThePointUnderThePointer_data()
+{
+    QTest::addColumn<QPoint>("pointer");
+    QTest::addColumn<QList<int>>("wheel"); // eighths of a degree, one event each
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<double>("zoom");
+    // Fitted, the picture shows at 1/2.
+    QTest::newRow("a notch in") << QPoint(100, 80) << QList<int>{120} << 0 << 2.0 / 3;
+    QTest::newRow("three in, at a corner")
+        << QPoint(390, 290) << QList<int>{120, 120, 120} << 0 << 1.5;
+    QTest::newRow("in twice, out once")
+        << QPoint(250, 60) << QList<int>{120, 120, -120} << 0 << 2.0 / 3;
+    QTest::newRow("fine wheel adds up")
+        << QPoint(200, 150) << QList<int>{40, 40, 40} << 0 << 2.0 / 3;
+    QTest::newRow("ctrl, two notches at once")
+        << QPoint(300, 200) << QList<int>{240} << int(Qt::ControlModifier) << 1.0;
+}
+
+void ImagingControlTest::wheelZoomKeepsThePointUnderThePointer()
+{
+    QFETCH(QPoint, pointer);
+    QFETCH(QList<int>, wheel);
+    QFETCH(int, modifiers);
+    QFETCH(double, zoom);
+    const QString file = path("wheel.png");
+    QVERIFY(fixtures::TwoTone(800, 600).save(file));
+    Zoomable view;
+    makeZoomable(view, file);
+    ImagingControl& control = *view.control;
+    QCOMPARE(control.zoom(), 0.5);
+    QSignalSpy changes(&control, &ImagingControl::zoomChanged);
+    const QPointF before = control.imagePointAt(pointer);
+    for (const int delta : wheel) {
+        QWheelEvent event(pointer, control.viewport()->mapToGlobal(pointer), QPoint(),
+                          QPoint(0, delta), Qt::NoButton, Qt::KeyboardModifiers(modifiers),
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(control.viewport(), &event);
+    }
+    QVERIFY(control.userZoomed());
+    QCOMPARE(control.zoom(), zoom);
+    QVERIFY(!changes.isEmpty());
+    const QPointF after = control.imagePointAt(pointer);
+    QVERIFY2((after - before).manhattanLength() < 0.01,
+             qPrintable(QStringLiteral("(%1, %2) moved to (%3, %4)")
+                            .arg(before.x())
+                            .arg(before.y())
+                            .arg(after.x())
+                            .arg(after.y())));
+    // A fit mode hands the view back.
+    control.setFitMode(ImagingControl::FitAspectRatio);
+    QVERIFY(!control.userZoomed());
+    QCOMPARE(control.zoom(), 0.5);
+}
+
+void ImagingControlTest::zoomLadder()
+{
+    struct Step {
+        double from;
+        int steps;
+        double to;
+    };
+    const Step steps[] = {
+        {1, 1, 1.5},      {1, -1, 2.0 / 3},   {0.4, 1, 0.5}, {0.4, -1, 1.0 / 3},
+        {1, 4, 4},        {1, -8, 1.0 / 16},  {32, 1, 32},   {1.0 / 16, -1, 1.0 / 16},
+        {0.05, -1, 0.05}, {0.05, 1, 1.0 / 16}};
+    for (const Step& step : steps)
+        QCOMPARE(ImagingControl::zoomStep(step.from, step.steps), step.to);
+
+    // No further than 32x in, nor below 1/16 or the fitted scale out.
+    const QString file = path("ladder.png");
+    QVERIFY(fixtures::TwoTone(800, 600).save(file));
+    Zoomable view;
+    makeZoomable(view, file);
+    view.control->zoomAt(1000);
+    QCOMPARE(view.control->zoom(), ImagingControl::kMaxZoom);
+    view.control->zoomAt(0.001);
+    QCOMPARE(view.control->zoom(), ImagingControl::kMinZoom);
+}
+
+void ImagingControlTest::dragPansWithinTheImage()
+{
+    const QString file = path("pan.png");
+    QVERIFY(fixtures::TwoTone(800, 600).save(file));
+    Zoomable view;
+    makeZoomable(view, file);
+    ImagingControl& control = *view.control;
+    QWidget* surface = control.viewport();
+    QSignalSpy downs(&control, &ImagingControl::mouseDown);
+
+    // Not zoomed by the user, the left button is the band's.
+    QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(200, 150));
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, QPoint(200, 150));
+    QCOMPARE(downs.size(), 1);
+    QCOMPARE(surface->cursor().shape(), Qt::ArrowCursor);
+
+    control.zoomAt(1.0);
+    QCOMPARE(control.visibleImageRect(), QRectF(200, 150, 400, 300));
+    QCOMPARE(surface->cursor().shape(), Qt::OpenHandCursor);
+    QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(200, 150));
+    QCOMPARE(surface->cursor().shape(), Qt::ClosedHandCursor);
+    QTest::mouseMove(surface, QPoint(150, 110));
+    QCOMPARE(control.visibleImageRect(), QRectF(250, 190, 400, 300));
+    // Past the edge the view stops at it.
+    QTest::mouseMove(surface, QPoint(-900, -900));
+    QCOMPARE(control.visibleImageRect(), QRectF(400, 300, 400, 300));
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, QPoint(-900, -900));
+    QCOMPARE(surface->cursor().shape(), Qt::OpenHandCursor);
+    // The middle button pans too, the other way.
+    QTest::mousePress(surface, Qt::MiddleButton, {}, QPoint(10, 10));
+    QTest::mouseMove(surface, QPoint(1500, 1500));
+    QTest::mouseRelease(surface, Qt::MiddleButton, {}, QPoint(1500, 1500));
+    QCOMPARE(control.visibleImageRect(), QRectF(0, 0, 400, 300));
+    QCOMPARE(downs.size(), 1); // panning is no band
+    // Shift and the left button still draw the band.
+    QTest::mousePress(surface, Qt::LeftButton, Qt::ShiftModifier, QPoint(20, 20));
+    QTest::mouseRelease(surface, Qt::LeftButton, Qt::ShiftModifier, QPoint(20, 20));
+    QCOMPARE(downs.size(), 2);
+
+    // Zoomed out so that all of it shows, there is nothing to pan.
+    control.zoomAt(0.25);
+    QCOMPARE(surface->cursor().shape(), Qt::ArrowCursor);
+    QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(200, 150));
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, QPoint(200, 150));
+    QCOMPARE(downs.size(), 3);
+}
+
+void ImagingControlTest::zoomedOutPictureIsAveraged()
+{
+    // Columns alternate red and blue: drawn at 1/8 each shown pixel is their mean, purple,
+    // once the halved copies are made (meanwhile a pixel may be either colour).
+    QImage stripes(2048, 1536, QImage::Format_RGB32);
+    for (int x = 0; x < stripes.width(); ++x) {
+        const QRgb colour = x % 2 ? qRgb(0, 0, 255) : qRgb(255, 0, 0);
+        for (int y = 0; y < stripes.height(); ++y)
+            stripes.setPixel(x, y, colour);
+    }
+    Zoomable view;
+    makeZoomable(view, QString());
+    ImagingControl& control = *view.control;
+    control.setPicture(stripes); // every pixel held, as after an effect
+    control.zoomAt(1.0 / 8);
+    QCOMPARE(control.displayedSize(), QSize(256, 192));
+    const auto purple = [&control] {
+        const QColor shown = control.grab().toImage().pixelColor(200, 150);
+        return qAbs(shown.red() - 128) <= 12 && qAbs(shown.blue() - 128) <= 12 &&
+               shown.green() < 12;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(purple(), 20000);
+    // Outside the picture, the background.
+    QCOMPARE(control.grab().toImage().pixelColor(20, 20), QColor(Qt::white));
 }
 
 QTEST_MAIN(ImagingControlTest)

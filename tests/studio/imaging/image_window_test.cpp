@@ -1,6 +1,6 @@
 // Image windows driven as the studio drives them: open routing over real windows, the close
 // prompt answered through the real message box, clone, paste, copy path, the full-screen
-// view, quick view, the key throttle, the mouse band and the view modes.
+// view, quick view, the key throttle, the mouse band, the view modes, and zoom and pan.
 
 #include "imaging_fixtures.h"
 #include "studio/common/open_windows.h"
@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <functional>
 #include <memory>
 
@@ -121,6 +122,11 @@ private Q_SLOTS:
     void windowClosedWhileLayingOutMaximised();
     void windowsMenuListsTheOtherWindows();
     void unreadableFileStillGetsItsCaption();
+    void zoomKeysStepAndTheTitleShowsThePercent();
+    void viewModeMenuLeavesTheZoom_data();
+    void viewModeMenuLeavesTheZoom();
+    void dragWhileZoomedPansAndShiftDrawsTheBand();
+    void fullScreenShowsTheZoomBriefly();
 
 private:
     QString makeImage(const QString& name, QSize size = QSize(64, 40));
@@ -758,6 +764,157 @@ void ImageWindowTest::unreadableFileStillGetsItsCaption()
     QVERIFY(window->ImagX()->message().contains(path));
     // The message is shown inside the window.
     QVERIFY(window->ImagX()->width() > 100);
+}
+
+void ImageWindowTest::zoomKeysStepAndTheTitleShowsThePercent()
+{
+    frmImage* window = open(makeImage(QStringLiteral("zoom.png"), QSize(300, 200)));
+    window->resize(600, 500);
+    window->layoutNow();
+    QWidget* client = window->findChild<QWidget*>(QStringLiteral("client"));
+    QCOMPARE(window->ImagX()->size(), QSize(300, 200)); // fitted, never enlarged
+    struct Press {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        const char* suffix; // of the title; empty: the view mode again
+    };
+    const Press presses[] = {
+        {Qt::Key_Plus, Qt::NoModifier, " (150%)"},
+        {Qt::Key_Minus, Qt::NoModifier, " (100%)"},
+        {Qt::Key_Minus, Qt::NoModifier, " (67%)"},
+        {Qt::Key_Equal, Qt::NoModifier, " (100%)"},
+        {Qt::Key_Plus, Qt::ShiftModifier, " (150%)"}, // as typed on most keyboards
+        {Qt::Key_Plus, Qt::KeypadModifier, " (200%)"},
+        {Qt::Key_Minus, Qt::KeypadModifier, " (150%)"},
+        {Qt::Key_1, Qt::NoModifier, " (100%)"},
+        {Qt::Key_Plus, Qt::ControlModifier, " (150%)"},
+        {Qt::Key_0, Qt::ControlModifier, " (100%)"},
+        {Qt::Key_0, Qt::NoModifier, ""},
+        {Qt::Key_Minus, Qt::NoModifier, " (67%)"},
+        {Qt::Key_9, Qt::ControlModifier, ""},
+        {Qt::Key_9, Qt::NoModifier, ""}, // only Ctrl+9 is a zoom key
+    };
+    const QString words = window->caption(); // the name and the " (0 of 0)" of no list
+    QVERIFY(words.startsWith(QStringLiteral("zoom.png")));
+    for (const Press& press : presses) {
+        QTest::keyClick(window, Qt::Key(press.key), press.modifiers);
+        const QString suffix = QString::fromLatin1(press.suffix);
+        QCOMPARE(window->windowTitle(), words + suffix);
+        // The studio's caption keeps its words; the window list goes by it.
+        QCOMPARE(window->caption(), words);
+        QCOMPARE(window->ImagX()->userZoomed(), !suffix.isEmpty());
+        QCOMPARE(window->ImagX()->size(), suffix.isEmpty() ? QSize(300, 200) : client->size());
+        // The key still reaches the keyboard map (after a modifier's own press the throttle
+        // may take it, as before).
+        if (!(press.modifiers & (Qt::ShiftModifier | Qt::ControlModifier)))
+            QCOMPARE(m_host->keys.last(), press.key);
+        QTRY_VERIFY(!window->keyThrottleActive());
+    }
+    QCOMPARE(m_windows->windowListCaptions(), QStringList{words});
+}
+
+void ImageWindowTest::viewModeMenuLeavesTheZoom_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("fitMode");
+    QTest::addColumn<int>("scrollBars");
+    QTest::newRow("aspect ratio") << QStringLiteral("&Aspect Ratio")
+                                  << int(ImagingControl::FitAspectRatio) << 0;
+    QTest::newRow("scroll bars") << QStringLiteral("Scroll &Bars")
+                                 << int(ImagingControl::FitAspectRatio)
+                                 << int(ImagingControl::ScrollBarsBoth);
+    QTest::newRow("crop") << QStringLiteral("&Crop Image") << int(ImagingControl::Crop) << 0;
+    QTest::newRow("size to image")
+        << QStringLiteral("Size to &Image") << int(ImagingControl::ActualSize) << 0;
+}
+
+void ImageWindowTest::viewModeMenuLeavesTheZoom()
+{
+    QFETCH(QString, item);
+    QFETCH(int, fitMode);
+    QFETCH(int, scrollBars);
+    frmImage* window = open(makeImage(QStringLiteral("mode.png"), QSize(300, 200)));
+    window->resize(600, 500);
+    window->layoutNow();
+    const QString words = window->caption();
+    QTest::keyClick(window, Qt::Key_Plus);
+    QVERIFY(window->ImagX()->userZoomed());
+    QAction* action = window->actionFor(item);
+    QVERIFY(action);
+    action->trigger();
+    QVERIFY(!window->ImagX()->userZoomed());
+    QCOMPARE(window->windowTitle(), words);
+    QCOMPARE(window->ImagX()->fitMode(), fitMode);
+    QCOMPARE(window->ImagX()->scrollBars(), scrollBars);
+    QCOMPARE(window->ImagX()->displayedSize(), QSize(300, 200));
+    // The wheel zooms again from the mode's picture.
+    QWidget* surface = window->ImagX()->viewport();
+    const QPoint pointer(surface->width() / 2, surface->height() / 2);
+    QWheelEvent wheel(pointer, surface->mapToGlobal(pointer), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(surface, &wheel);
+    QCOMPARE(window->windowTitle(), words + QStringLiteral(" (150%)"));
+}
+
+void ImageWindowTest::dragWhileZoomedPansAndShiftDrawsTheBand()
+{
+    frmImage* window = open(makeImage(QStringLiteral("pan.png"), QSize(300, 200)));
+    window->resize(600, 500);
+    window->layoutNow();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(window, Qt::Key_Plus);
+    ImagingControl* control = window->ImagX();
+    QCOMPARE(control->zoom(), 3.0); // 900 x 600, larger than the window both ways
+    QWidget* surface = control->viewport();
+    const QRectF before = control->visibleImageRect();
+    QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(300, 200));
+    QTest::mouseMove(surface, QPoint(240, 170));
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, QPoint(240, 170));
+    QCOMPARE(control->visibleImageRect().topLeft(), before.topLeft() + QPointF(20, 10));
+    QVERIFY(!control->hasBand());
+    QVERIFY(!window->mnuSelection()->menuAction()->isVisible());
+
+    // Shift and the left button draw the band, in image pixels.
+    QTest::mousePress(surface, Qt::LeftButton, Qt::ShiftModifier, QPoint(30, 30));
+    QTest::mouseMove(surface, QPoint(90, 60));
+    QTest::mouseRelease(surface, Qt::LeftButton, Qt::ShiftModifier, QPoint(90, 60));
+    QVERIFY(control->hasBand());
+    // 60 x 30 shown pixels are 20 x 10 image pixels, and the ones the edges cut into.
+    const QSize band = control->bandRect().size();
+    QVERIFY2(band.width() - 20 <= 1 && band.width() >= 20 && band.height() - 10 <= 1 &&
+                 band.height() >= 10,
+             qPrintable(QStringLiteral("%1 x %2").arg(band.width()).arg(band.height())));
+    QVERIFY(window->mnuSelection()->menuAction()->isVisible());
+    QTest::mousePress(surface, Qt::RightButton, {}, QPoint(30, 30));
+    QVERIFY(!control->hasBand());
+}
+
+void ImageWindowTest::fullScreenShowsTheZoomBriefly()
+{
+    frmImage* window = open(makeImage(QStringLiteral("full.png"), QSize(300, 200)));
+    window->EnterFull();
+    QVERIFY(window->fullScreenShown());
+    QPointer<frmFull> full = m_windows->fullScreen();
+    // Keys on the surface itself zoom too, and still reach the keyboard map.
+    QTest::keyClick(full, Qt::Key_Plus);
+    QVERIFY(window->ImagX()->userZoomed());
+    QCOMPARE(window->ImagX()->zoomNote(), QStringLiteral("150%"));
+    QCOMPARE(m_host->keys, QList<int>{Qt::Key_Plus});
+    QTRY_COMPARE_WITH_TIMEOUT(window->ImagX()->zoomNote(), QString(), 20000);
+    // The wheel beside the picture zooms about the pointer as well.
+    QWidget* client = window->findChild<QWidget*>(QStringLiteral("client"));
+    QTest::keyClick(window, Qt::Key_0);
+    QVERIFY(!window->ImagX()->userZoomed());
+    QVERIFY(window->ImagX()->width() < client->width());
+    const QPoint beside(5, 5);
+    QWheelEvent wheel(beside, client->mapToGlobal(beside), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(client, &wheel);
+    QVERIFY(window->ImagX()->userZoomed());
+    QCOMPARE(window->ImagX()->zoomNote(), QStringLiteral("150%"));
+    window->ExitFull();
+    QCOMPARE(window->ImagX()->zoomNote(), QString());
+    QTRY_VERIFY(!full); // gone before the host it reports to
 }
 
 QTEST_MAIN(ImageWindowTest)
