@@ -1,6 +1,7 @@
 // The file viewer as a window: a folder's images with their counts, the type filter and its
 // settings, sorting, other programs' changes showing up, Delete to the Trash, renaming in
 // place and opening the chosen row.
+#include "platform/image/readable_formats.h"
 #include "platform/files/folder_stat.h"
 #include "platform/ui/grid.h"
 #include "studio/browsing/frm_file_view.h"
@@ -158,7 +159,10 @@ private Q_SLOTS:
         frmFileView again(m_services, nullptr);
         again.OpenDirPath(m_folder->path());
         QCOMPARE(again.imageList()->rowCount(), 1);
-        QCOMPARE(again.filterMenu()->actions().size(), 23 + 3);
+        // The studio's 23 types, the newer ones the decoders read, a separator and two items.
+        QCOMPARE(again.filterMenu()->actions().size(),
+                 23 + int(ks::platform::ModernImagePatterns().size()) + 3);
+        QCOMPARE(again.filterMenu()->actions().at(22)->text(), QStringLiteral("*.ico"));
     }
 
     void headersSortAndSizesSortByTheirNumber()
