@@ -23,14 +23,14 @@
 #include "studio/shell/tool_windows.h"
 
 #include <QApplication>
-#include <QKeyEvent>
-#include <QStandardPaths>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -172,8 +172,8 @@ double stepOutside(const QString& program, const QStringList& paths, int steps,
     // Its own runtime folder: no instance of the bench's studio to relay the path to.
     const QString runtime = home.path() + QStringLiteral("/runtime");
     QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                       QFileDevice::ExeOwner);
+    QFile::setPermissions(runtime,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     child.setProcessEnvironment(env);
     child.setStandardOutputFile(QProcess::nullDevice());

@@ -30,10 +30,9 @@ std::optional<FolderStep> FolderStepForKey(int qtKey, Qt::KeyboardModifiers modi
 
 FolderPlace PlaceInFolder(const QStringList& names, const QString& name)
 {
-    const auto at = std::lower_bound(names.cbegin(), names.cend(), name,
-                                     [](const QString& a, const QString& b) {
-                                         return ks::platform::NaturalCompare(a, b) < 0;
-                                     });
+    const auto at = std::lower_bound(
+        names.cbegin(), names.cend(), name,
+        [](const QString& a, const QString& b) { return ks::platform::NaturalCompare(a, b) < 0; });
     FolderPlace place;
     place.index = int(at - names.cbegin());
     place.found = at != names.cend() && *at == name;

@@ -288,7 +288,8 @@ void frmImage::OpenFile(const QString& FileName, const QString& suffix)
     if (!m_windows.host().fileViewerOpen() && !stepFolder().isEmpty()) {
         const QString folder = stepFolder();
         if (const auto names = m_listing->current(folder))
-            decodeNeighbours(folder, *names, PlaceInFolder(*names, QFileInfo(m_tag).fileName()).index);
+            decodeNeighbours(folder, *names,
+                             PlaceInFolder(*names, QFileInfo(m_tag).fileName()).index);
         else
             m_listing->read(folder);
     }

@@ -27,9 +27,9 @@ private Q_SLOTS:
         row("a10b1.png", "a11b0.png");
         row("photo 7.png", "photo 12.png");
         row("x99999999999999999999.png", "x100000000000000000000.png"); // past 64 bits
-        row("img007.jpg", "img7.jpg");  // equal value: more leading zeros first
-        row("img7.jpg", "img08.jpg");   // the value comes before the zeros
-        row("Abc.png", "abc.png");      // alike but for case: a fixed order
+        row("img007.jpg", "img7.jpg"); // equal value: more leading zeros first
+        row("img7.jpg", "img08.jpg");  // the value comes before the zeros
+        row("Abc.png", "abc.png");     // alike but for case: a fixed order
         row("abc.png", "abd.png");
         row("2020-01-05.jpg", "2020-1-6.jpg");
     }
@@ -47,8 +47,8 @@ private Q_SLOTS:
         QStringList names{"img10.png", "IMG3.png", "img2.png", "img1.png", "Img20.png",
                           "img02.png", "b.png",    "A.png",    "a.png"};
         SortNaturally(names);
-        QCOMPARE(names, (QStringList{"A.png", "a.png", "b.png", "img1.png", "img02.png",
-                                     "img2.png", "IMG3.png", "img10.png", "Img20.png"}));
+        QCOMPARE(names, (QStringList{"A.png", "a.png", "b.png", "img1.png", "img02.png", "img2.png",
+                                     "IMG3.png", "img10.png", "Img20.png"}));
     }
 };
 

@@ -66,8 +66,8 @@ private Q_SLOTS:
     {
         QTemporaryDir folder;
         for (const char* name : {"img10.png", "IMG3.jpg", "img2.png", "notes.txt", "x.png.bak"})
-            QVERIFY(fixtures::TwoTone(8, 8).save(folder.filePath(QString::fromLatin1(name)),
-                                                 "PNG"));
+            QVERIFY(
+                fixtures::TwoTone(8, 8).save(folder.filePath(QString::fromLatin1(name)), "PNG"));
         QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("sub.png")));
         QCOMPARE(ImageFolderNames(folder.path()),
                  (QStringList{"img2.png", "IMG3.jpg", "img10.png"}));

@@ -1,8 +1,8 @@
 // The file viewer as a window: a folder's images with their counts, the type filter and its
 // settings, sorting, other programs' changes showing up, Delete to the Trash, renaming in
 // place and opening the chosen row.
-#include "platform/image/readable_formats.h"
 #include "platform/files/folder_stat.h"
+#include "platform/image/readable_formats.h"
 #include "platform/ui/grid.h"
 #include "studio/browsing/frm_file_view.h"
 #include "studio/browsing/name_edit_box.h"

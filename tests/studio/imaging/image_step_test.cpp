@@ -91,7 +91,10 @@ private Q_SLOTS:
         // img2, IMG3, img10 (and w.webp where it is read); notes.txt is no picture.
         const int count = webp ? 4 : 3;
         const auto at = [count](const char* name, int position) {
-            return QStringLiteral("%1 (%2 of %3)").arg(QLatin1String(name)).arg(position).arg(count);
+            return QStringLiteral("%1 (%2 of %3)")
+                .arg(QLatin1String(name))
+                .arg(position)
+                .arg(count);
         };
         QStringList forward{at("IMG3.png", 2), at("img10.png", 3)};
         if (webp)
@@ -104,9 +107,11 @@ private Q_SLOTS:
         QTest::newRow("Page Down") << QList<int>{Qt::Key_PageDown} << QStringList{forward.first()};
         const QString last = webp ? at("w.webp", 4) : at("img10.png", 3);
         QTest::newRow("Left wraps to the last")
-            << QList<int>{Qt::Key_Left, Qt::Key_Left} << QStringList{last, webp ? at("img10.png", 3) : at("IMG3.png", 2)};
+            << QList<int>{Qt::Key_Left, Qt::Key_Left}
+            << QStringList{last, webp ? at("img10.png", 3) : at("IMG3.png", 2)};
         QTest::newRow("Backspace and Page Up")
-            << QList<int>{Qt::Key_Backspace, Qt::Key_PageUp} << QStringList{last, webp ? at("img10.png", 3) : at("IMG3.png", 2)};
+            << QList<int>{Qt::Key_Backspace, Qt::Key_PageUp}
+            << QStringList{last, webp ? at("img10.png", 3) : at("IMG3.png", 2)};
         QTest::newRow("End then Home")
             << QList<int>{Qt::Key_End, Qt::Key_Home} << QStringList{last, at("img2.png", 1)};
     }
@@ -196,10 +201,9 @@ private Q_SLOTS:
         QTRY_VERIFY(window->caption().startsWith(QStringLiteral("IMG3.png (2 of")));
         QCOMPARE(window->ImagX()->imageSize(), QSize(30, 30));
         // The step took the decode made ahead; then the new neighbours follow.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            prefetch.holds(QDir(folder).filePath(QStringLiteral("img2.png")),
-                           window->ImagX()->decodeBox()),
-            30000);
+        QTRY_VERIFY_WITH_TIMEOUT(prefetch.holds(QDir(folder).filePath(QStringLiteral("img2.png")),
+                                                window->ImagX()->decodeBox()),
+                                 30000);
         QVERIFY(prefetch.decoded() > decodedBefore);
     }
 
@@ -220,7 +224,9 @@ private Q_SLOTS:
         QVERIFY(!gone.found);
         QCOMPARE(FolderStepTarget(FolderStep::Next, gone, 3), 2);
         QCOMPARE(FolderStepTarget(FolderStep::Previous, gone, 3), 1);
-        QCOMPARE(FolderStepTarget(FolderStep::Next, PlaceInFolder(names, QStringLiteral("z.png")), 3), 0);
+        QCOMPARE(
+            FolderStepTarget(FolderStep::Next, PlaceInFolder(names, QStringLiteral("z.png")), 3),
+            0);
         QCOMPARE(FolderStepTarget(FolderStep::Next, {}, 0), -1);
         QCOMPARE(FolderNeighbours(0, 3), (QList<int>{1, 2}));
         QCOMPARE(FolderNeighbours(0, 1), QList<int>{});
