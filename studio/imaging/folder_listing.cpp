@@ -26,11 +26,9 @@ FolderListing::FolderListing(QObject* parent) : QObject(parent)
     connect(&m_watcher, &QFutureWatcher<Result>::finished, this, &FolderListing::finished);
 }
 
-FolderListing::~FolderListing()
-{
-    // The read holds nothing of ours; it only has to end before the watcher goes.
-    m_watcher.waitForFinished();
-}
+// A read still running holds nothing of ours (the folder's name by value, its own result):
+// a window closed meanwhile does not wait for it.
+FolderListing::~FolderListing() = default;
 
 std::optional<QStringList> FolderListing::current(const QString& folder) const
 {
