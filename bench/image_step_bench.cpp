@@ -405,15 +405,32 @@ int main(int argc, char** argv)
     std::printf("  xdotool alone (start, key, end)  %7.1f ms (in every figure below)\n", xdotool);
     const QString pixmoor =
         QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/pixmoor");
-    const double ours = stepOutside(pixmoor, paths, steps, windowSize);
-    std::printf("  Pixmoor quick viewer             %7.1f ms\n", ours);
     const QString qimgv = QStandardPaths::findExecutable(QStringLiteral("qimgv"));
+    // By turns, so that both meet the same load; each round's own ratio counts.
+    std::vector<double> ours;
+    std::vector<double> peers;
+    std::vector<double> ratios;
+    for (int round = 1; round <= 3; ++round) {
+        const double mine = stepOutside(pixmoor, paths, steps, windowSize);
+        ours.push_back(mine);
+        std::printf("  round %d: Pixmoor quick viewer %7.1f ms", round, mine);
+        if (!qimgv.isEmpty()) {
+            const double peer = stepOutside(qimgv, paths, steps, windowSize);
+            peers.push_back(peer);
+            ratios.push_back(mine / peer);
+            std::printf(", qimgv %7.1f ms, ratio %.2f", peer, mine / peer);
+        }
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+    std::printf("  Pixmoor quick viewer             %7.1f ms (median of the rounds)\n",
+                bench::Median(ours));
     if (qimgv.isEmpty()) {
         std::printf("  qimgv not installed\n");
         return 0;
     }
-    const double peer = stepOutside(qimgv, paths, steps, windowSize);
-    std::printf("  qimgv                            %7.1f ms  ratio %.2f (less xdotool %.2f)\n",
-                peer, ours / peer, (ours - xdotool) / (peer - xdotool));
+    std::printf("  qimgv                            %7.1f ms  ratio %.2f (median of the rounds' "
+                "ratios)\n",
+                bench::Median(peers), bench::Median(ratios));
     return 0;
 }
