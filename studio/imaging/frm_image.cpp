@@ -87,6 +87,9 @@ frmImage::frmImage(ImageWindowContext& windows, int windowNumber)
     connect(m_imagX, &ImagingControl::imageChanged, this, &frmImage::onImageChanged);
     m_listing = new FolderListing(this);
     connect(m_listing, &FolderListing::listed, this, &frmImage::folderListed);
+    m_aheadAfterResize.setSingleShot(true);
+    m_aheadAfterResize.setInterval(300);
+    connect(&m_aheadAfterResize, &QTimer::timeout, this, &frmImage::decodeNeighboursAgain);
 
     buildMenus();
     load();
@@ -308,6 +311,18 @@ void frmImage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layoutNow();
+    // Neighbours this window decoded ahead were made for the old size.
+    if (!stepFolder().isEmpty() && ks::platform::ImagePrefetch::shared().folder() == stepFolder())
+        m_aheadAfterResize.start();
+}
+
+void frmImage::decodeNeighboursAgain()
+{
+    const QString folder = stepFolder();
+    if (folder.isEmpty() || ks::platform::ImagePrefetch::shared().folder() != folder)
+        return;
+    if (const auto names = m_listing->current(folder))
+        decodeNeighbours(folder, *names, PlaceInFolder(*names, QFileInfo(m_tag).fileName()).index);
 }
 
 void frmImage::layoutNow()

@@ -101,6 +101,7 @@ private:
     void stepWith(FolderStep step, const QStringList& names);
     void decodeNeighbours(const QString& folder, const QStringList& names, int index);
     void folderListed(const QString& folder);
+    void decodeNeighboursAgain();
     void unload();
     void onMouseDown(int button, int shift, int x, int y);
     void onMouseMove(int button, int shift, int x, int y);
@@ -137,6 +138,7 @@ private:
     QAction* m_closeAll = nullptr;
     QAction* m_windowsSeparator = nullptr;
     FolderListing* m_listing = nullptr;
+    QTimer m_aheadAfterResize; // the neighbours again for the new size, once resizing stops
     std::optional<FolderStep> m_pendingStep; // waits for the folder's read
     QString m_rereadFor; // the picture a missing name already made the folder be read for
 };

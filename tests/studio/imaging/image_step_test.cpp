@@ -205,6 +205,12 @@ private Q_SLOTS:
                                                 window->ImagX()->decodeBox()),
                                  30000);
         QVERIFY(prefetch.decoded() > decodedBefore);
+        // A new size: the neighbours are decoded again for it once the resizing stops.
+        window->resize(window->size() + QSize(60, 40));
+        QTRY_VERIFY(window->ImagX()->decodeBox() != box);
+        QTRY_VERIFY_WITH_TIMEOUT(prefetch.holds(QDir(folder).filePath(QStringLiteral("img10.png")),
+                                                window->ImagX()->decodeBox()),
+                                 30000);
     }
 
     void rules()
