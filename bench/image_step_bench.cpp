@@ -1,11 +1,19 @@
 // Stepping through a folder of 30 distinct 12-megapixel JPEGs (4000 x 3000, made at run time
-// with vips) in the studio's file viewer: time from choosing the next row until the image
-// window has painted that image, with the neighbours decoded ahead and without (the cache
-// emptied before each step: the settling wait and a decode). Compared with the figures
-// recorded for qimgv (20 ms) and geeqie (23 ms), which decode ahead too; goal 20 ms.
+// with vips):
+// 1. in the studio's file viewer: time from choosing the next row until the image window has
+//    painted that image, with the neighbours decoded ahead and without (the cache emptied
+//    before each step: the settling wait and a decode);
+// 2. in the image window itself: the Right key pressed on the window until it has painted the
+//    next picture of the folder, its neighbours decoded ahead while the user looks;
+// 3. with an X display, xdotool and xprop (run under openbox in Xvfb): Pixmoor's quick viewer
+//    and qimgv (when installed) started alike on the first photo, their windows 1280 x 960,
+//    each sent Right by xdotool once it is idle, timed until its window title names the next
+//    file (watched by xprop -spy). Both pay the same xdotool start, measured on its own.
+// Compared with the figures recorded for qimgv (20 ms) and geeqie (23 ms); goal 20 ms.
 // Usage: image-step-bench [WIDTHxHEIGHT]   (the image window's size, 1280x960 unless given)
 #include "bench_tools.h"
 #include "platform/image/prefetch.h"
+#include "platform/image/readable_formats.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/imaging.h"
 #include "studio/browsing/frm_file_view.h"
@@ -19,12 +27,16 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <cstdio>
 #include <functional>
+#include <unistd.h>
 
 using namespace pixmoor;
 
@@ -82,6 +94,146 @@ public:
         return QObject::eventFilter(watched, event);
     }
 };
+
+// ---- watched from outside: a program started on the first photo, stepped by xdotool ----
+
+QList<QByteArray> statFields(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2).split(' ');
+}
+
+// Processor time of the whole process, its threads included (the decode-ahead worker).
+qint64 processorTicks(qint64 pid)
+{
+    const QList<QByteArray> fields = statFields(pid);
+    return fields.size() < 13 ? -1 : fields.value(11).toLongLong() + fields.value(12).toLongLong();
+}
+
+// Waits until the process has used no processor time for quietMs.
+bool waitIdle(qint64 pid, int quietMs = 600, int timeoutMs = 60000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 used = processorTicks(pid);
+    qint64 since = 0;
+    while (clock.elapsed() < timeoutMs) {
+        usleep(20000);
+        const qint64 now = processorTicks(pid);
+        if (now < 0)
+            return false;
+        if (now != used) {
+            used = now;
+            since = clock.elapsed();
+        } else if (clock.elapsed() - since >= quietMs) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QString runTool(const QString& program, const QStringList& arguments)
+{
+    QProcess tool;
+    tool.start(program, arguments);
+    tool.waitForFinished(10000);
+    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+}
+
+// The median time xdotool takes to start, send a key and end: part of every figure below.
+double xdotoolMs()
+{
+    std::vector<double> runs;
+    for (int i = 0; i < 9; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("shift")});
+        runs.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    return bench::Median(runs);
+}
+
+// Starts program on the first of paths, sizes its window, then steps with Right through
+// steps pictures; the median time from sending the key to the title naming the next file.
+double stepOutside(const QString& program, const QStringList& paths, int steps,
+                   const QSize& windowSize)
+{
+    QTemporaryDir home;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/.cache"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/.local/share"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // Its own runtime folder: no instance of the bench's studio to relay the path to.
+    const QString runtime = home.path() + QStringLiteral("/runtime");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    child.setProcessEnvironment(env);
+    child.setStandardOutputFile(QProcess::nullDevice());
+    child.setStandardErrorFile(QProcess::nullDevice());
+    child.start(program, {paths.first()});
+    if (!child.waitForStarted(10000))
+        return -1;
+    const qint64 pid = child.processId();
+    const QString firstName = QFileInfo(paths.first()).fileName();
+    QString window;
+    QElapsedTimer clock;
+    clock.start();
+    while (window.isEmpty() && clock.elapsed() < 30000 && child.state() == QProcess::Running) {
+        usleep(50000);
+        window = runTool(QStringLiteral("xdotool"),
+                         {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                          QStringLiteral("--pid"), QString::number(pid), QStringLiteral("--name"),
+                          firstName})
+                     .split(QLatin1Char('\n'))
+                     .value(0);
+    }
+    std::vector<double> times;
+    if (!window.isEmpty()) {
+        runTool(QStringLiteral("xdotool"),
+                {QStringLiteral("windowsize"), window, QString::number(windowSize.width()),
+                 QString::number(windowSize.height())});
+        runTool(QStringLiteral("xdotool"),
+                {QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+        QProcess spy;
+        spy.start(QStringLiteral("xprop"), {QStringLiteral("-spy"), QStringLiteral("-id"), window,
+                                            QStringLiteral("_NET_WM_NAME")});
+        spy.waitForStarted(5000);
+        QByteArray pending;
+        for (int i = 1; i <= steps && i < paths.size(); ++i) {
+            waitIdle(pid);
+            spy.readAll();
+            pending.clear();
+            const QByteArray expected = QFileInfo(paths.at(i)).fileName().toUtf8();
+            QElapsedTimer step;
+            step.start();
+            QProcess key;
+            key.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Right")});
+            bool seen = false;
+            while (!seen && step.elapsed() < 20000) {
+                spy.waitForReadyRead(20);
+                pending += spy.readAll();
+                seen = pending.contains(expected);
+            }
+            key.waitForFinished(5000);
+            if (!seen)
+                break;
+            times.push_back(step.nsecsElapsed() / 1e6);
+        }
+        spy.kill();
+        spy.waitForFinished(5000);
+    }
+    child.kill();
+    child.waitForFinished(10000);
+    return times.size() + 1 >= size_t(steps) ? bench::Median(times) : -1;
+}
 
 void quietPlugin(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
@@ -185,6 +337,32 @@ int main(int argc, char** argv)
         prefetch.setFolder(QString()); // nothing decoded ahead: as before
         plain.push_back(step(row));
     }
+    // The Right key on the image window: the next picture of the folder in the same window.
+    // The first key reads the folder; from then on the window decodes its neighbours ahead.
+    const QStringList folderOrder = ks::platform::ImageFolderNames(photos);
+    std::vector<double> keyed;
+    const auto pressRight = [&](int index) -> double {
+        const QString path = QDir(photos).filePath(folderOrder.at(index % kPhotos));
+        paints.clock.start();
+        paints.paintedNs = -1;
+        paints.loadedNs = -1;
+        paints.expected = path;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier);
+        QApplication::sendEvent(window, &press);
+        QApplication::sendEvent(window, &release);
+        const bool shown = waitFor([&] { return paints.paintedNs >= 0; });
+        return shown ? paints.paintedNs / 1e6 : -1;
+    };
+    const int shownIndex = int(folderOrder.indexOf(QFileInfo(window->tag()).fileName()));
+    waitFor([&] { return !prefetch.busy() && !window->keyThrottleActive(); });
+    pressRight(shownIndex + 1); // reads the folder
+    for (int i = 2; i <= kPhotos; ++i) {
+        waitFor([&] { return !prefetch.busy() && !window->keyThrottleActive(); });
+        keyed.push_back(pressRight(shownIndex + i));
+    }
+    const double keyedMs = bench::Median(keyed);
+
     const double withMs = bench::Median(ahead);
     const double withoutMs = bench::Median(plain);
     const QSize box = window->ImagX()->decodeBox();
@@ -204,5 +382,55 @@ int main(int argc, char** argv)
     std::printf("  geeqie (recorded)        %7.1f ms  ratio %.2f\n", kGeeqieMs, withMs / kGeeqieMs);
     std::printf("  goal                     %7.1f ms  %s\n", 20.0,
                 withMs <= 20.0 ? "met" : "not met");
+    std::printf("next picture by the Right key in the image window (median of %zu steps)\n",
+                keyed.size());
+    std::printf("  with decoding ahead      %7.1f ms\n", keyedMs);
+
+    // Side by side from outside, the same way for each program.
+    if (qgetenv("DISPLAY").isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty()) {
+        std::printf("(no X display, xdotool or xprop: the programs are not compared from "
+                    "outside)\n");
+        return 0;
+    }
+    QStringList paths;
+    for (const QString& name : folderOrder)
+        paths << QDir(photos).filePath(name);
+    const int steps = 15;
+    const double xdotool = xdotoolMs();
+    std::printf("from outside: Right sent by xdotool until the title names the next file, "
+                "window %d x %d, median of %d steps\n",
+                windowSize.width(), windowSize.height(), steps - 1);
+    std::printf("  xdotool alone (start, key, end)  %7.1f ms (in every figure below)\n", xdotool);
+    const QString pixmoor =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/pixmoor");
+    const QString qimgv = QStandardPaths::findExecutable(QStringLiteral("qimgv"));
+    // By turns, so that both meet the same load; each round's own ratio counts.
+    std::vector<double> ours;
+    std::vector<double> peers;
+    std::vector<double> ratios;
+    for (int round = 1; round <= 3; ++round) {
+        const double mine = stepOutside(pixmoor, paths, steps, windowSize);
+        ours.push_back(mine);
+        std::printf("  round %d: Pixmoor quick viewer %7.1f ms", round, mine);
+        if (!qimgv.isEmpty()) {
+            const double peer = stepOutside(qimgv, paths, steps, windowSize);
+            peers.push_back(peer);
+            ratios.push_back(mine / peer);
+            std::printf(", qimgv %7.1f ms, ratio %.2f", peer, mine / peer);
+        }
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+    std::printf("  Pixmoor quick viewer             %7.1f ms (median of the rounds)\n",
+                bench::Median(ours));
+    if (qimgv.isEmpty()) {
+        std::printf("  qimgv not installed\n");
+        return 0;
+    }
+    std::printf("  qimgv                            %7.1f ms  ratio %.2f (median of the rounds' "
+                "ratios)\n",
+                bench::Median(peers), bench::Median(ratios));
     return 0;
 }

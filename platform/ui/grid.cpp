@@ -1,5 +1,7 @@
 #include "grid.h"
 
+#include "platform/files/natural_order.h"
+
 #include <QAbstractTableModel>
 #include <QDateTime>
 #include <QHeaderView>
@@ -443,8 +445,13 @@ void Grid::sortBy(int column, GridSortOrder order, GridSortType type)
     std::iota(order_.begin(), order_.end(), 0);
     const bool down = order == GridSortOrder::Descending;
     if (type == GridSortType::Text) {
+        // Names in the order file managers show them ("img2" before "img10"), each text
+        // folded once rather than at every comparison.
+        std::vector<QString> folded(rows.size());
+        for (size_t i = 0; i < rows.size(); ++i)
+            folded[i] = rows[i][c].text.toCaseFolded();
         std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) {
-            const int cmp = QString::compare(rows[a][c].text, rows[b][c].text, Qt::CaseInsensitive);
+            const int cmp = NaturalCompareFolded(folded[size_t(a)], folded[size_t(b)]);
             return down ? cmp > 0 : cmp < 0;
         });
     } else {

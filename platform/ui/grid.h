@@ -20,7 +20,7 @@ class GridModel;
 
 // How a sort compares a column's cells.
 enum class GridSortType {
-    Text = 102,   // as text, letter case ignored
+    Text = 102,   // as text, letter case ignored, numbers by value ("a2" before "a10")
     Date = 200,   // as dates: a cell's sort value when it has one, else its text read as a date
     Number = 300, // by a cell's sort value (sizes), text for cells without one
 };

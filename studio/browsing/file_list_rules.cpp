@@ -1,6 +1,8 @@
 #include "file_list_rules.h"
 
 #include "platform/files/folder_stat.h"
+#include "platform/files/natural_order.h"
+#include "platform/image/readable_formats.h"
 #include "suite/file_helpers.h"
 
 #include <QFileInfo>
@@ -15,14 +17,12 @@ namespace pixmoor {
 
 QString ImagePatternText()
 {
-    return QStringLiteral("*.jpg;*.jpeg;*.jpe;*.ief;*.dcx;*.dib;*.jif;*.ljp;*.pbm;*.pgm;*.pic;"
-                          "*.epic;*.ppm;*.rle;*.wpg;*.gif;*.bmp;*.png;*.tif;*.pcx;*.tga;*.wmf;"
-                          "*.ico");
+    return ImagePatterns().join(QLatin1Char(';'));
 }
 
 QStringList ImagePatterns()
 {
-    return ImagePatternText().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    return ks::platform::ReadableImagePatterns();
 }
 
 const std::vector<FileListColumn>& ImageListColumns()
@@ -66,13 +66,7 @@ QColor ColourOf(int bgr)
 
 bool MatchesPattern(const QString& name, const QStringList& patterns)
 {
-    for (const QString& pattern : patterns) {
-        // Every pattern is "*.ext"; letter case does not count, as on the desktop's dialogs.
-        const QStringView tail = QStringView(pattern).mid(1);
-        if (name.size() > tail.size() && name.endsWith(tail, Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
+    return ks::platform::MatchesImagePattern(name, patterns);
 }
 
 std::vector<FileEntry> ListFolder(const QString& folder, const QStringList& patterns)
@@ -89,8 +83,8 @@ std::vector<FileEntry> ListFolder(const QString& folder, const QStringList& patt
         entry.folder = withSeparator;
         entries.push_back(std::move(entry));
     }
-    // Name order without regard to letter case: each name is folded once, not at every
-    // comparison, and the small keys move instead of the entries.
+    // Natural name order (letter case ignored, numbers by value): each name is folded once,
+    // not at every comparison, and the small keys move instead of the entries.
     struct Key {
         QString folded;
         size_t index;
@@ -100,7 +94,7 @@ std::vector<FileEntry> ListFolder(const QString& folder, const QStringList& patt
     for (size_t i = 0; i < entries.size(); ++i)
         keys.push_back({entries[i].name.toCaseFolded(), i});
     std::sort(keys.begin(), keys.end(), [&entries](const Key& a, const Key& b) {
-        const int cmp = a.folded.compare(b.folded);
+        const int cmp = ks::platform::NaturalCompareFolded(a.folded, b.folded);
         return cmp != 0 ? cmp < 0 : entries[a.index].name < entries[b.index].name;
     });
     std::vector<FileEntry> sorted;

@@ -2,6 +2,7 @@
 
 #include "platform/files/folder_entries.h"
 #include "platform/files/folder_stat.h"
+#include "platform/image/readable_formats.h"
 
 #include <QElapsedTimer>
 #include <algorithm>
@@ -156,8 +157,10 @@ FindWalkResult FindWalk::run(const std::atomic<bool>& stop, const Batch& onBatch
 
 QStringList FindFilesPatterns()
 {
-    return {QStringLiteral("*.jpg"), QStringLiteral("*.gif"), QStringLiteral("*.png"),
-            QStringLiteral("*.bmp"), QStringLiteral("*.pic")};
+    // The studio's five, then every newer format the decoders read.
+    return QStringList{QStringLiteral("*.jpg"), QStringLiteral("*.gif"), QStringLiteral("*.png"),
+                       QStringLiteral("*.bmp"), QStringLiteral("*.pic")} +
+           ks::platform::ModernImagePatterns();
 }
 
 QString FindSearchingCaption(const QString& pattern)

@@ -1,10 +1,13 @@
 #include "frm_image.h"
 
+#include "folder_listing.h"
+#include "folder_step_rules.h"
 #include "frm_full.h"
 #include "image_saving.h"
 #include "image_window_context.h"
 #include "image_window_host.h"
 #include "image_window_rules.h"
+#include "platform/image/prefetch.h"
 #include "studio/common/open_windows.h"
 #include "studio/studio_state.h"
 #include "suite/file_helpers.h"
@@ -13,6 +16,8 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -83,6 +88,11 @@ frmImage::frmImage(ImageWindowContext& windows, int windowNumber)
     connect(m_imagX, &ImagingControl::doubleClicked, this, &frmImage::onDoubleClick);
     connect(m_imagX, &ImagingControl::imageChanged, this, &frmImage::onImageChanged);
     connect(m_imagX, &ImagingControl::zoomChanged, this, &frmImage::showTitle);
+    m_listing = new FolderListing(this);
+    connect(m_listing, &FolderListing::listed, this, &frmImage::folderListed);
+    m_aheadAfterResize.setSingleShot(true);
+    m_aheadAfterResize.setInterval(300);
+    connect(&m_aheadAfterResize, &QTimer::timeout, this, &frmImage::decodeNeighboursAgain);
 
     buildMenus();
     load();
@@ -291,6 +301,16 @@ void frmImage::OpenFile(const QString& FileName, const QString& suffix)
     layoutNow();
     m_imagX->setPainting(true);
     m_imagX->refresh();
+    // Without a file viewer deciding what comes next, the window reads the picture's folder
+    // now, so the first step finds its neighbour decoded.
+    if (!m_windows.host().fileViewerOpen() && !stepFolder().isEmpty()) {
+        const QString folder = stepFolder();
+        if (const auto names = m_listing->current(folder))
+            decodeNeighbours(folder, *names,
+                             PlaceInFolder(*names, QFileInfo(m_tag).fileName()).index);
+        else
+            m_listing->read(folder);
+    }
 }
 
 void frmImage::RefreshFull()
@@ -306,6 +326,18 @@ void frmImage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layoutNow();
+    // Neighbours this window decoded ahead were made for the old size.
+    if (!stepFolder().isEmpty() && ks::platform::ImagePrefetch::shared().folder() == stepFolder())
+        m_aheadAfterResize.start();
+}
+
+void frmImage::decodeNeighboursAgain()
+{
+    const QString folder = stepFolder();
+    if (folder.isEmpty() || ks::platform::ImagePrefetch::shared().folder() != folder)
+        return;
+    if (const auto names = m_listing->current(folder))
+        decodeNeighbours(folder, *names, PlaceInFolder(*names, QFileInfo(m_tag).fileName()).index);
 }
 
 void frmImage::layoutNow()
@@ -484,13 +516,21 @@ bool frmImage::askBeforeClose()
         host.unloadMerge();
     if (m_state.SkipSavePrompts)
         return true;
+    const bool closes = answerSaveQuestion(host.closingAllImages());
+    letEventsRun();
+    return closes;
+}
+
+bool frmImage::answerSaveQuestion(bool closingAll)
+{
+    ImageWindowHost& host = m_windows.host();
     bool closes = true;
     if (hasUnsavedChanges()) {
         // A hidden window (after "hideimg" or "exit") shows the picture it asks about.
         if (!isVisible())
             show();
         BringForward(this);
-        const bool closingAll = m_state.ShuttingDown || host.closingAllImages();
+        closingAll = closingAll || m_state.ShuttingDown;
         // Esc in the question reaches the keyboard map; "exit" then waits for the answer.
         const bool asking = std::exchange(m_state.SaveQuestionOpen, true);
         const int pressed = host.showMessage(SavePromptText(m_tag), SavePromptButtons(closingAll));
@@ -515,7 +555,6 @@ bool frmImage::askBeforeClose()
             break;
         }
     }
-    letEventsRun();
     return closes;
 }
 
@@ -618,7 +657,84 @@ void frmImage::keyPressEvent(QKeyEvent* event)
     if (m_keyThrottle.isActive())
         return;
     m_keyThrottle.start();
-    m_windows.host().keyCommand(event->key(), event->modifiers());
+    if (const auto step = FolderStepForKey(event->key(), event->modifiers()))
+        stepInFolder(*step);
+    // The keyboard map and the typed words still see every key.
+    if (alive)
+        m_windows.host().keyCommand(event->key(), event->modifiers());
+}
+
+QString frmImage::stepFolder() const
+{
+    // Untitled pictures, merge targets and the merge window's zoom have no folder to step in.
+    if (m_zoomView || m_mergeTimer.isActive() || m_tag.isEmpty())
+        return {};
+    const QFileInfo file(m_tag);
+    if (!file.isAbsolute())
+        return {};
+    const QString folder = file.absolutePath();
+    return ks::FolderExists(folder) ? folder : QString();
+}
+
+void frmImage::stepInFolder(FolderStep step)
+{
+    const QString folder = stepFolder();
+    if (folder.isEmpty())
+        return;
+    const auto names = m_listing->current(folder);
+    // A picture not in the list held (new since the read) reads the folder once more.
+    const bool missing =
+        names && !PlaceInFolder(*names, QFileInfo(m_tag).fileName()).found && m_rereadFor != m_tag;
+    if (!names || missing) {
+        if (missing)
+            m_rereadFor = m_tag;
+        m_pendingStep = step;
+        m_listing->read(folder);
+        return;
+    }
+    stepWith(step, *names);
+}
+
+void frmImage::folderListed(const QString& folder)
+{
+    const auto names = m_listing->current(folder);
+    if (!names || folder != stepFolder())
+        return;
+    if (const auto step = std::exchange(m_pendingStep, std::nullopt)) {
+        stepWith(*step, *names);
+        return;
+    }
+    decodeNeighbours(folder, *names, PlaceInFolder(*names, QFileInfo(m_tag).fileName()).index);
+}
+
+void frmImage::stepWith(FolderStep step, const QStringList& names)
+{
+    const QString folder = stepFolder();
+    const FolderPlace place = PlaceInFolder(names, QFileInfo(m_tag).fileName());
+    const int target = FolderStepTarget(step, place, int(names.size()));
+    if (target < 0 || (place.found && target == place.index))
+        return;
+    const QString path = QDir(folder).filePath(names.at(target));
+    // A changed picture asks as closing it does; Cancel, or a save that wrote nothing, keeps it.
+    if (hasUnsavedChanges()) {
+        const QPointer<frmImage> alive(this);
+        const bool leaves = answerSaveQuestion(false);
+        if (!alive || !leaves)
+            return;
+    }
+    OpenFile(path, PositionSuffix(target + 1, int(names.size())));
+    if (m_tag == path)
+        decodeNeighbours(folder, names, target);
+}
+
+void frmImage::decodeNeighbours(const QString& folder, const QStringList& names, int index)
+{
+    QStringList paths;
+    for (const int near : FolderNeighbours(index, int(names.size())))
+        paths << QDir(folder).filePath(names.at(near));
+    auto& prefetch = ks::platform::ImagePrefetch::shared();
+    prefetch.setFolder(folder);
+    prefetch.ahead(paths, m_imagX->decodeBox());
 }
 
 void frmImage::onMouseDown(int button, int, int x, int y)

@@ -11,6 +11,7 @@
 #include <QRect>
 #include <QTimer>
 #include <QWidget>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -18,8 +19,10 @@ class QMenuBar;
 
 namespace pixmoor {
 
+class FolderListing;
 class ImageWindowContext;
 struct StudioState;
+enum class FolderStep;
 
 class frmImage : public QWidget, public ks::SkinnedWindow {
     Q_OBJECT
@@ -78,6 +81,10 @@ public:
     void Deactivate();
     void layoutNow();
     void rebuildWindowsMenu();
+    // The next, previous, first or last picture of the picture's folder, in the file
+    // viewer's order, in this window; a changed picture asks first. The folder is read on a
+    // worker thread the first time, and the step follows when it is read.
+    void stepInFolder(FolderStep step);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -90,6 +97,12 @@ private:
     void load();
     void buildMenus();
     bool askBeforeClose();
+    bool answerSaveQuestion(bool closingAll); // true: the picture may go
+    QString stepFolder() const;               // the picture's folder; empty for none
+    void stepWith(FolderStep step, const QStringList& names);
+    void decodeNeighbours(const QString& folder, const QStringList& names, int index);
+    void folderListed(const QString& folder);
+    void decodeNeighboursAgain();
     void unload();
     void onMouseDown(int button, int shift, int x, int y);
     void onMouseMove(int button, int shift, int x, int y);
@@ -127,6 +140,10 @@ private:
     QList<QAction*> m_windowItems;
     QAction* m_closeAll = nullptr;
     QAction* m_windowsSeparator = nullptr;
+    FolderListing* m_listing = nullptr;
+    QTimer m_aheadAfterResize; // the neighbours again for the new size, once resizing stops
+    std::optional<FolderStep> m_pendingStep; // waits for the folder's read
+    QString m_rereadFor; // the picture a missing name already made the folder be read for
 };
 
 } // namespace pixmoor

@@ -1,6 +1,7 @@
 #include "image_saving_rules.h"
 
 #include "image_window_rules.h"
+#include "platform/image/readable_formats.h"
 
 #include <cmath>
 
@@ -35,6 +36,13 @@ QString SaveFilterText()
     for (const char* entry : kEntries)
         text += QString::fromLatin1(entry);
     return text;
+}
+
+QString OpenFilterText()
+{
+    return QStringLiteral("All Support Formats|") +
+           ks::platform::ReadableImagePatterns().join(QLatin1Char(';')) +
+           QStringLiteral("|All Files...|*.*");
 }
 
 QStringList QtFilters(const QString& filterText)

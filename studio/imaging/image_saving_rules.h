@@ -12,6 +12,8 @@ namespace pixmoor {
 QString SaveFilterText();
 // The same list in the form Qt's file dialog takes: "label (pattern pattern)" per entry.
 QStringList QtFilters(const QString& filterText);
+// An open dialog's list in the same form: every picture the decoders read, then all files.
+QString OpenFilterText();
 
 // The extension of a chosen name: the characters after the last "." among its last five
 // characters; none for a name shorter than six characters.

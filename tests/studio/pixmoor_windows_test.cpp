@@ -90,7 +90,10 @@ private Q_SLOTS:
         // Closing the quick viewer's window ends the process.
         const QString window = WindowsNamed(QStringLiteral("^ström\\.png")).value(0);
         QVERIFY(closeThroughWindowManager(window, QStringLiteral("^ström\\.png")));
-        QVERIFY(viewer->waitForFinished(10000));
+        // The wait for the window to go runs events: the end may have been seen already, and
+        // waitForFinished is false for a process that has finished.
+        QVERIFY(viewer->state() == QProcess::NotRunning || viewer->waitForFinished(10000));
+        QCOMPARE(viewer->exitStatus(), QProcess::NormalExit);
     }
 
     void studioComesUpBehindTheSplashAndLeavesBehindTheExitWindow()

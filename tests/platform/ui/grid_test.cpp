@@ -93,12 +93,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("type");
         QTest::addColumn<int>("order");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("text ascending, case ignored")
+        QTest::newRow("text ascending, case ignored, numbers by value")
             << int(GridSortType::Text) << int(GridSortOrder::Ascending)
-            << QStringList{"10 KB", "9 KB", "Apple", "banana"};
+            << QStringList{"9 KB", "10 KB", "Apple", "banana"};
         QTest::newRow("text descending")
             << int(GridSortType::Text) << int(GridSortOrder::Descending)
-            << QStringList{"banana", "Apple", "9 KB", "10 KB"};
+            << QStringList{"banana", "Apple", "10 KB", "9 KB"};
         QTest::newRow("numbers ascending")
             << int(GridSortType::Number) << int(GridSortOrder::Ascending)
             << QStringList{"Apple", "9 KB", "10 KB", "banana"};

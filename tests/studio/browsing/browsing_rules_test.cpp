@@ -54,9 +54,10 @@ private Q_SLOTS:
         QCOMPARE(ColumnWidth(columns[0].width, 900, 880), 300);
         QCOMPARE(ColumnWidth(columns[1].width, 900, 880), 180);
         QCOMPARE(ColumnWidth(columns[7].width, 900, 880), 872);
-        QCOMPARE(ImagePatterns().size(), 23);
+        // The studio's 23 in menu order, then the newer formats the decoders read.
+        QVERIFY(ImagePatterns().size() >= 23);
         QCOMPARE(ImagePatterns().first(), QStringLiteral("*.jpg"));
-        QCOMPARE(ImagePatterns().last(), QStringLiteral("*.ico"));
+        QCOMPARE(ImagePatterns().at(22), QStringLiteral("*.ico"));
     }
 
     void formats_data()
@@ -126,12 +127,14 @@ private Q_SLOTS:
     void aFolderShowsItsImagesInNameOrder()
     {
         QTemporaryDir folder;
-        for (const char* name : {"b.PNG", "a.jpg", "C.gif", "notes.txt", "x.jpgx", "A.jpg"})
+        for (const char* name :
+             {"b.PNG", "a.jpg", "C.gif", "notes.txt", "x.jpgx", "A.jpg", "b10.png", "B9.png"})
             touch(folder.filePath(QString::fromLatin1(name)), 10);
         QDir(folder.path()).mkdir(QStringLiteral("sub.jpg"));
         const std::vector<FileEntry> entries = ReadFolder(folder.path(), ImagePatterns(), true);
-        // Letter case counts only between names otherwise alike.
-        QCOMPARE(namesOf(entries), (QStringList{"A.jpg", "a.jpg", "b.PNG", "C.gif"}));
+        // Letter case counts only between names otherwise alike; numbers go by their value.
+        QCOMPARE(namesOf(entries),
+                 (QStringList{"A.jpg", "a.jpg", "b.PNG", "B9.png", "b10.png", "C.gif"}));
         QCOMPARE(entries[0].folder, folder.path() + QStringLiteral("/"));
         QVERIFY(entries[0].infoRead);
         QCOMPARE(entries[0].size, qint64(10));

@@ -2,6 +2,7 @@
 // settings, sorting, other programs' changes showing up, Delete to the Trash, renaming in
 // place and opening the chosen row.
 #include "platform/files/folder_stat.h"
+#include "platform/image/readable_formats.h"
 #include "platform/ui/grid.h"
 #include "studio/browsing/frm_file_view.h"
 #include "studio/browsing/name_edit_box.h"
@@ -162,7 +163,10 @@ private Q_SLOTS:
         frmFileView again(m_services, nullptr);
         again.OpenDirPath(m_folder->path());
         QCOMPARE(again.imageList()->rowCount(), 1);
-        QCOMPARE(again.filterMenu()->actions().size(), 23 + 3);
+        // The studio's 23 types, the newer ones the decoders read, a separator and two items.
+        QCOMPARE(again.filterMenu()->actions().size(),
+                 23 + int(ks::platform::ModernImagePatterns().size()) + 3);
+        QCOMPARE(again.filterMenu()->actions().at(22)->text(), QStringLiteral("*.ico"));
     }
 
     void headersSortAndSizesSortByTheirNumber()
