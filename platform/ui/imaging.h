@@ -95,6 +95,8 @@ public:
 
     bool undo() { return m_document.undo(); }
     bool canUndo() const { return m_document.canUndo(); }
+    bool redo() { return m_document.redo(); }
+    bool canRedo() const { return m_document.canRedo(); }
     ImageHistory& history() { return m_document.history(); }
     void copyToClipboard() { m_document.copyToClipboard(); }
     bool pasteFromClipboard() { return m_document.pasteFromClipboard(); }

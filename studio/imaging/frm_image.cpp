@@ -158,6 +158,11 @@ void frmImage::buildMenus()
     QMenu* edit = m_menuBar->addMenu(QStringLiteral("&Edit"));
     add(edit, QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z),
         [this] { m_imagX->undo(); });
+    // Like Undo, Redo leaves the caption's mark as it is: the image was marked by the change.
+    QAction* redo = add(edit, QStringLiteral("&Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y),
+                        [this] { m_imagX->redo(); });
+    redo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     add(edit, QStringLiteral("&Copy Image"), QKeySequence(Qt::CTRL | Qt::Key_C),
         [this] { m_imagX->copyToClipboard(); });
     add(edit, QStringLiteral("&Paste Image"), QKeySequence(Qt::CTRL | Qt::Key_V),
