@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -36,7 +37,11 @@ public:
     ImageEffects* effects = nullptr;
     ImageGeometry* geometry = nullptr;
     ImageWindowSet* windows = nullptr;
+    int busyStarts = 0;
+    int busyStops = 0;
 
+    void runBusy(const QString&) override { ++busyStarts; }
+    void stopBusy() override { ++busyStops; }
     void openImage(const QString& path, bool newWindow) override
     {
         if (windows)
@@ -129,6 +134,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
+    void sizeItemsFollowTheEffectsMenu();
     void redoByItsKeysAndANewChangeDropsIt();
     void resizeDialogByKeys_data();
     void resizeDialogByKeys();
@@ -205,6 +211,25 @@ frmImage* ImageSizeTest::open(const QString& name, const QImage& picture)
     window->activateWindow();
     window->layoutNow();
     return window;
+}
+
+void ImageSizeTest::sizeItemsFollowTheEffectsMenu()
+{
+    frmImage* window = open(QStringLiteral("menu.png"), fixtures::TwoTone());
+    const auto* effects = qobject_cast<QMenu*>(window->mnuSelection()->parent());
+    QVERIFY(effects);
+    QStringList shown;
+    for (QAction* item : effects->actions())
+        shown << (item->isSeparator() ? QStringLiteral("-") : item->text());
+    // The effects and "&Selection" as they were, then the size items.
+    const qsizetype selection = shown.indexOf(QStringLiteral("&Selection"));
+    QCOMPARE(selection, shown.indexOf(QStringLiteral("Convert to 24-bit")) + 1);
+    QCOMPARE(shown.mid(selection + 1),
+             (QStringList{"-", "Resize Image...", "Canvas Size...", "Crop Aspect Ratio"}));
+    QStringList shapes;
+    for (QAction* item : window->actionFor(QStringLiteral("Crop Aspect Ratio"))->menu()->actions())
+        shapes << item->text() + (item->isChecked() ? QStringLiteral(" *") : QString());
+    QCOMPARE(shapes, (QStringList{"Free *", "1:1", "3:2", "4:3", "16:9", "Picture's Own"}));
 }
 
 void ImageSizeTest::redoByItsKeysAndANewChangeDropsIt()
@@ -307,6 +332,8 @@ void ImageSizeTest::resizeDialogByKeys()
     QVERIFY2(off <= 1, qPrintable(QString::number(off)));
     QVERIFY(Marked(window));
     QCOMPARE(control->history().count(), 1);
+    QCOMPARE(m_host->busyStarts, 1);
+    QCOMPARE(m_host->busyStops, 1);
     QVERIFY(control->undo());
     QCOMPARE(control->picture().convertToFormat(QImage::Format_RGB32), scene);
 }
