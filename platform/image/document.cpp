@@ -211,7 +211,18 @@ bool ImageDocument::undo()
 {
     if (m_history.isEmpty())
         return false;
-    m_image = m_history.takeLast();
+    m_image = m_history.undo(m_image);
+    m_full = true;
+    m_fullSize = m_image.size();
+    Q_EMIT changed();
+    return true;
+}
+
+bool ImageDocument::redo()
+{
+    if (!m_history.canRedo())
+        return false;
+    m_image = m_history.redo(m_image);
     m_full = true;
     m_fullSize = m_image.size();
     Q_EMIT changed();

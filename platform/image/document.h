@@ -82,8 +82,11 @@ public:
     enum class Level { Sharpen, Soften, Mosaic };
     int level(Level which) const { return m_levels[int(which)]; }
     void setLevel(Level which, int value) { m_levels[int(which)] = value; }
+    // Undo and redo step through the same history; a new change drops the steps to redo.
     bool undo();
     bool canUndo() const { return !m_history.isEmpty(); }
+    bool redo();
+    bool canRedo() const { return m_history.canRedo(); }
     ImageHistory& history() { return m_history; }
 
     // Saving. With save-to-memory on and save type 5, save() keeps a copy in memory that

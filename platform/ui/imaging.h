@@ -21,6 +21,12 @@ class QPainter;
 
 namespace ks::platform {
 
+// The far corner of a band dragged from start towards end with the given width over height,
+// kept within a picture of the given size: the pointer's farther side sets the size, and a
+// band that would leave the picture shrinks, keeping its shape.
+QPointF BandEndWithAspect(const QPointF& start, const QPointF& end, double ratio,
+                          const QSizeF& picture);
+
 class ImagingControl : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -99,6 +105,8 @@ public:
 
     bool undo() { return m_document.undo(); }
     bool canUndo() const { return m_document.canUndo(); }
+    bool redo() { return m_document.redo(); }
+    bool canRedo() const { return m_document.canRedo(); }
     ImageHistory& history() { return m_document.history(); }
     void copyToClipboard() { m_document.copyToClipboard(); }
     bool pasteFromClipboard() { return m_document.pasteFromClipboard(); }
@@ -108,6 +116,11 @@ public:
     void removeBand();
     void dragBandTo(int x, int y);
     bool hasBand() const { return m_bandShown; }
+    // The band's shape while it is dragged, width over height: 0 free (the default),
+    // kBandAspectOfImage the picture's own. The pointer's farther side sets the size.
+    static constexpr double kBandAspectOfImage = -1;
+    void setBandAspect(double ratio) { m_bandAspect = ratio; }
+    double bandAspect() const { return m_bandAspect; }
     QRect bandRect() const;
     QImage bandImage();
 
@@ -225,6 +238,7 @@ private:
     QPointF m_bandEnd;
     QString m_bandFile; // the image the band was drawn on
     QSize m_bandImageSize;
+    double m_bandAspect = 0;
     int m_cellLook = 0;
 
     bool m_zoomEnabled = false;

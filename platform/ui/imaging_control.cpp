@@ -76,6 +76,34 @@ QImage Halved(const QImage& from)
 
 } // namespace
 
+QPointF BandEndWithAspect(const QPointF& start, const QPointF& end, double ratio,
+                          const QSizeF& picture)
+{
+    if (!(ratio > 0) || picture.isEmpty())
+        return end;
+    const double dx = end.x() - start.x();
+    const double dy = end.y() - start.y();
+    double width = std::abs(dx);
+    double height = std::abs(dy);
+    if (width >= height * ratio)
+        height = width / ratio;
+    else
+        width = height * ratio;
+    // The room the picture leaves in the direction of the drag.
+    const double roomX = dx >= 0 ? picture.width() - start.x() : start.x();
+    const double roomY = dy >= 0 ? picture.height() - start.y() : start.y();
+    if (width > roomX) {
+        width = std::max(0.0, roomX);
+        height = width / ratio;
+    }
+    if (height > roomY) {
+        height = std::max(0.0, roomY);
+        width = height * ratio;
+    }
+    return QPointF(start.x() + (dx >= 0 ? width : -width),
+                   start.y() + (dy >= 0 ? height : -height));
+}
+
 ImagingControl::ImagingControl(QWidget* parent) : QAbstractScrollArea(parent)
 {
     setObjectName(QStringLiteral("ImagX"));
@@ -440,6 +468,15 @@ void ImagingControl::dragBandTo(int x, int y)
     if (!m_bandShown)
         return;
     m_bandEnd = toImage(QPointF(x, y)); // no frame: the viewport starts at the control's origin
+    if (m_bandAspect != 0) {
+        const QSizeF picture(imageSize());
+        const double ratio =
+            m_bandAspect > 0 ? m_bandAspect : picture.width() / qMax(1.0, picture.height());
+        // A shaped band starts within the picture, so that its shape survives the clipping.
+        m_bandStart = QPointF(std::clamp(m_bandStart.x(), 0.0, picture.width()),
+                              std::clamp(m_bandStart.y(), 0.0, picture.height()));
+        m_bandEnd = BandEndWithAspect(m_bandStart, m_bandEnd, ratio, picture);
+    }
     viewport()->update();
 }
 

@@ -131,6 +131,16 @@ void ImageEffects::ApplyEffect(frmImage& window, const QString& word)
     }
 }
 
+void ImageEffects::applyOperation(frmImage& window, ks::platform::ImageOp op,
+                                  const QList<double>& args)
+{
+    if (running(window))
+        return;
+    window.ImagX()->setEffectArea(false);
+    m_host.runBusy(QString::fromLatin1(kBusyText));
+    start(window, EffectRow{"", "", EffectKind::Operation, op, EffectArgs::Fixed, args});
+}
+
 void ImageEffects::start(frmImage& window, const EffectRow& row)
 {
     ImagingControl* control = window.ImagX();

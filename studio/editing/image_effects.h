@@ -6,6 +6,7 @@
 // closed before the work ends simply drops its result. Work that runs for more than half a
 // second shows its progress in the window with a "Cancel" that leaves the picture as it was.
 
+#include "platform/image/effects/image_op.h"
 #include "studio/imaging/frm_image.h"
 
 #include <QHash>
@@ -43,6 +44,10 @@ public:
     bool applyWord(frmImage& window, const QString& word);
     // "Rotate Custome...": asks for the angle; the poll applies it.
     void askCustomRotation(frmImage& window);
+    // A pixel operation with its own arguments on the whole picture (the band aside), run as
+    // an effect of the menu: one undo step, the busy animation, the mark. Resize, crop and
+    // canvas come this way.
+    void applyOperation(frmImage& window, ks::platform::ImageOp op, const QList<double>& args);
 
     // Runs the work now, or once the effect working on the window has ended; dropped when the
     // window closes first. Scripts queue their words this way instead of losing them.

@@ -183,6 +183,11 @@ void frmImage::buildMenus()
     QMenu* edit = m_menuBar->addMenu(QStringLiteral("&Edit"));
     add(edit, QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z),
         [this] { m_imagX->undo(); });
+    // Like Undo, Redo leaves the caption's mark as it is: the image was marked by the change.
+    QAction* redo = add(edit, QStringLiteral("&Redo"), QKeySequence(Qt::CTRL | Qt::Key_Y),
+                        [this] { m_imagX->redo(); });
+    redo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     add(edit, QStringLiteral("&Copy Image"), QKeySequence(Qt::CTRL | Qt::Key_C),
         [this] { m_imagX->copyToClipboard(); });
     add(edit, QStringLiteral("&Paste Image"), QKeySequence(Qt::CTRL | Qt::Key_V),
@@ -212,6 +217,7 @@ void frmImage::buildMenus()
     add(m_mnuSelection, QStringLiteral("&Chop"), {},
         [this] { m_windows.host().applyEffect(*this, QStringLiteral("crop")); });
     ks::ShowMenu(m_mnuSelection, false);
+    host.buildSizeMenu(*this, m_mnuEffects);
     ks::ShowMenu(m_mnuEffects, false);
     m_mnuEnhancement = m_menuBar->addMenu(QStringLiteral("&Enhancement"));
     add(m_mnuEnhancement, QStringLiteral("&Merge Images"), QKeySequence(Qt::CTRL | Qt::Key_M),

@@ -58,6 +58,9 @@ public:
     // ---- effects and merge ----
     // Fills the "&Effects" menu (its "&Selection" submenu is the window's own).
     virtual void buildEffectsMenu(frmImage&, QMenu*) {}
+    // Adds the picture's size (resize, canvas, the band's shape) at the end of the
+    // "&Effects" menu, after "&Selection".
+    virtual void buildSizeMenu(frmImage&, QMenu*) {}
     // Runs an effect word of the effect table on the window.
     virtual void applyEffect(frmImage&, const QString& word) { (void)word; }
     virtual void openMerge(frmImage&) {}

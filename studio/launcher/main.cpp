@@ -22,7 +22,7 @@ constexpr ks::ProgramUsage kUsage{
     "  playaudio pauseaudio resumeaudio stopaudio closeaudio nextaudio preaudio\n"
     "  showaudiolist hideaudiolist playfor playstop\n"
     "  url:ADDRESS caption:TEXT openaudio:FILE selectdir:FOLDER selectimg:FILE\n"
-    "  effect:WORD saveimg:FILE"};
+    "  effect:WORD saveimg:FILE resize:W,H crop:X,Y,W,H canvas:W,H"};
 
 QString studioLibraryPath()
 {

@@ -66,6 +66,9 @@ const CommandInterpreter::PrefixRow CommandInterpreter::kPrefixes[] = {
     {"selectimg:", &CommandInterpreter::selectImage, true},
     {"effect:", &CommandInterpreter::applyEffect, false},
     {"saveimg:", &CommandInterpreter::saveImage, true},
+    {"resize:", &CommandInterpreter::resizeImage, false},
+    {"crop:", &CommandInterpreter::cropImage, false},
+    {"canvas:", &CommandInterpreter::canvasImage, false},
 };
 
 CommandInterpreter::CommandInterpreter(StudioState& state, OpenWindows& windows, StudioDoor& door,
@@ -419,6 +422,27 @@ void CommandInterpreter::saveImage(const QString& argument)
 {
     if (auto& save = m_targets.SaveImage)
         save(argument);
+}
+
+void CommandInterpreter::changeSize(const QString& word, const QString& argument)
+{
+    if (auto& change = m_targets.ChangeSize)
+        change(word, argument.trimmed());
+}
+
+void CommandInterpreter::resizeImage(const QString& argument)
+{
+    changeSize(QStringLiteral("resize"), argument);
+}
+
+void CommandInterpreter::cropImage(const QString& argument)
+{
+    changeSize(QStringLiteral("crop"), argument);
+}
+
+void CommandInterpreter::canvasImage(const QString& argument)
+{
+    changeSize(QStringLiteral("canvas"), argument);
 }
 
 } // namespace pixmoor

@@ -95,6 +95,10 @@ private:
     void selectImage(const QString& argument);
     void applyEffect(const QString& argument);
     void saveImage(const QString& argument);
+    void resizeImage(const QString& argument);
+    void cropImage(const QString& argument);
+    void canvasImage(const QString& argument);
+    void changeSize(const QString& word, const QString& argument);
 
     StudioState& m_state;
     OpenWindows& m_windows;

@@ -22,6 +22,8 @@ struct ShellTargets {
     // run an effect word of the effect table, save the image to a path without a dialog.
     std::function<void(const QString& word)> ApplyEffect;
     std::function<void(const QString& path)> SaveImage;
+    // The picture's size there: word "resize", "crop" or "canvas" with its numbers.
+    std::function<void(const QString& word, const QString& argument)> ChangeSize;
     // The studio's message box; returns the index of the pressed button.
     std::function<int(const QString& text, const QString& buttons)> ShowMessage;
 };

@@ -14,6 +14,7 @@
 #include "studio/common/open_windows.h"
 #include "studio/editing/effect_table.h"
 #include "studio/editing/image_effects.h"
+#include "studio/editing/image_geometry.h"
 #include "studio/editing/image_merge.h"
 #include "studio/imaging/frm_full.h"
 #include "studio/imaging/frm_image.h"
@@ -77,8 +78,10 @@ Studio::Studio(StudioState& state, ks::InstanceLock* lock, QString ownCommandLin
       m_editingHost(std::make_unique<StudioEditingHost>(state, *this, *m_interpreter)),
       m_merge(std::make_unique<ImageMerge>(state, *m_editingHost)),
       m_effects(std::make_unique<ImageEffects>(*m_editingHost, *m_merge)),
-      m_imageHost(std::make_unique<StudioImageHost>(
-          state, *this, *m_tools, *m_arranger, *m_interpreter, m_targets, *m_effects, *m_merge)),
+      m_geometry(std::make_unique<ImageGeometry>(state, *m_effects)),
+      m_imageHost(std::make_unique<StudioImageHost>(state, *this, *m_tools, *m_arranger,
+                                                    *m_interpreter, m_targets, *m_effects,
+                                                    *m_geometry, *m_merge)),
       m_imageWindows(std::make_unique<ImageWindowSet>(state, *m_imageHost, *m_windows)),
       m_browsingHost(std::make_unique<StudioBrowsingHost>(
           state, *m_tools, m_targets, *m_imageHost, *m_imageWindows,
@@ -121,6 +124,17 @@ void Studio::installTargets()
         m_effects->whenFree(*window, [this, target, word] {
             if (target)
                 m_effects->applyWord(*target, word);
+        });
+    };
+    m_targets.ChangeSize = [this](const QString& word, const QString& argument) {
+        frmImage* window = scriptedImageWindow();
+        if (!window)
+            return;
+        // Worked out on the picture the effects before it leave.
+        QPointer<frmImage> target(window);
+        m_effects->whenFree(*window, [this, target, word, argument] {
+            if (target)
+                m_geometry->applyWord(*target, word, argument);
         });
     };
     m_targets.SaveImage = [this](const QString& path) {

@@ -24,6 +24,7 @@ class CommandReceiver;
 class frmExit;
 class frmImage;
 class ImageEffects;
+class ImageGeometry;
 class ImageMerge;
 class ImageWindowSet;
 class KeyPreview;
@@ -94,6 +95,7 @@ private:
     std::unique_ptr<StudioEditingHost> m_editingHost;
     std::unique_ptr<ImageMerge> m_merge;
     std::unique_ptr<ImageEffects> m_effects;
+    std::unique_ptr<ImageGeometry> m_geometry;
     std::unique_ptr<StudioImageHost> m_imageHost;
     std::unique_ptr<ImageWindowSet> m_imageWindows;
     std::unique_ptr<StudioBrowsingHost> m_browsingHost;

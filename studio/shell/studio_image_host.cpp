@@ -6,6 +6,7 @@
 #include "keyboard_map.h"
 #include "shell_targets.h"
 #include "studio/editing/image_effects.h"
+#include "studio/editing/image_geometry.h"
 #include "studio/editing/image_merge.h"
 #include "studio/imaging/image_window_set.h"
 #include "studio/studio_state.h"
@@ -120,6 +121,11 @@ void StudioImageHost::rereadFileViewerFolder()
 void StudioImageHost::buildEffectsMenu(frmImage& window, QMenu* menu)
 {
     m_effects.buildEffectsMenu(window, menu);
+}
+
+void StudioImageHost::buildSizeMenu(frmImage& window, QMenu* menu)
+{
+    m_geometry.buildMenu(window, menu);
 }
 
 void StudioImageHost::applyEffect(frmImage& window, const QString& word)

@@ -9,6 +9,7 @@ namespace pixmoor {
 
 class CommandInterpreter;
 class ImageEffects;
+class ImageGeometry;
 class ImageMerge;
 class ImageWindowSet;
 class StudioDoor;
@@ -21,9 +22,11 @@ class StudioImageHost : public ImageWindowHost {
 public:
     StudioImageHost(StudioState& state, StudioDoor& door, ToolWindows& tools,
                     WindowArranger& arranger, CommandInterpreter& interpreter,
-                    ShellTargets& targets, ImageEffects& effects, ImageMerge& merge)
+                    ShellTargets& targets, ImageEffects& effects, ImageGeometry& geometry,
+                    ImageMerge& merge)
         : m_state(state), m_door(door), m_tools(tools), m_arranger(arranger),
-          m_interpreter(interpreter), m_targets(targets), m_effects(effects), m_merge(merge)
+          m_interpreter(interpreter), m_targets(targets), m_effects(effects), m_geometry(geometry),
+          m_merge(merge)
     {
     }
 
@@ -42,6 +45,7 @@ public:
     bool fileViewerOpen() override;
     void rereadFileViewerFolder() override;
     void buildEffectsMenu(frmImage& window, QMenu* menu) override;
+    void buildSizeMenu(frmImage& window, QMenu* menu) override;
     void applyEffect(frmImage& window, const QString& word) override;
     void openMerge(frmImage& window) override;
     bool mergeOpen() override;
@@ -57,6 +61,7 @@ private:
     CommandInterpreter& m_interpreter;
     ShellTargets& m_targets;
     ImageEffects& m_effects;
+    ImageGeometry& m_geometry;
     ImageMerge& m_merge;
 };
 

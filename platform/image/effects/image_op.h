@@ -28,6 +28,9 @@ enum class ImageOp {
     Contrast,     // percent of spread added
     Tile,         // width, height of the tiled picture
     ColourDepth,  // bits per pixel: 1, 4, 8 or 24
+    Resize,       // width, height, filter (0 lanczos3, 1 bicubic, 2 bilinear, 3 nearest)
+    CropRect,     // left, top, width, height of the rectangle kept
+    Canvas,       // width, height, anchor 0-8, fill red, green, blue, alpha
 };
 
 } // namespace ks::platform

@@ -2,6 +2,7 @@
 
 #include "blur_arguments.h"
 #include "colour_depth.h"
+#include "geometry.h"
 #include "mosaic.h"
 #include "platform/image/kernels/loops.h"
 #include "platform/image/kernels/row_driver.h"
@@ -524,6 +525,11 @@ constexpr EffectPaths Effects[] = {
     {ImageOp::Contrast, Bytes::Opaque, Contrast, nullptr, nullptr},
     {ImageOp::Tile, Bytes::Any, Tile, nullptr, nullptr},
     {ImageOp::ColourDepth, Bytes::Straight, nullptr, ColourDepth, nullptr},
+    // See-through pixels come straight, to be resampled premultiplied by libvips itself.
+    {ImageOp::Resize, Bytes::Opaque, geometry::Resize, nullptr, nullptr},
+    {ImageOp::CropRect, Bytes::Any, geometry::Crop, nullptr, nullptr},
+    // The fill colour is straight RGBA.
+    {ImageOp::Canvas, Bytes::Straight, geometry::Canvas, nullptr, nullptr},
 };
 
 const EffectPaths* Row(ImageOp op)

@@ -34,6 +34,7 @@ private Q_SLOTS:
     void initTestCase();
     void cleanup();
     void loadChangeUndoAndSaveWithoutAWidget();
+    void undoAndRedoWalkTheSameTwentySteps();
     void unreadableFileLeavesAMessageAndNothingToChange();
     void mergeBlendsTheIncomingPictureUndoably();
     void thumbnailDecodesSmallUntilThePictureIsAsked();
@@ -118,6 +119,64 @@ void ImageDocumentTest::loadChangeUndoAndSaveWithoutAWidget()
     document.copyToClipboard();
     QVERIFY(!copy.pasteFromClipboard());
     QCOMPARE(copy.picture(), document.picture());
+}
+
+void ImageDocumentTest::undoAndRedoWalkTheSameTwentySteps()
+{
+    const QString file = path("steps.png");
+    QVERIFY(fixtures::TwoTone(8, 6).save(file));
+    ImageDocument document;
+    document.setFileName(file);
+    QVERIFY(document.hasImage());
+    // Step n leaves a picture n + 1 pixels wide filled with level n: size and pixels both tell
+    // which step shows.
+    auto step = [&](int n) {
+        return document.applyOperation([n](const QImage&) {
+            QImage out(n + 1, 3, QImage::Format_RGB32);
+            out.fill(qRgb(n, 0, 0));
+            return out;
+        });
+    };
+    auto shows = [&](int n) {
+        const QImage now = document.picture();
+        return now.width() == n + 1 && qRed(now.pixel(0, 0)) == n;
+    };
+    for (int n = 1; n <= 25; ++n)
+        QVERIFY(step(n));
+    QCOMPARE(document.history().count(), 20);
+    QVERIFY(!document.canRedo());
+    QVERIFY(!document.redo());
+
+    // Back over all twenty, then forward over all twenty again.
+    for (int n = 24; n >= 5; --n) {
+        QVERIFY(document.undo());
+        QVERIFY2(shows(n), qPrintable(QString::number(n)));
+    }
+    QVERIFY(!document.undo());
+    QCOMPARE(document.history().redoCount(), 20);
+    for (int n = 6; n <= 25; ++n) {
+        QVERIFY(document.redo());
+        QVERIFY2(shows(n), qPrintable(QString::number(n)));
+    }
+    QVERIFY(!document.redo());
+    QCOMPARE(document.history().count(), 20);
+
+    // A new change after undo drops the steps to redo, and is itself undone as usual.
+    QVERIFY(document.undo());
+    QVERIFY(document.undo());
+    QVERIFY(shows(23));
+    QVERIFY(step(99));
+    QVERIFY(!document.canRedo());
+    QVERIFY(!document.redo());
+    QVERIFY(shows(99));
+    QVERIFY(document.undo());
+    QVERIFY(shows(23));
+
+    // Another file starts a new history: nothing to undo or redo.
+    QVERIFY(document.canRedo());
+    document.setFileName(file);
+    QVERIFY(!document.canUndo());
+    QVERIFY(!document.canRedo());
 }
 
 void ImageDocumentTest::unreadableFileLeavesAMessageAndNothingToChange()

@@ -79,6 +79,52 @@ private Q_SLOTS:
             studio->waitForFinished();
         }
     }
+
+    void sizeWordsRunInOrderAndRefusedOnesChangeNothing()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QImage source(40, 30, QImage::Format_RGB32);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                source.setPixel(x, y, qRgb(x * 6, y * 8, 90));
+        const QString input = dir.filePath(QStringLiteral("size.png"));
+        QVERIFY(source.save(input));
+
+        auto studio = startPixmoor({});
+        QVERIFY(waitForWindow(QStringLiteral("^Pixmoor Studio v")));
+        QCOMPARE(relay({input}), 0);
+        QVERIFY(waitForWindow(QStringLiteral("^size\\.png")));
+
+        // Each works on what the one before left; the refused ones (a side of 0, a rectangle
+        // past the edge, too many pixels, no numbers) change nothing. The canvas centres the
+        // picture, so cropping its two-pixel strip away leaves the first crop again.
+        const QString cropped = dir.filePath(QStringLiteral("cropped.png"));
+        for (const char* word :
+             {"crop:10,5,20,20", "resize:0,0", "crop:30,30,20,20", "resize:20000,20000",
+              "canvas:x,y", "canvas:24,20", "crop:2,0,20,20"}) {
+            QCOMPARE(relay({command(QString::fromLatin1(word))}), 0);
+        }
+        QCOMPARE(relay({command(QStringLiteral("saveimg:") + cropped)}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(cropped), 15000);
+        QCOMPARE(QImage(cropped).convertToFormat(QImage::Format_RGB32), source.copy(10, 5, 20, 20));
+
+        const QString resized = dir.filePath(QStringLiteral("resized.png"));
+        QCOMPARE(relay({command(QStringLiteral("RESIZE:40,0"))}), 0);
+        QCOMPARE(relay({command(QStringLiteral("saveimg:") + resized)}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(resized), 15000);
+        const QImage twice = QImage(resized).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(twice.size(), QSize(40, 40));
+        const QRgb corner = source.pixel(10, 5);
+        QVERIFY(std::abs(qRed(twice.pixel(0, 0)) - qRed(corner)) <= 8);
+        QVERIFY(std::abs(qGreen(twice.pixel(0, 0)) - qGreen(corner)) <= 8);
+
+        QCOMPARE(relay({command(QStringLiteral("exit"))}), 0);
+        if (!studio->waitForFinished(3000)) {
+            studio->kill();
+            studio->waitForFinished();
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(EditingWordsTest)

@@ -125,6 +125,10 @@ private Q_SLOTS:
     void customRotationRunsOnlyAboveZero_data();
     void customRotationRunsOnlyAboveZero();
     void tileFillsTheGivenSizeWithCopies();
+    void resizeLeavesNoFringeAtSeeThroughEdges();
+    void canvasFillsStraightColourAroundTheAnchoredPicture();
+    void sizeOperationsRefuseImpossibleSizes_data();
+    void sizeOperationsRefuseImpossibleSizes();
     void mosaicBlocksAreTheAveragesOfTheirPixels_data();
     void mosaicBlocksAreTheAveragesOfTheirPixels();
     void contactSheet();
@@ -447,6 +451,92 @@ void EffectOperationsTest::tileFillsTheGivenSizeWithCopies()
     QCOMPARE(tiled.size(), QSize(200, 100));
     for (const QPoint at : {QPoint(0, 0), QPoint(4, 1), QPoint(199, 99), QPoint(100, 50)})
         QVERIFY(Near(Straight(tiled, at.x(), at.y()), Straight(tiny, at.x() % 3, at.y() % 2)));
+}
+
+void EffectOperationsTest::resizeLeavesNoFringeAtSeeThroughEdges()
+{
+    // Red on the left, nothing on the right: resampled straight, the transparent black would
+    // darken the red along the edge; premultiplied, the red stays red as it fades out.
+    QImage half(40, 20, QImage::Format_ARGB32_Premultiplied);
+    half.fill(Qt::transparent);
+    QPainter(&half).fillRect(0, 0, 20, 20, Qt::red);
+    for (const QSize size : {QSize(17, 9), QSize(71, 33)}) {
+        for (int filter = 0; filter < 4; ++filter) {
+            const QImage resized =
+                RunImageOp(ImageOp::Resize,
+                           {double(size.width()), double(size.height()), double(filter)}, half);
+            QCOMPARE(resized.size(), size);
+            const QImage stored = resized.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            const QImage straight = resized.convertToFormat(QImage::Format_ARGB32);
+            int edge = 0;
+            for (int y = 0; y < size.height(); ++y) {
+                for (int x = 0; x < size.width(); ++x) {
+                    const QRgb p = stored.pixel(x, y);
+                    QVERIFY(qRed(p) <= qAlpha(p) && qGreen(p) <= qAlpha(p));
+                    const QRgb c = straight.pixel(x, y);
+                    if (qAlpha(c) < 24)
+                        continue;
+                    edge += qAlpha(c) < 250 ? 1 : 0;
+                    QVERIFY2(qRed(c) >= 235 && qGreen(c) <= 12 && qBlue(c) <= 12,
+                             qPrintable(QStringLiteral("filter %1 at (%2,%3): %4")
+                                            .arg(filter)
+                                            .arg(x)
+                                            .arg(y)
+                                            .arg(c, 8, 16)));
+                }
+            }
+            if (filter != 3) // nearest has no soft edge
+                QVERIFY(edge > 0);
+        }
+    }
+}
+
+void EffectOperationsTest::canvasFillsStraightColourAroundTheAnchoredPicture()
+{
+    const QImage tiny = Tiny();
+    // Top left, on a half transparent blue: the fill is straight colour, as given.
+    const QImage top = RunImageOp(ImageOp::Canvas, {7, 5, 0, 0, 0, 255, 128}, tiny);
+    QCOMPARE(top.size(), QSize(7, 5));
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            QVERIFY(Near(Straight(top, x, y), Straight(tiny, x, y)));
+    for (const QPoint at : {QPoint(3, 0), QPoint(0, 2), QPoint(6, 4)})
+        QVERIFY(Near(Straight(top, at.x(), at.y()), qRgba(0, 0, 255, 128)));
+    // Right edge, middle row, smaller than the picture: the picture cut at its right edge.
+    const QImage cut = RunImageOp(ImageOp::Canvas, {2, 4, 5, 255, 255, 255, 255}, tiny);
+    QCOMPARE(cut.size(), QSize(2, 4));
+    QVERIFY(Near(Straight(cut, 0, 1), Straight(tiny, 1, 0)));
+    QVERIFY(Near(Straight(cut, 1, 2), Straight(tiny, 2, 1)));
+    QCOMPARE(Straight(cut, 0, 0), qRgb(255, 255, 255));
+    QCOMPARE(Straight(cut, 1, 3), qRgb(255, 255, 255));
+}
+
+void EffectOperationsTest::sizeOperationsRefuseImpossibleSizes_data()
+{
+    QTest::addColumn<int>("op");
+    QTest::addColumn<QList<double>>("args");
+    const auto resize = int(ImageOp::Resize);
+    const auto crop = int(ImageOp::CropRect);
+    const auto canvas = int(ImageOp::Canvas);
+    QTest::newRow("resize to nothing") << resize << QList<double>{0, 10, 0};
+    QTest::newRow("resize negative") << resize << QList<double>{-4, 10, 0};
+    QTest::newRow("resize a side too long") << resize << QList<double>{65001, 1, 0};
+    QTest::newRow("resize too many pixels") << resize << QList<double>{11000, 11000, 0};
+    QTest::newRow("resize half a pixel") << resize << QList<double>{10.5, 10, 0};
+    QTest::newRow("resize no number") << resize << QList<double>{qQNaN(), 10, 0};
+    QTest::newRow("resize no arguments") << resize << QList<double>{};
+    QTest::newRow("crop past the edge") << crop << QList<double>{1, 0, 3, 1};
+    QTest::newRow("crop before the edge") << crop << QList<double>{-1, 0, 2, 1};
+    QTest::newRow("crop empty") << crop << QList<double>{0, 0, 0, 1};
+    QTest::newRow("canvas too many pixels") << canvas << QList<double>{12000, 12000, 4};
+    QTest::newRow("canvas no anchor") << canvas << QList<double>{5, 5, 9};
+}
+
+void EffectOperationsTest::sizeOperationsRefuseImpossibleSizes()
+{
+    QFETCH(int, op);
+    QFETCH(QList<double>, args);
+    QVERIFY(RunImageOp(ImageOp(op), args, Tiny()).isNull());
 }
 
 void EffectOperationsTest::contactSheet()
