@@ -1,8 +1,11 @@
 #include "display_colour.h"
 
+#include <QColorTransform>
 #include <QMutex>
 #include <QMutexLocker>
 #include <atomic>
+#include <cmath>
+#include <cstdlib>
 
 namespace ks::platform {
 namespace {
@@ -34,6 +37,31 @@ bool transformsInPlace(QImage::Format format)
     default:
         return false;
     }
+}
+
+// Many PNG writers (ImageMagick among them) say sRGB as gAMA 1/2.2 with sRGB's primaries in
+// cHRM; browsers read it so. Taken at its word, a pure 2.2 curve, the dark tones would move.
+bool meansSrgb(const QColorSpace& space)
+{
+    if (space.transferFunction() != QColorSpace::TransferFunction::Gamma ||
+        std::abs(space.gamma() - 2.2f) > 0.01f)
+        return false;
+    if (space.primaries() == QColorSpace::Primaries::SRgb)
+        return true;
+    if (space.primaries() != QColorSpace::Primaries::Custom)
+        return false; // Adobe RGB has a curve of 2.2 too
+    // cHRM's rounded figures are not recognised as sRGB's: the primaries must map onto
+    // themselves.
+    const QColorTransform toSrgbPrimaries = space.transformationToColorSpace(QColorSpace(
+        QColorSpace::Primaries::SRgb, QColorSpace::TransferFunction::Gamma, space.gamma()));
+    for (const QRgb primary : {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)}) {
+        const QRgb mapped = toSrgbPrimaries.map(primary);
+        if (std::abs(qRed(mapped) - qRed(primary)) > 2 ||
+            std::abs(qGreen(mapped) - qGreen(primary)) > 2 ||
+            std::abs(qBlue(mapped) - qBlue(primary)) > 2)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -84,9 +112,11 @@ QImage ToDisplayColours(const QImage& image, const QColorSpace& fallback)
     if (image.isNull() || !DisplayColourManagement())
         return image;
     // An untagged picture is taken to be sRGB, as the web and cameras assume.
-    const QColorSpace source = image.colorSpace().isValid() ? image.colorSpace()
-                               : fallback.isValid()         ? fallback
-                                                            : QColorSpace(QColorSpace::SRgb);
+    QColorSpace source = image.colorSpace().isValid() ? image.colorSpace()
+                         : fallback.isValid()         ? fallback
+                                                      : QColorSpace(QColorSpace::SRgb);
+    if (meansSrgb(source))
+        source = QColorSpace(QColorSpace::SRgb);
     const QColorSpace target = DisplayColourSpace();
     if (source == target)
         return image;

@@ -164,6 +164,8 @@ void DisplayColourTest::initTestCase()
     QVERIFY(vips({QStringLiteral("copy"), path(QStringLiteral("wide.png")),
                   path(QStringLiteral("wide.avif")) + QStringLiteral("[lossless]")}));
     QVERIFY(fixtures::WriteBytes(path(QStringLiteral("linear.png")), linearPng()));
+    // ImageMagick says sRGB as gAMA 1/2.2 with sRGB's primaries in cHRM.
+    fixtures::WriteWithConvert(patches(), path(QStringLiteral("magick.png")));
     // libvips' own CMYK profile, embedded in the JPEG.
     QVERIFY(
         vips({QStringLiteral("icc_transform"), plain,
@@ -181,30 +183,30 @@ void DisplayColourTest::shownColoursFollowTheFilesProfile_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("inputProfile"); // for vips, where the file carries none
-    QTest::addColumn<bool>("changes");         // shown values differ from the stored ones
-    QTest::newRow("JPEG, ICC") << "wide.jpg"
-                               << "srgb" << true;
-    QTest::newRow("PNG, iCCP") << "wide.png"
-                               << "srgb" << true;
-    QTest::newRow("TIFF, ICC") << "wide.tif"
-                               << "srgb" << true;
-    QTest::newRow("WebP, ICCP") << "wide.webp"
-                                << "srgb" << true;
-    QTest::newRow("AVIF, colr") << "wide.avif"
-                                << "srgb" << true;
-    QTest::newRow("PNG, gAMA 1.0") << "linear.png"
-                                   << "linear.icc" << true;
-    QTest::newRow("JPEG, CMYK") << "cmyk.jpg"
-                                << "cmyk" << false;
-    QTest::newRow("PNG, untagged") << "plain.png"
-                                   << "srgb" << false;
+    // The shown values against the patches as drawn: 1 differ, 0 the same, -1 not comparable
+    // (CMYK went through a smaller gamut).
+    QTest::addColumn<int>("changes");
+    const auto row = [](const char* tag, const char* file, const char* input, int changes) {
+        QTest::newRow(tag) << QString::fromLatin1(file) << QString::fromLatin1(input) << changes;
+    };
+    row("JPEG, ICC", "wide.jpg", "srgb", 1);
+    row("PNG, iCCP", "wide.png", "srgb", 1);
+    row("TIFF, ICC", "wide.tif", "srgb", 1);
+    row("WebP, ICCP", "wide.webp", "srgb", 1);
+    row("AVIF, colr", "wide.avif", "srgb", 1);
+    row("PNG, gAMA 1.0", "linear.png", "linear.icc", 1);
+    row("JPEG, CMYK", "cmyk.jpg", "cmyk", -1);
+    row("PNG, untagged", "plain.png", "srgb", 0);
+    row("PNG, gAMA 1/2.2 and sRGB's cHRM", "magick.png", "srgb", 0);
 }
 
 void DisplayColourTest::shownColoursFollowTheFilesProfile()
 {
     QFETCH(QString, file);
     QFETCH(QString, inputProfile);
-    QFETCH(bool, changes);
+    QFETCH(int, changes);
+    if (file == QLatin1String("magick.png") && !QFile::exists(path(file)))
+        QSKIP("ImageMagick's convert is not installed");
     const QString input =
         inputProfile.endsWith(QLatin1String(".icc")) ? path(inputProfile) : inputProfile;
     const DecodedImage decoded = DecodeImageFile(path(file));
@@ -214,9 +216,12 @@ void DisplayColourTest::shownColoursFollowTheFilesProfile()
     QVERIFY(!expected.isNull());
     const int difference = largestDifference(shown, expected);
     QVERIFY2(difference >= 0 && difference <= 3, qPrintable(QString::number(difference)));
-    // The conversion did something where there is something to do.
+    // The conversion did something where there is something to do, and nothing to an sRGB
+    // picture on an sRGB display.
     const int fromStored = largestDifference(shown, patches());
-    QVERIFY2(changes ? fromStored > 8 : true, qPrintable(QString::number(fromStored)));
+    if (changes >= 0)
+        QVERIFY2(changes ? fromStored > 8 : fromStored <= 3,
+                 qPrintable(QString::number(fromStored)));
 }
 
 void DisplayColourTest::displaysOwnProfileIsTheTarget()
