@@ -70,6 +70,11 @@ void ImageDocument::setFileName(const QString& path, const QSize& decodeBox)
         if (decoded.ok()) {
             m_image = std::move(decoded.image);
             m_colourSpace = m_image.colorSpace();
+            if (!decoded.display.isNull()) { // made ahead; stale ones are made again
+                m_display = std::move(decoded.display);
+                m_displayKey = m_image.cacheKey();
+                m_displayGeneration = decoded.displayGeneration;
+            }
             m_fullSize = decoded.fullSize;
             m_full = !decoded.reduced;
             m_warning = decoded.warning;

@@ -7,6 +7,7 @@
 #include "platform/image/codec.h"
 #include "platform/image/display_colour.h"
 #include "platform/image/document.h"
+#include "platform/image/prefetch.h"
 
 #include <QColorSpace>
 #include <QGuiApplication>
@@ -98,6 +99,7 @@ private Q_SLOTS:
     void shownColoursFollowTheFilesProfile();
     void displaysOwnProfileIsTheTarget();
     void offShowsStoredValuesAndTheDocumentKeepsThem();
+    void decodingAheadMakesTheShownCopyToo();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -267,6 +269,28 @@ void DisplayColourTest::offShowsStoredValuesAndTheDocumentKeepsThem()
     QCOMPARE(document.colourSpace().iccProfile(), profile);
     QVERIFY(largestDifference(document.displayImage().convertToFormat(QImage::Format_RGB32),
                               patches()) > 8);
+}
+
+void DisplayColourTest::decodingAheadMakesTheShownCopyToo()
+{
+    const QString file = path(QStringLiteral("wide.jpg"));
+    const QSize box(32, 32);
+    ImagePrefetch& prefetch = ImagePrefetch::shared();
+    prefetch.setFolder(m_dir.path());
+    prefetch.ahead({file}, box);
+    QTRY_VERIFY_WITH_TIMEOUT(prefetch.holds(file, box), 60000);
+    const std::optional<DecodedImage> ahead = prefetch.find(file, box);
+    QVERIFY(ahead && !ahead->display.isNull());
+    QVERIFY(largestDifference(ahead->display.scaled(64, 64), ahead->image.scaled(64, 64)) > 8);
+    ImageDocument document;
+    document.setFileName(file, box);
+    QCOMPARE(document.displayImage().cacheKey(), ahead->display.cacheKey());
+
+    // Made for colours that no longer hold: made again.
+    SetDisplayColourManagement(false);
+    document.setFileName(file, box);
+    QCOMPARE(document.displayImage().cacheKey(), document.heldImage().cacheKey());
+    prefetch.setFolder(QString());
 }
 
 QTEST_MAIN(DisplayColourTest)
