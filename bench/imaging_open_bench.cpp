@@ -1,6 +1,8 @@
 // Opening a 24-megapixel JPEG and showing it fitted in a window, against decoding the same
 // file with libjpeg-turbo's djpeg (the floor). Each side runs in its own process, five times;
-// the medians and the peak memory of each are printed with the ratio.
+// the medians and the peak memory of each are printed with the ratio. The same file with an
+// Adobe RGB profile embedded (the same compressed pixels, one APP2 segment more) is opened in
+// the same turns: it is shown converted into the display's colours, the untagged one as it is.
 //
 //   imaging-open-bench [jpeg]     (without a file, a 6000 x 4000 photo-like JPEG is made)
 
@@ -8,6 +10,7 @@
 #include "platform/ui/imaging.h"
 
 #include <QApplication>
+#include <QColorSpace>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFile>
@@ -45,6 +48,36 @@ long medianLong(std::vector<long> values)
 bool makePhoto(const QString& path)
 {
     return bench::NoisyPhoto(QImage::Format_RGB32).save(path, "JPEG", 90);
+}
+
+// The JPEG with an ICC profile segment (APP2 "ICC_PROFILE") right after its start marker.
+bool writeTagged(const QString& from, const QString& to, const QByteArray& profile)
+{
+    QFile in(from);
+    QFile out(to);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray jpeg = in.readAll();
+    if (!jpeg.startsWith("\xFF\xD8") || profile.size() > 65000)
+        return false;
+    QByteArray segment("\xFF\xE2", 2);
+    const int length = 2 + 12 + 2 + int(profile.size());
+    segment.append(char(length >> 8)).append(char(length & 0xFF));
+    segment.append("ICC_PROFILE", 12).append(char(1)).append(char(1)).append(profile);
+    return out.write(jpeg.left(2) + segment + jpeg.mid(2)) == jpeg.size() + segment.size();
+}
+
+// Opens the file in a child process; false when the open failed.
+bool openInChild(const QString& path, double* ms, long* baseKb, long* peakKb)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open-once"), path});
+    child.waitForFinished(120000);
+    if (std::sscanf(child.readAllStandardOutput().constData(), "%lf %ld %ld", ms, baseKb, peakKb) ==
+        3)
+        return true;
+    std::printf("the open failed: %s\n", child.readAllStandardError().constData());
+    return false;
 }
 
 // Runs a program and returns its wall time and peak resident memory.
@@ -121,27 +154,32 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::vector<double> floorMs, openMs, openWallMs;
-    std::vector<long> floorKb, openKb, openBaseKb;
+    const QString tagged = dir.filePath(QStringLiteral("photo-adobe-rgb.jpg"));
+    if (!writeTagged(path, tagged, QColorSpace(QColorSpace::AdobeRgb).iccProfile())) {
+        std::printf("cannot write the tagged copy\n");
+        return 1;
+    }
+
+    std::vector<double> floorMs, openMs, openWallMs, taggedMs, taggedRatios;
+    std::vector<long> floorKb, openKb, openBaseKb, taggedKb;
     for (int i = 0; i < kRuns; ++i) {
         const Run floor = timeProcess(QStringLiteral("djpeg"), {QStringLiteral("-outfile"),
                                                                 QStringLiteral("/dev/null"), path});
         floorMs.push_back(floor.ms);
         floorKb.push_back(floor.peakKb);
 
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open-once"), path});
-        child.waitForFinished(120000);
-        double ms = 0;
-        long baseKb = 0, peakKb = 0;
-        if (std::sscanf(child.readAllStandardOutput().constData(), "%lf %ld %ld", &ms, &baseKb,
-                        &peakKb) != 3) {
-            std::printf("the open failed: %s\n", child.readAllStandardError().constData());
+        double ms = 0, taggedOpenMs = 0;
+        long baseKb = 0, peakKb = 0, taggedBaseKb = 0, taggedPeakKb = 0;
+        // Untagged and tagged by turns, so that both meet the same load.
+        if (!openInChild(path, &ms, &baseKb, &peakKb) ||
+            !openInChild(tagged, &taggedOpenMs, &taggedBaseKb, &taggedPeakKb))
             return 1;
-        }
         openMs.push_back(ms);
         openBaseKb.push_back(baseKb);
         openKb.push_back(peakKb);
+        taggedMs.push_back(taggedOpenMs);
+        taggedKb.push_back(taggedPeakKb);
+        taggedRatios.push_back(taggedOpenMs / ms);
     }
     const double floor = bench::Median(floorMs);
     const double ours = bench::Median(openMs);
@@ -154,5 +192,9 @@ int main(int argc, char** argv)
                 ours, medianLong(openKb) / 1024.0,
                 (medianLong(openKb) - medianLong(openBaseKb)) / 1024.0);
     std::printf("ratio: %.2f x the floor (goal <= 1.30)\n", ours / floor);
+    std::printf("same, Adobe RGB profile embedded:   %8.1f ms   peak %6.1f MB\n",
+                bench::Median(taggedMs), medianLong(taggedKb) / 1024.0);
+    std::printf("tagged / untagged: %.2f (median of the turns' ratios; goal <= 1.15)\n",
+                bench::Median(taggedRatios));
     return 0;
 }

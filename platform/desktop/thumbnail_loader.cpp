@@ -1,6 +1,8 @@
 #include "thumbnail_loader.h"
 
 #include "platform/image/codec.h"
+#include "platform/image/decoder_route.h"
+#include "platform/image/display_colour.h"
 #include "platform/image/pic_container.h"
 #include "platform/image/vips_bridge.h"
 #include "thumbnail_cache.h"
@@ -35,7 +37,17 @@ QImage vipsThumbnail(const QByteArray& bytes, int side)
                 ->set("height", side)
                 ->set("size", VIPS_SIZE_DOWN)
                 ->set("fail_on", VIPS_FAIL_ON_TRUNCATED));
+        // The thumbnailer keeps the stored values of RGB and their profile, which goes with
+        // the picture.
+        QColorSpace space;
+        if (image.interpretation() == VIPS_INTERPRETATION_sRGB &&
+            image.get_typeof(VIPS_META_ICC_NAME) != 0) {
+            size_t length = 0;
+            const auto* icc = static_cast<const char*>(image.get_blob(VIPS_META_ICC_NAME, &length));
+            space = ColourSpaceFromIcc(QByteArray(icc, qsizetype(length)));
+        }
         picture = vipsbridge::ToQImage(image);
+        picture.setColorSpace(space);
     } catch (const vips::VError&) {
         picture = QImage();
     }
@@ -61,7 +73,9 @@ ThumbnailResult decode(const QString& path, int side)
         result.error = probe.error;
         return result;
     }
-    if (shrinksOnLoad(path))
+    // CMYK goes through the decoders, which take it into sRGB through its profile by lcms2;
+    // the thumbnailer's own way lands blues far off.
+    if (shrinksOnLoad(path) && !StoresCmyk(bytes))
         result.picture = vipsThumbnail(bytes, side);
     if (result.picture.isNull()) {
         DecodedImage decoded = DecodeImageBytes(bytes, extension, QSize(side, side));
@@ -82,9 +96,9 @@ ThumbnailResult decode(const QString& path, int side)
     return result;
 }
 
-} // namespace
-
-ThumbnailResult LoadThumbnail(const QString& path, int side)
+// The pictures are cached with their own values and colour space (an iCCP chunk), as other
+// programs expect of a picture; they are shown in the display's colours.
+ThumbnailResult loadStored(const QString& path, int side)
 {
     const QFileInfo info(path);
     if (!info.isFile()) {
@@ -116,6 +130,15 @@ ThumbnailResult LoadThumbnail(const QString& path, int side)
         WriteCachedThumbnail(path, mtime, result.picture, flavour);
     else if (!result.locked)
         WriteThumbnailFailure(path, mtime);
+    return result;
+}
+
+} // namespace
+
+ThumbnailResult LoadThumbnail(const QString& path, int side)
+{
+    ThumbnailResult result = loadStored(path, side);
+    result.picture = ToDisplayColours(result.picture);
     return result;
 }
 

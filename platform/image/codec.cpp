@@ -1,6 +1,7 @@
 #include "codec.h"
 
 #include "decoder_route.h"
+#include "display_colour.h"
 #include "pic_container.h"
 #include "platform/files/folder_stat.h"
 #include "tga_reader.h"
@@ -107,6 +108,23 @@ vips::VImage openWithVips(const QByteArray& bytes, Decoder decoder, bool sequent
         vips::VSource::new_from_memory(bytes.constData(), size_t(bytes.size())), "", options);
 }
 
+// The colour space of the pixels decoded from a vips image: the embedded profile's for RGB
+// kept as stored; sRGB for CMYK, which is turned into sRGB through the embedded profile
+// (libvips' own CMYK profile for an untagged file); none where it can tell nothing.
+QColorSpace vipsColourSpace(const vips::VImage& image)
+{
+    const VipsInterpretation kind = image.interpretation();
+    if (kind == VIPS_INTERPRETATION_CMYK)
+        return QColorSpace(QColorSpace::SRgb);
+    if ((kind != VIPS_INTERPRETATION_sRGB && kind != VIPS_INTERPRETATION_RGB16) ||
+        image.get_typeof(VIPS_META_ICC_NAME) == 0)
+        return {};
+    size_t length = 0;
+    const void* data = image.get_blob(VIPS_META_ICC_NAME, &length);
+    // A copy: the colour space keeps the bytes, and they outlive the vips image.
+    return ColourSpaceFromIcc(QByteArray(static_cast<const char*>(data), qsizetype(length)));
+}
+
 // Puts the libtiff handlers back on every way out of a libvips read.
 struct TiffHandlerGuard {
     ~TiffHandlerGuard() { vipsbridge::RestoreTiffHandlers(); }
@@ -160,7 +178,16 @@ Attempt decodeWithVips(const QByteArray& bytes, const QSize& box, Decoder decode
             image = image.resize(scale);
             out.reduced = true;
         }
+        const QColorSpace space = vipsColourSpace(image);
+        if (image.interpretation() == VIPS_INTERPRETATION_CMYK) {
+            // Through lcms2 into the sRGB profile: colourspace() would take CMYK through
+            // XYZ with libvips' own sums, which put blues far off.
+            image = image.icc_transform(
+                "srgb",
+                vips::VImage::option()->set("embedded", true)->set("input_profile", "cmyk"));
+        }
         out.image = vipsbridge::ToQImage(image);
+        out.image.setColorSpace(space);
     } catch (const vips::VError&) {
         out.image = QImage();
     }

@@ -33,6 +33,10 @@ struct DecodedImage {
     QString error;        // empty on success; a sentence for the user otherwise
     QString warning;      // the image shows, but something is wrong (a file that ends early)
     bool locked = false;  // a protected PIC file, read without its password or a wrong one
+    // image in the display's colours, when made ahead off the window thread (decode ahead),
+    // with the DisplayColourGeneration() it was made for.
+    QImage display;
+    quint64 displayGeneration = 0;
     bool ok() const { return !image.isNull(); }
 };
 

@@ -81,31 +81,47 @@ quint32 tiffValue(const Bytes& tiff, qint64 entry)
     return 0;
 }
 
-// Several samples of more than 8 bits stored plane by plane (Qt's reader shows them almost
-// black), or a sample depth Qt and libvips refuse (12 bits): libvips or ImageMagick read them.
-bool tiffQtMisreads(const Bytes& tiff)
+struct TiffLayout {
+    quint32 bits = 1, samples = 1, planar = 1, photometric = 0;
+};
+
+TiffLayout tiffLayout(const Bytes& tiff)
 {
     const qint64 directory = tiff.u32(4);
     const quint32 entries = tiff.u16(directory);
-    quint32 bits = 1, samples = 1, planar = 1;
+    TiffLayout layout;
     for (quint32 i = 0; i < entries; ++i) {
         const qint64 entry = directory + 2 + 12 * qint64(i);
         if (!tiff.has(entry, 12))
             break;
         switch (tiff.u16(entry)) {
         case 258:
-            bits = tiffValue(tiff, entry);
+            layout.bits = tiffValue(tiff, entry);
             break;
         case 277:
-            samples = tiffValue(tiff, entry);
+            layout.samples = tiffValue(tiff, entry);
+            break;
+        case 262:
+            layout.photometric = tiffValue(tiff, entry);
             break;
         case 284:
-            planar = tiffValue(tiff, entry);
+            layout.planar = tiffValue(tiff, entry);
             break;
         }
     }
+    return layout;
+}
+
+// Several samples of more than 8 bits stored plane by plane (Qt's reader shows them almost
+// black), or a sample depth Qt and libvips refuse (12 bits): libvips or ImageMagick read them.
+// So are separated (CMYK) pixels, which Qt's reader turns into RGB without their profile.
+bool tiffQtMisreads(const Bytes& tiff)
+{
+    const TiffLayout layout = tiffLayout(tiff);
+    const quint32 bits = layout.bits;
     const bool commonDepth = bits == 1 || bits == 8 || bits == 16 || bits == 32;
-    return !commonDepth || (planar == 2 && samples > 1 && bits > 8);
+    return !commonDepth || (layout.planar == 2 && layout.samples > 1 && bits > 8) ||
+           layout.photometric == 5;
 }
 
 // 16-bit pixels, and 32-bit pixels packed in fields other than 8 bits (11-11-10): Qt's reader
@@ -126,6 +142,26 @@ bool bmpQtMisreads(const Bytes& bmp)
         const int width = std::popcount(bmp.u32(at));
         if (width != 0 && width != 8)
             return true;
+    }
+    return false;
+}
+
+// A JPEG of four components (CMYK or YCCK): Qt's reader turns them into RGB without their
+// profile; libvips goes through the embedded profile, or its own CMYK one.
+bool jpegIsCmyk(const Bytes& jpeg)
+{
+    for (qint64 at = 2; jpeg.has(at, 10) && jpeg.u8(at) == 0xFF;) {
+        const quint32 marker = jpeg.u8(at + 1);
+        if (marker == 0xFF) {
+            ++at; // fill byte
+            continue;
+        }
+        // Start of frame: every SOFn but DHT (C4), JPG (C8) and DAC (CC).
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
+            return jpeg.u8(at + 9) == 4;
+        if (marker == 0xDA || marker == 0xD9)
+            return false;
+        at += 2 + jpeg.u16(at + 2);
     }
     return false;
 }
@@ -156,6 +192,9 @@ QList<Decoder> DecodersFor(QByteArrayView bytes, const QString& extension)
             return {Decoder::Vips, Decoder::Magick};
         return {Decoder::QtReader, Decoder::Vips, Decoder::Magick};
     }
+    // A cut one, which libvips refuses, still shows what there is through Qt's reader.
+    if (big.matches(0, "\xFF\xD8") && jpegIsCmyk(big))
+        return {Decoder::Vips, Decoder::QtReader};
     if (little.matches(0, "BM") && bmpQtMisreads(little))
         return {Decoder::Magick};
     if (little.matches(0, "RIFF") && little.matches(8, "WEBP") && webpHasExif(little))
@@ -163,6 +202,19 @@ QList<Decoder> DecodersFor(QByteArrayView bytes, const QString& extension)
     if (magickExtension(extension))
         return {Decoder::QtReader, Decoder::Vips, Decoder::Magick};
     return {Decoder::QtReader, Decoder::Vips};
+}
+
+bool StoresCmyk(QByteArrayView bytes)
+{
+    const Bytes big(bytes, true);
+    const Bytes little(bytes, false);
+    if (big.matches(0, "\xFF\xD8"))
+        return jpegIsCmyk(big);
+    if (little.matches(0, QByteArrayView("II*\0", 4)))
+        return tiffLayout(little).photometric == 5;
+    if (big.matches(0, QByteArrayView("MM\0*", 4)))
+        return tiffLayout(big).photometric == 5;
+    return false;
 }
 
 bool TurnedByItsCodec(QByteArrayView bytes)

@@ -16,6 +16,10 @@ enum class Decoder { QtReader, Vips, Magick, GreyAlphaTga };
 // whole file, `extension` its lower-case suffix.
 QList<Decoder> DecodersFor(QByteArrayView bytes, const QString& extension);
 
+// A JPEG or TIFF of CMYK (or YCCK) pixels, which only libvips turns into RGB through their
+// profile.
+bool StoresCmyk(QByteArrayView bytes);
+
 // HEIF and AVIF: libheif turns the pixels itself, so an orientation a loader still reports
 // for them is already applied.
 bool TurnedByItsCodec(QByteArrayView bytes);

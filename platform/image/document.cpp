@@ -1,6 +1,7 @@
 #include "document.h"
 
 #include "codec.h"
+#include "display_colour.h"
 #include "prefetch.h"
 #include "saving.h"
 
@@ -51,6 +52,8 @@ void ImageDocument::setFileName(const QString& path, const QSize& decodeBox)
     m_effectArea = QRect();
     std::fill(std::begin(m_levels), std::end(m_levels), 0);
     m_image = QImage();
+    m_colourSpace = QColorSpace();
+    m_display = QImage();
     m_fullSize = QSize();
     m_full = true;
     m_noLargerCopy = false;
@@ -66,6 +69,12 @@ void ImageDocument::setFileName(const QString& path, const QSize& decodeBox)
         m_locked = decoded.locked;
         if (decoded.ok()) {
             m_image = std::move(decoded.image);
+            m_colourSpace = m_image.colorSpace();
+            if (!decoded.display.isNull()) { // made ahead; stale ones are made again
+                m_display = std::move(decoded.display);
+                m_displayKey = m_image.cacheKey();
+                m_displayGeneration = decoded.displayGeneration;
+            }
             m_fullSize = decoded.fullSize;
             m_full = !decoded.reduced;
             m_warning = decoded.warning;
@@ -102,16 +111,30 @@ void ImageDocument::decodeLarger(const QSize& box)
     }
 }
 
+const QImage& ImageDocument::displayImage()
+{
+    const quint64 generation = DisplayColourGeneration();
+    if (m_displayKey != m_image.cacheKey() || m_displayGeneration != generation) {
+        m_display = ToDisplayColours(m_image, m_colourSpace);
+        m_displayKey = m_image.cacheKey();
+        m_displayGeneration = generation;
+    }
+    return m_display;
+}
+
 QImage ImageDocument::picture()
 {
     ensureFull();
     return m_image;
 }
 
-void ImageDocument::replaceImage(const QImage& image, bool keepUndo)
+void ImageDocument::replaceImage(const QImage& image, bool keepUndo, bool derived)
 {
     if (image.isNull())
         return;
+    if (!derived || image.colorSpace().isValid())
+        m_colourSpace = image.colorSpace();
+    m_display = QImage();
     if (keepUndo) {
         ensureFull();
         m_history.push(m_image);
@@ -149,7 +172,7 @@ bool ImageDocument::setCapturedImage(const QImage& shot)
     if (shot.isNull())
         return false;
     m_fileName.clear();
-    replaceImage(shot, hasImage());
+    replaceImage(shot, hasImage(), false);
     return true;
 }
 
@@ -212,6 +235,9 @@ bool ImageDocument::undo()
     if (m_history.isEmpty())
         return false;
     m_image = m_history.undo(m_image);
+    if (m_image.colorSpace().isValid())
+        m_colourSpace = m_image.colorSpace();
+    m_display = QImage();
     m_full = true;
     m_fullSize = m_image.size();
     Q_EMIT changed();
@@ -223,6 +249,9 @@ bool ImageDocument::redo()
     if (!m_history.canRedo())
         return false;
     m_image = m_history.redo(m_image);
+    if (m_image.colorSpace().isValid())
+        m_colourSpace = m_image.colorSpace();
+    m_display = QImage();
     m_full = true;
     m_fullSize = m_image.size();
     Q_EMIT changed();
@@ -253,7 +282,7 @@ bool ImageDocument::loadFromMemory(qintptr handle)
     if (image.isNull())
         return false;
     m_fileName.clear();
-    replaceImage(image, false);
+    replaceImage(image, false, false);
     return true;
 }
 
@@ -284,7 +313,7 @@ bool ImageDocument::pasteFromClipboard()
     if (image.isNull() || !SizeWithinLimits(image.size()))
         return false;
     m_fileName.clear();
-    replaceImage(image.convertToFormat(QImage::Format_ARGB32_Premultiplied), hasImage());
+    replaceImage(image.convertToFormat(QImage::Format_ARGB32_Premultiplied), hasImage(), false);
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "history.h"
 
+#include <QColorSpace>
 #include <QImage>
 #include <QObject>
 #include <QRect>
@@ -49,6 +50,12 @@ public:
     bool holdsReducedCopy() const { return hasImage() && !m_full; }
     // The pixels held now: the whole image, or the reduced copy. For showing, not changing.
     const QImage& heldImage() const { return m_image; }
+    // The held image in the display's colours (display_colour.h), made once per held image.
+    const QImage& displayImage();
+    // The colour space of the picture's values: the file's (its ICC profile's bytes come back
+    // from iccProfile() as stored), sRGB for a CMYK file turned into RGB at decoding, invalid
+    // for an untagged one. Kept through effects, whose results may not carry it themselves.
+    QColorSpace colourSpace() const { return m_colourSpace; }
     // Decodes again to cover a larger box than the reduced copy does; a no-op once the
     // whole image is held or nothing better can be had until the next file.
     void decodeLarger(const QSize& box);
@@ -128,12 +135,17 @@ Q_SIGNALS:
 private:
     static bool hasClipboard();
     void ensureFull();
-    void replaceImage(const QImage& image, bool keepUndo);
+    // derived: an edit of the picture, which keeps its colour space unless it brings one.
+    void replaceImage(const QImage& image, bool keepUndo, bool derived = true);
 
     QString m_fileName;
     QString m_message;
     QString m_warning;
     QImage m_image; // full, or a reduced copy while m_full is false
+    QColorSpace m_colourSpace;
+    QImage m_display; // m_image in the display's colours
+    qint64 m_displayKey = 0;
+    quint64 m_displayGeneration = 0;
     bool m_full = true;
     bool m_noLargerCopy = false;
     QSize m_fullSize;

@@ -1,5 +1,6 @@
 #include "prefetch.h"
 
+#include "display_colour.h"
 #include "platform/files/folder_stat.h"
 
 #include <QFile>
@@ -59,8 +60,11 @@ struct ImagePrefetch::State {
     qint64 bytes() const
     {
         qint64 total = 0;
-        for (const Entry& entry : entries)
+        for (const Entry& entry : entries) {
             total += entry.decoded.image.sizeInBytes();
+            if (entry.decoded.display.cacheKey() != entry.decoded.image.cacheKey())
+                total += entry.decoded.display.sizeInBytes(); // a converted copy
+        }
         return total;
     }
     void trim()
@@ -168,6 +172,9 @@ void ImagePrefetch::run(quint64 generation, const QString& path, const QSize& bo
     DecodedImage decoded = DecodeImageFile(path, box);
     if (!decoded.ok() || decoded.locked)
         return;
+    // The copy shown is made here too, so that stepping to it converts nothing.
+    decoded.displayGeneration = DisplayColourGeneration();
+    decoded.display = ToDisplayColours(decoded.image);
     {
         const QMutexLocker lock(&m_state->mutex);
         if (generation != m_state->generation)

@@ -391,7 +391,7 @@ void ImagingControl::paintEvent(QPaintEvent*)
     const double heldScale = double(m_document.heldImage().width()) / fullWidth;
     if (shownScale > heldScale * 1.01)
         decodeLarger(target.size().toSize());
-    const QImage& held = m_document.heldImage();
+    const QImage& held = m_document.displayImage();
     const QSize size = target.size().toSize();
     if (m_userZoom) {
         paintZoomed(painter, target, area);

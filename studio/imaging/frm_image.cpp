@@ -7,13 +7,18 @@
 #include "image_window_context.h"
 #include "image_window_host.h"
 #include "image_window_rules.h"
+#include "platform/image/display_colour.h"
 #include "platform/image/prefetch.h"
 #include "studio/common/open_windows.h"
+#include "studio/common/view_keys.h"
 #include "studio/studio_state.h"
+#include "suite/app_identity.h"
 #include "suite/file_helpers.h"
 #include "suite/menu_switch.h"
+#include "suite/settings_keys.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -53,6 +58,17 @@ QRect halfScreenCentred(const QScreen* screen)
     QRect place(QPoint(), whole.size() / 2);
     place.moveCenter(whole.center());
     return place;
+}
+
+// Keeps the choice and shows every picture again in the colours it asks for.
+void setTrueColours(bool on)
+{
+    ks::SettingsWrite(ks::app::kPixmoor, keys::kTrueColours, on);
+    ks::platform::SetDisplayColourManagement(on);
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        for (ImagingControl* control : top->findChildren<ImagingControl*>())
+            control->refresh();
+    }
 }
 
 } // namespace
@@ -204,6 +220,13 @@ void frmImage::buildMenus()
         [this] { setViewMode(QStringLiteral("cropimage")); });
     add(view, QStringLiteral("Size to &Image"), {},
         [this] { setViewMode(QStringLiteral("sizetoimage")); });
+    view->addSeparator();
+    QAction* trueColours =
+        add(view, QStringLiteral("&True Colours"), {}, [](bool on) { setTrueColours(on); });
+    trueColours->setCheckable(true);
+    // Another window may have changed it since.
+    connect(view, &QMenu::aboutToShow, trueColours,
+            [trueColours] { trueColours->setChecked(ks::platform::DisplayColourManagement()); });
 
     m_mnuEditorMode = m_menuBar->addAction(QStringLiteral("&Editor Mode"));
     connect(m_mnuEditorMode, &QAction::triggered, this, [this] {

@@ -2,6 +2,7 @@
 // Pixmoor's settings (application "Pixmoor"): one row per key, with its default.
 
 #include "studio/common/saving_keys.h"
+#include "studio/common/view_keys.h"
 #include "suite/settings_keys.h"
 
 namespace pixmoor::keys {

@@ -8,6 +8,8 @@
 #include "frm_splash.h"
 #include "key_preview.h"
 #include "pixmoor_keys.h"
+#include "platform/image/display_colour.h"
+#include "platform/ui/display_profile.h"
 #include "siblings/sibling_programs.h"
 #include "studio/browsing/frm_file_view.h"
 #include "studio/browsing/frm_thumbnail.h"
@@ -90,6 +92,10 @@ Studio::Studio(StudioState& state, ks::InstanceLock* lock, QString ownCommandLin
     m_editingHost->setImageWindows(*m_imageWindows);
     m_tools->setBrowsingHost(*m_browsingHost);
     installTargets();
+    // Pictures show in the display's colours unless turned off; its profile is read once.
+    ks::platform::SetDisplayColourManagement(
+        ks::SettingsRead(ks::app::kPixmoor, keys::kTrueColours));
+    ks::platform::UseDisplayProfile();
 }
 
 void Studio::installTargets()

@@ -3,6 +3,7 @@
 // view, quick view, the key throttle, the mouse band, the view modes, and zoom and pan.
 
 #include "imaging_fixtures.h"
+#include "platform/image/display_colour.h"
 #include "studio/common/open_windows.h"
 #include "studio/imaging/frm_full.h"
 #include "studio/imaging/frm_image.h"
@@ -13,10 +14,12 @@
 #include "studio/imaging/image_window_set.h"
 #include "suite/flat_button.h"
 #include "suite/message_box.h"
+#include "suite/settings_store.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QColorSpace>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -119,6 +122,7 @@ private Q_SLOTS:
     void f2LoadsTheStudioOnlyFromAQuickViewer();
     void mouseBandStartsDragsAndIsRemovedByTheRightButton();
     void sizeToImageWrapsASmallImage();
+    void trueColoursSwitchIsShownAndKept();
     void windowClosedWhileLayingOutMaximised();
     void windowsMenuListsTheOtherWindows();
     void unreadableFileStillGetsItsCaption();
@@ -670,6 +674,44 @@ void ImageWindowTest::mouseBandStartsDragsAndIsRemovedByTheRightButton()
     QTest::mousePress(surface, Qt::RightButton, {}, QPoint(30, 30));
     QVERIFY(!window->ImagX()->hasBand());
     QVERIFY(!window->mnuSelection()->menuAction()->isVisible());
+}
+
+void ImageWindowTest::trueColoursSwitchIsShownAndKept()
+{
+    // One flat colour stored in a wide-gamut space: on an sRGB display it shows otherwise.
+    QImage wide(48, 48, QImage::Format_RGB32);
+    wide.fill(qRgb(60, 170, 80));
+    wide.setColorSpace(QColorSpace(QColorSpace::AdobeRgb));
+    const QString path = m_dir.filePath(QStringLiteral("wide.png"));
+    QVERIFY(wide.save(path));
+    frmImage* window = open(path);
+    window->resize(400, 300);
+    window->layoutNow();
+    const auto shownCentre = [window] {
+        const QImage shown = window->ImagX()->grab().toImage();
+        return shown.pixel(shown.rect().center());
+    };
+    const QRgb converted = wide.convertedToColorSpace(QColorSpace::SRgb).pixel(0, 0);
+    QVERIFY(converted != qRgb(60, 170, 80));
+    QCOMPARE(shownCentre(), converted);
+
+    QAction* trueColours = window->actionFor(QStringLiteral("&True Colours"));
+    QVERIFY(trueColours);
+    QMenu* view = qobject_cast<QMenu*>(trueColours->parent());
+    QVERIFY(view);
+    Q_EMIT view->aboutToShow();
+    QVERIFY(trueColours->isChecked());
+    trueColours->trigger();
+    QTRY_COMPARE(shownCentre(), qRgb(60, 170, 80));
+    QCOMPARE(ks::SettingsGet(QStringLiteral("Pixmoor"), QStringLiteral("SettingsView"),
+                             QStringLiteral("TrueColours")),
+             QStringLiteral("False"));
+    // The picture itself never changed.
+    QCOMPARE(window->ImagX()->picture().pixel(0, 0), qRgb(60, 170, 80));
+
+    trueColours->trigger();
+    QTRY_COMPARE(shownCentre(), converted);
+    QVERIFY(ks::platform::DisplayColourManagement());
 }
 
 void ImageWindowTest::sizeToImageWrapsASmallImage()
