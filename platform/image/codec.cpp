@@ -272,6 +272,8 @@ DecodedImage decodePic(QByteArrayView bytes, const QString& password)
     out.fullSize = out.image.size();
     if (!out.ok())
         out.error = notReadableMessage();
+    else
+        out.metadata = ReadImageMetadata(png); // a protected file's comes out of its seal
     return out;
 }
 
@@ -430,6 +432,8 @@ DecodedImage DecodeImageBytes(const QByteArray& bytes, const QString& extension,
                           : decoder == Decoder::GreyAlphaTga
                               ? decodeGreyAlphaTga(bytes)
                               : decodeWithVips(bytes, boundingBox, decoder);
+        if (attempt.result.ok())
+            attempt.result.metadata = ReadImageMetadata(bytes);
         if (attempt.result.ok() || attempt.final)
             return std::move(attempt.result);
     }

@@ -6,6 +6,8 @@
 // decoded from there, never mapped: another program cutting or rewriting it meanwhile makes
 // a damaged file, not a crash.
 
+#include "metadata.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
@@ -33,6 +35,7 @@ struct DecodedImage {
     QString error;        // empty on success; a sentence for the user otherwise
     QString warning;      // the image shows, but something is wrong (a file that ends early)
     bool locked = false;  // a protected PIC file, read without its password or a wrong one
+    ImageMetadata metadata; // EXIF, XMP, IPTC and ICC as the file carries them
     bool ok() const { return !image.isNull(); }
 };
 
