@@ -157,6 +157,9 @@ void ImageMetadataTest::keptThroughAnEffect()
     }
     if (iptc)
         QCOMPARE(saved.caption, QStringLiteral("Harbour at dawn"));
+    // libvips' HEIF reader hands no XMP back; the packet is in the file all the same.
+    if (extension == QLatin1String("heic") || extension == QLatin1String("avif"))
+        QVERIFY(ReadAll(file).contains("Harbour"));
 }
 
 void ImageMetadataTest::cropSetsTheDimensionsAndStripLeavesNothing()
