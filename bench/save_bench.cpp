@@ -169,13 +169,14 @@ int main(int argc, char** argv)
                 return timeMs([&] {
                     return runTool(QStringLiteral("vips"),
                                    {QStringLiteral("webpsave"), vipsFile,
-                                    dir.filePath(QStringLiteral("vips.webp")), QStringLiteral("--Q"),
-                                    QStringLiteral("75")});
+                                    dir.filePath(QStringLiteral("vips.webp")),
+                                    QStringLiteral("--Q"), QStringLiteral("75")});
                 });
             },
             1.2);
     } else {
-        std::printf("%-34s skipped: libvips has no WebP encoder here\n", "WebP q75 vs vips webpsave");
+        std::printf("%-34s skipped: libvips has no WebP encoder here\n",
+                    "WebP q75 vs vips webpsave");
     }
 
     // The key derivation alone: sealing a payload of a few bytes.

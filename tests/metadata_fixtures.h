@@ -136,8 +136,7 @@ inline SavedFields ReadSavedFields(const QString& path)
         out.opened = true;
         TakeExif(out, image->exifData());
         TakeXmp(out, image->xmpData());
-        const auto caption =
-            image->iptcData().findKey(Exiv2::IptcKey("Iptc.Application2.Caption"));
+        const auto caption = image->iptcData().findKey(Exiv2::IptcKey("Iptc.Application2.Caption"));
         if (caption != image->iptcData().end())
             out.caption = QString::fromStdString(caption->toString());
         if (image->iccProfileDefined())

@@ -35,7 +35,8 @@ struct DecodedImage {
     QString error;        // empty on success; a sentence for the user otherwise
     QString warning;      // the image shows, but something is wrong (a file that ends early)
     bool locked = false;  // a protected PIC file, read without its password or a wrong one
-    ImageMetadata metadata; // EXIF, XMP, IPTC and ICC as the file carries them
+    // EXIF, XMP, IPTC and ICC as the file carries them.
+    ImageMetadata metadata;
     bool ok() const { return !image.isNull(); }
 };
 

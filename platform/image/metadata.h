@@ -19,7 +19,10 @@ struct ImageMetadata {
     // The profile the pixels are in. A decoder that converts the pixels to another space
     // replaces it with that space's profile.
     QByteArray icc;
-    bool isEmpty() const { return exif.isEmpty() && xmp.isEmpty() && iptc.isEmpty() && icc.isEmpty(); }
+    bool isEmpty() const
+    {
+        return exif.isEmpty() && xmp.isEmpty() && iptc.isEmpty() && icc.isEmpty();
+    }
 };
 
 // What the bytes of an image file carry; empty when nothing (or nothing readable).

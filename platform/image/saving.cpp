@@ -53,7 +53,7 @@ constexpr WriterRow kWriters[] = {
     {"ppm", Writer::Ppm, ""},          {"pcx", Writer::Magick, "PCX"},
     {"tga", Writer::Magick, "TGA"},    {"dcx", Writer::Magick, "DCX"},
     {"pic", Writer::Pic, ""},          {"epic", Writer::Pic, ""},
-    {"ief", Writer::ProtectedPic, ""},  {"webp", Writer::Webp, "WebP"},
+    {"ief", Writer::ProtectedPic, ""}, {"webp", Writer::Webp, "WebP"},
     {"heic", Writer::Heic, "HEIC"},    {"avif", Writer::Avif, "AVIF"},
     {"jxl", Writer::Jxl, "JPEG XL"},
 };
@@ -345,8 +345,9 @@ QByteArray encodeWithVips(const QImage& image, const WriterRow& row, const SaveO
         failed = vips_gifsave_buffer(wrapped, &buffer, &length, nullptr);
         break;
     case Writer::Webp:
-        failed = vips_webpsave_buffer(wrapped, &buffer, &length, "Q", qBound(1, options.webpQuality, 100),
-                                      "lossless", options.webpLossless, nullptr);
+        failed = vips_webpsave_buffer(wrapped, &buffer, &length, "Q",
+                                      qBound(1, options.webpQuality, 100), "lossless",
+                                      options.webpLossless, nullptr);
         break;
     case Writer::Heic:
     case Writer::Avif:
@@ -359,8 +360,9 @@ QByteArray encodeWithVips(const QImage& image, const WriterRow& row, const SaveO
             nullptr);
         break;
     case Writer::Jxl:
-        failed = vips_jxlsave_buffer(wrapped, &buffer, &length, "Q", qBound(1, options.jxlQuality, 100),
-                                     "lossless", options.jxlLossless, nullptr);
+        failed =
+            vips_jxlsave_buffer(wrapped, &buffer, &length, "Q", qBound(1, options.jxlQuality, 100),
+                                "lossless", options.jxlLossless, nullptr);
         break;
     case Writer::Magick: {
         // ImageMagick stores TGA rows top first yet marks them as bottom-up, so other readers
@@ -503,8 +505,9 @@ QByteArray EncodeImage(const QImage& image, const QString& extension, const Save
     } else {
         bytes = encodeWithVips(image, *row, options, metadata);
         if (bytes.isEmpty()) {
-            *error = QStringLiteral("The image could not be encoded as %1: %2")
-                         .arg(extension.toUpper(), QString::fromUtf8(vips_error_buffer()).trimmed());
+            *error =
+                QStringLiteral("The image could not be encoded as %1: %2")
+                    .arg(extension.toUpper(), QString::fromUtf8(vips_error_buffer()).trimmed());
             vips_error_clear();
             return {};
         }

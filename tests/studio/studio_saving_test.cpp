@@ -106,7 +106,8 @@ private Q_SLOTS:
             if (target.endsWith(QLatin1String(".webp"))) {
                 // Lossy: the middle of each quarter keeps its colour.
                 QCOMPARE(saved.size(), expected.size());
-                for (const QPoint at : {QPoint(10, 7), QPoint(30, 7), QPoint(10, 22), QPoint(30, 22)})
+                for (const QPoint at :
+                     {QPoint(10, 7), QPoint(30, 7), QPoint(10, 22), QPoint(30, 22)})
                     QVERIFY(qAbs(qRed(saved.pixel(at)) - qRed(expected.pixel(at))) < 40 &&
                             qAbs(qGreen(saved.pixel(at)) - qGreen(expected.pixel(at))) < 40);
             } else {
@@ -117,8 +118,9 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(!m_boxes.texts.isEmpty(), 15000);
             ks::platform::SetMissingEncodersForTests({});
             if (!missing.isEmpty())
-                QVERIFY2(m_boxes.texts.join(QLatin1Char(' ')).contains(QLatin1String("JPEG XL encoder")),
-                         qPrintable(m_boxes.texts.join(QLatin1Char(' '))));
+                QVERIFY2(
+                    m_boxes.texts.join(QLatin1Char(' ')).contains(QLatin1String("JPEG XL encoder")),
+                    qPrintable(m_boxes.texts.join(QLatin1Char(' '))));
             QCOMPARE(window->caption(), QStringLiteral("S_scene.png"));
             QCOMPARE(window->tag(), tagBefore);
             QVERIFY(!QFile::exists(target));

@@ -199,9 +199,9 @@ void ImageMetadataTest::protectedFileHoldsMetadataOnlyUnderItsSeal()
     document.setSavePassword(QStringLiteral("secret"));
     QVERIFY2(document.save(), qPrintable(document.lastSaveError()));
     const QByteArray bytes = ReadAll(file);
-    for (const QByteArray& clear : {QByteArray("TestCam"), QByteArray("Harbour"),
-                                    QByteArray("Exif"), QByteArray("xmpmeta"),
-                                    fixtures::CameraIcc().mid(128, 64)})
+    for (const QByteArray& clear :
+         {QByteArray("TestCam"), QByteArray("Harbour"), QByteArray("Exif"), QByteArray("xmpmeta"),
+          fixtures::CameraIcc().mid(128, 64)})
         QVERIFY2(!bytes.contains(clear), clear.constData());
 
     // Opened with its password, the picture has its metadata again.

@@ -57,19 +57,18 @@ void ImageSavingTest::fileTypesInTheirOrder()
 {
     const QString text = SaveFilterText();
     QVERIFY(text.startsWith(QLatin1String("JPEG Image <JPG>|*.jpg;*.jpe;*jpeg|BMP Image <BMP>|")));
-    QVERIFY(text.endsWith(
-        QLatin1String("*.pcx;*.tga;*.webp;*.heic;*.avif;*.jxl;|All Files...|*.*")));
+    QVERIFY(
+        text.endsWith(QLatin1String("*.pcx;*.tga;*.webp;*.heic;*.avif;*.jxl;|All Files...|*.*")));
     const QStringList filters = QtFilters(text);
     QCOMPARE(filters.size(), 24);
     QCOMPARE(filters.first(), QStringLiteral("JPEG Image <JPG> (*.jpg *.jpe *jpeg)"));
     QCOMPARE(filters.at(13), QStringLiteral("IEF Image <IEF> (*.ief)"));
     QCOMPARE(filters.at(15), QStringLiteral("TIFF Image <TIF> (*.tif *.tiff)"));
     QCOMPARE(filters.at(17), QStringLiteral("TGA Image <TGA> (*.tga)"));
-    QCOMPARE(filters.mid(18, 4),
-             (QStringList{QStringLiteral("WebP Image <WEBP> (*.webp)"),
-                          QStringLiteral("HEIC Image <HEIC> (*.heic)"),
-                          QStringLiteral("AVIF Image <AVIF> (*.avif)"),
-                          QStringLiteral("JPEG XL Image <JXL> (*.jxl)")}));
+    QCOMPARE(filters.mid(18, 4), (QStringList{QStringLiteral("WebP Image <WEBP> (*.webp)"),
+                                              QStringLiteral("HEIC Image <HEIC> (*.heic)"),
+                                              QStringLiteral("AVIF Image <AVIF> (*.avif)"),
+                                              QStringLiteral("JPEG XL Image <JXL> (*.jxl)")}));
     QCOMPARE(filters.last(), QStringLiteral("All Files... (*.*)"));
 }
 
@@ -162,8 +161,12 @@ void ImageSavingTest::refusedFormatKeepsTheMarkAndWritesNothing_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("missing"); // an encoder taken away for the test
     QTest::addColumn<QString>("named");
-    QTest::newRow("nothing writes it") << "marked.wpg" << "" << "WPG";
-    QTest::newRow("encoder not installed") << "marked.webp" << "webp" << "WebP encoder";
+    QTest::newRow("nothing writes it") << "marked.wpg"
+                                       << ""
+                                       << "WPG";
+    QTest::newRow("encoder not installed") << "marked.webp"
+                                           << "webp"
+                                           << "WebP encoder";
 }
 
 void ImageSavingTest::refusedFormatKeepsTheMarkAndWritesNothing()
@@ -181,8 +184,7 @@ void ImageSavingTest::refusedFormatKeepsTheMarkAndWritesNothing()
     QVERIFY(!saved);
     QVERIFY(!QFile::exists(m_w.chosen));
     QCOMPARE(m_w.host->messages.size(), 1);
-    QVERIFY2(m_w.host->messages.first().contains(named),
-             qPrintable(m_w.host->messages.first()));
+    QVERIFY2(m_w.host->messages.first().contains(named), qPrintable(m_w.host->messages.first()));
     QCOMPARE(window->caption(), QStringLiteral("S_marked.png"));
     QCOMPARE(window->tag(), path);
     QCOMPARE(m_w.host->viewerRereads, 0);
@@ -248,7 +250,6 @@ void ImageSavingTest::modernFormatsAndMetadataFollowTheSettings()
         const fixtures::SavedFields fields = fixtures::ReadSavedFields(lossless);
         QCOMPARE(fields.make, QStringLiteral("TestCam"));
         QCOMPARE(fields.orientation, 1L);
-
 
         QImage noisy(160, 160, QImage::Format_RGB32);
         for (int y = 0; y < noisy.height(); ++y)
