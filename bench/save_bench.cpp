@@ -1,8 +1,9 @@
 // Saving a 24-megapixel image: as JPEG (quality 90, chroma kept whole as our saver does from
 // quality 90 up) against libjpeg-turbo's cjpeg with the same settings, and as PNG
-// (compression 6) against `vips pngsave` at the same compression; a protected save against
-// the key derivation plus the plain PNG save. Five turns each, ours and the floor by turns;
-// goals 1.2 x, 1.2 x and 1.1 x of the PNG save over the derivation.
+// (compression 6) against `vips pngsave` at the same compression; as WebP (quality 75)
+// against `vips webpsave` at the same quality, where libvips has the encoder; a protected
+// save against the key derivation plus the plain PNG save. Five turns each, ours and the floor
+// by turns; goals 1.2 x, 1.2 x, 1.2 x and 1.1 x of the PNG save over the derivation.
 //
 //   save-bench              (SAVE_BENCH_PARTS=1 also prints where the JPEG time goes)
 
@@ -152,6 +153,31 @@ int main(int argc, char** argv)
             });
         },
         1.2);
+
+    if (ks::platform::EncoderInstalled(QStringLiteral("webp"))) {
+        SaveOptions webp;
+        webp.webpQuality = 75;
+        compare(
+            "WebP q75 vs vips webpsave",
+            [&] {
+                return timeMs([&] {
+                    return SaveImageFile(photo, dir.filePath(QStringLiteral("ours.webp")), webp,
+                                         &error);
+                });
+            },
+            [&] {
+                return timeMs([&] {
+                    return runTool(QStringLiteral("vips"),
+                                   {QStringLiteral("webpsave"), vipsFile,
+                                    dir.filePath(QStringLiteral("vips.webp")),
+                                    QStringLiteral("--Q"), QStringLiteral("75")});
+                });
+            },
+            1.2);
+    } else {
+        std::printf("%-34s skipped: libvips has no WebP encoder here\n",
+                    "WebP q75 vs vips webpsave");
+    }
 
     // The key derivation alone: sealing a payload of a few bytes.
     const double derivation = medianMs(

@@ -299,6 +299,8 @@ DecodedImage decodePic(QByteArrayView bytes, const QString& password)
     out.fullSize = out.image.size();
     if (!out.ok())
         out.error = notReadableMessage();
+    else
+        out.metadata = ReadImageMetadata(png); // a protected file's comes out of its seal
     return out;
 }
 
@@ -457,6 +459,16 @@ DecodedImage DecodeImageBytes(const QByteArray& bytes, const QString& extension,
                           : decoder == Decoder::GreyAlphaTga
                               ? decodeGreyAlphaTga(bytes)
                               : decodeWithVips(bytes, boundingBox, decoder);
+        if (attempt.result.ok()) {
+            attempt.result.metadata = ReadImageMetadata(bytes);
+            // The profile kept for saving describes the pixels decoded: a CMYK file's pixels
+            // come out in sRGB, and its CMYK profile must not label them.
+            ImageMetadata& kept = attempt.result.metadata;
+            const QColorSpace decodedSpace = attempt.result.image.colorSpace();
+            if (!kept.icc.isEmpty() && decodedSpace.isValid() &&
+                decodedSpace.iccProfile() != kept.icc)
+                kept.icc = decodedSpace.iccProfile();
+        }
         if (attempt.result.ok() || attempt.final)
             return std::move(attempt.result);
     }

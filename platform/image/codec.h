@@ -6,6 +6,8 @@
 // decoded from there, never mapped: another program cutting or rewriting it meanwhile makes
 // a damaged file, not a crash.
 
+#include "metadata.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
@@ -37,6 +39,8 @@ struct DecodedImage {
     // with the DisplayColourGeneration() it was made for.
     QImage display;
     quint64 displayGeneration = 0;
+    // EXIF, XMP, IPTC and ICC as the file carries them.
+    ImageMetadata metadata;
     bool ok() const { return !image.isNull(); }
 };
 

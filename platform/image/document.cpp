@@ -58,6 +58,7 @@ void ImageDocument::setFileName(const QString& path, const QSize& decodeBox)
     m_full = true;
     m_noLargerCopy = false;
     m_locked = false;
+    m_metadata = ImageMetadata();
     const QString password = std::exchange(m_openPassword, QString());
     if (!path.isEmpty()) {
         // A neighbour decoded ahead for this box is the same copy a decode now would give.
@@ -78,6 +79,7 @@ void ImageDocument::setFileName(const QString& path, const QSize& decodeBox)
             m_fullSize = decoded.fullSize;
             m_full = !decoded.reduced;
             m_warning = decoded.warning;
+            m_metadata = std::move(decoded.metadata);
         } else {
             m_message = QStringLiteral("Cannot show %1\n%2").arg(path, decoded.error);
         }
@@ -172,6 +174,7 @@ bool ImageDocument::setCapturedImage(const QImage& shot)
     if (shot.isNull())
         return false;
     m_fileName.clear();
+    m_metadata = ImageMetadata();
     replaceImage(shot, hasImage(), false);
     return true;
 }
@@ -272,8 +275,10 @@ bool ImageDocument::save()
         copies.images.insert(m_memoryHandle, picture());
         return true;
     }
-    return SaveImageFile(picture(), m_saveFileName, SaveOptions{m_savePassword, m_jpegQuality},
-                         &m_saveError);
+    SaveOptions options = m_saveOptions;
+    options.password = m_savePassword;
+    options.metadata = m_metadata;
+    return SaveImageFile(picture(), m_saveFileName, options, &m_saveError);
 }
 
 bool ImageDocument::loadFromMemory(qintptr handle)
@@ -282,6 +287,7 @@ bool ImageDocument::loadFromMemory(qintptr handle)
     if (image.isNull())
         return false;
     m_fileName.clear();
+    m_metadata = ImageMetadata();
     replaceImage(image, false, false);
     return true;
 }
@@ -313,6 +319,7 @@ bool ImageDocument::pasteFromClipboard()
     if (image.isNull() || !SizeWithinLimits(image.size()))
         return false;
     m_fileName.clear();
+    m_metadata = ImageMetadata();
     replaceImage(image.convertToFormat(QImage::Format_ARGB32_Premultiplied), hasImage(), false);
     return true;
 }

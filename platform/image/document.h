@@ -5,6 +5,8 @@
 // at the caller: a file that cannot be read leaves message() set instead of an image.
 
 #include "history.h"
+#include "metadata.h"
+#include "saving.h"
 
 #include <QColorSpace>
 #include <QImage>
@@ -103,7 +105,13 @@ public:
     void setSaveType(int type) { m_saveType = type; }
     int saveType() const { return m_saveType; }
     void setSavePassword(const QString& password) { m_savePassword = password; }
-    void setJpegQuality(int quality) { m_jpegQuality = quality; }
+    void setJpegQuality(int quality) { m_saveOptions.jpegQuality = quality; }
+    // The qualities, lossless choices and the strip switch; the password and the metadata
+    // are the document's own and left out.
+    void setSaveOptions(const SaveOptions& options) { m_saveOptions = options; }
+    // EXIF, XMP, IPTC and ICC of the file opened, kept through effects and written by save();
+    // a picture from outside any file (capture, paste, memory copy) has none.
+    const ImageMetadata& metadata() const { return m_metadata; }
     void setSaveToMemory(bool on) { m_saveToMemory = on; }
     bool saveToMemory() const { return m_saveToMemory; }
     bool save();
@@ -157,7 +165,8 @@ private:
     QString m_savePassword;
     QString m_openPassword;
     bool m_locked = false;
-    int m_jpegQuality = 90;
+    SaveOptions m_saveOptions;
+    ImageMetadata m_metadata;
     QString m_saveError;
     int m_saveType = SaveByExtension;
     bool m_saveToMemory = false;

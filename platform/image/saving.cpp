@@ -5,21 +5,41 @@
 #include "vips_bridge.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPainter>
 #include <QSaveFile>
 #include <cerrno>
 #include <cstring>
+#include <map>
 
 namespace ks::platform {
 namespace {
 
-enum class Writer { Jpeg, Png, Tiff, Gif, Pbm, Pgm, Ppm, Magick, Pic, ProtectedPic, None };
+enum class Writer {
+    Jpeg,
+    Png,
+    Tiff,
+    Gif,
+    Pbm,
+    Pgm,
+    Ppm,
+    Magick,
+    Pic,
+    ProtectedPic,
+    Webp,
+    Heic,
+    Avif,
+    Jxl,
+    None
+};
 
 struct WriterRow {
     const char* extension;
     Writer writer;
-    const char* magickFormat; // for the ImageMagick saver only
+    const char* magickFormat; // for the ImageMagick saver; the modern formats' names
 };
 
 // libvips writes what it can; its ImageMagick saver only the formats vips has no saver for.
@@ -33,7 +53,9 @@ constexpr WriterRow kWriters[] = {
     {"ppm", Writer::Ppm, ""},          {"pcx", Writer::Magick, "PCX"},
     {"tga", Writer::Magick, "TGA"},    {"dcx", Writer::Magick, "DCX"},
     {"pic", Writer::Pic, ""},          {"epic", Writer::Pic, ""},
-    {"ief", Writer::ProtectedPic, ""},
+    {"ief", Writer::ProtectedPic, ""}, {"webp", Writer::Webp, "WebP"},
+    {"heic", Writer::Heic, "HEIC"},    {"avif", Writer::Avif, "AVIF"},
+    {"jxl", Writer::Jxl, "JPEG XL"},
 };
 
 const WriterRow* rowFor(const QString& extension)
@@ -48,7 +70,54 @@ const WriterRow* rowFor(const QString& extension)
 
 bool keepsAlpha(Writer writer)
 {
-    return writer == Writer::Png || writer == Writer::Tiff || writer == Writer::Gif;
+    return writer == Writer::Png || writer == Writer::Tiff || writer == Writer::Gif ||
+           writer == Writer::Webp || writer == Writer::Heic || writer == Writer::Avif ||
+           writer == Writer::Jxl;
+}
+
+// Formats libvips writes the metadata into itself, from the image's fields.
+bool vipsWritesMetadata(Writer writer)
+{
+    return writer == Writer::Webp || writer == Writer::Heic || writer == Writer::Avif ||
+           writer == Writer::Jxl;
+}
+
+// Formats exiv2 writes the metadata into once encoded; a PIC container holds a PNG.
+bool exiv2WritesMetadata(Writer writer)
+{
+    return writer == Writer::Jpeg || writer == Writer::Png || writer == Writer::Tiff ||
+           writer == Writer::Pic || writer == Writer::ProtectedPic;
+}
+
+QMutex encoderMutex;
+QStringList missingForTests;
+
+// heifsave is there but may have no encoder for the compression: one tiny picture tells.
+bool heifEncodes(VipsForeignHeifCompression compression)
+{
+    static std::map<int, bool> known;
+    const QMutexLocker lock(&encoderMutex);
+    const auto found = known.find(int(compression));
+    if (found != known.end())
+        return found->second;
+    bool works = false;
+    VipsImage* probe = nullptr;
+    if (vips_black(&probe, 16, 16, "bands", 3, nullptr) == 0) {
+        VipsImage* bytes = nullptr;
+        if (vips_cast_uchar(probe, &bytes, nullptr) == 0) {
+            void* buffer = nullptr;
+            size_t length = 0;
+            works = vips_heifsave_buffer(bytes, &buffer, &length, "compression", compression,
+                                         nullptr) == 0 &&
+                    length > 0;
+            g_free(buffer);
+            g_object_unref(bytes);
+        }
+        g_object_unref(probe);
+    }
+    vips_error_clear();
+    known[int(compression)] = works;
+    return works;
 }
 
 bool opaque(const QImage& image)
@@ -193,12 +262,15 @@ QByteArray encodePpm(VipsImage* image, Writer writer)
 
 // An image reduced to a palette keeps it: Qt's PNG writer stores the colour table as it is,
 // where vips would write every pixel in full colour.
-QByteArray encodePalettePng(const QImage& image)
+QByteArray encodePalettePng(const QImage& image, const QByteArray& icc)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "PNG"))
+    QImage profiled = image;
+    if (!icc.isEmpty())
+        profiled.setColorSpace(QColorSpace::fromIccProfile(icc));
+    if (!profiled.save(&buffer, "PNG"))
         return {};
     return bytes;
 }
@@ -208,12 +280,39 @@ bool isPngWriter(Writer writer)
     return writer == Writer::Png || writer == Writer::Pic || writer == Writer::ProtectedPic;
 }
 
-QByteArray encodeWithVips(const QImage& image, const WriterRow& row)
+// The metadata as libvips writes it into WebP, HEIF and JPEG XL: the EXIF of a JPEG segment,
+// the resolution it names, and orientation 1, as the pixels are upright.
+void attachMetadata(VipsImage* image, const ImageMetadata& metadata, const QSize& size)
+{
+    if (metadata.isEmpty())
+        return;
+    vips_image_set_int(image, VIPS_META_ORIENTATION, 1);
+    const QByteArray exif = UpdatedExif(metadata.exif, size);
+    if (!exif.isEmpty()) {
+        const QByteArray segment = QByteArray("Exif\0\0", 6) + exif;
+        vips_image_set_blob_copy(image, VIPS_META_EXIF_NAME, segment.constData(),
+                                 size_t(segment.size()));
+        const double perMm = ExifPixelsPerMm(exif);
+        if (perMm > 0) {
+            image->Xres = perMm;
+            image->Yres = perMm;
+        }
+    }
+    const QByteArray xmp = UpdatedXmp(metadata.xmp, size);
+    if (!xmp.isEmpty())
+        vips_image_set_blob_copy(image, VIPS_META_XMP_NAME, xmp.constData(), size_t(xmp.size()));
+    if (!metadata.icc.isEmpty())
+        vips_image_set_blob_copy(image, VIPS_META_ICC_NAME, metadata.icc.constData(),
+                                 size_t(metadata.icc.size()));
+}
+
+QByteArray encodeWithVips(const QImage& image, const WriterRow& row, const SaveOptions& options,
+                          const ImageMetadata& metadata)
 {
     if (isPngWriter(row.writer) &&
         (image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono ||
          image.format() == QImage::Format_MonoLSB))
-        return encodePalettePng(image);
+        return encodePalettePng(image, metadata.icc);
     // An opaque picture needs no alpha band: a quarter less for the compressor to read.
     const PackedPixels pixels = packedPixels(image, keepsAlpha(row.writer) && !opaque(image));
     VipsImage* wrapped =
@@ -222,6 +321,13 @@ QByteArray encodeWithVips(const QImage& image, const WriterRow& row)
     if (!wrapped)
         return {};
     wrapped->Type = VIPS_INTERPRETATION_sRGB;
+    if (vipsWritesMetadata(row.writer))
+        attachMetadata(wrapped, metadata, image.size());
+    else if (!metadata.icc.isEmpty() && exiv2WritesMetadata(row.writer))
+        // libvips names the PNG profile as readers want it (exiv2 0.27 leaves its name
+        // empty); exiv2 keeps it when it adds the rest.
+        vips_image_set_blob_copy(wrapped, VIPS_META_ICC_NAME, metadata.icc.constData(),
+                                 size_t(metadata.icc.size()));
     void* buffer = nullptr;
     size_t length = 0;
     int failed = -1;
@@ -237,6 +343,26 @@ QByteArray encodeWithVips(const QImage& image, const WriterRow& row)
         break;
     case Writer::Gif:
         failed = vips_gifsave_buffer(wrapped, &buffer, &length, nullptr);
+        break;
+    case Writer::Webp:
+        failed = vips_webpsave_buffer(wrapped, &buffer, &length, "Q",
+                                      qBound(1, options.webpQuality, 100), "lossless",
+                                      options.webpLossless, nullptr);
+        break;
+    case Writer::Heic:
+    case Writer::Avif:
+        failed = vips_heifsave_buffer(
+            wrapped, &buffer, &length, "Q",
+            qBound(1, row.writer == Writer::Heic ? options.heicQuality : options.avifQuality, 100),
+            "compression",
+            row.writer == Writer::Heic ? VIPS_FOREIGN_HEIF_COMPRESSION_HEVC
+                                       : VIPS_FOREIGN_HEIF_COMPRESSION_AV1,
+            nullptr);
+        break;
+    case Writer::Jxl:
+        failed =
+            vips_jxlsave_buffer(wrapped, &buffer, &length, "Q", qBound(1, options.jxlQuality, 100),
+                                "lossless", options.jxlLossless, nullptr);
         break;
     case Writer::Magick: {
         // ImageMagick stores TGA rows top first yet marks them as bottom-up, so other readers
@@ -282,11 +408,53 @@ bool IsWritableExtension(const QString& extension)
     return rowFor(extension) != nullptr;
 }
 
+bool EncoderInstalled(const QString& extension)
+{
+    const WriterRow* row = rowFor(extension);
+    if (!row)
+        return false;
+    {
+        const QMutexLocker lock(&encoderMutex);
+        if (missingForTests.contains(extension.toLower()))
+            return false;
+    }
+    if (!vipsWritesMetadata(row->writer))
+        return true;
+    if (!vipsbridge::Ready())
+        return false;
+    switch (row->writer) {
+    case Writer::Webp:
+        return vips_type_find("VipsOperation", "webpsave_buffer") != 0;
+    case Writer::Jxl:
+        return vips_type_find("VipsOperation", "jxlsave_buffer") != 0;
+    case Writer::Heic:
+    case Writer::Avif:
+        return vips_type_find("VipsOperation", "heifsave_buffer") != 0 &&
+               heifEncodes(row->writer == Writer::Heic ? VIPS_FOREIGN_HEIF_COMPRESSION_HEVC
+                                                       : VIPS_FOREIGN_HEIF_COMPRESSION_AV1);
+    default:
+        return true;
+    }
+}
+
+void SetMissingEncodersForTests(const QStringList& extensions)
+{
+    const QMutexLocker lock(&encoderMutex);
+    missingForTests.clear();
+    for (const QString& extension : extensions)
+        missingForTests << extension.toLower();
+}
+
 QString RefusedFormatMessage(const QString& path)
 {
     const QString extension = QFileInfo(path).suffix();
-    if (IsWritableExtension(extension))
-        return {};
+    if (const WriterRow* row = rowFor(extension)) {
+        if (EncoderInstalled(extension))
+            return {};
+        return QStringLiteral("Images cannot be saved as %1: no %2 encoder is installed. Nothing "
+                              "was saved; choose PNG or JPEG instead.")
+            .arg(extension.toUpper(), QString::fromLatin1(row->magickFormat));
+    }
     if (extension.isEmpty())
         return QStringLiteral("%1 has no extension to choose an image format by. Nothing was "
                               "saved; add one such as .png or .jpg.")
@@ -323,19 +491,35 @@ QByteArray EncodeImage(const QImage& image, const QString& extension, const Save
         *error = QStringLiteral("The image library could not start.");
         return {};
     }
+    if (!EncoderInstalled(extension)) {
+        *error = RefusedFormatMessage(QStringLiteral("image.") + extension);
+        return {};
+    }
+    const ImageMetadata metadata = options.stripMetadata ? ImageMetadata() : options.metadata;
+    QByteArray bytes;
     if (row->writer == Writer::Jpeg) {
-        QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         if (!WriteJpeg(jpegReady(image), options.jpegQuality, buffer, error))
             return {};
-        return bytes;
+    } else {
+        bytes = encodeWithVips(image, *row, options, metadata);
+        if (bytes.isEmpty()) {
+            *error =
+                QStringLiteral("The image could not be encoded as %1: %2")
+                    .arg(extension.toUpper(), QString::fromUtf8(vips_error_buffer()).trimmed());
+            vips_error_clear();
+            return {};
+        }
     }
-    QByteArray bytes = encodeWithVips(image, *row);
-    if (bytes.isEmpty()) {
-        *error = QStringLiteral("The image could not be encoded as %1: %2")
-                     .arg(extension.toUpper(), QString::fromUtf8(vips_error_buffer()).trimmed());
-        vips_error_clear();
+    // Inside a PIC container the metadata goes into the PNG, so a protected file holds it
+    // only under its seal.
+    QString why;
+    if (exiv2WritesMetadata(row->writer) && !EmbedMetadata(bytes, metadata, image.size(), &why)) {
+        *error = QStringLiteral("The picture's metadata could not be written as %1: %2. Nothing "
+                                "was saved; with \"Strip metadata on save\" on it saves "
+                                "without it.")
+                     .arg(extension.toUpper(), why);
         return {};
     }
     if (row->writer == Writer::Pic)
@@ -355,7 +539,9 @@ bool SaveImageFile(const QImage& image, const QString& path, const SaveOptions& 
         return false;
     }
     const QString extension = QFileInfo(path).suffix();
-    const bool jpeg = rowFor(extension)->writer == Writer::Jpeg;
+    // A JPEG streams into the file as it is encoded, unless metadata goes in once it is.
+    const bool jpeg = rowFor(extension)->writer == Writer::Jpeg &&
+                      (options.stripMetadata || options.metadata.isEmpty());
     QByteArray bytes;
     if (!jpeg) {
         bytes = EncodeImage(image, extension, options, &problem);

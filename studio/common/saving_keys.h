@@ -7,6 +7,15 @@
 namespace pixmoor::keys {
 
 inline constexpr ks::keys::Setting<int> kJpegQuality{{"SettingsSave", "JpegQuality"}, 90};
+// The modern formats' qualities (1 to 100) and lossless choices, read as the JPEG one is.
+inline constexpr ks::keys::Setting<int> kWebpQuality{{"SettingsSave", "WebpQuality"}, 75};
+inline constexpr ks::keys::Setting<bool> kWebpLossless{{"SettingsSave", "WebpLossless"}, false};
+inline constexpr ks::keys::Setting<int> kHeicQuality{{"SettingsSave", "HeicQuality"}, 50};
+inline constexpr ks::keys::Setting<int> kAvifQuality{{"SettingsSave", "AvifQuality"}, 50};
+inline constexpr ks::keys::Setting<int> kJxlQuality{{"SettingsSave", "JxlQuality"}, 75};
+inline constexpr ks::keys::Setting<bool> kJxlLossless{{"SettingsSave", "JxlLossless"}, false};
+// Saves leave out the picture's EXIF, XMP, IPTC and ICC profile.
+inline constexpr ks::keys::Setting<bool> kStripMetadata{{"SettingsSave", "StripMetadata"}, false};
 // The password a protected save proposes.
 inline constexpr ks::keys::Setting<const char*> kPasswordPreset{{"SettingsSave", "PasswordPreset"},
                                                                 "HqK74RUZ"};

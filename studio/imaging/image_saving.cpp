@@ -55,6 +55,23 @@ QString firstSaveFolder()
     return !pictures.isEmpty() && QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
 }
 
+// The encoders' settings as stored; the password and the metadata are the document's.
+ks::platform::SaveOptions StoredSaveOptions()
+{
+    using ks::SettingsRead;
+    const QString app = ks::app::kPixmoor;
+    ks::platform::SaveOptions options;
+    options.jpegQuality = SettingsRead(app, keys::kJpegQuality);
+    options.webpQuality = SettingsRead(app, keys::kWebpQuality);
+    options.webpLossless = SettingsRead(app, keys::kWebpLossless);
+    options.heicQuality = SettingsRead(app, keys::kHeicQuality);
+    options.avifQuality = SettingsRead(app, keys::kAvifQuality);
+    options.jxlQuality = SettingsRead(app, keys::kJxlQuality);
+    options.jxlLossless = SettingsRead(app, keys::kJxlLossless);
+    options.stripMetadata = SettingsRead(app, keys::kStripMetadata);
+    return options;
+}
+
 } // namespace
 
 ImageSaving::ImageSaving(ImageWindowHost& host) : m_host(host)
@@ -96,7 +113,7 @@ QString ImageSaving::saveFile(ks::platform::ImagingControl& image, const QString
     }
     control->setSaveFileName(target);
     control->setSaveType(ks::platform::ImagingControl::SaveByExtension);
-    control->setJpegQuality(ks::SettingsRead(ks::app::kPixmoor, keys::kJpegQuality));
+    control->document().setSaveOptions(StoredSaveOptions());
     control->setSavePassword(password);
     const bool written = control->save();
     control->setSavePassword(QString());

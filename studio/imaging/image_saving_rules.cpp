@@ -28,8 +28,12 @@ QString SaveFilterText()
         "TIFF Image <TIF>|*.tif;*.tiff|",
         "PCX Image <PCX>|*.pcx|",
         "TGA Image <TGA>|*.tga|",
+        "WebP Image <WEBP>|*.webp|",
+        "HEIC Image <HEIC>|*.heic|",
+        "AVIF Image <AVIF>|*.avif|",
+        "JPEG XL Image <JXL>|*.jxl|",
         "All Support Formats|*.jpg;*.jpeg;*.jpe;*.ief;*.dcx;*.dib;*.jif;*.ljp;*.pbm;*.pgm;*.pic;"
-        "*.ppm;*.rle;*.wpg;*.gif;*.bmp;*.png;*.tif;*.pcx;*.tga;|",
+        "*.ppm;*.rle;*.wpg;*.gif;*.bmp;*.png;*.tif;*.pcx;*.tga;*.webp;*.heic;*.avif;*.jxl;|",
         "All Files...|*.*",
     };
     QString text;

@@ -8,7 +8,8 @@
 
 namespace pixmoor {
 
-// The save dialog's file-type list: twenty "label|patterns|" entries joined.
+// The save dialog's file-type list: twenty-four "label|patterns|" entries joined. Formats whose
+// encoder is missing stay listed; saving one is refused with a message naming it.
 QString SaveFilterText();
 // The same list in the form Qt's file dialog takes: "label (pattern pattern)" per entry.
 QStringList QtFilters(const QString& filterText);

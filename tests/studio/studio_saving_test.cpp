@@ -2,6 +2,7 @@
 // the changed mark follow a written file; a refused one leaves them), and a save makes the
 // file viewer read its folder again at once, not at its next poll.
 #include "message_box_closer.h"
+#include "platform/image/saving.h"
 #include "platform/ui/grid.h"
 #include "studio/browsing/frm_file_view.h"
 #include "studio/imaging/frm_image.h"
@@ -69,16 +70,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("written");
-        QTest::newRow("png") << "turned.png" << true;
-        QTest::newRow("bmp") << "turned.bmp" << true;
+        QTest::addColumn<QString>("missing"); // an encoder taken away for the row
+        QTest::newRow("png") << "turned.png" << true << "";
+        QTest::newRow("bmp") << "turned.bmp" << true << "";
+        QTest::newRow("webp") << "turned.webp" << true << "";
         // Nothing writes this format: refused with a message, the window stays changed.
-        QTest::newRow("refused") << "turned.wmf" << false;
-        QTest::newRow("missing folder") << "no/such/folder/turned.png" << false;
+        QTest::newRow("refused") << "turned.wmf" << false << "";
+        QTest::newRow("encoder not installed") << "turned.jxl" << false << "jxl";
+        QTest::newRow("missing folder") << "no/such/folder/turned.png" << false << "";
     }
     void saveImgSavesAsSaveDoes()
     {
         QFETCH(QString, name);
         QFETCH(bool, written);
+        QFETCH(QString, missing);
+        if (written && !ks::platform::EncoderInstalled(QFileInfo(name).suffix()))
+            QSKIP("no encoder for this format here");
         QTemporaryDir folder;
         frmImage* window = openScene(folder.path());
         QVERIFY(window);
@@ -89,15 +96,31 @@ private Q_SLOTS:
         m_boxes.texts.clear();
 
         const QString target = folder.filePath(name);
+        ks::platform::SetMissingEncodersForTests({missing});
         words.ExecuteCommand(QStringLiteral("saveimg:") + target);
         if (written) {
             QTRY_COMPARE_WITH_TIMEOUT(window->caption(), QFileInfo(target).fileName(), 15000);
             QCOMPARE(window->tag(), target);
-            QCOMPARE(QImage(target).convertToFormat(QImage::Format_RGB32),
-                     m_scene.mirrored(false, true));
+            const QImage saved = QImage(target).convertToFormat(QImage::Format_RGB32);
+            const QImage expected = m_scene.mirrored(false, true);
+            if (target.endsWith(QLatin1String(".webp"))) {
+                // Lossy: the middle of each quarter keeps its colour.
+                QCOMPARE(saved.size(), expected.size());
+                for (const QPoint at :
+                     {QPoint(10, 7), QPoint(30, 7), QPoint(10, 22), QPoint(30, 22)})
+                    QVERIFY(qAbs(qRed(saved.pixel(at)) - qRed(expected.pixel(at))) < 40 &&
+                            qAbs(qGreen(saved.pixel(at)) - qGreen(expected.pixel(at))) < 40);
+            } else {
+                QCOMPARE(saved, expected);
+            }
             QVERIFY(m_boxes.texts.isEmpty());
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(!m_boxes.texts.isEmpty(), 15000);
+            ks::platform::SetMissingEncodersForTests({});
+            if (!missing.isEmpty())
+                QVERIFY2(
+                    m_boxes.texts.join(QLatin1Char(' ')).contains(QLatin1String("JPEG XL encoder")),
+                    qPrintable(m_boxes.texts.join(QLatin1Char(' '))));
             QCOMPARE(window->caption(), QStringLiteral("S_scene.png"));
             QCOMPARE(window->tag(), tagBefore);
             QVERIFY(!QFile::exists(target));

@@ -218,6 +218,9 @@ void DisplayColourTest::shownColoursFollowTheFilesProfile()
     QVERIFY(!expected.isNull());
     const int difference = largestDifference(shown, expected);
     QVERIFY2(difference >= 0 && difference <= 3, qPrintable(QString::number(difference)));
+    // The profile kept for saving is the one the decoded pixels are in (sRGB for CMYK).
+    if (!decoded.metadata.icc.isEmpty())
+        QCOMPARE(QColorSpace::fromIccProfile(decoded.metadata.icc), decoded.image.colorSpace());
     // The conversion did something where there is something to do, and nothing to an sRGB
     // picture on an sRGB display.
     const int fromStored = largestDifference(shown, patches());

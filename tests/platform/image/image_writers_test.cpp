@@ -141,7 +141,7 @@ void ImageWritersTest::formatsNothingWritesAreRefused_data()
     QTest::newRow("ljp") << QStringLiteral("refused.LJP") << QStringLiteral("LJP") << unfaithful;
     QTest::newRow("unknown") << QStringLiteral("refused.xyz") << QStringLiteral("XYZ") << notOurs;
     QTest::newRow("read, not written")
-        << QStringLiteral("refused.webp") << QStringLiteral("WEBP") << notOurs;
+        << QStringLiteral("refused.ico") << QStringLiteral("ICO") << notOurs;
     QTest::newRow("no extension") << QStringLiteral("refused") << QStringLiteral("refused")
                                   << QStringLiteral("no extension");
 }

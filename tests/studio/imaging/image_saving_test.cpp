@@ -2,7 +2,9 @@
 // the file types, the extension rules, protected saves, failed saves keeping the window's
 // mark and the close prompt's Save; and the page placement arithmetic.
 
+#include "metadata_fixtures.h"
 #include "platform/image/codec.h"
+#include "platform/image/saving.h"
 #include "saving_fixture.h"
 #include "studio/common/saving_keys.h"
 #include "studio/imaging/image_saving_rules.h"
@@ -10,6 +12,7 @@
 #include "suite/settings_keys.h"
 
 #include <QApplication>
+#include <QColorSpace>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -34,9 +37,11 @@ private Q_SLOTS:
     void saveAsOffersTheFileTypesAndTheCurrentName();
     void cancelledDialogWritesNothing();
     void savingAChangedImageRenamesTheWindow();
+    void refusedFormatKeepsTheMarkAndWritesNothing_data();
     void refusedFormatKeepsTheMarkAndWritesNothing();
     void failedWriteToldWithItsReasonKeepsTheMark();
     void jpegQualityComesFromTheSettings();
+    void modernFormatsAndMetadataFollowTheSettings();
     void protectedSaveWritesOnlyTheIefName_data();
     void protectedSaveWritesOnlyTheIefName();
     void emptyOrCancelledPasswordWritesNothing();
@@ -53,12 +58,18 @@ void ImageSavingTest::fileTypesInTheirOrder()
 {
     const QString text = SaveFilterText();
     QVERIFY(text.startsWith(QLatin1String("JPEG Image <JPG>|*.jpg;*.jpe;*jpeg|BMP Image <BMP>|")));
-    QVERIFY(text.endsWith(QLatin1String("*.pcx;*.tga;|All Files...|*.*")));
+    QVERIFY(
+        text.endsWith(QLatin1String("*.pcx;*.tga;*.webp;*.heic;*.avif;*.jxl;|All Files...|*.*")));
     const QStringList filters = QtFilters(text);
-    QCOMPARE(filters.size(), 20);
+    QCOMPARE(filters.size(), 24);
     QCOMPARE(filters.first(), QStringLiteral("JPEG Image <JPG> (*.jpg *.jpe *jpeg)"));
     QCOMPARE(filters.at(13), QStringLiteral("IEF Image <IEF> (*.ief)"));
     QCOMPARE(filters.at(15), QStringLiteral("TIFF Image <TIF> (*.tif *.tiff)"));
+    QCOMPARE(filters.at(17), QStringLiteral("TGA Image <TGA> (*.tga)"));
+    QCOMPARE(filters.mid(18, 4), (QStringList{QStringLiteral("WebP Image <WEBP> (*.webp)"),
+                                              QStringLiteral("HEIC Image <HEIC> (*.heic)"),
+                                              QStringLiteral("AVIF Image <AVIF> (*.avif)"),
+                                              QStringLiteral("JPEG XL Image <JXL> (*.jxl)")}));
     QCOMPARE(filters.last(), QStringLiteral("All Files... (*.*)"));
 }
 
@@ -146,17 +157,35 @@ void ImageSavingTest::savingAChangedImageRenamesTheWindow()
     QCOMPARE(ks::platform::DecodeImageFile(target).image.size(), QSize(20, 20));
 }
 
+void ImageSavingTest::refusedFormatKeepsTheMarkAndWritesNothing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("missing"); // an encoder taken away for the test
+    QTest::addColumn<QString>("named");
+    QTest::newRow("nothing writes it") << "marked.wpg"
+                                       << ""
+                                       << "WPG";
+    QTest::newRow("encoder not installed") << "marked.webp"
+                                           << "webp"
+                                           << "WebP encoder";
+}
+
 void ImageSavingTest::refusedFormatKeepsTheMarkAndWritesNothing()
 {
+    QFETCH(QString, name);
+    QFETCH(QString, missing);
+    QFETCH(QString, named);
     const QString path = m_w.makeImage(QStringLiteral("marked.png"));
     frmImage* window = m_w.open(path);
     window->setCaption(QStringLiteral("S_marked.png"));
-    m_w.chosen = m_w.dir.filePath(QStringLiteral("marked.wpg"));
-    QVERIFY(!window->SaveFile(QString()));
+    m_w.chosen = m_w.dir.filePath(name);
+    ks::platform::SetMissingEncodersForTests({missing});
+    const bool saved = window->SaveFile(QString());
+    ks::platform::SetMissingEncodersForTests({});
+    QVERIFY(!saved);
     QVERIFY(!QFile::exists(m_w.chosen));
     QCOMPARE(m_w.host->messages.size(), 1);
-    QVERIFY2(m_w.host->messages.first().contains(QLatin1String("WPG")),
-             qPrintable(m_w.host->messages.first()));
+    QVERIFY2(m_w.host->messages.first().contains(named), qPrintable(m_w.host->messages.first()));
     QCOMPARE(window->caption(), QStringLiteral("S_marked.png"));
     QCOMPARE(window->tag(), path);
     QCOMPARE(m_w.host->viewerRereads, 0);
@@ -196,6 +225,67 @@ void ImageSavingTest::jpegQualityComesFromTheSettings()
     QVERIFY(window->SaveFile(low));
     ks::SettingsWrite(ks::app::kPixmoor, keys::kJpegQuality, 90);
     QVERIFY(QFileInfo(low).size() * 2 < QFileInfo(standard).size());
+}
+
+void ImageSavingTest::modernFormatsAndMetadataFollowTheSettings()
+{
+    const QString camera = m_w.dir.filePath(QStringLiteral("camera.jpg"));
+    QVERIFY(fixtures::WriteCameraJpeg(camera));
+    frmImage* window = m_w.open(camera);
+    const QImage shown = window->ImagX()->picture();
+    const QString app = ks::app::kPixmoor;
+
+    // The WebP lossless choice and quality are the stored ones. Each save leaves the window
+    // showing the file written, metadata and all.
+    const bool webp = ks::platform::EncoderInstalled(QStringLiteral("webp"));
+    if (webp) {
+        ks::SettingsWrite(app, keys::kWebpLossless, true);
+        const QString lossless = m_w.dir.filePath(QStringLiteral("lossless.webp"));
+        const bool losslessSaved = window->SaveFile(lossless);
+        ks::SettingsWrite(app, keys::kWebpLossless, false);
+        QVERIFY(losslessSaved);
+        const ks::platform::DecodedImage decoded = ks::platform::DecodeImageFile(lossless);
+        QVERIFY2(decoded.ok(), qPrintable(decoded.error));
+        // The values, whatever colour space each decoder tags them with.
+        QImage written = decoded.image.convertToFormat(QImage::Format_RGB32);
+        QImage held = shown.convertToFormat(QImage::Format_RGB32);
+        written.setColorSpace(QColorSpace());
+        held.setColorSpace(QColorSpace());
+        QCOMPARE(written, held);
+        const fixtures::SavedFields fields = fixtures::ReadSavedFields(lossless);
+        QCOMPARE(fields.make, QStringLiteral("TestCam"));
+        QCOMPARE(fields.orientation, 1L);
+
+        QImage noisy(160, 160, QImage::Format_RGB32);
+        for (int y = 0; y < noisy.height(); ++y)
+            for (int x = 0; x < noisy.width(); ++x)
+                noisy.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (x ^ y) % 256));
+        const QString path = m_w.dir.filePath(QStringLiteral("noisy.png"));
+        QVERIFY(noisy.save(path));
+        frmImage* other = m_w.open(path);
+        const QString standard = m_w.dir.filePath(QStringLiteral("standard.webp"));
+        const QString low = m_w.dir.filePath(QStringLiteral("low.webp"));
+        QVERIFY(other->SaveFile(standard));
+        ks::SettingsWrite(app, keys::kWebpQuality, 5);
+        const bool lowSaved = other->SaveFile(low);
+        ks::SettingsWrite(app, keys::kWebpQuality, 75);
+        QVERIFY(lowSaved);
+        QVERIFY(QFileInfo(low).size() * 2 < QFileInfo(standard).size());
+    }
+
+    // By default the metadata goes along; with the strip setting on it does not.
+    const QString kept = m_w.dir.filePath(QStringLiteral("kept.jpg"));
+    QVERIFY(window->SaveFile(kept));
+    QCOMPARE(fixtures::ReadSavedFields(kept).make, QStringLiteral("TestCam"));
+    ks::SettingsWrite(app, keys::kStripMetadata, true);
+    const QString stripped = m_w.dir.filePath(QStringLiteral("stripped.jpg"));
+    const bool strippedSaved = window->SaveFile(stripped);
+    ks::SettingsWrite(app, keys::kStripMetadata, false);
+    QVERIFY(strippedSaved);
+    const fixtures::SavedFields none = fixtures::ReadSavedFields(stripped);
+    QVERIFY(none.opened && none.make.isEmpty() && none.icc.isEmpty());
+    if (!webp)
+        QSKIP("no WebP encoder here; its refusal is tested above");
 }
 
 void ImageSavingTest::protectedSaveWritesOnlyTheIefName_data()
