@@ -1,6 +1,7 @@
 #include "frm_image.h"
 
 #include "frm_full.h"
+#include "image_open.h"
 #include "image_saving.h"
 #include "image_window_context.h"
 #include "image_window_host.h"
@@ -13,10 +14,12 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <cmath>
@@ -57,6 +60,7 @@ frmImage::frmImage(ImageWindowContext& windows, int windowNumber)
 {
     setObjectName(QStringLiteral("frmImage"));
     setAttribute(Qt::WA_DeleteOnClose);
+    setAcceptDrops(true);
     setWindowTitle(InitialImageCaption());
     setMinimumSize(minimumPixels());
 
@@ -142,6 +146,8 @@ void frmImage::buildMenus()
     ImageWindowHost& host = m_windows.host();
 
     QMenu* file = m_menuBar->addMenu(QStringLiteral("&File"));
+    add(file, QStringLiteral("&Open..."), QKeySequence(Qt::CTRL | Qt::Key_O),
+        [this] { openFiles(); });
     add(file, QStringLiteral("&Save Image"), QKeySequence(Qt::CTRL | Qt::Key_S),
         [this] { SaveFile(m_imagX->fileName()); });
     add(file, QStringLiteral("Save &Image As..."), {}, [this] { SaveFile(QString()); });
@@ -519,6 +525,34 @@ void frmImage::unload()
     host.endQuickView();
 }
 
+void frmImage::openFiles()
+{
+    // The dialog belongs to the main window, as Save As does: this window may close while
+    // it is up, and nothing of it is touched after.
+    ImageWindowHost& host = m_windows.host();
+    const QStringList files = AskImagesToOpen(host.mainWindow());
+    if (!files.isEmpty())
+        host.openImageFiles(files);
+}
+
+void frmImage::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!DroppedImageFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void frmImage::dropEvent(QDropEvent* event)
+{
+    const QStringList files = DroppedImageFiles(event->mimeData());
+    if (files.isEmpty())
+        return;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    // Opened once the drop is over, so the other program is not kept waiting by the decode.
+    ImageWindowHost* host = &m_windows.host();
+    QTimer::singleShot(0, this, [host, files] { host->openImageFiles(files); });
+}
+
 void frmImage::cloneWindow()
 {
     ImageWindowHost& host = m_windows.host();
@@ -587,6 +621,11 @@ void frmImage::loadStudio()
 void frmImage::keyPressEvent(QKeyEvent* event)
 {
     event->accept();
+    if (m_slideShowFull && event->key() == Qt::Key_Escape) {
+        m_windows.host().stopSlideShow();
+        ExitFull();
+        return;
+    }
     // At most one key command per tick of the throttle timer.
     if (m_keyThrottle.isActive())
         return;
@@ -648,6 +687,13 @@ bool frmImage::eventFilter(QObject* watched, QEvent* event)
         ExitFull();
         return true;
     }
+    if (m_slideShowFull && watched == m_windows.fullScreen() && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        // Esc on the black surface around the picture ends the show too, not the studio.
+        m_windows.host().stopSlideShow();
+        ExitFull();
+        return true;
+    }
     if (watched == m_client && event->type() == QEvent::MouseButtonDblClick) {
         // Outside the image a double click only leaves the full-screen view.
         if (fullScreenShown())
@@ -680,8 +726,19 @@ void frmImage::EnterFull()
     setFocus();
 }
 
+void frmImage::EnterSlideShowFull()
+{
+    if (fullScreenShown()) {
+        m_slideShowFull = true;
+        return;
+    }
+    EnterFull();
+    m_slideShowFull = fullScreenShown();
+}
+
 void frmImage::ExitFull()
 {
+    m_slideShowFull = false;
     if (!fullScreenShown())
         return;
     QWidget* owner = quickView() ? nullptr : m_windows.host().mainWindow();

@@ -1,14 +1,22 @@
 #include "image_open.h"
 
 #include "frm_image.h"
+#include "image_saving_rules.h"
 #include "image_window_host.h"
 #include "image_window_rules.h"
 #include "image_window_set.h"
 #include "platform/image/prefetch.h"
 #include "platform/ui/imaging.h"
+#include "studio/common/saving_keys.h"
+#include "suite/app_identity.h"
 #include "suite/file_helpers.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QStandardPaths>
 
 namespace pixmoor {
 
@@ -111,6 +119,111 @@ void OpenImage(ImageWindowSet& windows, const QString& path, bool& newWindow, in
         target->raise();
         target->activateWindow();
     }
+}
+
+void OpenImageFiles(ImageWindowSet& windows, const QStringList& paths)
+{
+    bool first = true;
+    for (const QString& path : paths) {
+        const frmImage* target = windows.at(windows.FindDefaultWindow());
+        // Only a picture the user would be asked about is kept from being replaced; an empty
+        // untitled window has nothing to lose.
+        const bool keep = target && target->hasUnsavedChanges() && target->ImagX()->hasImage();
+        bool newWindow = !first || keep;
+        first = false;
+        OpenImage(windows, path, newWindow, 0, 0);
+    }
+}
+
+namespace {
+
+constexpr auto kAllSupported = QLatin1String("All Support Formats");
+constexpr auto kAllFiles = QLatin1String("All Files");
+
+// The image patterns of the save dialog's types, every entry but "All Files".
+const QStringList& imagePatterns()
+{
+    static const QStringList patterns = [] {
+        QStringList found;
+        const QStringList parts = SaveFilterText().split(QLatin1Char('|'));
+        for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+            if (parts.at(i).startsWith(kAllFiles))
+                continue;
+            for (const QString& pattern :
+                 parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+                if (!found.contains(pattern, Qt::CaseInsensitive))
+                    found << pattern;
+            }
+        }
+        return found;
+    }();
+    return patterns;
+}
+
+// Where the open dialog starts the first time: the pictures folder, as for saving.
+QString firstOpenFolder()
+{
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return !pictures.isEmpty() && QFileInfo(pictures).isDir() ? pictures : QDir::homePath();
+}
+
+} // namespace
+
+QStringList ImageOpenFilters()
+{
+    QStringList filters = QtFilters(SaveFilterText());
+    for (qsizetype i = 0; i < filters.size(); ++i) {
+        if (filters.at(i).startsWith(kAllSupported)) {
+            filters.move(i, 0);
+            break;
+        }
+    }
+    return filters;
+}
+
+bool IsImageFileName(const QString& name)
+{
+    return QDir::match(imagePatterns(), ks::FileNamePart(name));
+}
+
+QStringList DroppedImageFiles(const QList<QUrl>& urls)
+{
+    QStringList files;
+    for (const QUrl& url : urls) {
+        if (!url.isLocalFile())
+            continue;
+        const QString path = url.toLocalFile();
+        if (IsImageFileName(path) && QFileInfo(path).isFile())
+            files << path;
+    }
+    return files;
+}
+
+QStringList DroppedImageFiles(const QMimeData* data)
+{
+    if (!data || !data->hasUrls())
+        return {};
+    return DroppedImageFiles(data->urls());
+}
+
+QStringList AskImagesToOpen(QWidget* owner)
+{
+    const QString stored = ks::SettingsRead(ks::app::kPixmoor, keys::kOpenFolder);
+    // Qt's own dialog, as for saving, so the file types show in their order.
+    QFileDialog dialog(owner, QStringLiteral("Open Image"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilters(ImageOpenFilters());
+    dialog.selectNameFilter(ImageOpenFilters().value(0));
+    dialog.setDirectory(ks::FolderExists(stored) ? stored : firstOpenFolder());
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    const QStringList chosen = dialog.selectedFiles();
+    if (!chosen.isEmpty())
+        ks::SettingsWrite(ks::app::kPixmoor, keys::kOpenFolder,
+                          QFileInfo(chosen.constFirst()).absolutePath());
+    return chosen;
 }
 
 namespace {
