@@ -1,8 +1,8 @@
 #pragma once
 // Answers the next file dialog as a user does: waits for Qt's own dialog to come up, notes the
 // folder it opened in and its file types, types the text into its name field (for a full
-// path, goes to its folder and types its name) and presses Enter; empty text presses Escape. Started before the action that opens the dialog,
-// which runs its own event loop.
+// path, goes to its folder and types its name) and presses Enter; empty text presses Escape.
+// Started before the action that opens the dialog, which runs its own event loop.
 
 #include <QApplication>
 #include <QFileDialog>
@@ -59,7 +59,6 @@ inline std::shared_ptr<FileDialogSeen> AnswerFileDialog(const QString& typed)
         name->clear();
         QTest::keyClicks(name, text);
         QTest::keyClick(name, Qt::Key_Return);
-
     });
     timer->start();
     return seen;
