@@ -622,8 +622,7 @@ void frmImage::keyPressEvent(QKeyEvent* event)
 {
     event->accept();
     if (m_slideShowFull && event->key() == Qt::Key_Escape) {
-        m_windows.host().stopSlideShow();
-        ExitFull();
+        ExitFull(); // which ends the show
         return;
     }
     // At most one key command per tick of the throttle timer.
@@ -690,7 +689,6 @@ bool frmImage::eventFilter(QObject* watched, QEvent* event)
     if (m_slideShowFull && watched == m_windows.fullScreen() && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         // Esc on the black surface around the picture ends the show too, not the studio.
-        m_windows.host().stopSlideShow();
         ExitFull();
         return true;
     }
@@ -738,7 +736,10 @@ void frmImage::EnterSlideShowFull()
 
 void frmImage::ExitFull()
 {
-    m_slideShowFull = false;
+    // However the view is left (Esc, a double click, the window closing), the show it was
+    // made for ends with it rather than bringing it back at the next slide.
+    if (std::exchange(m_slideShowFull, false))
+        m_windows.host().stopSlideShow();
     if (!fullScreenShown())
         return;
     QWidget* owner = quickView() ? nullptr : m_windows.host().mainWindow();

@@ -34,7 +34,8 @@ public:
     void RefreshFull() override;
     void ExitFull();
     void EnterFull();
-    // Full screen for the slide show: Esc ends the show and leaves full screen.
+    // Full screen for the slide show: Esc ends the show and leaves full screen; leaving it
+    // otherwise ends the show too.
     void EnterSlideShowFull();
     bool slideShowFull() const { return m_slideShowFull; }
     bool SaveFile(const QString& name);

@@ -926,6 +926,13 @@ void ImageWindowTest::escEndsAFullScreenSlideShowOnly()
         QCOMPARE(m_host->keys, QList<int>{Qt::Key_Escape});
         QTRY_VERIFY(!full); // gone before the next round makes another
     }
+    // Left by a double click, the show ends as well, instead of coming back full screen.
+    window->EnterSlideShowFull();
+    const QPointer<frmFull> last = m_windows->fullScreen();
+    QTest::mouseDClick(window->ImagX()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(!window->fullScreenShown());
+    QCOMPARE(m_host->slideShowStops, 3);
+    QTRY_VERIFY(!last);
 }
 
 QTEST_MAIN(ImageWindowTest)
