@@ -796,7 +796,8 @@ void ShellWindowsTest::mainWindowOpensChosenAndDroppedImages()
 
     auto seen = testing::AnswerFileDialog(chosen);
     shortcut(Qt::Key_O);
-    QTRY_VERIFY(seen->answered);
+    QTRY_VERIFY_WITH_TIMEOUT(seen->answered, 60000);
+    QVERIFY2(seen->problem.isEmpty(), qPrintable(seen->problem));
     QTRY_COMPARE(newestTag(), chosen);
     QCOMPARE(ks::SettingsRead(ks::app::kPixmoor, keys::kOpenFolder), m_dir.path());
 

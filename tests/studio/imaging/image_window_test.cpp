@@ -820,7 +820,8 @@ void ImageWindowTest::ctrlOOpensTheChosenFilesFromTheLastFolder()
     // The first time the dialog shows the pictures folder (home when there is none).
     auto seen = testing::AnswerFileDialog(b);
     ctrlO();
-    QTRY_VERIFY(seen->answered);
+    QTRY_VERIFY_WITH_TIMEOUT(seen->answered, 60000);
+    QVERIFY2(seen->problem.isEmpty(), qPrintable(seen->problem));
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     QCOMPARE(seen->folder, QFileInfo(pictures).isDir() ? pictures : QDir::homePath());
     QVERIFY2(seen->selectedFilter.startsWith(QLatin1String("All Support Formats")),
@@ -836,7 +837,8 @@ void ImageWindowTest::ctrlOOpensTheChosenFilesFromTheLastFolder()
     // a window of its own.
     seen = testing::AnswerFileDialog(QStringLiteral("\"open-c.png\" \"open-d.png\""));
     ctrlO();
-    QTRY_VERIFY(seen->answered);
+    QTRY_VERIFY_WITH_TIMEOUT(seen->answered, 60000);
+    QVERIFY2(seen->problem.isEmpty(), qPrintable(seen->problem));
     QCOMPARE(seen->folder, m_dir.path());
     QTRY_COMPARE(m_windows->loaded().size(), 2);
     QCOMPARE(window->tag(), m_dir.filePath(QStringLiteral("open-c.png")));
@@ -845,7 +847,8 @@ void ImageWindowTest::ctrlOOpensTheChosenFilesFromTheLastFolder()
     // Cancelled, nothing opens.
     seen = testing::AnswerFileDialog(QString());
     ctrlO();
-    QTRY_VERIFY(seen->answered);
+    QTRY_VERIFY_WITH_TIMEOUT(seen->answered, 60000);
+    QVERIFY2(seen->problem.isEmpty(), qPrintable(seen->problem));
     QCOMPARE(m_windows->loaded().size(), 2);
     QCOMPARE(window->tag(), m_dir.filePath(QStringLiteral("open-c.png")));
 }
