@@ -1,5 +1,6 @@
 #include "grid.h"
 
+#include "file_drag.h"
 #include "platform/files/natural_order.h"
 
 #include <QAbstractTableModel>
@@ -7,9 +8,11 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QMouseEvent>
 #include <algorithm>
 #include <limits>
 #include <numeric>
+#include <utility>
 
 namespace ks::platform {
 
@@ -493,10 +496,49 @@ QColor Grid::backColour() const
     return m_back.isValid() ? m_back : palette().color(QPalette::Base);
 }
 
+void Grid::setRowFiles(std::function<QStringList(int row)> rowFiles)
+{
+    m_rowFiles = std::move(rowFiles);
+}
+
 void Grid::mousePressEvent(QMouseEvent* event)
 {
-    Q_EMIT mouseButton(event->button(), event->modifiers(), event->position().toPoint());
+    const QPoint at = event->position().toPoint();
+    m_pressedRow = 0;
+    if (m_rowFiles && event->button() == Qt::LeftButton) {
+        const QModelIndex pressed = indexAt(at);
+        m_pressedRow = pressed.isValid() ? pressed.row() + 1 : 0;
+        m_pressedAt = at;
+    }
+    Q_EMIT mouseButton(event->button(), event->modifiers(), at);
     QTableView::mousePressEvent(event);
+}
+
+void Grid::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_pressedRow > 0 && event->buttons().testFlag(Qt::LeftButton)) {
+        // The pressed row stays chosen while the pointer may be starting a drag, rather than
+        // the choice following it onto the next row.
+        if (!PastDragDistance(m_pressedAt, event->position().toPoint()))
+            return;
+        const int row = std::exchange(m_pressedRow, 0);
+        const QStringList files = m_rowFiles(row);
+        if (!files.isEmpty()) {
+            // The drag takes the button's release: the view forgets its press now.
+            setState(NoState);
+            stopAutoScroll();
+            Q_EMIT rowDragStarted(row);
+            DragFilesOut(this, files);
+            return;
+        }
+    }
+    QTableView::mouseMoveEvent(event);
+}
+
+void Grid::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_pressedRow = 0;
+    QTableView::mouseReleaseEvent(event);
 }
 
 void Grid::keyPressEvent(QKeyEvent* event)

@@ -11,6 +11,7 @@
 #include <QRect>
 #include <QString>
 #include <QTableView>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -108,6 +109,9 @@ public:
     void endEdit(); // raises editEnded
     void setBackColour(const QColor& colour);
     QColor backColour() const;
+    // Rows dragged out to other programs as the files rowFiles gives for a row (rows from
+    // 1). Unset, the default, rows stay where they are.
+    void setRowFiles(std::function<QStringList(int row)> rowFiles);
 
 Q_SIGNALS:
     void headerClicked(int column);
@@ -118,10 +122,14 @@ Q_SIGNALS:
     void columnOrderChanged();
     void keyDown(int key, Qt::KeyboardModifiers modifiers);
     void mouseButton(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, const QPoint& at);
+    // A drag of the row's files begins.
+    void rowDragStarted(int row);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void emitSelection();
@@ -129,6 +137,9 @@ private:
     GridModel* m_model;
     QColor m_back;
     bool m_quietSelection = false;
+    std::function<QStringList(int)> m_rowFiles;
+    int m_pressedRow = 0; // the row the left button went down on, while a drag may begin
+    QPoint m_pressedAt;
 };
 
 } // namespace ks::platform

@@ -26,6 +26,9 @@ public:
     virtual void prefetchImages(const QString& /*folder*/, const QStringList& /*paths*/) {}
     // True when the image window would show path at once, from a decode made ahead.
     virtual bool decodedAhead(const QString& /*path*/) { return false; }
+    // The full-screen slide show: the image window the slides open in goes full screen (once
+    // it is, nothing changes); Esc there ends the show.
+    virtual void slideShowFullScreen() {}
     // "&Capture Window": a new image window holding a picture of the viewport.
     virtual void captureIntoImageWindow(QWidget* /*viewport*/) {}
 

@@ -12,6 +12,9 @@ inline constexpr ks::keys::Setting<const char*> kAudioFolder{{"SettingsPath", "p
                                                              ""};
 // The file viewer's file-information columns.
 inline constexpr ks::keys::Setting<bool> kFileInfo{{"Settings", "pBrowserchkFileInfo"}, true};
+// The slide show: seconds between pictures, and whether it shuffles.
+inline constexpr ks::keys::Setting<int> kSlideSeconds{{"SettingsSlideShow", "Interval"}, 1};
+inline constexpr ks::keys::Setting<bool> kSlideShuffle{{"SettingsSlideShow", "Shuffle"}, false};
 // One key per filter pattern ("*.jpg" ...), "True" or "False".
 inline constexpr const char* kFilterSection = "SettingsFilter";
 // Column positions of the file viewer's image list ("cFilesAlign" ...).

@@ -89,10 +89,14 @@ void frmFileView::buildMenus()
 {
     auto* menus = new QMenuBar(this);
     QMenu* slideShow = menus->addMenu(QStringLiteral("&Slide Show"));
+    m_slideShowMenu = slideShow;
     m_playForItem = slideShow->addAction(QStringLiteral("&Play Forward"));
     m_playForItem->setCheckable(true);
-    connect(m_playForItem, &QAction::triggered, this,
-            [this](bool on) { on ? StartPlayFor() : StopPlayFor(); });
+    connect(m_playForItem, &QAction::triggered, this, [this](bool on) {
+        m_fullScreenShow = false;
+        on ? StartPlayFor() : StopPlayFor();
+    });
+    buildSlideShowItems(slideShow);
     QMenu* view = menus->addMenu(QStringLiteral("&View"));
     m_findItem = view->addAction(QStringLiteral("Find Files"));
     m_findItem->setCheckable(true);
@@ -158,6 +162,11 @@ void frmFileView::buildList()
         if (QGuiApplication::keyboardModifiers().testFlag(Qt::ShiftModifier))
             state().OpenInNewWindow = true;
         openSoon();
+    });
+    // A row dragged out gives other programs its file.
+    m_list->setRowFiles([this](int row) {
+        const QString path = FileNameForRow(row);
+        return ks::FileExists(path) ? QStringList{path} : QStringList();
     });
     connect(m_list, &Grid::editRequested, this, [this](int row, int column, QChar typed) {
         if (column == Files)
@@ -464,6 +473,8 @@ void frmFileView::openSelected()
         return;
     const QPointer<frmFileView> self(this);
     m_host->openImage(path, state().OpenInNewWindow, row, m_list->rowCount());
+    if (self && m_fullScreenShow && m_show.running())
+        m_host->slideShowFullScreen();
     // The next rows first: the arrow keys and the slide show mostly go forward.
     if (self) {
         QStringList around;

@@ -65,6 +65,14 @@ public:
     bool PlayForRunning() const { return m_show.running(); }
     void PauseTime(); // a menu of the window opened: the next slide waits longer
     SlideShowTimer& slideShow() { return m_show; }
+    // The show in the image window, full screen; Esc there ends it.
+    void StartFullScreenShow();
+    bool fullScreenShow() const { return m_fullScreenShow; }
+    // As the "&Interval" and "&Shuffle" items: used at once and stored.
+    void setSlideSeconds(int seconds);
+    void setShuffle(bool on);
+    QMenu* slideShowMenu() const { return m_slideShowMenu; }
+    QMenu* intervalMenu() const { return m_intervalMenu; }
     // The audio list's rows and its selected row (from 1; -1 for none), sent to the player.
     int audioRowCount() const;
     int audioSelectedRow() const;
@@ -86,6 +94,7 @@ protected:
 
 private:
     void buildMenus();
+    void buildSlideShowItems(QMenu* slideShow);
     void buildList();
     void LoadFilterMenu();
     void applyColumnVisibility();
@@ -133,6 +142,10 @@ private:
     SlideShowTimer m_show;
     QTimer m_playFor;
     QAction* m_playForItem = nullptr;
+    QMenu* m_slideShowMenu = nullptr;
+    QMenu* m_intervalMenu = nullptr;
+    QAction* m_shuffleItem = nullptr;
+    bool m_fullScreenShow = false;
     ks::platform::Grid* m_music = nullptr;
     QAction* m_audioItem = nullptr;
     QString m_audioFolder;

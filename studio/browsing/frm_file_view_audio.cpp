@@ -7,8 +7,10 @@
 #include "suite/settings_store.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
 #include <QStyle>
 
 namespace pixmoor {
@@ -54,6 +56,60 @@ void frmFileView::buildAudioList()
 
     m_playFor.setInterval(m_show.interval());
     connect(&m_playFor, &QTimer::timeout, this, &frmFileView::playForTick);
+}
+
+void frmFileView::buildSlideShowItems(QMenu* slideShow)
+{
+    const int seconds =
+        SlideSecondsFromSetting(ks::SettingsRead(ks::app::kPixmoor, keys::kSlideSeconds));
+    m_show.setSpeed(seconds * 1000);
+    m_show.setShuffle(ks::SettingsRead(ks::app::kPixmoor, keys::kSlideShuffle));
+
+    QAction* full = slideShow->addAction(QStringLiteral("Play &Full Screen"));
+    full->setObjectName(QStringLiteral("mnuFullScreenShow"));
+    connect(full, &QAction::triggered, this, &frmFileView::StartFullScreenShow);
+    m_shuffleItem = slideShow->addAction(QStringLiteral("S&huffle"));
+    m_shuffleItem->setCheckable(true);
+    m_shuffleItem->setChecked(m_show.shuffle());
+    connect(m_shuffleItem, &QAction::triggered, this, &frmFileView::setShuffle);
+    m_intervalMenu = slideShow->addMenu(QStringLiteral("&Interval"));
+    auto* choices = new QActionGroup(m_intervalMenu);
+    for (const int choice : SlideIntervalChoices()) {
+        QAction* item = m_intervalMenu->addAction(SlideIntervalCaption(choice));
+        item->setCheckable(true);
+        item->setChecked(choice == seconds);
+        item->setData(choice);
+        choices->addAction(item);
+        connect(item, &QAction::triggered, this, [this, choice] { setSlideSeconds(choice); });
+    }
+}
+
+void frmFileView::setSlideSeconds(int seconds)
+{
+    seconds = SlideSecondsFromSetting(seconds);
+    // The next wait is at the new speed; one already begun (a menu holds it) runs out first.
+    m_show.setSpeed(seconds * 1000);
+    for (QAction* item : m_intervalMenu->actions())
+        item->setChecked(item->data().toInt() == seconds);
+    ks::SettingsWrite(ks::app::kPixmoor, keys::kSlideSeconds, seconds);
+}
+
+void frmFileView::setShuffle(bool on)
+{
+    m_show.setShuffle(on);
+    m_shuffleItem->setChecked(on);
+    ks::SettingsWrite(ks::app::kPixmoor, keys::kSlideShuffle, ks::FromTruthValue(on));
+}
+
+void frmFileView::StartFullScreenShow()
+{
+    StartPlayFor();
+    m_fullScreenShow = true;
+    // The picture shown goes full screen at once; with none chosen, the first slide comes now.
+    if (m_list->selectedRow() > 0)
+        openSelected();
+    else
+        playForTick();
 }
 
 void frmFileView::setAudioListShown(bool shown)
@@ -145,6 +201,7 @@ void frmFileView::PreviouseAudio()
 
 void frmFileView::syncPlayFor()
 {
+    m_playForItem->setChecked(m_show.running());
     m_playFor.setInterval(m_show.interval());
     if (!m_show.running())
         m_playFor.stop();
@@ -161,6 +218,7 @@ void frmFileView::StartPlayFor()
 
 void frmFileView::StopPlayFor()
 {
+    m_fullScreenShow = false;
     m_show.stop();
     syncPlayFor();
 }

@@ -4,7 +4,29 @@
 
 #include "studio/studio_export.h"
 
+#include <QList>
+#include <QRandomGenerator>
+#include <QString>
+#include <vector>
+
 namespace pixmoor {
+
+// The shuffled order of a slide show: every row once per round, in an order drawn anew for
+// each round. A round never begins with the row the last one ended on, so no picture shows
+// twice running; a list that changed its length begins a new round.
+class PIXMOOR_EXPORT SlideShuffle {
+public:
+    explicit SlideShuffle(quint32 seed = QRandomGenerator::global()->generate());
+    // The next row, from 1; 0 for an empty list.
+    int next(int rowCount);
+    void restart(); // the next call begins a new round
+
+private:
+    QRandomGenerator m_random;
+    std::vector<int> m_round;
+    size_t m_next = 0;
+    int m_last = 0;
+};
 
 // The timer that drives the slide show. The window owns a QTimer and copies interval() into
 // it after every call; tests drive it from a clock of their own.
@@ -18,8 +40,11 @@ public:
     void setSpeed(int ms);
     int interval() const { return m_interval; }
     bool running() const { return m_running; }
+    // Shuffled, the ticks go through the rows in SlideShuffle's order instead of down the list.
+    void setShuffle(bool on) { m_shuffled = on; }
+    bool shuffle() const { return m_shuffled; }
 
-    void start(); // the interval starts at the speed
+    void start(); // the interval starts at the speed; a shuffled show begins a new round
     void stop();
     // The user opened a menu: the next slide waits at least kPausedWait.
     void pause();
@@ -31,7 +56,16 @@ private:
     int m_speed = kDefaultSpeed;
     int m_interval = kDefaultSpeed;
     bool m_running = false;
+    bool m_shuffled = false;
+    SlideShuffle m_order;
 };
+
+// The intervals the slide show's menu offers, in seconds.
+PIXMOOR_EXPORT QList<int> SlideIntervalChoices();
+// A stored interval read back, in seconds: held within 1 to 60.
+PIXMOOR_EXPORT int SlideSecondsFromSetting(int stored);
+// "1 second", "10 seconds".
+PIXMOOR_EXPORT QString SlideIntervalCaption(int seconds);
 
 // Row after selectedRow (0 or -1: none) in a list of rowCount rows, round to row 1 after the
 // last; 0 for an empty list.

@@ -2,6 +2,7 @@
 
 #include "name_edit_box.h"
 #include "platform/image/codec.h"
+#include "platform/ui/file_drag.h"
 #include "rename_rules.h"
 #include "studio/common/wallpaper_routine.h"
 #include "suite/file_helpers.h"
@@ -153,6 +154,8 @@ bool ThumbnailCell::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && watched == m_picture && !m_path.isEmpty()) {
+            m_dragPossible = true;
+            m_pressedAt = mouse->position().toPoint();
             m_picture->setLook(1);
             const QPointer<ThumbnailCell> self(this);
             Q_EMIT ImageSelect(m_path, false);
@@ -166,7 +169,22 @@ bool ThumbnailCell::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     }
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!m_dragPossible || watched != m_picture || !mouse->buttons().testFlag(Qt::LeftButton) ||
+            !ks::platform::PastDragDistance(m_pressedAt, mouse->position().toPoint()))
+            break;
+        m_dragPossible = false;
+        m_picture->setLook(2);
+        const QString path = m_path;
+        if (path.isEmpty() || !ks::FileExists(path))
+            break;
+        Q_EMIT fileDragStarted(path);
+        ks::platform::DragFilesOut(this, {path});
+        return true;
+    }
     case QEvent::MouseButtonRelease:
+        m_dragPossible = false;
         if (watched == m_picture)
             m_picture->setLook(2);
         break;

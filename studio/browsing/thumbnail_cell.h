@@ -61,6 +61,8 @@ public:
 
 Q_SIGNALS:
     void ImageSelect(const QString& FineName, bool nWindow);
+    // The picture is being dragged out to another program as its file.
+    void fileDragStarted(const QString& path);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -81,6 +83,8 @@ private:
     NameEditBox* m_edit = nullptr;
     QMenu* m_menu = nullptr;
     bool m_committing = false;
+    bool m_dragPossible = false; // the left button is down on the picture
+    QPoint m_pressedAt;
     QColor m_captionBack = Qt::black;
     QColor m_captionText = Qt::white;
 };

@@ -1,11 +1,13 @@
 #pragma once
-// Pixmoor's settings for saving and wallpaper; part of Pixmoor's catalogue (pixmoor_keys.h
+// Pixmoor's settings for opening, saving and wallpaper; part of Pixmoor's catalogue (pixmoor_keys.h
 // includes it), kept here because the image windows and thumbnail cells read them.
 
 #include "suite/settings_keys.h"
 
 namespace pixmoor::keys {
 
+// The folder the open dialog showed last; empty: the Pictures folder.
+inline constexpr ks::keys::Setting<const char*> kOpenFolder{{"SettingsPath", "pOpenImage"}, ""};
 inline constexpr ks::keys::Setting<int> kJpegQuality{{"SettingsSave", "JpegQuality"}, 90};
 // The modern formats' qualities (1 to 100) and lossless choices, read as the JPEG one is.
 inline constexpr ks::keys::Setting<int> kWebpQuality{{"SettingsSave", "WebpQuality"}, 75};

@@ -3,6 +3,7 @@
 #include "folder_listing.h"
 #include "folder_step_rules.h"
 #include "frm_full.h"
+#include "image_open.h"
 #include "image_saving.h"
 #include "image_window_context.h"
 #include "image_window_host.h"
@@ -22,11 +23,13 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -79,6 +82,7 @@ frmImage::frmImage(ImageWindowContext& windows, int windowNumber)
 {
     setObjectName(QStringLiteral("frmImage"));
     setAttribute(Qt::WA_DeleteOnClose);
+    setAcceptDrops(true);
     setCaption(InitialImageCaption());
     setMinimumSize(minimumPixels());
 
@@ -183,6 +187,8 @@ void frmImage::buildMenus()
     ImageWindowHost& host = m_windows.host();
 
     QMenu* file = m_menuBar->addMenu(QStringLiteral("&File"));
+    add(file, QStringLiteral("&Open..."), QKeySequence(Qt::CTRL | Qt::Key_O),
+        [this] { openFiles(); });
     add(file, QStringLiteral("&Save Image"), QKeySequence(Qt::CTRL | Qt::Key_S),
         [this] { SaveFile(m_imagX->fileName()); });
     add(file, QStringLiteral("Save &Image As..."), {}, [this] { SaveFile(QString()); });
@@ -608,6 +614,34 @@ void frmImage::unload()
     host.endQuickView();
 }
 
+void frmImage::openFiles()
+{
+    // The dialog belongs to the main window, as Save As does: this window may close while
+    // it is up, and nothing of it is touched after.
+    ImageWindowHost& host = m_windows.host();
+    const QStringList files = AskImagesToOpen(host.mainWindow());
+    if (!files.isEmpty())
+        host.openImageFiles(files);
+}
+
+void frmImage::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!DroppedImageFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void frmImage::dropEvent(QDropEvent* event)
+{
+    const QStringList files = DroppedImageFiles(event->mimeData());
+    if (files.isEmpty())
+        return;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    // Opened once the drop is over, so the other program is not kept waiting by the decode.
+    ImageWindowHost* host = &m_windows.host();
+    QTimer::singleShot(0, this, [host, files] { host->openImageFiles(files); });
+}
+
 void frmImage::cloneWindow()
 {
     ImageWindowHost& host = m_windows.host();
@@ -676,6 +710,10 @@ void frmImage::loadStudio()
 void frmImage::keyPressEvent(QKeyEvent* event)
 {
     event->accept();
+    if (m_slideShowFull && event->key() == Qt::Key_Escape) {
+        ExitFull(); // which ends the show
+        return;
+    }
     // Zoom keys work at once, and still reach the keyboard map below.
     QPointer<frmImage> alive(this);
     if (m_imagX->zoomKey(event->key(), event->modifiers()))
@@ -820,6 +858,12 @@ bool frmImage::eventFilter(QObject* watched, QEvent* event)
         ExitFull();
         return true;
     }
+    if (m_slideShowFull && watched == m_windows.fullScreen() && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        // Esc on the black surface around the picture ends the show too, not the studio.
+        ExitFull();
+        return true;
+    }
     if (watched == m_windows.fullScreen() && event->type() == QEvent::KeyPress) {
         // Keys the surface itself receives zoom too; the surface then hands them on.
         auto* key = static_cast<QKeyEvent*>(event);
@@ -868,8 +912,22 @@ void frmImage::EnterFull()
     setFocus();
 }
 
+void frmImage::EnterSlideShowFull()
+{
+    if (fullScreenShown()) {
+        m_slideShowFull = true;
+        return;
+    }
+    EnterFull();
+    m_slideShowFull = fullScreenShown();
+}
+
 void frmImage::ExitFull()
 {
+    // However the view is left (Esc, a double click, the window closing), the show it was
+    // made for ends with it rather than bringing it back at the next slide.
+    if (std::exchange(m_slideShowFull, false))
+        m_windows.host().stopSlideShow();
     if (!fullScreenShown())
         return;
     QWidget* owner = quickView() ? nullptr : m_windows.host().mainWindow();

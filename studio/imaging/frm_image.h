@@ -37,6 +37,10 @@ public:
     void RefreshFull() override;
     void ExitFull();
     void EnterFull();
+    // Full screen for the slide show: Esc ends the show and leaves full screen; leaving it
+    // otherwise ends the show too.
+    void EnterSlideShowFull();
+    bool slideShowFull() const { return m_slideShowFull; }
     bool SaveFile(const QString& name);
     void PrintImage();
 
@@ -70,6 +74,7 @@ public:
     QAction* actionFor(const QString& caption) const;
 
     // The commands of the menus, callable directly.
+    void openFiles(); // "&Open...": the open dialog, then the routing
     void cloneWindow();
     void pasteImage();
     void copyImagePath();
@@ -91,6 +96,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -133,6 +140,7 @@ private:
     bool m_unloaded = false;
     bool m_zoomView = false;
     bool m_layingOut = false;
+    bool m_slideShowFull = false;
     QRect m_savedRect;
     ks::platform::CaptionSkin m_skin;
     QMenuBar* m_menuBar = nullptr;

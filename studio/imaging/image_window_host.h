@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <Qt>
 
 class QMenu;
@@ -26,6 +27,9 @@ public:
     virtual QRect imageWindowRect() { return {}; }
     // The image open routing: an empty path with newWindow makes an untitled window.
     virtual void openImage(const QString& path, bool newWindow) { (void)path, (void)newWindow; }
+    // Files chosen in the open dialog or dropped on a window, through the routing
+    // (OpenImageFiles): a changed picture is never replaced by them.
+    virtual void openImageFiles(const QStringList& paths) { (void)paths; }
     // An image window or the full-screen surface was made.
     virtual void windowLoaded(QWidget&) {}
     virtual void refreshTaskBar() {}
@@ -51,6 +55,8 @@ public:
     // ---- browsing ----
     virtual bool fileViewerOpen() { return false; }
     virtual bool slideShowRunning() { return false; }
+    // Esc in a full-screen slide show ends the show.
+    virtual void stopSlideShow() {}
     // After a save: the file viewer reads its folder again, and its fill reloads the thumbnails.
     // The saving asks it, and the main window to own its dialogs.
     virtual void rereadFileViewerFolder() {}

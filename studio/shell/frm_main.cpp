@@ -8,6 +8,7 @@
 #include "studio/browsing/frm_file_view.h"
 #include "studio/common/open_windows.h"
 #include "studio/common/window_layout.h"
+#include "studio/imaging/image_open.h"
 #include "studio_door.h"
 #include "suite/app_identity.h"
 #include "suite/app_paths.h"
@@ -21,6 +22,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -58,6 +60,7 @@ frmMain::frmMain(MainWindowServices services) : m_services(std::move(services))
     setWindowTitle(Caption());
     m_services.windows.add(this);
     resize(675, 88);
+    setAcceptDrops(true);
     buildMenus();
     buildReportPanel();
     ks::PaintSkin(this, m_skin, m_services.state.SkinNumber);
@@ -90,6 +93,10 @@ void frmMain::buildMenus()
         if (m_services.targets.OpenImage)
             m_services.targets.OpenImage(QString(), true);
     });
+    QAction* open = file->addAction(QStringLiteral("&Open..."));
+    open->setObjectName(QStringLiteral("mnuOpen"));
+    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    connect(open, &QAction::triggered, this, &frmMain::openFiles);
     QMenu* exportMenu = file->addMenu(QStringLiteral("Export Playlist"));
     connect(exportMenu->addAction(QStringLiteral("&HTML Style (Defualt)")), &QAction::triggered,
             this, [&tools] { tools.fileViewer()->ExportList(0); });
@@ -367,6 +374,33 @@ void frmMain::sendReport()
     QDesktopServices::openUrl(WebAddresses::reportAddress(text));
     m_reportText->clear();
     m_reportText->setFocus();
+}
+
+void frmMain::openFiles()
+{
+    const QStringList files = AskImagesToOpen(this);
+    if (!files.isEmpty() && m_services.targets.OpenImageFiles)
+        m_services.targets.OpenImageFiles(files);
+}
+
+void frmMain::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!DroppedImageFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void frmMain::dropEvent(QDropEvent* event)
+{
+    const QStringList files = DroppedImageFiles(event->mimeData());
+    if (files.isEmpty())
+        return;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    // Opened once the drop is over, so the other program is not kept waiting by the decode.
+    QTimer::singleShot(0, this, [this, files] {
+        if (m_services.targets.OpenImageFiles)
+            m_services.targets.OpenImageFiles(files);
+    });
 }
 
 void frmMain::layOut()

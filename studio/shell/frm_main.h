@@ -60,6 +60,8 @@ public:
     void toggleToolWindow(ToolKind kind);
     // "Report Bug" or Enter in the report text.
     void sendReport();
+    // "&Open...": the open dialog, then the image open routing.
+    void openFiles();
 
     QMenu* windowsMenu() const { return m_windowsMenu; }
     QMenu* imageWindowsMenu() const { return m_imageWindowsMenu; }
@@ -75,6 +77,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildMenus();

@@ -4,6 +4,7 @@
 // owns it; a target left empty makes its command word do nothing.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 namespace pixmoor {
@@ -16,6 +17,8 @@ struct ShellTargets {
     std::function<void()> AssociateFiles;
     // Image open routing: an empty path with newWindow opens an empty image window.
     std::function<void(const QString& path, bool newWindow)> OpenImage;
+    // Files the user chose or dropped; a changed picture is never replaced by them.
+    std::function<void(const QStringList& paths)> OpenImageFiles;
     // The image windows report the window list to the window model again.
     std::function<void()> RefreshWindowList;
     // Scripted editing of the default image window (the newest when none is the default):

@@ -103,6 +103,9 @@ void Studio::installTargets()
     m_targets.OpenImage = [this](const QString& path, bool newWindow) {
         OpenImage(*m_imageWindows, path, newWindow, 0, 0);
     };
+    m_targets.OpenImageFiles = [this](const QStringList& paths) {
+        OpenImageFiles(*m_imageWindows, paths);
+    };
     m_targets.RefreshWindowList = [this] { m_imageWindows->RefreshWindowList(0); };
     m_targets.SendToAudioPlayer = [this](const QString& word) {
         m_siblings->SendToAudioPlayer(word);

@@ -31,6 +31,14 @@ bool StudioBrowsingHost::decodedAhead(const QString& path)
     return DecodedAhead(m_imageWindows, path);
 }
 
+void StudioBrowsingHost::slideShowFullScreen()
+{
+    // The slide just opened made its window the one the routing reaches.
+    frmImage* window = m_imageWindows.at(m_imageWindows.FindDefaultWindow());
+    if (window && !window->slideShowFull())
+        window->EnterSlideShowFull();
+}
+
 // The user's newest image window is left open: it may hold unsaved work.
 void StudioBrowsingHost::captureIntoImageWindow(QWidget* viewport)
 {

@@ -30,6 +30,7 @@ public:
     void openImage(const QString& path, bool newWindow, int row, int count) override;
     void prefetchImages(const QString& folder, const QStringList& paths) override;
     bool decodedAhead(const QString& path) override;
+    void slideShowFullScreen() override;
     void captureIntoImageWindow(QWidget* viewport) override;
     void runWord(const QString& word) override;
     int showMessage(const QString& text, const QString& buttons) override;

@@ -58,6 +58,12 @@ void StudioImageHost::openImage(const QString& path, bool newWindow)
         m_targets.OpenImage(path, newWindow);
 }
 
+void StudioImageHost::openImageFiles(const QStringList& paths)
+{
+    if (m_targets.OpenImageFiles)
+        m_targets.OpenImageFiles(paths);
+}
+
 void StudioImageHost::windowLoaded(QWidget& window)
 {
     // Image windows throttle their keys before the keyboard map sees them; the full-screen
@@ -109,6 +115,12 @@ void StudioImageHost::endQuickView()
 bool StudioImageHost::fileViewerOpen()
 {
     return m_state.FileViewerOpen;
+}
+
+void StudioImageHost::stopSlideShow()
+{
+    if (auto* viewer = static_cast<frmFileView*>(m_tools.loadedWindow(ToolKind::FileViewer)))
+        viewer->StopPlayFor();
 }
 
 void StudioImageHost::rereadFileViewerFolder()

@@ -31,6 +31,7 @@ public:
     }
 
     void openImage(const QString& path, bool newWindow) override;
+    void openImageFiles(const QStringList& paths) override;
     QWidget* mainWindow() override;
     QRect imageWindowRect() override;
     void windowLoaded(QWidget& window) override;
@@ -43,6 +44,7 @@ public:
     bool closingAllImages() override;
     void endQuickView() override;
     bool fileViewerOpen() override;
+    void stopSlideShow() override;
     void rereadFileViewerFolder() override;
     void buildEffectsMenu(frmImage& window, QMenu* menu) override;
     void buildSizeMenu(frmImage& window, QMenu* menu) override;

@@ -3,12 +3,14 @@
 // window's menus and report panel, and scripts.
 
 #include "drop_other_on_close.h"
+#include "file_dialog_answer.h"
 #include "message_box_closer.h"
 #include "platform/ui/grid.h"
 #include "studio/browsing/frm_explorer_view.h"
 #include "studio/browsing/frm_file_view.h"
 #include "studio/browsing/frm_thumbnail.h"
 #include "studio/common/open_windows.h"
+#include "studio/common/saving_keys.h"
 #include "studio/common/window_layout.h"
 #include "studio/imaging/frm_image.h"
 #include "studio/imaging/image_window_set.h"
@@ -27,16 +29,19 @@
 #include "suite/app_identity.h"
 #include "suite/flat_button.h"
 #include "suite/message_box.h"
+#include "suite/settings_keys.h"
 #include "suite/settings_store.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFile>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
@@ -90,6 +95,8 @@ private Q_SLOTS:
     void scriptWithDelayHidesAndComesBack();
     void ctrlEnterRunsWithoutLineBreak();
     void everyWindowOpensWholeUnderAPaintedSkin();
+    void mainWindowOpensChosenAndDroppedImages();
+    void fullScreenSlideShowEndsWithEsc();
 
 private:
     QString makeImage(const QString& name);
@@ -785,6 +792,94 @@ void ShellWindowsTest::everyWindowOpensWholeUnderAPaintedSkin()
         if (!wasShown)
             window->hide();
     }
+}
+
+void ShellWindowsTest::mainWindowOpensChosenAndDroppedImages()
+{
+    closeImages();
+    ks::SettingsWrite(ks::app::kPixmoor, keys::kOpenFolder, QString());
+    const QString chosen = makeImage(QStringLiteral("chosen.png"));
+    const QString dropped = makeImage(QStringLiteral("dropped.png"));
+    const QString notes = m_dir.filePath(QStringLiteral("notes.txt"));
+    {
+        QFile file(notes);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("text");
+    }
+    const auto newestTag = [this] {
+        auto* window = qobject_cast<frmImage*>(newestImageWindow());
+        return window && window->isVisible() ? window->tag() : QString();
+    };
+
+    auto seen = testing::AnswerFileDialog(chosen);
+    shortcut(Qt::Key_O);
+    QTRY_VERIFY_WITH_TIMEOUT(seen->answered, 60000);
+    QVERIFY2(seen->problem.isEmpty(), qPrintable(seen->problem));
+    QTRY_COMPARE(newestTag(), chosen);
+    QCOMPARE(ks::SettingsRead(ks::app::kPixmoor, keys::kOpenFolder), m_dir.path());
+
+    // A file manager's drop: the image opens, the text file is passed over; a drop of only
+    // the text file is refused.
+    frmMain* main = m_studio->mainWindow();
+    const auto drop = [main](const QStringList& paths) {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& path : paths)
+            urls << QUrl::fromLocalFile(path);
+        data.setUrls(urls);
+        const QPoint at = main->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(main, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent dropped(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                           Qt::NoModifier);
+        QApplication::sendEvent(main, &dropped);
+        return dropped.isAccepted();
+    };
+    QVERIFY(!drop({notes}));
+    QVERIFY(drop({notes, dropped}));
+    QTRY_COMPARE(newestTag(), dropped);
+    QCOMPARE(m_studio->openWindows().imageWindows(ImageWindowFilter::Visible).size(), 1);
+    closeImages();
+}
+
+void ShellWindowsTest::fullScreenSlideShowEndsWithEsc()
+{
+    closeImages();
+    QTemporaryDir slides;
+    for (const char* name : {"one.png", "two.png"}) {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::darkYellow);
+        QVERIFY(image.save(slides.filePath(QLatin1String(name))));
+    }
+    frmFileView* viewer = m_studio->toolWindows().fileViewer();
+    const QString before = viewer->imageFolder();
+    viewer->OpenDirPath(slides.path());
+    QTRY_COMPARE(viewer->imageList()->rowCount(), 2);
+    viewer->findChild<QAction*>(QStringLiteral("mnuFullScreenShow"))->trigger();
+    frmImage* window = nullptr;
+    // The window sits on the full-screen surface, out of the window list meanwhile.
+    const auto shownFull = [this, &window] {
+        for (frmImage* loaded : m_studio->imageWindows().loaded()) {
+            if (loaded->fullScreenShown() && loaded->slideShowFull())
+                window = loaded;
+        }
+        return window != nullptr;
+    };
+    QTRY_VERIFY(shownFull());
+    QVERIFY(viewer->PlayForRunning());
+
+    // Esc ends the show and the full-screen view, and nothing else: the studio stays.
+    QTest::keyClick(window, Qt::Key_Escape);
+    QVERIFY(!viewer->PlayForRunning());
+    QVERIFY(!window->fullScreenShown());
+    QVERIFY(window->isVisible());
+    QVERIFY(m_studio->mainWindow()->isVisible());
+    QVERIFY(!m_state.ShuttingDown);
+    closeImages();
+    viewer->OpenDirPath(before);
 }
 
 QTEST_MAIN(ShellWindowsTest)

@@ -1,8 +1,10 @@
 // The file viewer as a window: a folder's images with their counts, the type filter and its
 // settings, sorting, other programs' changes showing up, Delete to the Trash, renaming in
 // place and opening the chosen row.
+#include "drag_mouse.h"
 #include "platform/files/folder_stat.h"
 #include "platform/image/readable_formats.h"
+#include "platform/ui/file_drag.h"
 #include "platform/ui/grid.h"
 #include "studio/browsing/frm_file_view.h"
 #include "studio/browsing/name_edit_box.h"
@@ -15,6 +17,8 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QMenu>
+#include <QMimeData>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -284,6 +288,51 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(m_opened.size(), 4);
         QCOMPARE(m_opened.last().path, alpine);
+    }
+
+    void aRowDraggedPastTheDragDistanceGivesItsFile()
+    {
+        QSignalSpy drags(grid(), &ks::platform::Grid::rowDragStarted);
+        QWidget* area = grid()->viewport();
+        // Pressed near the row's lower edge, so that a short move reaches the next row.
+        const QRect second = grid()->visualRect(grid()->model()->index(1, 0));
+        const QPoint at(second.center().x(), second.bottom() - 1);
+        const int distance = QApplication::startDragDistance();
+        QVERIFY(distance > 2);
+        QTest::mousePress(area, Qt::LeftButton, {}, at);
+        QCOMPARE(grid()->selectedRow(), 2);
+        // Short of the distance the row stays chosen and nothing is dragged, even over the
+        // next row.
+        moveWithLeftButton(area, at + QPoint(0, distance - 1));
+        QCOMPARE(drags.count(), 0);
+        QCOMPARE(grid()->selectedRow(), 2);
+        moveWithLeftButton(area, at + QPoint(0, distance));
+        QCOMPARE(drags.count(), 1);
+        QCOMPARE(drags.at(0).at(0).toInt(), 2);
+        moveWithLeftButton(area, at + QPoint(0, 3 * distance));
+        QCOMPARE(drags.count(), 1); // one drag a press
+        QCOMPARE(grid()->selectedRow(), 2);
+        QTest::mouseRelease(area, Qt::LeftButton, {}, at + QPoint(0, 3 * distance));
+        QTRY_COMPARE(m_opened.size(), 1);
+        QCOMPARE(m_opened.first().path, path(QStringLiteral("beach.jpg")));
+
+        // The list goes on as before: a click chooses, the right button drags nothing.
+        const QPoint third = grid()->visualRect(grid()->model()->index(2, 0)).center();
+        QTest::mouseClick(area, Qt::LeftButton, {}, third);
+        QCOMPARE(grid()->selectedRow(), 3);
+        QTRY_COMPARE(m_opened.size(), 2);
+        QTest::mousePress(area, Qt::RightButton, {}, third);
+        moveWithLeftButton(area, third + QPoint(0, 3 * distance));
+        QTest::mouseRelease(area, Qt::RightButton, {}, third);
+        QCOMPARE(drags.count(), 1);
+
+        // What other programs receive: the file's URL as text/uri-list.
+        const std::unique_ptr<QMimeData> data(
+            ks::platform::FileDragData({m_viewer->FileNameForRow(2)}));
+        QVERIFY(data->hasFormat(QStringLiteral("text/uri-list")));
+        QCOMPARE(data->urls(), QList<QUrl>{QUrl::fromLocalFile(path(QStringLiteral("beach.jpg")))});
+        QCOMPARE(data->data(QStringLiteral("text/uri-list")).trimmed(),
+                 QUrl::fromLocalFile(path(QStringLiteral("beach.jpg"))).toEncoded());
     }
 
     void deleteMovesTheFileToTheTrash()

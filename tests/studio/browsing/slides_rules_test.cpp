@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <numeric>
 #include <unistd.h>
 
 using namespace pixmoor;
@@ -99,6 +101,93 @@ private Q_SLOTS:
         QCOMPARE(NextSlideRow(rowCount, selected), slide);
         QCOMPARE(NextAudioRow(rowCount, selected), nextSong);
         QCOMPARE(PreviousAudioRow(rowCount, selected), previousSong);
+    }
+
+    void shuffleShowsEachRowOncePerRound_data()
+    {
+        QTest::addColumn<int>("rowCount");
+        QTest::addColumn<quint32>("seed");
+        for (const int rows : {1, 2, 3, 7, 40}) {
+            for (const quint32 seed : {1u, 2u, 77u})
+                QTest::addRow("%d rows, seed %u", rows, seed) << rows << seed;
+        }
+    }
+    void shuffleShowsEachRowOncePerRound()
+    {
+        QFETCH(int, rowCount);
+        QFETCH(quint32, seed);
+        SlideShuffle order(seed);
+        QList<int> all;
+        for (int round = 0; round < 4; ++round) {
+            QList<int> rows;
+            for (int i = 0; i < rowCount; ++i)
+                rows << order.next(rowCount);
+            QList<int> sorted = rows;
+            std::sort(sorted.begin(), sorted.end());
+            QList<int> expected(rowCount);
+            std::iota(expected.begin(), expected.end(), 1);
+            QCOMPARE(sorted, expected);
+            all += rows;
+        }
+        // No picture twice running, also where one round meets the next.
+        for (qsizetype i = 1; rowCount > 1 && i < all.size(); ++i)
+            QVERIFY2(all[i] != all[i - 1], qPrintable(QString::number(i)));
+        // A list that changed its length starts a round of its own; an empty one shows nothing.
+        QList<int> shorter;
+        order.next(rowCount);
+        for (int i = 0; i < 2; ++i)
+            shorter << order.next(2);
+        std::sort(shorter.begin(), shorter.end());
+        QCOMPARE(shorter, (QList<int>{1, 2}));
+        QCOMPARE(order.next(0), 0);
+    }
+
+    void shuffledTimerTicksThroughTheRoundAndKeepsItsWaits()
+    {
+        SlideShowTimer show;
+        show.setShuffle(true);
+        TestClock clock{show};
+        clock.start();
+        clock.runTo(2500, 5);
+        clock.pause(); // a menu held it: the next slide waits as unshuffled ones do
+        clock.runTo(10000, 5);
+        QCOMPARE(clock.tickTimes, (QList<int>{1000, 2000, 6501, 7501, 8501, 9501}));
+        QList<int> round = clock.rows.mid(0, 5);
+        std::sort(round.begin(), round.end());
+        QCOMPARE(round, (QList<int>{1, 2, 3, 4, 5}));
+        // Starting again begins a new round.
+        show.stop();
+        clock.rows.clear();
+        clock.start();
+        clock.runTo(clock.now + 5000, 5);
+        round = clock.rows;
+        std::sort(round.begin(), round.end());
+        QCOMPARE(round, (QList<int>{1, 2, 3, 4, 5}));
+    }
+
+    void intervalChoicesAndStoredValues_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("one") << 1 << 1 << QStringLiteral("1 second");
+        QTest::newRow("ten") << 10 << 10 << QStringLiteral("10 seconds");
+        QTest::newRow("a minute") << 60 << 60 << QStringLiteral("60 seconds");
+        QTest::newRow("zero") << 0 << 1 << QStringLiteral("1 second");
+        QTest::newRow("negative") << -5 << 1 << QStringLiteral("1 second");
+        QTest::newRow("too long") << 3600 << 60 << QStringLiteral("60 seconds");
+    }
+    void intervalChoicesAndStoredValues()
+    {
+        QFETCH(int, stored);
+        QFETCH(int, seconds);
+        QFETCH(QString, caption);
+        QCOMPARE(SlideSecondsFromSetting(stored), seconds);
+        QCOMPARE(SlideIntervalCaption(seconds), caption);
+        const QList<int> choices = SlideIntervalChoices();
+        QCOMPARE(choices.first(), 1);
+        QCOMPARE(choices.last(), 60);
+        QVERIFY(std::is_sorted(choices.begin(), choices.end()));
     }
 
     void slideShowOrderAndWaits_data()

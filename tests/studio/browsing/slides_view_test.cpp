@@ -1,11 +1,13 @@
 // The file viewer's audio list, slide show, "Find Files" and list export as a window, with
 // real folders and the real templates beside the executables.
 #include "platform/ui/grid.h"
+#include "studio/browsing/browsing_keys.h"
 #include "studio/browsing/find_walk.h"
 #include "studio/browsing/frm_file_view.h"
 #include "studio/common/open_windows.h"
 #include "suite/app_identity.h"
 #include "suite/app_paths.h"
+#include "suite/settings_keys.h"
 #include "suite/settings_store.h"
 #include "test_browsing_host.h"
 
@@ -15,6 +17,7 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 using namespace pixmoor;
@@ -195,6 +198,82 @@ private Q_SLOTS:
         m_viewer->PauseTime();
         QCOMPARE(m_viewer->slideShow().interval(), SlideShowTimer::kDefaultSpeed);
         m_viewer->StopPlayFor();
+    }
+
+    void intervalAndShuffleAreStoredAndDriveTheShow()
+    {
+        makeViewer();
+        QMenu* interval = m_viewer->intervalMenu();
+        QAction* checked = nullptr;
+        QAction* fiveSeconds = nullptr;
+        for (QAction* item : interval->actions()) {
+            if (item->isChecked())
+                checked = item;
+            if (item->text() == QLatin1String("5 seconds"))
+                fiveSeconds = item;
+        }
+        QVERIFY(checked && fiveSeconds);
+        QCOMPARE(checked->text(), QStringLiteral("1 second"));
+        fiveSeconds->trigger();
+        QVERIFY(fiveSeconds->isChecked() && !checked->isChecked());
+        QCOMPARE(ks::SettingsRead(ks::app::kPixmoor, keys::kSlideSeconds), 5);
+        m_viewer->StartPlayFor();
+        QCOMPARE(m_viewer->slideShow().interval(), 5000);
+        m_viewer->StopPlayFor();
+
+        QAction* shuffle = nullptr;
+        for (QAction* item : m_viewer->slideShowMenu()->actions()) {
+            if (item->text() == QLatin1String("S&huffle"))
+                shuffle = item;
+        }
+        QVERIFY(shuffle && shuffle->isCheckable() && !shuffle->isChecked());
+        shuffle->trigger();
+        QVERIFY(ks::SettingsRead(ks::app::kPixmoor, keys::kSlideShuffle));
+
+        // A new viewer reads both back; an odd stored interval is held within the choices.
+        makeViewer();
+        QCOMPARE(m_viewer->slideShow().speed(), 5000);
+        QVERIFY(m_viewer->slideShow().shuffle());
+        for (QAction* item : m_viewer->intervalMenu()->actions())
+            QCOMPARE(item->isChecked(), item->text() == QLatin1String("5 seconds"));
+        ks::SettingsWrite(ks::app::kPixmoor, keys::kSlideSeconds, 900);
+        makeViewer();
+        QCOMPARE(m_viewer->slideShow().speed(), 60000);
+
+        // Shuffled at one second: every picture once in the first round.
+        m_viewer->setSlideSeconds(1);
+        QCOMPARE(m_viewer->slideShow().speed(), 1000);
+        m_viewer->StartPlayFor();
+        QTRY_COMPARE_WITH_TIMEOUT(m_openedRows.size(), 3, 30000);
+        m_viewer->StopPlayFor();
+        QList<int> round = m_openedRows.mid(0, 3);
+        std::sort(round.begin(), round.end());
+        QCOMPARE(round, (QList<int>{1, 2, 3}));
+    }
+
+    void fullScreenShowGoesFullScreenUntilStopped()
+    {
+        makeViewer();
+        int fullScreens = 0;
+        m_host.onSlideShowFullScreen = [&fullScreens] { ++fullScreens; };
+        QAction* full = m_viewer->findChild<QAction*>(QStringLiteral("mnuFullScreenShow"));
+        QVERIFY(full);
+        QVERIFY(m_viewer->slideShowMenu()->actions().contains(full));
+        full->trigger();
+        QVERIFY(m_viewer->PlayForRunning());
+        QVERIFY(m_viewer->fullScreenShow());
+        // The first slide comes at once, and with it the full-screen view.
+        QTRY_COMPARE(m_openedRows, QList<int>{1});
+        QCOMPARE(fullScreens, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_openedRows.size(), 2, 20000);
+        QCOMPARE(fullScreens, 2);
+        m_viewer->StopPlayFor(); // as Esc in the image window does
+        QVERIFY(!m_viewer->fullScreenShow());
+        // A plain show afterwards stays in its window.
+        m_viewer->StartPlayFor();
+        QTRY_COMPARE_WITH_TIMEOUT(m_openedRows.size(), 3, 20000);
+        m_viewer->StopPlayFor();
+        QCOMPARE(fullScreens, 2);
     }
 
     void findFilesFillsTheListAndAFolderEndsIt()

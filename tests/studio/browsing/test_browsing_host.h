@@ -21,6 +21,7 @@ struct TestBrowsingHost : BrowsingHost {
     std::function<int()> onImageRowCount;
     std::function<QString(int)> onImageFileForRow;
     std::function<void(const QString&)> onFolderChosen;
+    std::function<void()> onSlideShowFullScreen;
 
     void openImage(const QString& path, bool newWindow, int row, int count) override
     {
@@ -74,6 +75,11 @@ struct TestBrowsingHost : BrowsingHost {
     {
         if (onFolderChosen)
             onFolderChosen(folder);
+    }
+    void slideShowFullScreen() override
+    {
+        if (onSlideShowFullScreen)
+            onSlideShowFullScreen();
     }
 };
 

@@ -2,6 +2,7 @@
 // window thread, the scroll bar follows the page rules, scrolling reloads the same cells, an
 // empty list hides them, the cells' menu and captions, the lock and "cannot read" cells, and
 // clones.
+#include "drag_mouse.h"
 #include "platform/image/codec.h"
 #include "platform/image/pic_container.h"
 #include "studio/browsing/frm_thumbnail.h"
@@ -18,6 +19,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -367,6 +369,42 @@ private Q_SLOTS:
         const QDir trash(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Trash/files"));
         QVERIFY(trash.exists(QStringLiteral("quay.jpg")));
         QCOMPARE(m_words.size(), 2);
+    }
+
+    void aPictureDraggedPastTheDragDistanceGivesItsFile()
+    {
+        viewportSize(300, 220);
+        showList(3);
+        ThumbnailCell* cell = m_view->cells()[1];
+        QTRY_VERIFY(cell->hasPicture());
+        QWidget* picture = cell->findChild<QWidget*>(QStringLiteral("ImagX"));
+        QSignalSpy drags(cell, &ThumbnailCell::fileDragStarted);
+        const QPoint at = picture->rect().center();
+        const int distance = QApplication::startDragDistance();
+        // The press opens the file, as a click does; the drag comes only past the distance.
+        QTest::mousePress(picture, Qt::LeftButton, {}, at);
+        QCOMPARE(m_opened.size(), 1);
+        moveWithLeftButton(picture, at + QPoint(distance - 1, 0));
+        QCOMPARE(drags.count(), 0);
+        moveWithLeftButton(picture, at + QPoint(distance, 0));
+        QCOMPARE(drags.count(), 1);
+        QCOMPARE(drags.at(0).at(0).toString(), m_list[1]);
+        moveWithLeftButton(picture, at + QPoint(3 * distance, 0));
+        QCOMPARE(drags.count(), 1);
+        QTest::mouseRelease(picture, Qt::LeftButton, {}, at);
+
+        // Without a press first, or from the name below, nothing is dragged; the name still
+        // renames on a double click.
+        moveWithLeftButton(picture, at + QPoint(3 * distance, 0));
+        QWidget* caption = cell->findChild<QWidget*>(QStringLiteral("Label1"));
+        QTest::mousePress(caption, Qt::LeftButton, {}, caption->rect().center());
+        moveWithLeftButton(caption, caption->rect().center() + QPoint(3 * distance, 0));
+        QTest::mouseRelease(caption, Qt::LeftButton, {}, caption->rect().center());
+        QCOMPARE(drags.count(), 1);
+        QTest::mouseDClick(caption, Qt::LeftButton, {}, caption->rect().center());
+        QVERIFY(cell->nameEditBox()->isVisible());
+        QTest::keyClick(cell->nameEditBox(), Qt::Key_Escape);
+        QVERIFY(!cell->nameEditBox()->isVisible());
     }
 
     void wallpaperTakesTheWholeImage()

@@ -2,9 +2,11 @@
 // prompt answered through the real message box, clone, paste, copy path, the full-screen
 // view, quick view, the key throttle, the mouse band, the view modes, and zoom and pan.
 
+#include "file_dialog_answer.h"
 #include "imaging_fixtures.h"
 #include "platform/image/display_colour.h"
 #include "studio/common/open_windows.h"
+#include "studio/common/saving_keys.h"
 #include "studio/imaging/frm_full.h"
 #include "studio/imaging/frm_image.h"
 #include "studio/imaging/image_open.h"
@@ -12,18 +14,23 @@
 #include "studio/imaging/image_window_host.h"
 #include "studio/imaging/image_window_rules.h"
 #include "studio/imaging/image_window_set.h"
+#include "suite/app_identity.h"
 #include "suite/flat_button.h"
 #include "suite/message_box.h"
+#include "suite/settings_keys.h"
 #include "suite/settings_store.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QColorSpace>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMimeData>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -44,6 +51,7 @@ public:
     QList<int> keys;
     int quickViewEnds = 0;
     int studioStarts = 0;
+    int slideShowStops = 0;
     ImageWindowSet* windows = nullptr; // the routing's windows
 
     void openImage(const QString& path, bool newWindow) override
@@ -51,6 +59,12 @@ public:
         if (windows)
             OpenImage(*windows, path, newWindow, 0, 0);
     }
+    void openImageFiles(const QStringList& paths) override
+    {
+        if (windows)
+            OpenImageFiles(*windows, paths);
+    }
+    void stopSlideShow() override { ++slideShowStops; }
     bool closingAllImages() override { return closingAll; }
     void mergeTakeFile(const QString& path) override { mergeFiles << path; }
     void keyCommand(int qtKey, Qt::KeyboardModifiers) override { keys << qtKey; }
@@ -87,6 +101,31 @@ struct MessageAnswerer {
         });
     }
 };
+
+// A drop as a file manager makes it: the drag enters, then drops. False when the window
+// refused the drag.
+bool dropUrls(QWidget* target, const QList<QUrl>& urls)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint at = target->rect().center();
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+QList<QUrl> fileUrls(const QStringList& paths)
+{
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path);
+    return urls;
+}
 
 } // namespace
 
@@ -131,6 +170,10 @@ private Q_SLOTS:
     void viewModeMenuLeavesTheZoom();
     void dragWhileZoomedPansAndShiftDrawsTheBand();
     void fullScreenShowsTheZoomBriefly();
+    void ctrlOOpensTheChosenFilesFromTheLastFolder();
+    void droppedImagesOpenAndAChangedPictureStays();
+    void dropOnAQuickViewerShowsTheFile();
+    void escEndsAFullScreenSlideShowOnly();
 
 private:
     QString makeImage(const QString& name, QSize size = QSize(64, 40));
@@ -957,6 +1000,141 @@ void ImageWindowTest::fullScreenShowsTheZoomBriefly()
     window->ExitFull();
     QCOMPARE(window->ImagX()->zoomNote(), QString());
     QTRY_VERIFY(!full); // gone before the host it reports to
+}
+
+void ImageWindowTest::ctrlOOpensTheChosenFilesFromTheLastFolder()
+{
+    ks::SettingsWrite(ks::app::kPixmoor, keys::kOpenFolder, QString());
+    frmImage* window = open(makeImage(QStringLiteral("a.png")));
+    const QString b = makeImage(QStringLiteral("open-b.png"), QSize(30, 20));
+    makeImage(QStringLiteral("open-c.png"));
+    makeImage(QStringLiteral("open-d.png"));
+    // The shortcut works in the active window.
+    const auto ctrlO = [window] {
+        window->activateWindow();
+        QTRY_VERIFY(window->isActiveWindow());
+        QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
+    };
+
+    // The first time the dialog shows the pictures folder (home when there is none).
+    auto seen = testing::AnswerFileDialog(b);
+    ctrlO();
+    QTRY_VERIFY_WITH_TIMEOUT(seen->answered, 60000);
+    QVERIFY2(seen->problem.isEmpty(), qPrintable(seen->problem));
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    QCOMPARE(seen->folder, QFileInfo(pictures).isDir() ? pictures : QDir::homePath());
+    QVERIFY2(seen->selectedFilter.startsWith(QLatin1String("All Support Formats")),
+             qPrintable(seen->selectedFilter));
+    QVERIFY(seen->filters.constLast().startsWith(QLatin1String("All Files")));
+    // The routing puts it in the receiving window, and the folder is remembered.
+    QTRY_COMPARE(window->tag(), b);
+    QCOMPARE(window->ImagX()->imageSize(), QSize(30, 20));
+    QCOMPARE(m_windows->loaded().size(), 1);
+    QCOMPARE(ks::SettingsRead(ks::app::kPixmoor, keys::kOpenFolder), m_dir.path());
+
+    // Next time it opens there; two files: the first replaces the picture, the second gets
+    // a window of its own.
+    seen = testing::AnswerFileDialog(QStringLiteral("\"open-c.png\" \"open-d.png\""));
+    ctrlO();
+    QTRY_VERIFY_WITH_TIMEOUT(seen->answered, 60000);
+    QVERIFY2(seen->problem.isEmpty(), qPrintable(seen->problem));
+    QCOMPARE(seen->folder, m_dir.path());
+    QTRY_COMPARE(m_windows->loaded().size(), 2);
+    QCOMPARE(window->tag(), m_dir.filePath(QStringLiteral("open-c.png")));
+    QCOMPARE(m_windows->loaded().constLast()->tag(), m_dir.filePath(QStringLiteral("open-d.png")));
+
+    // Cancelled, nothing opens.
+    seen = testing::AnswerFileDialog(QString());
+    ctrlO();
+    QTRY_VERIFY_WITH_TIMEOUT(seen->answered, 60000);
+    QVERIFY2(seen->problem.isEmpty(), qPrintable(seen->problem));
+    QCOMPARE(m_windows->loaded().size(), 2);
+    QCOMPARE(window->tag(), m_dir.filePath(QStringLiteral("open-c.png")));
+}
+
+void ImageWindowTest::droppedImagesOpenAndAChangedPictureStays()
+{
+    frmImage* window = open(makeImage(QStringLiteral("a.png")));
+    const QString b = makeImage(QStringLiteral("b.png"));
+    const QString c = makeImage(QStringLiteral("c.png"));
+    const QString notes = m_dir.filePath(QStringLiteral("notes.txt"));
+    {
+        QFile file(notes);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a picture");
+    }
+    // Files other than images are refused; so are addresses that are not local files.
+    QVERIFY(!dropUrls(window, fileUrls({notes})));
+    QVERIFY(!dropUrls(window, {QUrl(QStringLiteral("https://example.org/x.png"))}));
+    QVERIFY(!dropUrls(window, fileUrls({m_dir.filePath(QStringLiteral("gone.png"))})));
+
+    // An image among them opens through the routing, in the receiving window.
+    QVERIFY(dropUrls(window, fileUrls({notes, b})));
+    QTRY_COMPARE(window->tag(), b);
+    QCOMPARE(m_windows->loaded().size(), 1);
+
+    // A changed picture the routing would replace stays: the dropped file gets a new window.
+    window->setCaption(QLatin1String(kChangedMark) + window->caption());
+    window->Activate();
+    QCOMPARE(m_state.DefaultImageCaption, window->caption());
+    QVERIFY(dropUrls(window, fileUrls({c})));
+    QTRY_COMPARE(m_windows->loaded().size(), 2);
+    QCOMPARE(window->tag(), b);
+    QVERIFY(window->caption().startsWith(QLatin1String(kChangedMark)));
+    QCOMPARE(m_windows->loaded().constLast()->tag(), c);
+}
+
+void ImageWindowTest::dropOnAQuickViewerShowsTheFile()
+{
+    m_state.StudioLoaded = false;
+    m_state.QuickViewPath = makeImage(QStringLiteral("q.png"));
+    frmImage* window = m_windows->create();
+    window->OpenFile(m_state.QuickViewPath);
+    window->show();
+    const QString b = makeImage(QStringLiteral("b.png"), QSize(30, 20));
+    QVERIFY(dropUrls(window, fileUrls({b})));
+    QTRY_COMPARE(window->tag(), b);
+    QCOMPARE(window->caption(), QStringLiteral("b.png (0 of 0)"));
+    QCOMPARE(m_windows->loaded().size(), 1);
+    QCOMPARE(m_host->quickViewEnds, 0);
+}
+
+void ImageWindowTest::escEndsAFullScreenSlideShowOnly()
+{
+    frmImage* window = open(makeImage(QStringLiteral("a.png")));
+    // Plain full screen: Esc is the studio's key as ever.
+    window->EnterFull();
+    QVERIFY(window->fullScreenShown());
+    QTest::keyClick(window, Qt::Key_Escape);
+    QCOMPARE(m_host->keys, QList<int>{Qt::Key_Escape});
+    QVERIFY(window->fullScreenShown());
+    const QPointer<frmFull> plain = m_windows->fullScreen();
+    window->ExitFull();
+    QTRY_VERIFY(!plain);
+    QTRY_VERIFY(!window->keyThrottleActive());
+
+    // The slide show's full screen: Esc ends the show and the view, and goes no further, on
+    // the picture and on the black surface around it.
+    for (const bool onSurface : {false, true}) {
+        window->EnterSlideShowFull();
+        QVERIFY(window->fullScreenShown());
+        QVERIFY(window->slideShowFull());
+        const QPointer<frmFull> full = m_windows->fullScreen();
+        QWidget* target = onSurface ? static_cast<QWidget*>(full.data()) : window;
+        QTest::keyClick(target, Qt::Key_Escape);
+        QCOMPARE(m_host->slideShowStops, onSurface ? 2 : 1);
+        QVERIFY(!window->fullScreenShown());
+        QVERIFY(!window->slideShowFull());
+        QCOMPARE(m_host->keys, QList<int>{Qt::Key_Escape});
+        QTRY_VERIFY(!full); // gone before the next round makes another
+    }
+    // Left by a double click, the show ends as well, instead of coming back full screen.
+    window->EnterSlideShowFull();
+    const QPointer<frmFull> last = m_windows->fullScreen();
+    QTest::mouseDClick(window->ImagX()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(!window->fullScreenShown());
+    QCOMPARE(m_host->slideShowStops, 3);
+    QTRY_VERIFY(!last);
 }
 
 QTEST_MAIN(ImageWindowTest)
