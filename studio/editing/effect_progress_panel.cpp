@@ -59,7 +59,15 @@ void EffectProgressPanel::poll()
         show();
         raise();
     }
-    m_bar->setValue(m_progress->permille);
+    // A pass that cannot tell how far it is (the colour choice of the depth conversions)
+    // follows a full bar: show it as busy rather than done.
+    const int permille = m_progress->permille;
+    if (permille >= 1000) {
+        m_bar->setRange(0, 0);
+    } else {
+        m_bar->setRange(0, 1000);
+        m_bar->setValue(permille);
+    }
 }
 
 void EffectProgressPanel::place()
