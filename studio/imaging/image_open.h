@@ -5,10 +5,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QUrl>
-
-class QMimeData;
-class QWidget;
 
 namespace pixmoor {
 
@@ -46,20 +42,6 @@ void OpenImage(ImageWindowSet& windows, const QString& path, bool& newWindow, in
 // the routing sends it, unless that window holds a changed picture, which it would replace:
 // then it gets a new window, as does every further file.
 void OpenImageFiles(ImageWindowSet& windows, const QStringList& paths);
-
-// The open dialog's file types, the image types first and preselected. The one place the
-// dialog takes them from.
-QStringList ImageOpenFilters();
-// A name the studio opens as an image (its extension is one of the image types).
-bool IsImageFileName(const QString& name);
-// The image files among dropped URLs: local files only, that exist, in the order dropped.
-QStringList DroppedImageFiles(const QList<QUrl>& urls);
-// The same for a drop's data; empty without a URL list.
-QStringList DroppedImageFiles(const QMimeData* data);
-// Asks for image files with Qt's own dialog over owner, starting in the folder used last
-// (the Pictures folder the first time), and remembers the folder of the answer. Empty when
-// cancelled.
-QStringList AskImagesToOpen(QWidget* owner);
 
 // Decodes the neighbours of the image just opened (nearest first) ahead, for the window the
 // next open will reach, so that stepping to one shows it at once. folder is the list's own:

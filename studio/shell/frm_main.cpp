@@ -8,7 +8,7 @@
 #include "studio/browsing/frm_file_view.h"
 #include "studio/common/open_windows.h"
 #include "studio/common/window_layout.h"
-#include "studio/imaging/image_open.h"
+#include "studio/imaging/open_files.h"
 #include "studio_door.h"
 #include "suite/app_identity.h"
 #include "suite/app_paths.h"
