@@ -237,13 +237,7 @@ bool ImageDocument::undo()
 {
     if (m_history.isEmpty())
         return false;
-    m_image = m_history.undo(m_image);
-    if (m_image.colorSpace().isValid())
-        m_colourSpace = m_image.colorSpace();
-    m_display = QImage();
-    m_full = true;
-    m_fullSize = m_image.size();
-    Q_EMIT changed();
+    showFromHistory(m_history.undo(m_image));
     return true;
 }
 
@@ -251,14 +245,19 @@ bool ImageDocument::redo()
 {
     if (!m_history.canRedo())
         return false;
-    m_image = m_history.redo(m_image);
+    showFromHistory(m_history.redo(m_image));
+    return true;
+}
+
+void ImageDocument::showFromHistory(const QImage& image)
+{
+    m_image = image;
     if (m_image.colorSpace().isValid())
         m_colourSpace = m_image.colorSpace();
     m_display = QImage();
     m_full = true;
     m_fullSize = m_image.size();
     Q_EMIT changed();
-    return true;
 }
 
 bool ImageDocument::save()

@@ -141,6 +141,8 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // A picture from the undo or redo steps becomes the one held.
+    void showFromHistory(const QImage& image);
     static bool hasClipboard();
     void ensureFull();
     // derived: an edit of the picture, which keeps its colour space unless it brings one.

@@ -46,9 +46,9 @@ void ImageGeometry::buildMenu(frmImage& window, QMenu* menu)
     }
 }
 
-frmResize* ImageGeometry::openResize(frmImage& window)
+// The dialog's command runs on the window it was asked over, if that is still open.
+template <typename Dialog> void ImageGeometry::runWhenAccepted(frmImage& window, Dialog* dialog)
 {
-    auto* dialog = new frmResize(&window, m_state.SkinNumber, window.ImagX()->imageSize());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<frmImage> target(&window);
     connect(dialog, &QDialog::accepted, this, [this, target, dialog] {
@@ -56,6 +56,12 @@ frmResize* ImageGeometry::openResize(frmImage& window)
             run(*target, dialog->command());
     });
     dialog->open();
+}
+
+frmResize* ImageGeometry::openResize(frmImage& window)
+{
+    auto* dialog = new frmResize(&window, m_state.SkinNumber, window.ImagX()->imageSize());
+    runWhenAccepted(window, dialog);
     return dialog;
 }
 
@@ -63,13 +69,7 @@ frmCanvas* ImageGeometry::openCanvas(frmImage& window)
 {
     auto* dialog = new frmCanvas(&window, m_state.SkinNumber, window.ImagX()->imageSize(),
                                  window.ImagX()->backgroundColor());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<frmImage> target(&window);
-    connect(dialog, &QDialog::accepted, this, [this, target, dialog] {
-        if (target)
-            run(*target, dialog->command());
-    });
-    dialog->open();
+    runWhenAccepted(window, dialog);
     return dialog;
 }
 

@@ -39,6 +39,8 @@ public:
     void run(frmImage& window, const GeometryCommand& command);
 
 private:
+    template <typename Dialog> void runWhenAccepted(frmImage& window, Dialog* dialog);
+
     StudioState& m_state;
     ImageEffects& m_effects;
 };
