@@ -3,6 +3,7 @@
 // display's colours, and compared with the same conversion done by the vips tool (lcms2).
 // Off, the stored values show; the document keeps them and the file's profile either way.
 
+#include "colour_patches.h"
 #include "imaging_fixtures.h"
 #include "platform/image/codec.h"
 #include "platform/image/display_colour.h"
@@ -19,35 +20,6 @@ using namespace ks::platform;
 
 namespace {
 
-// Four flat patches, so that compression and scaling leave their centres alone.
-const QList<QRgb> kPatches{qRgb(200, 60, 50), qRgb(60, 170, 80), qRgb(50, 70, 190),
-                           qRgb(128, 128, 128)};
-const QList<QPoint> kCentres{{16, 16}, {48, 16}, {16, 48}, {48, 48}};
-
-QImage patches()
-{
-    QImage image(64, 64, QImage::Format_RGB32);
-    QPainter painter(&image);
-    for (int i = 0; i < 4; ++i)
-        painter.fillRect(QRect((i % 2) * 32, (i / 2) * 32, 32, 32), QColor(kPatches[i]));
-    return image;
-}
-
-// The largest difference of any channel at the patch centres; -1 when a size is wrong.
-int largestDifference(const QImage& shown, const QImage& expected)
-{
-    if (shown.size() != expected.size())
-        return -1;
-    int largest = 0;
-    for (const QPoint& at : kCentres) {
-        const QRgb a = shown.pixel(at);
-        const QRgb b = expected.pixel(at);
-        largest = std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                            std::abs(qBlue(a) - qBlue(b))});
-    }
-    return largest;
-}
-
 QByteArray readBytes(const QString& path)
 {
     QFile file(path);
@@ -58,7 +30,7 @@ QByteArray readBytes(const QString& path)
 // colour, written chunk by chunk.
 QByteArray linearPng()
 {
-    const QImage image = patches();
+    const QImage image = fixtures::ColourPatches();
     QByteArray rows;
     for (int y = 0; y < image.height(); ++y) {
         rows.append('\0');
@@ -148,7 +120,7 @@ void DisplayColourTest::initTestCase()
         path(QStringLiteral("linear.icc")),
         QColorSpace(QColorSpace::Primaries::SRgb, QColorSpace::TransferFunction::Linear)
             .iccProfile()));
-    QVERIFY(patches().save(path(QStringLiteral("plain.png"))));
+    QVERIFY(fixtures::ColourPatches().save(path(QStringLiteral("plain.png"))));
     const QString plain = path(QStringLiteral("plain.png"));
     const QString wide = QStringLiteral("[profile=") + path(QStringLiteral("wide.icc"));
     // The stored values stay as drawn; only the profile says what they mean.
@@ -167,7 +139,7 @@ void DisplayColourTest::initTestCase()
                   path(QStringLiteral("wide.avif")) + QStringLiteral("[lossless]")}));
     QVERIFY(fixtures::WriteBytes(path(QStringLiteral("linear.png")), linearPng()));
     // ImageMagick says sRGB as gAMA 1/2.2 with sRGB's primaries in cHRM.
-    fixtures::WriteWithConvert(patches(), path(QStringLiteral("magick.png")));
+    fixtures::WriteWithConvert(fixtures::ColourPatches(), path(QStringLiteral("magick.png")));
     // libvips' own CMYK profile, embedded in the JPEG.
     QVERIFY(
         vips({QStringLiteral("icc_transform"), plain,
@@ -216,14 +188,14 @@ void DisplayColourTest::shownColoursFollowTheFilesProfile()
     const QImage shown = ToDisplayColours(decoded.image).convertToFormat(QImage::Format_RGB32);
     const QImage expected = vipsTransform(path(file), QStringLiteral("srgb"), input);
     QVERIFY(!expected.isNull());
-    const int difference = largestDifference(shown, expected);
+    const int difference = fixtures::LargestPatchDifference(shown, expected);
     QVERIFY2(difference >= 0 && difference <= 3, qPrintable(QString::number(difference)));
     // The profile kept for saving is the one the decoded pixels are in (sRGB for CMYK).
     if (!decoded.metadata.icc.isEmpty())
         QCOMPARE(QColorSpace::fromIccProfile(decoded.metadata.icc), decoded.image.colorSpace());
     // The conversion did something where there is something to do, and nothing to an sRGB
     // picture on an sRGB display.
-    const int fromStored = largestDifference(shown, patches());
+    const int fromStored = fixtures::LargestPatchDifference(shown, fixtures::ColourPatches());
     if (changes >= 0)
         QVERIFY2(changes ? fromStored > 8 : fromStored <= 3,
                  qPrintable(QString::number(fromStored)));
@@ -240,7 +212,7 @@ void DisplayColourTest::displaysOwnProfileIsTheTarget()
         ImageDocument document;
         document.setFileName(file);
         const QImage shown = document.displayImage().convertToFormat(QImage::Format_RGB32);
-        const int difference = largestDifference(shown, vipsTransform(file, target));
+        const int difference = fixtures::LargestPatchDifference(shown, vipsTransform(file, target));
         QVERIFY2(difference >= 0 && difference <= 3,
                  qPrintable(QStringLiteral("%1: %2").arg(name).arg(difference)));
     }
@@ -251,15 +223,16 @@ void DisplayColourTest::offShowsStoredValuesAndTheDocumentKeepsThem()
     ImageDocument document;
     document.setFileName(path(QStringLiteral("wide.jpg")), QSize(32, 32)); // a reduced copy
     QVERIFY(document.holdsReducedCopy());
-    QVERIFY(largestDifference(document.displayImage().scaled(64, 64),
-                              document.heldImage().scaled(64, 64)) > 8);
+    QVERIFY(fixtures::LargestPatchDifference(document.displayImage().scaled(64, 64),
+                                             document.heldImage().scaled(64, 64)) > 8);
     SetDisplayColourManagement(false);
     QCOMPARE(document.displayImage().cacheKey(), document.heldImage().cacheKey());
     SetDisplayColourManagement(true);
 
     // Effects and saves see the stored values, with the file's profile byte for byte.
     const QImage picture = document.picture();
-    QVERIFY(largestDifference(picture.convertToFormat(QImage::Format_RGB32), patches()) <= 1);
+    QVERIFY(fixtures::LargestPatchDifference(picture.convertToFormat(QImage::Format_RGB32),
+                                             fixtures::ColourPatches()) <= 1);
     const QByteArray profile = readBytes(path(QStringLiteral("wide.icc")));
     QCOMPARE(document.colourSpace().iccProfile(), profile);
     QCOMPARE(picture.colorSpace().iccProfile(), profile);
@@ -270,8 +243,9 @@ void DisplayColourTest::offShowsStoredValuesAndTheDocumentKeepsThem()
         return copy;
     }));
     QCOMPARE(document.colourSpace().iccProfile(), profile);
-    QVERIFY(largestDifference(document.displayImage().convertToFormat(QImage::Format_RGB32),
-                              patches()) > 8);
+    QVERIFY(fixtures::LargestPatchDifference(
+                document.displayImage().convertToFormat(QImage::Format_RGB32),
+                fixtures::ColourPatches()) > 8);
 }
 
 void DisplayColourTest::decodingAheadMakesTheShownCopyToo()
@@ -284,7 +258,8 @@ void DisplayColourTest::decodingAheadMakesTheShownCopyToo()
     QTRY_VERIFY_WITH_TIMEOUT(prefetch.holds(file, box), 60000);
     const std::optional<DecodedImage> ahead = prefetch.find(file, box);
     QVERIFY(ahead && !ahead->display.isNull());
-    QVERIFY(largestDifference(ahead->display.scaled(64, 64), ahead->image.scaled(64, 64)) > 8);
+    QVERIFY(fixtures::LargestPatchDifference(ahead->display.scaled(64, 64),
+                                             ahead->image.scaled(64, 64)) > 8);
     ImageDocument document;
     document.setFileName(file, box);
     QCOMPARE(document.displayImage().cacheKey(), ahead->display.cacheKey());

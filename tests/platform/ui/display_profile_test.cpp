@@ -2,6 +2,7 @@
 // as colord would), and pictures shown in it: the imaging control and the thumbnails, against
 // the vips tool's conversion of the same file into the same profile. Off, stored values show.
 
+#include "colour_patches.h"
 #include "platform/desktop/thumbnail_loader.h"
 #include "platform/image/display_colour.h"
 #include "platform/ui/display_profile.h"
@@ -22,33 +23,6 @@
 using namespace ks::platform;
 
 namespace {
-
-const QList<QRgb> kPatches{qRgb(200, 60, 50), qRgb(60, 170, 80), qRgb(50, 70, 190),
-                           qRgb(128, 128, 128)};
-const QList<QPoint> kCentres{{16, 16}, {48, 16}, {16, 48}, {48, 48}};
-
-QImage patches()
-{
-    QImage image(64, 64, QImage::Format_RGB32);
-    QPainter painter(&image);
-    for (int i = 0; i < 4; ++i)
-        painter.fillRect(QRect((i % 2) * 32, (i / 2) * 32, 32, 32), QColor(kPatches[i]));
-    return image;
-}
-
-int largestDifference(const QImage& shown, const QImage& expected)
-{
-    if (shown.size() != expected.size())
-        return -1;
-    int largest = 0;
-    for (const QPoint& at : kCentres) {
-        const QRgb a = shown.pixel(at);
-        const QRgb b = expected.pixel(at);
-        largest = std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                            std::abs(qBlue(a) - qBlue(b))});
-    }
-    return largest;
-}
 
 // Sets (or with empty bytes deletes) the root window's profile, as colord does.
 void publishProfile(const QByteArray& icc)
@@ -107,7 +81,7 @@ void DisplayProfileTest::initTestCase()
     QVERIFY(display.open(QIODevice::WriteOnly));
     display.write(QColorSpace(QColorSpace::DisplayP3).iccProfile());
     display.close();
-    QVERIFY(patches().save(path(QStringLiteral("plain.png"))));
+    QVERIFY(fixtures::ColourPatches().save(path(QStringLiteral("plain.png"))));
     QVERIFY(vips({QStringLiteral("copy"), path(QStringLiteral("plain.png")),
                   path(QStringLiteral("wide.jpg")) + QStringLiteral("[Q=100,profile=") +
                       path(QStringLiteral("wide.icc")) + QLatin1Char(']')}));
@@ -153,7 +127,7 @@ void DisplayProfileTest::picturesShowInThePublishedProfile()
     const auto shownPicture = [&control] {
         return control.grab().toImage().copy(68, 68, 64, 64).convertToFormat(QImage::Format_RGB32);
     };
-    int difference = largestDifference(shownPicture(), expected);
+    int difference = fixtures::LargestPatchDifference(shownPicture(), expected);
     QVERIFY2(difference >= 0 && difference <= 3, qPrintable(QString::number(difference)));
 
     // The thumbnail, decoded and then again from the desktop's cache, which keeps the stored
@@ -161,19 +135,20 @@ void DisplayProfileTest::picturesShowInThePublishedProfile()
     for (const bool cached : {false, true}) {
         const ThumbnailResult thumbnail = LoadThumbnail(file, 128);
         QCOMPARE(thumbnail.fromCache, cached);
-        difference =
-            largestDifference(thumbnail.picture.convertToFormat(QImage::Format_RGB32), expected);
+        difference = fixtures::LargestPatchDifference(
+            thumbnail.picture.convertToFormat(QImage::Format_RGB32), expected);
         QVERIFY2(difference >= 0 && difference <= 3, qPrintable(QString::number(difference)));
     }
 
     // Off: the stored values, in the control and in the thumbnail.
     SetDisplayColourManagement(false);
     control.refresh();
-    QTRY_VERIFY2_WITH_TIMEOUT(largestDifference(shownPicture(), patches()) <= 2, "stored values",
-                              20000);
-    QVERIFY(
-        largestDifference(LoadThumbnail(file, 128).picture.convertToFormat(QImage::Format_RGB32),
-                          patches()) <= 2);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        fixtures::LargestPatchDifference(shownPicture(), fixtures::ColourPatches()) <= 2,
+        "stored values", 20000);
+    QVERIFY(fixtures::LargestPatchDifference(
+                LoadThumbnail(file, 128).picture.convertToFormat(QImage::Format_RGB32),
+                fixtures::ColourPatches()) <= 2);
 }
 
 QTEST_MAIN(DisplayProfileTest)
