@@ -288,7 +288,7 @@ private:
     bool m_animationEnabled = false;
     std::unique_ptr<QBuffer> m_movieData; // the file's bytes, read once; outlives the movie
     std::unique_ptr<QMovie> m_movie;
-    QImage m_frame; // as decoded
+    QImage m_frame;      // as decoded
     QImage m_frameShown; // in the display's colours, reduced to the size shown
     qint64 m_frameKey = 0;
     quint64 m_frameGeneration = 0;

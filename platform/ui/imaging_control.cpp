@@ -1,13 +1,12 @@
 #include "imaging.h"
-
 #include "platform/image/display_colour.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
-#include <QMovie>
 #include <QMouseEvent>
+#include <QMovie>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
@@ -973,10 +972,9 @@ const QImage& ImagingControl::displayFrame(const QSize& shown)
     const quint64 generation = DisplayColourGeneration();
     if (m_frameKey != m_frame.cacheKey() || m_frameShown.size() != size ||
         m_frameGeneration != generation) {
-        const QImage reduced =
-            size == m_frame.size()
-                ? m_frame
-                : m_frame.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage reduced = size == m_frame.size() ? m_frame
+                                                      : m_frame.scaled(size, Qt::IgnoreAspectRatio,
+                                                                       Qt::SmoothTransformation);
         m_frameShown = ToDisplayColours(reduced, m_document.colourSpace());
         m_frameKey = m_frame.cacheKey();
         m_frameGeneration = generation;
