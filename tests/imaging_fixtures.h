@@ -54,6 +54,33 @@ inline bool WriteWithConvert(const QImage& image, const QString& path,
     return ok;
 }
 
+// An animation of solid 64 x 48 frames, one per colour, 10/100 s each and looping for ever,
+// written by ImageMagick (GIF, and WebP kept lossless so the colours stay exact).
+inline bool WriteAnimation(const QString& path, const QList<QColor>& colours)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("convert")).isEmpty())
+        return false;
+    QStringList arguments{QStringLiteral("-delay"), QStringLiteral("10")};
+    for (int i = 0; i < colours.size(); ++i) {
+        QImage frame(64, 48, QImage::Format_RGB32);
+        frame.fill(colours[i]);
+        const QString name = path + QStringLiteral(".%1.png").arg(i);
+        if (!frame.save(name, "PNG"))
+            return false;
+        arguments << name;
+    }
+    arguments << QStringLiteral("-loop") << QStringLiteral("0") << QStringLiteral("-define")
+              << QStringLiteral("webp:lossless=true") << path;
+    QProcess convert;
+    convert.start(QStringLiteral("convert"), arguments);
+    const bool ok = convert.waitForFinished(60000) &&
+                    convert.exitStatus() == QProcess::NormalExit && convert.exitCode() == 0 &&
+                    QFile(path).size() > 0;
+    for (int i = 0; i < colours.size(); ++i)
+        QFile::remove(path + QStringLiteral(".%1.png").arg(i));
+    return ok;
+}
+
 inline bool WriteBytes(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);

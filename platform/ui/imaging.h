@@ -15,8 +15,11 @@
 #include <QString>
 #include <QThreadPool>
 #include <QTimer>
+#include <memory>
 #include <vector>
 
+class QBuffer;
+class QMovie;
 class QPainter;
 
 namespace ks::platform {
@@ -182,6 +185,19 @@ public:
     QPointF imagePointAt(const QPointF& viewportPoint) const { return toImage(viewportPoint); }
     QRectF visibleImageRect() const;
 
+    // Animated GIF and WebP play with their own timings and loop counts while the control is
+    // shown, paused while hidden or minimised. Off by default (thumbnail cells and merge boxes
+    // stay still); image windows turn it on, and it applies from the next setFileName(). The
+    // document keeps the first frame, which effects and saving work on; any change of the
+    // document stops the animation, showing the changed picture.
+    void setAnimationEnabled(bool on);
+    bool animationEnabled() const { return m_animationEnabled; }
+    bool animating() const { return m_movie != nullptr; }
+    // The frame shown (0 the first), -1 when not animating; and how many frames were shown
+    // since the file was opened, which only grows.
+    int animationFrame() const;
+    qint64 animationFramesShown() const { return m_framesShown; }
+
 Q_SIGNALS:
     void doubleClicked();
     void mouseDown(int button, int shift, int x, int y); // twips
@@ -199,6 +215,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     bool showsActualSize() const;
@@ -223,6 +241,11 @@ private:
     void reduceHeldImage();
     void takeReducedCopies();
     void paintNote(QPainter& painter, const QRect& area);
+    void startAnimation();
+    void stopAnimation();
+    void takeFrame();
+    bool showsFrame() const { return m_movie && !m_frame.isNull(); }
+    const QImage& displayFrame(const QSize& shown);
 
     ImageDocument m_document;
     QImage m_scaled; // the held image scaled to the shown size
@@ -261,6 +284,15 @@ private:
     QFutureWatcher<std::vector<QImage>> m_reducing;
     bool m_noteShown = false;
     QTimer m_noteTimer;
+
+    bool m_animationEnabled = false;
+    std::unique_ptr<QBuffer> m_movieData; // the file's bytes, read once; outlives the movie
+    std::unique_ptr<QMovie> m_movie;
+    QImage m_frame;      // as decoded
+    QImage m_frameShown; // in the display's colours, reduced to the size shown
+    qint64 m_frameKey = 0;
+    quint64 m_frameGeneration = 0;
+    qint64 m_framesShown = 0;
 };
 
 } // namespace ks::platform

@@ -1,7 +1,12 @@
 #include "imaging.h"
+#include "platform/image/display_colour.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
 #include <QMouseEvent>
+#include <QMovie>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
@@ -42,6 +47,11 @@ int shiftCode(Qt::KeyboardModifiers modifiers)
 constexpr std::array<double, 19> kZoomLadder{
     1.0 / 16, 1.0 / 12, 1.0 / 8, 1.0 / 6, 1.0 / 4, 1.0 / 3, 1.0 / 2, 2.0 / 3, 1.0, 1.5,
     2.0,      3.0,      4.0,     6.0,     8.0,     12.0,    16.0,    24.0,    32.0};
+
+// Animations past these are shown as their first frame only: each frame would be decoded
+// whole, many times a second.
+constexpr qint64 kMaxAnimationBytes = 256LL << 20;
+constexpr qint64 kMaxAnimationPixels = 4096LL * 4096;
 
 // Half the size, each pixel the mean of four (a box filter), in one pass on the calling thread:
 // Qt's smooth scaling would share the GUI's thread pool with the frames being painted.
@@ -124,6 +134,7 @@ ImagingControl::ImagingControl(QWidget* parent) : QAbstractScrollArea(parent)
 
 ImagingControl::~ImagingControl()
 {
+    stopAnimation();
     m_reducing.disconnect(this);
     m_reducer.waitForDone();
 }
@@ -141,6 +152,7 @@ void ImagingControl::setFileName(const QString& path)
     // when the image is shown at actual size or changed.
     // A fitted image is never shown larger than the window that holds the control.
     m_document.setFileName(path, path.isEmpty() ? QSize() : decodeBox());
+    startAnimation();
 }
 
 QSize ImagingControl::decodeBox() const
@@ -160,6 +172,8 @@ void ImagingControl::documentChanged()
     // place, and the band stays drawn for the next one.
     if (m_document.fileName() != m_bandFile || m_document.imageSize() != m_bandImageSize)
         m_bandShown = false;
+    // Any change of the picture ends the animation; a new file starts its own.
+    stopAnimation();
     m_scaled = QImage();
     m_reduced.clear();
     m_reducedKey = 0;
@@ -389,10 +403,12 @@ void ImagingControl::paintEvent(QPaintEvent*)
     const int fullWidth = qMax(1, imageSize().width());
     const double shownScale = target.width() / fullWidth;
     const double heldScale = double(m_document.heldImage().width()) / fullWidth;
-    if (shownScale > heldScale * 1.01)
-        decodeLarger(target.size().toSize());
-    const QImage& held = m_document.displayImage();
     const QSize size = target.size().toSize();
+    // Frames come whole from the animation: nothing larger to decode for them.
+    const bool frame = showsFrame();
+    if (!frame && shownScale > heldScale * 1.01)
+        decodeLarger(size);
+    const QImage& held = frame ? displayFrame(size) : m_document.displayImage();
     if (m_userZoom) {
         paintZoomed(painter, target, area);
     } else if (size == held.size()) {
@@ -822,19 +838,24 @@ void ImagingControl::paintZoomed(QPainter& painter, const QRectF& target, const 
 {
     // Only the part in view is scaled, from the smallest halved copy that is still at least
     // as large as drawn: a frame costs the window's pixels, not the picture's.
-    const QImage& held = m_document.heldImage();
+    const bool frame = showsFrame();
+    const QImage& held = frame ? displayFrame(QSize()) : m_document.heldImage();
     const QRectF visible = target.intersected(QRectF(area));
     if (visible.isEmpty() || held.isNull())
         return;
-    reduceHeldImage();
-    if (m_reducedKey != held.cacheKey())
-        m_reduced.clear();
+    if (!frame) {
+        reduceHeldImage();
+        if (m_reducedKey != held.cacheKey())
+            m_reduced.clear();
+    }
+    static const std::vector<QImage> kNone;
+    const std::vector<QImage>& reduced = frame ? kNone : m_reduced;
     // Until the halved copies are made (a moment after a new picture), the held one is drawn.
     const double perHeld = target.width() / held.width(); // drawn pixels per held pixel
     int level = 0;
-    while (level < int(m_reduced.size()) && perHeld * double(1 << (level + 1)) <= 1.0 + 1e-9)
+    while (level < int(reduced.size()) && perHeld * double(1 << (level + 1)) <= 1.0 + 1e-9)
         ++level;
-    const QImage& source = level == 0 ? held : m_reduced[level - 1];
+    const QImage& source = level == 0 ? held : reduced[level - 1];
     const double sx = source.width() / target.width();
     const double sy = source.height() / target.height();
     const QRectF from((visible.left() - target.left()) * sx, (visible.top() - target.top()) * sy,
@@ -859,6 +880,120 @@ void ImagingControl::paintNote(QPainter& painter, const QRect& area)
     painter.drawRoundedRect(box, 6, 6);
     painter.setPen(Qt::white);
     painter.drawText(box, Qt::AlignCenter, note);
+}
+
+// Animation
+
+void ImagingControl::setAnimationEnabled(bool on)
+{
+    m_animationEnabled = on;
+    if (!on)
+        stopAnimation();
+}
+
+int ImagingControl::animationFrame() const
+{
+    return m_movie ? m_movie->currentFrameNumber() : -1;
+}
+
+void ImagingControl::startAnimation()
+{
+    m_framesShown = 0;
+    const QString path = m_document.fileName();
+    if (!m_animationEnabled || !m_document.hasImage() || path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxAnimationBytes)
+        return;
+    // Only GIF and WebP animate: other pictures are not read a second time.
+    const QByteArray head = file.peek(12);
+    const bool gif = head.startsWith("GIF8");
+    const bool webp = head.startsWith("RIFF") && head.mid(8, 4) == "WEBP";
+    if (!gif && !webp)
+        return;
+    auto data = std::make_unique<QBuffer>();
+    data->setData(file.read(kMaxAnimationBytes));
+    if (!data->open(QIODevice::ReadOnly))
+        return;
+    {
+        QImageReader reader(data.get(), gif ? "gif" : "webp");
+        // A file rewritten since the document read it would not match its first frame.
+        if (!reader.supportsAnimation() || reader.imageCount() < 2 ||
+            reader.size() != m_document.imageSize() ||
+            qint64(reader.size().width()) * reader.size().height() > kMaxAnimationPixels)
+            return;
+    }
+    data->seek(0);
+    auto movie = std::make_unique<QMovie>(data.get(), gif ? "gif" : "webp");
+    if (!movie->isValid())
+        return;
+    connect(movie.get(), &QMovie::frameChanged, this, &ImagingControl::takeFrame);
+    m_movieData = std::move(data);
+    m_movie = std::move(movie);
+    m_movie->start();
+    if (!isVisible() || window()->isMinimized())
+        m_movie->setPaused(true);
+}
+
+void ImagingControl::stopAnimation()
+{
+    if (!m_movie)
+        return;
+    m_movie->disconnect(this);
+    m_movie->stop();
+    m_movie.reset();
+    m_movieData.reset();
+    m_frame = QImage();
+    m_frameShown = QImage();
+    m_frameKey = 0;
+    viewport()->update();
+}
+
+void ImagingControl::takeFrame()
+{
+    const QImage frame = m_movie->currentImage();
+    if (frame.isNull())
+        return;
+    m_frame = frame;
+    ++m_framesShown;
+    viewport()->update();
+    // Hidden without a hide event reaching the control: stop until it is shown again.
+    if (!isVisible() || window()->isMinimized())
+        m_movie->setPaused(true);
+}
+
+const QImage& ImagingControl::displayFrame(const QSize& shown)
+{
+    // Reduced to the size shown before converting, so a frame costs the view's pixels; the
+    // zoomed view takes the whole frame and scales only the part in view.
+    QSize size = m_frame.size();
+    if (!shown.isEmpty() && shown.width() < size.width())
+        size = shown;
+    const quint64 generation = DisplayColourGeneration();
+    if (m_frameKey != m_frame.cacheKey() || m_frameShown.size() != size ||
+        m_frameGeneration != generation) {
+        const QImage reduced = size == m_frame.size() ? m_frame
+                                                      : m_frame.scaled(size, Qt::IgnoreAspectRatio,
+                                                                       Qt::SmoothTransformation);
+        m_frameShown = ToDisplayColours(reduced, m_document.colourSpace());
+        m_frameKey = m_frame.cacheKey();
+        m_frameGeneration = generation;
+    }
+    return m_frameShown;
+}
+
+void ImagingControl::showEvent(QShowEvent* event)
+{
+    QAbstractScrollArea::showEvent(event);
+    if (m_movie && m_movie->state() == QMovie::Paused)
+        m_movie->setPaused(false);
+}
+
+void ImagingControl::hideEvent(QHideEvent* event)
+{
+    QAbstractScrollArea::hideEvent(event);
+    if (m_movie && m_movie->state() == QMovie::Running)
+        m_movie->setPaused(true);
 }
 
 void ImagingControl::mouseDoubleClickEvent(QMouseEvent*)

@@ -97,6 +97,7 @@ frmImage::frmImage(ImageWindowContext& windows, int windowNumber)
     layout->addWidget(m_client, 1);
     m_imagX = new ImagingControl(m_client);
     m_imagX->setZoomEnabled(true);
+    m_imagX->setAnimationEnabled(true);
 
     m_keyThrottle.setSingleShot(true);
     m_keyThrottle.setInterval(1);

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QImageReader>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -55,6 +56,8 @@ private Q_SLOTS:
     void zoomLadder();
     void dragPansWithinTheImage();
     void zoomedOutPictureIsAveraged();
+    void animationPlaysWhileShown_data();
+    void animationPlaysWhileShown();
 
 private:
     // A control in a 400 x 300 parent with zoom on, showing an 800 x 600 picture fitted.
@@ -714,6 +717,81 @@ void ImagingControlTest::zoomedOutPictureIsAveraged()
     QTRY_VERIFY_WITH_TIMEOUT(purple(), 20000);
     // Outside the picture, the background.
     QCOMPARE(control.grab().toImage().pixelColor(20, 20), QColor(Qt::white));
+}
+
+void ImagingControlTest::animationPlaysWhileShown_data()
+{
+    QTest::addColumn<QString>("extension");
+    QTest::newRow("gif") << QStringLiteral("gif");
+    QTest::newRow("webp") << QStringLiteral("webp");
+}
+
+void ImagingControlTest::animationPlaysWhileShown()
+{
+    QFETCH(QString, extension);
+    const QColor red(Qt::red), green(Qt::green), blue(Qt::blue);
+    const QString file = path(QStringLiteral("anim.") + extension);
+    if (!fixtures::WriteAnimation(file, {red, green, blue}))
+        QSKIP("ImageMagick cannot write this animation here");
+    {
+        QImageReader reader(file);
+        if (reader.imageCount() < 3 || !reader.supportsAnimation())
+            QSKIP("Qt's reader does not animate this format here");
+    }
+    const QString still = path(QStringLiteral("still.png"));
+    QVERIFY(fixtures::WriteWithQt(fixtures::TwoTone(), still, "PNG"));
+
+    QWidget window;
+    window.resize(200, 150);
+    auto* control = new ImagingControl(&window);
+    control->setGeometry(0, 0, 200, 150);
+    control->setAnimationEnabled(true);
+    control->setFileName(file);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(control->animating());
+    const auto shown = [control] { return control->grab().toImage().pixelColor(100, 75); };
+    // Every frame comes round, and the document holds the first.
+    for (const QColor& colour : {red, green, blue})
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), colour, 20000);
+    QCOMPARE(control->picture().pixelColor(10, 10), red);
+
+    // Hidden, it stands still: a second control playing the same file is the clock.
+    window.hide();
+    const qint64 atHide = control->animationFramesShown();
+    QWidget clockWindow;
+    auto* clock = new ImagingControl(&clockWindow);
+    clock->setAnimationEnabled(true);
+    clock->setFileName(file);
+    clockWindow.show();
+    QTRY_VERIFY_WITH_TIMEOUT(clock->animationFramesShown() >= 5, 20000);
+    QCOMPARE(control->animationFramesShown(), atHide);
+    window.show();
+    QTRY_VERIFY_WITH_TIMEOUT(control->animationFramesShown() > atHide, 20000);
+
+    // An effect stops it for good, showing the changed picture.
+    QVERIFY(control->applyOperation([](const QImage& pixels) {
+        QImage out = pixels.convertToFormat(QImage::Format_RGB32);
+        out.fill(Qt::white);
+        return out;
+    }));
+    QVERIFY(!control->animating());
+    QCOMPARE(control->animationFrame(), -1);
+    QCOMPARE(shown(), QColor(Qt::white));
+    // Undone, the first frame shows, still.
+    QVERIFY(control->undo());
+    QVERIFY(!control->animating());
+    QCOMPARE(shown(), red);
+
+    // Another file replaces the animation; controls that did not ask (cells, merge boxes) show
+    // the first frame only.
+    control->setFileName(file);
+    QVERIFY(control->animating());
+    control->setFileName(still);
+    QVERIFY(!control->animating());
+    ImagingControl cell;
+    cell.setFileName(file);
+    QVERIFY(!cell.animating());
 }
 
 QTEST_MAIN(ImagingControlTest)

@@ -174,6 +174,7 @@ private Q_SLOTS:
     void droppedImagesOpenAndAChangedPictureStays();
     void dropOnAQuickViewerShowsTheFile();
     void escEndsAFullScreenSlideShowOnly();
+    void quickViewerPlaysAnAnimationUntilItSteps();
 
 private:
     QString makeImage(const QString& name, QSize size = QSize(64, 40));
@@ -1135,6 +1136,44 @@ void ImageWindowTest::escEndsAFullScreenSlideShowOnly()
     QVERIFY(!window->fullScreenShown());
     QCOMPARE(m_host->slideShowStops, 3);
     QTRY_VERIFY(!last);
+}
+
+void ImageWindowTest::quickViewerPlaysAnAnimationUntilItSteps()
+{
+    QDir(m_dir.path()).mkpath(QStringLiteral("anim"));
+    const QString folder = m_dir.filePath(QStringLiteral("anim"));
+    const QString animation = QDir(folder).filePath(QStringLiteral("a.gif"));
+    if (!fixtures::WriteAnimation(animation, {Qt::red, Qt::green, Qt::blue}))
+        QSKIP("ImageMagick's convert is not installed");
+    QVERIFY(fixtures::TwoTone().save(QDir(folder).filePath(QStringLiteral("b.png"))));
+    m_state.StudioLoaded = false;
+    m_state.QuickViewPath = animation;
+    frmImage* window = m_windows->create();
+    window->OpenFile(animation);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    ImagingControl* control = window->ImagX();
+    QVERIFY(control->animating());
+    QTRY_VERIFY_WITH_TIMEOUT(control->animationFramesShown() >= 3, 20000);
+    QCOMPARE(control->picture().pixelColor(0, 0), QColor(Qt::red));
+
+    // Full screen moves the window onto the surface; the animation goes on there.
+    window->EnterFull();
+    QVERIFY(window->fullScreenShown());
+    const qint64 before = control->animationFramesShown();
+    QTRY_VERIFY_WITH_TIMEOUT(control->animationFramesShown() > before + 1, 20000);
+    window->ExitFull();
+    QTRY_VERIFY(m_windows->fullScreen() == nullptr);
+
+    // The next picture of the folder replaces it.
+    QTRY_VERIFY(!window->keyThrottleActive());
+    QTest::keyClick(window, Qt::Key_Right);
+    QTRY_VERIFY(window->caption().startsWith(QStringLiteral("b.png")));
+    QVERIFY(!control->animating());
+    QTRY_VERIFY(!window->keyThrottleActive());
+    QTest::keyClick(window, Qt::Key_Left);
+    QTRY_VERIFY(window->caption().startsWith(QStringLiteral("a.gif")));
+    QVERIFY(control->animating());
 }
 
 QTEST_MAIN(ImageWindowTest)
