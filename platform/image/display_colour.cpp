@@ -107,26 +107,39 @@ QColorSpace ColourSpaceFromIcc(const QByteArray& icc)
     return space.isValid() ? space : QColorSpace();
 }
 
-QImage ToDisplayColours(const QImage& image, const QColorSpace& fallback)
+namespace {
+
+// The space the picture's values are in, as shown: its own, else fallback, else sRGB.
+QColorSpace shownSource(const QImage& image, const QColorSpace& fallback)
 {
-    if (image.isNull() || !DisplayColourManagement())
-        return image;
     // An untagged picture is taken to be sRGB, as the web and cameras assume.
     QColorSpace source = image.colorSpace().isValid() ? image.colorSpace()
                          : fallback.isValid()         ? fallback
                                                       : QColorSpace(QColorSpace::SRgb);
     if (meansSrgb(source))
         source = QColorSpace(QColorSpace::SRgb);
-    const QColorSpace target = DisplayColourSpace();
-    if (source == target)
+    return source;
+}
+
+} // namespace
+
+bool ShownAsStored(const QImage& image, const QColorSpace& fallback)
+{
+    return image.isNull() || !DisplayColourManagement() ||
+           shownSource(image, fallback) == DisplayColourSpace();
+}
+
+QImage ToDisplayColours(const QImage& image, const QColorSpace& fallback)
+{
+    if (ShownAsStored(image, fallback))
         return image;
     QImage shown =
         transformsInPlace(image.format())
             ? image.copy()
             : image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                             : QImage::Format_RGB32);
-    shown.setColorSpace(source);
-    shown.convertToColorSpace(target);
+    shown.setColorSpace(shownSource(image, fallback));
+    shown.convertToColorSpace(DisplayColourSpace());
     return shown;
 }
 

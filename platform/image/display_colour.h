@@ -31,5 +31,7 @@ QColorSpace ColourSpaceFromIcc(const QByteArray& icc);
 // image's colour space when the image carries none (an edited picture); without either the
 // image is taken as sRGB, so on an sRGB display an untagged picture costs nothing.
 QImage ToDisplayColours(const QImage& image, const QColorSpace& fallback = QColorSpace());
+// True when ToDisplayColours would hand the image back as it is.
+bool ShownAsStored(const QImage& image, const QColorSpace& fallback = QColorSpace());
 
 } // namespace ks::platform

@@ -55,6 +55,12 @@ constexpr qint64 kMaxAnimationPixels = 4096LL * 4096;
 
 // Half the size, each pixel the mean of four (a box filter), in one pass on the calling thread:
 // Qt's smooth scaling would share the GUI's thread pool with the frames being painted.
+// What the halved copies were made for: the held picture and the display's colours.
+qint64 shownKey(const QImage& held)
+{
+    return qint64(quint64(held.cacheKey()) ^ (DisplayColourGeneration() * 0x9E3779B97F4A7C15ULL));
+}
+
 QImage Halved(const QImage& from)
 {
     const QImage source = from.format() == QImage::Format_ARGB32_Premultiplied ||
@@ -802,21 +808,27 @@ void ImagingControl::updateCursor()
 void ImagingControl::reduceHeldImage()
 {
     // Each level halves the one above it with a box filter, the same as reducing the held
-    // image in one go at a fraction of the work. Made once per held image, down to a few
-    // hundred pixels, on the control's own thread.
+    // image in one go at a fraction of the work. Made once per held image and display
+    // colours, down to a few hundred pixels, on the control's own thread, and turned into the
+    // display's colours there.
     const QImage held = m_document.heldImage();
-    if (held.cacheKey() == m_reducedKey || held.cacheKey() == m_reducingKey)
+    const qint64 key = shownKey(held);
+    if (key == m_reducedKey || key == m_reducingKey)
         return;
     if (qMax(held.width(), held.height()) < 1024)
         return;
-    m_reducingKey = held.cacheKey();
-    m_reducing.setFuture(QtConcurrent::run(&m_reducer, [held] {
+    m_reducingKey = key;
+    const QColorSpace space = m_document.colourSpace();
+    m_reducing.setFuture(QtConcurrent::run(&m_reducer, [held, space] {
         std::vector<QImage> levels;
         const QImage* from = &held;
         while (qMax(from->width(), from->height()) >= 512) {
             levels.push_back(Halved(*from));
             from = &levels.back();
         }
+        const QColorSpace own = held.colorSpace().isValid() ? held.colorSpace() : space;
+        for (QImage& level : levels)
+            level = ToDisplayColours(level, own);
         return levels;
     }));
 }
@@ -827,8 +839,8 @@ void ImagingControl::takeReducedCopies()
     if (!m_reducing.future().isResultReadyAt(0))
         return;
     std::vector<QImage> levels = m_reducing.result();
-    if (!m_userZoom || key != m_document.heldImage().cacheKey())
-        return; // left the zoom, or another picture meanwhile
+    if (!m_userZoom || key != shownKey(m_document.heldImage()))
+        return; // left the zoom, or another picture or other display colours meanwhile
     m_reduced = std::move(levels);
     m_reducedKey = key;
     viewport()->update();
@@ -845,7 +857,7 @@ void ImagingControl::paintZoomed(QPainter& painter, const QRectF& target, const 
         return;
     if (!frame) {
         reduceHeldImage();
-        if (m_reducedKey != held.cacheKey())
+        if (m_reducedKey != shownKey(held))
             m_reduced.clear();
     }
     static const std::vector<QImage> kNone;
@@ -863,6 +875,15 @@ void ImagingControl::paintZoomed(QPainter& painter, const QRectF& target, const 
     // Enlarged well past the pixels, they show as pixels. Reduced by more than half (only
     // until the halved copies come) smoothing would not help and costs more.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, sx > 0.5 && sx < 2);
+    const QColorSpace own = m_document.colourSpace();
+    if (level == 0 && !frame && !ShownAsStored(source, own)) {
+        // The held picture keeps the file's colours: only the part in view is turned into the
+        // display's, so a frame still costs the window's pixels.
+        const QRect crop = from.toAlignedRect().intersected(source.rect());
+        painter.drawImage(visible, ToDisplayColours(source.copy(crop), own),
+                          from.translated(-crop.topLeft()));
+        return;
+    }
     painter.drawImage(visible, source, from);
 }
 

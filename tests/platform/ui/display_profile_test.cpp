@@ -129,6 +129,17 @@ void DisplayProfileTest::picturesShowInThePublishedProfile()
     };
     int difference = fixtures::LargestPatchDifference(shownPicture(), expected);
     QVERIFY2(difference >= 0 && difference <= 3, qPrintable(QString::number(difference)));
+    // Zoomed by the user, too: twice as large, still in the middle.
+    control.setZoomEnabled(true);
+    control.zoomAt(2.0);
+    difference = fixtures::LargestPatchDifference(control.grab()
+                                                      .toImage()
+                                                      .copy(36, 36, 128, 128)
+                                                      .scaled(64, 64)
+                                                      .convertToFormat(QImage::Format_RGB32),
+                                                  expected);
+    QVERIFY2(difference >= 0 && difference <= 3, qPrintable(QString::number(difference)));
+    control.zoomToFit();
 
     // The thumbnail, decoded and then again from the desktop's cache, which keeps the stored
     // values with their profile.
