@@ -157,7 +157,7 @@ private Q_SLOTS:
         QCOMPARE(relay({QStringLiteral("%cmd%caption:still here%cmd%")}), 0);
         QVERIFY(waitForWindow(QStringLiteral("^still here$"), true));
         QCOMPARE(studio->state(), QProcess::Running);
-        QVERIFY(!WindowsNamed(QStringLiteral("^S_changed\\.png")).isEmpty());
+        QVERIFY(waitForWindow(QStringLiteral("^S_changed\\.png"), true));
 
         // Asked again, "Dont Save" lets the studio end.
         exiting = startPixmoor({QStringLiteral("%cmd%exit%cmd%")});
