@@ -24,6 +24,18 @@ using namespace pixmoor;
 class ImageSavingTest : public QObject {
     Q_OBJECT
 
+private:
+    // A picture of noise, which a lower quality makes a smaller file of.
+    frmImage* openNoisyPicture()
+    {
+        QImage noisy(160, 160, QImage::Format_RGB32);
+        for (int y = 0; y < noisy.height(); ++y)
+            for (int x = 0; x < noisy.width(); ++x)
+                noisy.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (x ^ y) % 256));
+        const QString path = m_w.dir.filePath(QStringLiteral("noisy.png"));
+        return noisy.save(path) ? m_w.open(path) : nullptr;
+    }
+
 private Q_SLOTS:
     void init() { m_w.start(); }
     void cleanup() { m_w.stop(); }
@@ -211,13 +223,8 @@ void ImageSavingTest::failedWriteToldWithItsReasonKeepsTheMark()
 
 void ImageSavingTest::jpegQualityComesFromTheSettings()
 {
-    QImage noisy(160, 160, QImage::Format_RGB32);
-    for (int y = 0; y < noisy.height(); ++y)
-        for (int x = 0; x < noisy.width(); ++x)
-            noisy.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (x ^ y) % 256));
-    const QString path = m_w.dir.filePath(QStringLiteral("noisy.png"));
-    QVERIFY(noisy.save(path));
-    frmImage* window = m_w.open(path);
+    frmImage* window = openNoisyPicture();
+    QVERIFY(window);
     const QString standard = m_w.dir.filePath(QStringLiteral("standard.jpg"));
     const QString low = m_w.dir.filePath(QStringLiteral("low.jpg"));
     QVERIFY(window->SaveFile(standard));
@@ -256,13 +263,8 @@ void ImageSavingTest::modernFormatsAndMetadataFollowTheSettings()
         QCOMPARE(fields.make, QStringLiteral("TestCam"));
         QCOMPARE(fields.orientation, 1L);
 
-        QImage noisy(160, 160, QImage::Format_RGB32);
-        for (int y = 0; y < noisy.height(); ++y)
-            for (int x = 0; x < noisy.width(); ++x)
-                noisy.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (x ^ y) % 256));
-        const QString path = m_w.dir.filePath(QStringLiteral("noisy.png"));
-        QVERIFY(noisy.save(path));
-        frmImage* other = m_w.open(path);
+        frmImage* other = openNoisyPicture();
+        QVERIFY(other);
         const QString standard = m_w.dir.filePath(QStringLiteral("standard.webp"));
         const QString low = m_w.dir.filePath(QStringLiteral("low.webp"));
         QVERIFY(other->SaveFile(standard));
