@@ -2,9 +2,11 @@
 
 #include "vips_bridge.h"
 
+#include <QStringList>
 #include <cstring>
 #include <exiv2/exiv2.hpp>
 #include <mutex>
+#include <optional>
 
 namespace ks::platform {
 namespace {
@@ -254,6 +256,101 @@ bool EmbedMetadata(QByteArray& file, const ImageMetadata& metadata, const QSize&
             *error = QString::fromLocal8Bit(failure.what());
         return false;
     }
+}
+
+namespace {
+
+QString ExifText(const Exiv2::ExifData& data, const char* key)
+{
+    const auto found = data.findKey(Exiv2::ExifKey(key));
+    if (found == data.end())
+        return {};
+    return QString::fromStdString(found->toString()).trimmed();
+}
+
+// The value's n-th rational as a number; nullopt when absent or without a denominator.
+std::optional<double> ExifNumber(const Exiv2::ExifData& data, const char* key, long n = 0)
+{
+    const auto found = data.findKey(Exiv2::ExifKey(key));
+    if (found == data.end() || found->count() <= n)
+        return std::nullopt;
+    const Exiv2::Rational r = found->toRational(n);
+    if (r.second == 0)
+        return std::nullopt;
+    return double(r.first) / double(r.second);
+}
+
+// Degrees, minutes and seconds as one number of degrees (the side is in the Ref tag).
+std::optional<double> GpsDegrees(const Exiv2::ExifData& data, const char* key)
+{
+    const auto degrees = ExifNumber(data, key, 0);
+    if (!degrees)
+        return std::nullopt;
+    const double minutes = ExifNumber(data, key, 1).value_or(0);
+    const double seconds = ExifNumber(data, key, 2).value_or(0);
+    return *degrees + minutes / 60 + seconds / 3600;
+}
+
+QString Short(double value)
+{
+    return QString::number(value, 'g', 4);
+}
+
+} // namespace
+
+ExifSummary ReadExifSummary(const QByteArray& exif)
+{
+    ExifSummary out;
+    if (exif.isEmpty())
+        return out;
+    startExiv2();
+    try {
+        const Exiv2::ExifData data = decodeExif(exif);
+        const QString make = ExifText(data, "Exif.Image.Make");
+        const QString model = ExifText(data, "Exif.Image.Model");
+        // Many cameras repeat the make in the model.
+        out.camera = model.startsWith(make, Qt::CaseInsensitive)
+                         ? model
+                         : QStringList{make, model}.join(QLatin1Char(' ')).trimmed();
+        out.lens = ExifText(data, "Exif.Photo.LensModel");
+        if (const auto time = ExifNumber(data, "Exif.Photo.ExposureTime"); time && *time > 0) {
+            out.exposure = *time < 1 ? QStringLiteral("1/%1 s").arg(Short(1 / *time))
+                                     : QStringLiteral("%1 s").arg(Short(*time));
+        }
+        if (const auto f = ExifNumber(data, "Exif.Photo.FNumber"); f && *f > 0)
+            out.aperture = QStringLiteral("f/%1").arg(Short(*f));
+        const QString iso =
+            ExifText(data, "Exif.Photo.ISOSpeedRatings").section(QLatin1Char(' '), 0, 0);
+        if (!iso.isEmpty() && iso != QLatin1String("0"))
+            out.iso = QStringLiteral("ISO ") + iso;
+        if (const auto mm = ExifNumber(data, "Exif.Photo.FocalLength"); mm && *mm > 0)
+            out.focalLength = QStringLiteral("%1 mm").arg(Short(*mm));
+        QString date = ExifText(data, "Exif.Photo.DateTimeOriginal");
+        if (date.isEmpty())
+            date = ExifText(data, "Exif.Image.DateTime");
+        // EXIF writes the date with colons: 2024:05:06 07:08:09.
+        if (date.size() >= 10 && date.at(4) == QLatin1Char(':') && date.at(7) == QLatin1Char(':')) {
+            date[4] = QLatin1Char('-');
+            date[7] = QLatin1Char('-');
+        }
+        out.dateTaken = date;
+        const auto latitude = GpsDegrees(data, "Exif.GPSInfo.GPSLatitude");
+        const auto longitude = GpsDegrees(data, "Exif.GPSInfo.GPSLongitude");
+        if (latitude && longitude) {
+            const QString north = ExifText(data, "Exif.GPSInfo.GPSLatitudeRef").left(1).toUpper();
+            const QString east = ExifText(data, "Exif.GPSInfo.GPSLongitudeRef").left(1).toUpper();
+            out.gps =
+                QStringLiteral("%1\u00b0 %2, %3\u00b0 %4")
+                    .arg(*latitude, 0, 'f', 4)
+                    .arg(north == QLatin1String("S") ? QStringLiteral("S") : QStringLiteral("N"))
+                    .arg(*longitude, 0, 'f', 4)
+                    .arg(east == QLatin1String("W") ? QStringLiteral("W") : QStringLiteral("E"));
+        }
+    } catch (const std::exception&) {
+        // Damaged EXIF: no camera fields rather than half of them.
+        return ExifSummary{};
+    }
+    return out;
 }
 
 } // namespace ks::platform

@@ -40,4 +40,18 @@ double ExifPixelsPerMm(const QByteArray& exif);
 bool EmbedMetadata(QByteArray& file, const ImageMetadata& metadata, const QSize& size,
                    QString* error);
 
+// The EXIF fields a person asks about a photo, as texts to show; each empty when the EXIF
+// does not say it (or cannot be read).
+struct ExifSummary {
+    QString camera; // make and model
+    QString lens;
+    QString exposure;    // "1/250 s"
+    QString aperture;    // "f/2.8"
+    QString iso;         // "ISO 200"
+    QString focalLength; // "50 mm"
+    QString dateTaken;   // "2024-05-06 07:08:09"
+    QString gps;         // "48.8584° N, 2.2945° E"
+};
+ExifSummary ReadExifSummary(const QByteArray& exif);
+
 } // namespace ks::platform

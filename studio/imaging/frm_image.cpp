@@ -3,6 +3,7 @@
 #include "folder_listing.h"
 #include "folder_step_rules.h"
 #include "frm_full.h"
+#include "frm_image_info.h"
 #include "image_saving.h"
 #include "image_window_context.h"
 #include "image_window_host.h"
@@ -234,6 +235,8 @@ void frmImage::buildMenus()
     // Another window may have changed it since.
     connect(view, &QMenu::aboutToShow, trueColours,
             [trueColours] { trueColours->setChecked(ks::platform::DisplayColourManagement()); });
+    // No shortcut of its own: keyPressEvent opens it, so the I still reaches the keyboard map.
+    add(view, QStringLiteral("Image &Information...\tI"), {}, [this] { showInformation(); });
 
     m_mnuEditorMode = m_menuBar->addAction(QStringLiteral("&Editor Mode"));
     connect(m_mnuEditorMode, &QAction::triggered, this, [this] {
@@ -721,6 +724,8 @@ void frmImage::keyPressEvent(QKeyEvent* event)
         layoutNow();
     if (!alive)
         return;
+    if (event->key() == Qt::Key_I && !(event->modifiers() & ~Qt::KeypadModifier))
+        showInformation();
     // At most one key command per tick of the throttle timer.
     if (m_keyThrottle.isActive())
         return;
@@ -730,6 +735,18 @@ void frmImage::keyPressEvent(QKeyEvent* event)
     // The keyboard map and the typed words still see every key.
     if (alive)
         m_windows.host().keyCommand(event->key(), event->modifiers());
+}
+
+void frmImage::showInformation()
+{
+    if (m_info) {
+        m_info->raise();
+        m_info->activateWindow();
+        return;
+    }
+    m_info = new frmImageInfo(this, m_state.SkinNumber, m_imagX->document());
+    m_info->setAttribute(Qt::WA_DeleteOnClose);
+    m_info->open();
 }
 
 QString frmImage::stepFolder() const

@@ -20,6 +20,7 @@ class QMenuBar;
 namespace pixmoor {
 
 class FolderListing;
+class frmImageInfo;
 class ImageWindowContext;
 struct StudioState;
 enum class FolderStep;
@@ -78,6 +79,7 @@ public:
     void cloneWindow();
     void pasteImage();
     void copyImagePath();
+    void showInformation(); // "Image &Information..." and the I key
     void loadStudio();
     void setViewMode(const QString& word);
     void toggleUseAsDefault();
@@ -143,6 +145,7 @@ private:
     bool m_slideShowFull = false;
     QRect m_savedRect;
     ks::platform::CaptionSkin m_skin;
+    QPointer<frmImageInfo> m_info;
     QMenuBar* m_menuBar = nullptr;
     QWidget* m_client = nullptr;
     QList<QAction*> m_windowItems;

@@ -61,6 +61,17 @@ QImage Noisy(int side)
     return noisy;
 }
 
+// EXIF made of the given tags (key, value as exiv2 reads it from text).
+QByteArray MadeExif(const QList<std::pair<const char*, const char*>>& tags)
+{
+    Exiv2::ExifData data;
+    for (const auto& [key, value] : tags)
+        data[key].setValue(value);
+    Exiv2::Blob blob;
+    Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, data);
+    return QByteArray(reinterpret_cast<const char*>(blob.data()), qsizetype(blob.size()));
+}
+
 } // namespace
 
 class ImageMetadataTest : public QObject {
@@ -86,6 +97,8 @@ private Q_SLOTS:
     void modernQualityIsTheOneAskedFor_data();
     void modernQualityIsTheOneAskedFor();
     void missingEncoderIsRefusedWithoutAFile();
+    void exifSummaryTexts_data();
+    void exifSummaryTexts();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -303,6 +316,59 @@ void ImageMetadataTest::missingEncoderIsRefusedWithoutAFile()
              qPrintable(error));
     QCOMPARE(ReadAll(file), QByteArray("old bytes"));
     QVERIFY(RefusedFormatMessage(file).isEmpty() == EncoderInstalled(QStringLiteral("avif")));
+}
+
+void ImageMetadataTest::exifSummaryTexts_data()
+{
+    QTest::addColumn<QByteArray>("exif");
+    // camera, lens, exposure, aperture, ISO, focal length, date, GPS
+    QTest::addColumn<QStringList>("texts");
+    const QByteArray camera = ReadImageMetadata(ReadAll(m_camera)).exif;
+    // Its GPS has a latitude only: no position.
+    QTest::newRow("camera file") << camera << QStringList{"TestCam Model 9",     "", "", "", "", "",
+                                                          "2024-05-06 07:08:09", ""};
+    QTest::newRow("every field, north east")
+        << MadeExif({{"Exif.Image.Make", "Canon"},
+                     {"Exif.Image.Model", "Canon EOS 5D"},
+                     {"Exif.Photo.LensModel", "EF50mm f/1.8"},
+                     {"Exif.Photo.ExposureTime", "1/250"},
+                     {"Exif.Photo.FNumber", "28/10"},
+                     {"Exif.Photo.ISOSpeedRatings", "200"},
+                     {"Exif.Photo.FocalLength", "50/1"},
+                     {"Exif.Image.DateTime", "2023:01:02 03:04:05"},
+                     {"Exif.GPSInfo.GPSLatitudeRef", "N"},
+                     {"Exif.GPSInfo.GPSLatitude", "48/1 51/1 3024/100"},
+                     {"Exif.GPSInfo.GPSLongitudeRef", "E"},
+                     {"Exif.GPSInfo.GPSLongitude", "2/1 17/1 402/10"}})
+        << QStringList{"Canon EOS 5D",
+                       "EF50mm f/1.8",
+                       "1/250 s",
+                       "f/2.8",
+                       "ISO 200",
+                       "50 mm",
+                       "2023-01-02 03:04:05",
+                       "48.8584\u00b0 N, 2.2945\u00b0 E"};
+    QTest::newRow("south west, long exposure, no model")
+        << MadeExif({{"Exif.Image.Make", "Nikon"},
+                     {"Exif.Photo.ExposureTime", "2/1"},
+                     {"Exif.Photo.FNumber", "0/0"},
+                     {"Exif.GPSInfo.GPSLatitudeRef", "S"},
+                     {"Exif.GPSInfo.GPSLatitude", "33/1 52/1 0/1"},
+                     {"Exif.GPSInfo.GPSLongitudeRef", "W"},
+                     {"Exif.GPSInfo.GPSLongitude", "70/1 30/1 0/1"}})
+        << QStringList{"Nikon", "", "2 s", "", "", "", "", "33.8667\u00b0 S, 70.5000\u00b0 W"};
+    QTest::newRow("none") << QByteArray() << QStringList(8, QString());
+    QTest::newRow("damaged") << QByteArray("II*\0garbage", 12) << QStringList(8, QString());
+}
+
+void ImageMetadataTest::exifSummaryTexts()
+{
+    QFETCH(QByteArray, exif);
+    QFETCH(QStringList, texts);
+    const ExifSummary s = ReadExifSummary(exif);
+    QCOMPARE((QStringList{s.camera, s.lens, s.exposure, s.aperture, s.iso, s.focalLength,
+                          s.dateTaken, s.gps}),
+             texts);
 }
 
 QTEST_GUILESS_MAIN(ImageMetadataTest)

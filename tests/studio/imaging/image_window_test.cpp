@@ -4,11 +4,13 @@
 
 #include "file_dialog_answer.h"
 #include "imaging_fixtures.h"
+#include "metadata_fixtures.h"
 #include "platform/image/display_colour.h"
 #include "studio/common/open_windows.h"
 #include "studio/common/saving_keys.h"
 #include "studio/imaging/frm_full.h"
 #include "studio/imaging/frm_image.h"
+#include "studio/imaging/frm_image_info.h"
 #include "studio/imaging/image_open.h"
 #include "studio/imaging/image_saving.h"
 #include "studio/imaging/image_window_host.h"
@@ -27,6 +29,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -166,6 +169,7 @@ private Q_SLOTS:
     void windowsMenuListsTheOtherWindows();
     void unreadableFileStillGetsItsCaption();
     void zoomKeysStepAndTheTitleShowsThePercent();
+    void iKeyShowsTheCameraInformation();
     void viewModeMenuLeavesTheZoom_data();
     void viewModeMenuLeavesTheZoom();
     void dragWhileZoomedPansAndShiftDrawsTheBand();
@@ -850,6 +854,31 @@ void ImageWindowTest::unreadableFileStillGetsItsCaption()
     QVERIFY(window->ImagX()->message().contains(path));
     // The message is shown inside the window.
     QVERIFY(window->ImagX()->width() > 100);
+}
+
+void ImageWindowTest::iKeyShowsTheCameraInformation()
+{
+    const QString path = m_dir.filePath(QStringLiteral("camera.jpg"));
+    QVERIFY(fixtures::WriteCameraJpeg(path));
+    frmImage* window = open(path);
+    QVERIFY(window);
+    QVERIFY(window->actionFor(QStringLiteral("Image &Information...\tI")));
+    QTest::keyClick(window, Qt::Key_I);
+    QCOMPARE(m_host->keys.last(), int(Qt::Key_I)); // the keyboard map still sees it
+    frmImageInfo* info = nullptr;
+    QTRY_VERIFY((info = window->findChild<frmImageInfo*>()) && info->isVisible());
+    auto text = [info](const char* name) {
+        const auto* label = info->findChild<QLabel*>(QString::fromLatin1(name));
+        return label ? label->text() : QStringLiteral("(missing)");
+    };
+    QCOMPARE(text("file"), QStringLiteral("camera.jpg"));
+    QCOMPARE(text("dimensions"), QStringLiteral("40 \u00d7 64 pixels")); // shown upright
+    QCOMPARE(text("format"), QStringLiteral("JPEG"));
+    QCOMPARE(text("camera"), QStringLiteral("TestCam Model 9"));
+    QCOMPARE(text("dateTaken"), QStringLiteral("2024-05-06 07:08:09"));
+    QVERIFY(!info->findChild<QLabel*>(QStringLiteral("gps"))); // a latitude alone is no position
+    QTest::keyClick(info, Qt::Key_Escape);
+    QTRY_VERIFY(!window->findChild<frmImageInfo*>());
 }
 
 void ImageWindowTest::zoomKeysStepAndTheTitleShowsThePercent()
