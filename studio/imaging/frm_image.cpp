@@ -741,12 +741,11 @@ void frmImage::showInformation()
 {
     if (m_info) {
         m_info->raise();
-        m_info->activateWindow();
         return;
     }
     m_info = new frmImageInfo(this, m_state.SkinNumber, m_imagX->document());
     m_info->setAttribute(Qt::WA_DeleteOnClose);
-    m_info->open();
+    m_info->show();
 }
 
 QString frmImage::stepFolder() const

@@ -20,7 +20,9 @@ frmImageInfo::frmImageInfo(QWidget* owner, int& skinNumber,
       m_skinNumber(skinNumber)
 {
     setWindowTitle(QStringLiteral("Image Information"));
-    setWindowModality(Qt::WindowModal);
+    // Beside the picture, not over its keys: a command word typed in the window may hold an
+    // "i", and the rest of the word must still reach the window.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     auto* layout = new QVBoxLayout(this);
     auto* rows = new QFormLayout;
     layout->addLayout(rows);

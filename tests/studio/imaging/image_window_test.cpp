@@ -877,6 +877,16 @@ void ImageWindowTest::iKeyShowsTheCameraInformation()
     QCOMPARE(text("camera"), QStringLiteral("TestCam Model 9"));
     QCOMPARE(text("dateTaken"), QStringLiteral("2024-05-06 07:08:09"));
     QVERIFY(!info->findChild<QLabel*>(QStringLiteral("gps"))); // a latitude alone is no position
+    // The panel does not take the keys: a word typed on ("exit" holds an "i") still reaches
+    // the keyboard map through the window.
+    QVERIFY(!QApplication::activeModalWidget());
+    QTRY_VERIFY(!info->isActiveWindow());
+    // (The window lets one key through per tick of its throttle: press until one passes.)
+    QTRY_VERIFY([&] {
+        QTest::keyClick(window, Qt::Key_T);
+        return m_host->keys.last() == int(Qt::Key_T);
+    }());
+    QCOMPARE(window->findChildren<frmImageInfo*>().size(), 1);
     QTest::keyClick(info, Qt::Key_Escape);
     QTRY_VERIFY(!window->findChild<frmImageInfo*>());
 }
