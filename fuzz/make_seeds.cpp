@@ -2,7 +2,7 @@
 // our writers (Qt, libvips and its ImageMagick saver) can make, a few byte layouts only
 // some decoders take, PIC containers from our own writer, relay packets and a settings
 // file saved by the settings store. Each picture is decoded once here, to see that it reaches
-// a decoder.
+// a decoder. Profiles are left out, so that every seed stays small.
 #include "harnesses.h"
 
 #include "platform/image/codec.h"
@@ -164,7 +164,7 @@ void pictureSeeds()
     putPicture(QStringLiteral("jpeg-progressive"), QStringLiteral("jpeg"),
                viaVips(rgb, ".jpg[interlace]"), 1);
     putPicture(QStringLiteral("jpeg-cmyk"), QStringLiteral("jpg"),
-               viaVips(rgb.colourspace(VIPS_INTERPRETATION_CMYK), ".jpg"));
+               viaVips(rgb.colourspace(VIPS_INTERPRETATION_CMYK), ".jpg[strip]"));
     vips::VImage turned = rgb.copy();
     turned.set(VIPS_META_ORIENTATION, 6);
     putPicture(QStringLiteral("jpeg-turned"), QStringLiteral("jpg"), viaVips(turned, ".jpg"));
@@ -178,7 +178,7 @@ void pictureSeeds()
     putPicture(QStringLiteral("tiff-vips"), QStringLiteral("tiff"),
                viaVips(rgb.cast(VIPS_FORMAT_USHORT), ".tif[compression=lzw]"));
     putPicture(QStringLiteral("tiff-cmyk"), QStringLiteral("tif"),
-               viaVips(rgb.colourspace(VIPS_INTERPRETATION_CMYK), ".tif"));
+               viaVips(rgb.colourspace(VIPS_INTERPRETATION_CMYK), ".tif[strip]"));
     putPicture(QStringLiteral("ppm"), QStringLiteral("ppm"), viaQt(opaque, "ppm"));
     putPicture(QStringLiteral("pgm"), QStringLiteral("pgm"), viaQt(opaque, "pgm"));
     putPicture(QStringLiteral("pbm"), QStringLiteral("pbm"), viaQt(opaque, "pbm"));
