@@ -2,7 +2,6 @@
 // What every decode must give, whatever the bytes: an image within the limits, or a message.
 
 #include "harnesses.h"
-
 #include "platform/image/codec.h"
 
 namespace ks::fuzz {

@@ -1,6 +1,5 @@
 #include "harness_checks.h"
 #include "harnesses.h"
-
 #include "platform/image/codec.h"
 #include "platform/image/readable_formats.h"
 

@@ -1,6 +1,5 @@
 #include "harness_checks.h"
 #include "harnesses.h"
-
 #include "platform/image/codec.h"
 #include "platform/image/pic_container.h"
 

@@ -1,5 +1,4 @@
 #include "harnesses.h"
-
 #include "platform/process/relay_socket.h"
 #include "suite/command_text.h"
 

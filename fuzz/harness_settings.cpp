@@ -1,5 +1,4 @@
 #include "harnesses.h"
-
 #include "suite/settings_store.h"
 
 #include <QDir>
@@ -65,8 +64,7 @@ void SettingsOne(QByteArrayView input)
     // A save reaches the file, or leaves it exactly as it was.
     const QString value = QStringLiteral("written");
     if (SettingsSave(kApplication, QStringLiteral("Fuzz"), QStringLiteral("Probe"), value))
-        Require(SettingsGet(kApplication, QStringLiteral("fuzz"), QStringLiteral("probe")) ==
-                    value,
+        Require(SettingsGet(kApplication, QStringLiteral("fuzz"), QStringLiteral("probe")) == value,
                 "a saved value reads back");
     else
         Require(fileBytes(path) == input, "a refused save leaves the file as it was");

@@ -4,7 +4,6 @@
 // file saved by the settings store. Each picture is decoded once here, to see that it reaches
 // a decoder. Profiles are left out, so that every seed stays small.
 #include "harnesses.h"
-
 #include "platform/image/codec.h"
 #include "platform/image/pic_container.h"
 #include "platform/image/vips_bridge.h"
@@ -61,8 +60,8 @@ QImage sample(bool alpha)
     QImage image(7, 5, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, qRgba(x * 36, 255 - y * 50, (x * y * 12) % 256,
-                                       alpha ? 255 - y * 40 : 255));
+            image.setPixel(
+                x, y, qRgba(x * 36, 255 - y * 50, (x * y * 12) % 256, alpha ? 255 - y * 40 : 255));
     }
     return image;
 }
@@ -102,8 +101,7 @@ QByteArray viaVips(const vips::VImage& image, const char* suffix)
 QByteArray viaMagick(const vips::VImage& image, const char* format)
 {
     try {
-        return blobBytes(
-            image.magicksave_buffer(vips::VImage::option()->set("format", format)));
+        return blobBytes(image.magicksave_buffer(vips::VImage::option()->set("format", format)));
     } catch (const vips::VError&) {
         return {};
     }
@@ -120,9 +118,13 @@ QByteArray greyAlphaTga(bool packed)
     header[17] = char(0x20 | 8); // top row first, 8 alpha bits
     QByteArray pixels;
     if (packed)
-        pixels = QByteArray::fromHex("8240ff" "0220801080a0c0"); // a run of 3, then 3 as stored
+        pixels = QByteArray::fromHex("8240ff"
+                                     "0220801080a0c0"); // a run of 3, then 3 as stored
     else
-        pixels = QByteArray::fromHex("40ff40ff40ff" "2080" "1080" "a0c0");
+        pixels = QByteArray::fromHex("40ff40ff40ff"
+                                     "2080"
+                                     "1080"
+                                     "a0c0");
     return header + pixels;
 }
 
@@ -145,7 +147,8 @@ QByteArray bmp565()
     qToLittleEndian<quint32>(0xF800, raw + 54);
     qToLittleEndian<quint32>(0x07E0, raw + 58);
     qToLittleEndian<quint32>(0x001F, raw + 62);
-    return bytes + QByteArray::fromHex("00f8e007" "1f00ffff");
+    return bytes + QByteArray::fromHex("00f8e007"
+                                       "1f00ffff");
 }
 
 void pictureSeeds()
@@ -185,8 +188,8 @@ void pictureSeeds()
     putPicture(QStringLiteral("ico"), QStringLiteral("ico"), viaQt(alpha, "ico"));
     putPicture(QStringLiteral("tga-magick"), QStringLiteral("tga"), viaMagick(picture, "tga"));
     putPicture(QStringLiteral("tga-grey-alpha"), QStringLiteral("tga"), greyAlphaTga(false));
-    putPicture(QStringLiteral("tga-grey-alpha-packed"), QStringLiteral("tga"),
-               greyAlphaTga(true), 1);
+    putPicture(QStringLiteral("tga-grey-alpha-packed"), QStringLiteral("tga"), greyAlphaTga(true),
+               1);
     putPicture(QStringLiteral("pcx"), QStringLiteral("pcx"), viaMagick(rgb, "pcx"));
     putPicture(QStringLiteral("dcx"), QStringLiteral("dcx"), viaMagick(rgb, "dcx"));
     putPicture(QStringLiteral("heic"), QStringLiteral("heic"), viaVips(rgb, ".heic"));
@@ -196,7 +199,8 @@ void pictureSeeds()
     // Our own container, plain and sealed.
     const QByteArray png = viaQt(alpha, "png");
     QString error;
-    const QByteArray sealed = platform::SealPic(png, QString::fromLatin1(fuzz::kSeedPassword), &error);
+    const QByteArray sealed =
+        platform::SealPic(png, QString::fromLatin1(fuzz::kSeedPassword), &error);
     putPicture(QStringLiteral("pic-plain"), QStringLiteral("pic"), platform::WrapPic(png));
     putPicture(QStringLiteral("pic-protected"), QStringLiteral("pic"), sealed, 2,
                QString::fromLatin1(fuzz::kSeedPassword));
@@ -240,7 +244,8 @@ void settingsSeeds()
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
     const QString application = QStringLiteral("seed");
     SettingsSave(application, QStringLiteral("General"), QStringLiteral("Skin"), 2);
-    SettingsSave(application, QStringLiteral("Main"), QStringLiteral("Left"), QStringLiteral("120.5"));
+    SettingsSave(application, QStringLiteral("Main"), QStringLiteral("Left"),
+                 QStringLiteral("120.5"));
     SettingsSave(application, QStringLiteral("Main"), QStringLiteral("Visible"), true);
     SettingsSave(application, QStringLiteral("Recent Files"), QStringLiteral("File1"),
                  QStringLiteral("/tmp/a, b=c;d \"e\".png"));
