@@ -16,10 +16,10 @@ launcher=()
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
+mkdir -p build-fuzz
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKELBRIN_FUZZ=ON "${launcher[@]}" \
-  >build-fuzz.configure.log 2>&1 || { cat build-fuzz.configure.log >&2; exit 2; }
-rm -f build-fuzz.configure.log
+  >build-fuzz/configure.log 2>&1 || { cat build-fuzz/configure.log >&2; exit 2; }
 nice -n 5 ninja -C build-fuzz -j2 fuzz_seeds "${harnesses[@]/#/fuzz_}" || exit 2
 
 # Settings files and libvips' temporaries go to memory, into a folder of this run.
