@@ -28,7 +28,6 @@ trap 'rm -rf "$scratch"' EXIT
 export TMPDIR="$scratch"
 # A UBSan report ends the input like a crash, with its stack.
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}"
 
 work=build-fuzz/fuzz
 failed=()
