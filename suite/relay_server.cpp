@@ -16,6 +16,9 @@ RelayServer::RelayServer(QObject* parent) : QObject(parent)
     m_retry.setSingleShot(true);
     m_retry.setInterval(kRetryMs);
     connect(&m_retry, &QTimer::timeout, this, &RelayServer::retry);
+    m_roomCheck.setSingleShot(true);
+    connect(&m_roomCheck, &QTimer::timeout, this, &RelayServer::acceptPending);
+    m_clock.start();
 }
 
 RelayServer::~RelayServer()
@@ -33,6 +36,7 @@ bool RelayServer::listen(const QString& socketPath)
 void RelayServer::close()
 {
     m_retry.stop();
+    m_roomCheck.stop();
     closeListener();
     m_path.clear();
 }
@@ -87,7 +91,14 @@ void RelayServer::setPaused(bool paused)
 
 void RelayServer::acceptPending()
 {
-    while (m_notifier && m_open < kMaxConnections) {
+    while (m_notifier) {
+        if (m_open >= kMaxConnections) {
+            // Taken up again when a connection ends (see take()).
+            m_notifier->setEnabled(false);
+            if (platform::RelayConnectionWaiting(m_listener.fd))
+                makeRoom();
+            return;
+        }
         int descriptor = -1;
         const platform::RelayAcceptResult result =
             platform::AcceptRelayConnection(m_listener.fd, &descriptor);
@@ -116,9 +127,26 @@ void RelayServer::acceptPending()
         m_retry.start();
         return;
     }
-    // Full: the rest wait in the backlog until a connection ends.
-    if (m_notifier)
-        m_notifier->setEnabled(false);
+}
+
+void RelayServer::makeRoom()
+{
+    QLocalSocket* quietest = nullptr;
+    qint64 heardAt = 0;
+    for (auto it = m_buffers.cbegin(); it != m_buffers.cend(); ++it) {
+        if (!quietest || it->heardAt < heardAt) {
+            quietest = it.key();
+            heardAt = it->heardAt;
+        }
+    }
+    // Without an unfinished one, every place holds a whole packet that is being answered.
+    if (!quietest)
+        return;
+    const qint64 silent = m_clock.elapsed() - heardAt;
+    if (silent >= kIdleGraceMs)
+        drop(quietest);
+    else if (!m_roomCheck.isActive())
+        m_roomCheck.start(int(kIdleGraceMs - silent));
 }
 
 void RelayServer::take(int descriptor)
@@ -141,7 +169,7 @@ void RelayServer::take(int descriptor)
         socket->deleteLater();
         return;
     }
-    m_buffers.insert(socket, {});
+    m_buffers.insert(socket, {{}, m_clock.elapsed()});
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });
     connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
         // A sender that hangs up before its packet is complete leaves nothing behind.
@@ -161,8 +189,11 @@ void RelayServer::readFrom(QLocalSocket* socket)
     auto found = m_buffers.find(socket);
     if (found == m_buffers.end())
         return;
-    QByteArray& buffer = found.value();
-    buffer += socket->readAll();
+    QByteArray& buffer = found->bytes;
+    const QByteArray arrived = socket->readAll();
+    if (!arrived.isEmpty())
+        found->heardAt = m_clock.elapsed();
+    buffer += arrived;
     QByteArray payload;
     switch (platform::TakeRelayPacket(buffer, &payload)) {
     case platform::RelayPacketState::Incomplete:

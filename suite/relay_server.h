@@ -5,6 +5,7 @@
 
 #include "platform/process/relay_socket.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -23,7 +24,11 @@ public:
     ~RelayServer() override;
 
     // Connections read at once; further senders wait in the socket's backlog until one ends.
+    // When one waits and all are taken, the unfinished connection silent for longest gives up
+    // its place once it has been silent for kIdleGraceMs: a real sender's packet comes in one
+    // go, so a crowd of stalled connections cannot keep it waiting for their whole timeout.
     static constexpr int kMaxConnections = 16;
+    static constexpr int kIdleGraceMs = 1000;
     // A connection that has not brought its whole packet by then is closed; shorter than the
     // 5 s a sender waits, so stalled connections cannot outlast a real sender's patience.
     static constexpr int kPacketTimeoutMs = 3000;
@@ -53,6 +58,7 @@ private:
     void readFrom(QLocalSocket* socket);
     void dispatch(QLocalSocket* socket, const QByteArray& payload);
     void drop(QLocalSocket* socket);
+    void makeRoom();
 
     QString m_path;
     platform::RelayListener m_listener;
@@ -60,7 +66,13 @@ private:
     QTimer m_retry;
     bool m_failing = false; // said once until an accept works again
     int m_open = 0;         // accepted sockets not yet destroyed
-    QHash<QLocalSocket*, QByteArray> m_buffers;
+    struct Incoming {
+        QByteArray bytes;
+        qint64 heardAt = 0; // m_clock's time of the last bytes
+    };
+    QHash<QLocalSocket*, Incoming> m_buffers;
+    QElapsedTimer m_clock;
+    QTimer m_roomCheck;
     QList<QPair<QLocalSocket*, QByteArray>> m_waiting;
     bool m_paused = false;
 };

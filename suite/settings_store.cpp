@@ -129,12 +129,14 @@ std::shared_ptr<ParsedFile> parse(const QString& path)
     QTemporaryFile copy;
     const bool copied = copy.open() && copy.write(bytes) == bytes.size() && copy.flush();
     QSettings settings(copied ? copy.fileName() : path, QSettings::IniFormat);
+    // QSettings reads on first use, so only then does it know whether the text was settings.
+    const QStringList groups = settings.childGroups();
     if (settings.status() != QSettings::NoError) {
         parsed->state =
             settings.status() == QSettings::FormatError ? State::Unparsable : State::Unreadable;
         return parsed;
     }
-    for (const QString& group : settings.childGroups()) {
+    for (const QString& group : groups) {
         const QString section = group.toCaseFolded();
         if (parsed->sections.contains(section))
             continue;
@@ -257,6 +259,9 @@ QString writeValue(const QString& path, const QString& section, const QString& k
 
     QSettings settings(path, QSettings::IniFormat);
     QString group = findIgnoringCase(settings.childGroups(), section);
+    // Changed into something else since it was parsed: a sync now would write over it.
+    if (settings.status() != QSettings::NoError)
+        return refusedWriteReason(path, settings.status());
     if (group.isEmpty())
         group = section;
     settings.beginGroup(group);

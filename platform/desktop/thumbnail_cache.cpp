@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <sys/stat.h>
 
 namespace ks::platform {
@@ -93,6 +94,25 @@ bool keysMatch(const QImage& image, const QString& path, qint64 mtime)
            image.text(QString::fromLatin1(kMTimeKey)) == QString::number(mtime);
 }
 
+// The largest entry a 256-pixel picture makes is well under this; a larger file in the cache
+// is damaged, and reading it would cost far more than decoding the picture again.
+constexpr qint64 kMaxEntryBytes = 4 * 1024 * 1024;
+
+// Opens an entry for its header: null when the file is missing, too large to be an entry, or
+// claims more than side pixels a side.
+std::unique_ptr<QImageReader> entryReader(const QString& entry, int side)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(entry).constData(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_size > kMaxEntryBytes)
+        return {};
+    auto reader = std::make_unique<QImageReader>(entry, "png");
+    const QSize size = reader->size();
+    if (!size.isValid() || size.width() > side || size.height() > side)
+        return {};
+    return reader;
+}
+
 // Other programs write entries in any PNG form. Qt's reader hands 1-bit palettes back as
 // 1-bit images, which its smooth shrinking (a cell's) dithers to black and white, and it
 // scrambles 16-bit RGB with a transparent colour: the pixels come from the decoders' own
@@ -163,13 +183,11 @@ bool IsInsideThumbnailCache(const QString& path)
 QImage ReadCachedThumbnail(const QString& path, qint64 mtime, ThumbnailFlavour flavour)
 {
     const QString entry = ThumbnailCacheFile(path, flavour);
-    QImageReader reader(entry, "png");
-    const QSize size = reader.size();
     // A cache entry is small; anything else in its place is not ours to decode.
-    const int side = ThumbnailFlavourSide(flavour);
-    if (!size.isValid() || size.width() > side || size.height() > side)
+    const std::unique_ptr<QImageReader> reader = entryReader(entry, ThumbnailFlavourSide(flavour));
+    if (!reader)
         return {};
-    QImage image = reader.read();
+    QImage image = reader->read();
     if (image.isNull() || !keysMatch(image, path, mtime))
         return {};
     return displayable(entry, std::move(image));
@@ -194,8 +212,12 @@ bool WriteThumbnailFailure(const QString& path, qint64 mtime)
 
 bool HasThumbnailFailure(const QString& path, qint64 mtime)
 {
-    QImageReader reader(ThumbnailFailFile(path), "png");
-    const QImage image = reader.read();
+    // A failure is a tiny picture: a large one there is damage, not a verdict on the file.
+    const std::unique_ptr<QImageReader> reader =
+        entryReader(ThumbnailFailFile(path), ThumbnailFlavourSide(ThumbnailFlavour::Normal));
+    if (!reader)
+        return false;
+    const QImage image = reader->read();
     return !image.isNull() && keysMatch(image, path, mtime);
 }
 

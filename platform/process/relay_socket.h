@@ -51,5 +51,7 @@ enum class RelayAcceptResult {
 };
 // Takes one waiting connection: *connection is then a non-blocking descriptor.
 RelayAcceptResult AcceptRelayConnection(int listener, int* connection);
+// True when a connection waits to be accepted.
+bool RelayConnectionWaiting(int listener);
 
 } // namespace ks::platform

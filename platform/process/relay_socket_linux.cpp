@@ -206,4 +206,10 @@ RelayAcceptResult AcceptRelayConnection(int listener, int* connection)
     }
 }
 
+bool RelayConnectionWaiting(int listener)
+{
+    pollfd pfd{listener, POLLIN, 0};
+    return ::poll(&pfd, 1, 0) == 1 && (pfd.revents & POLLIN) != 0;
+}
+
 } // namespace ks::platform

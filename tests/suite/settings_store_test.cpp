@@ -470,6 +470,8 @@ private Q_SLOTS:
             binary += char(i * 7);
         QTest::newRow("over 4 MB") << large << " is larger than 4 MB";
         QTest::newRow("binary") << binary << " cannot be read as settings";
+        QTest::newRow("prose") << QByteArray("Dear diary,\nno sections and no keys here.\n")
+                               << " cannot be read as settings";
         QTest::newRow("unclosed section")
             << QByteArray("[SettingsColor\nSkinDesign=3\n[Other]\nk=1\n")
             << " cannot be read as settings";
