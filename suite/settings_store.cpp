@@ -20,6 +20,7 @@
 #include <limits>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace ks {
@@ -228,11 +229,22 @@ QString unusableLockReason(const QString& lockPath)
     return QStringLiteral("the folder %1 cannot be written").arg(info.absolutePath());
 }
 
+// Less room than any settings file needs: QSettings says only that it could not write.
+bool diskFull(const QString& folder)
+{
+    constexpr qint64 kRoomNeeded = 64 * 1024;
+    struct statvfs disk {};
+    return ::statvfs(QFile::encodeName(folder).constData(), &disk) == 0 &&
+           qint64(disk.f_bavail) * qint64(disk.f_frsize) < kRoomNeeded;
+}
+
 QString refusedWriteReason(const QString& path, QSettings::Status status)
 {
     const QFileInfo info(path);
     if (status == QSettings::FormatError)
         return QStringLiteral("%1 cannot be read as settings").arg(path);
+    if (diskFull(info.absolutePath()))
+        return QStringLiteral("the disk holding %1 is full").arg(path);
     if (info.exists() && !info.isReadable())
         return QStringLiteral("%1 cannot be read").arg(path);
     if (info.exists() && !info.isWritable())
