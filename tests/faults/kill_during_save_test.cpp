@@ -164,9 +164,10 @@ private Q_SLOTS:
     void killedSaveLeavesOldOrNewBytes_data()
     {
         QTest::addColumn<QString>("kind");
-        // One extension per writer.
-        for (const char* extension : {"jpg", "png", "bmp", "gif", "tif", "ppm", "pcx", "tga", "dcx",
-                                      "webp", "heic", "avif", "jxl", "pic", "ief"})
+        // One extension per writer: BMP stands for the ImageMagick ones (PCX, TGA, DCX) and
+        // PPM for the PBM and PGM beside it; JPEG streams into the file as it is encoded.
+        for (const char* extension : {"jpg", "png", "bmp", "gif", "tif", "ppm", "webp", "heic",
+                                      "avif", "jxl", "pic", "ief"})
             QTest::newRow(extension) << QString::fromLatin1(extension);
         for (const char* kind : {"text", "settings", "desktop-entry", "mimeapps"})
             QTest::newRow(kind) << QString::fromLatin1(kind);
@@ -202,9 +203,10 @@ private Q_SLOTS:
             scene.victim.write("loop\n");
             const QList<QByteArray> ready = scene.nextLine().split(' ');
             QVERIFY2(ready.size() == 3 && ready.first() == "ready", ready.join(' ').constData());
-            // Anywhere within the next two saves.
+            // Anywhere within the next save: the first, timed, was the slowest (the encoder
+            // starts in it), so this spans a whole save or more.
             const qint64 oneSave = qMax(ready.at(1).toLongLong(), 200LL);
-            const qint64 delay = qint64(random.bounded(quint32(2 * oneSave)));
+            const qint64 delay = qint64(random.bounded(quint32(oneSave)));
             std::this_thread::sleep_for(std::chrono::microseconds(delay));
             QCOMPARE(::kill(pid_t(ready.at(2).toInt()), SIGKILL), 0);
             QCOMPARE(scene.nextLine(), QByteArray("gone -9"));

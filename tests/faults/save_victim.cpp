@@ -183,6 +183,8 @@ int main(int argc, char** argv)
     }
     if (mode != QLatin1String("serve"))
         return 2;
+    // Ends with the test, and its writer with it, however the test ends.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     // The libraries are started once here; each writer is a fork that starts with them ready.
     // It must be the only thread then, or the fork would lack the others.
     if (ks::platform::IsWritableExtension(kind) && !ks::platform::vipsbridge::Ready())
