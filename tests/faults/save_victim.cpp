@@ -37,14 +37,18 @@ namespace {
 constexpr char kSettingsApplication[] = "faultvictim";
 constexpr char kPassword[] = "kill-test";
 
-// Noise compresses badly, so every format writes a file of some size.
+// Noise compresses badly, so every format writes a file of some size; of 64 colours, so a
+// GIF needs no slow quantising.
 QImage Picture(quint32 seed)
 {
     QRandomGenerator random(seed);
+    QRgb palette[64];
+    for (QRgb& colour : palette)
+        colour = 0xFF000000u | random.bounded(0x1000000u);
     QImage image(64, 48, QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, 0xFF000000u | random.bounded(0x1000000u));
+            image.setPixel(x, y, palette[random.bounded(64)]);
     return image;
 }
 
