@@ -62,6 +62,7 @@ class KillDuringSaveTest : public QObject {
     struct Scene {
         QTemporaryDir root;
         QString target;
+        QString journal; // for a protected file: the victim's copy of its last whole save
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
 
         explicit Scene(const QString& kind)
@@ -72,6 +73,10 @@ class KillDuringSaveTest : public QObject {
             QDir().mkpath(noTools);
             environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
             environment.insert(QStringLiteral("XDG_DATA_HOME"), data);
+            if (kind == QLatin1String("ief")) {
+                journal = root.filePath(QStringLiteral("journal"));
+                environment.insert(QStringLiteral("KELBRIN_VICTIM_JOURNAL"), journal);
+            }
             // The desktop's own tools are not what is killed here, and would slow each save.
             environment.insert(QStringLiteral("PATH"), noTools);
             if (kind == QLatin1String("settings"))
@@ -216,8 +221,11 @@ private Q_SLOTS:
                                       .arg(kill)
                                       .arg(delay)
                                       .arg(oneSave);
-            const QByteArray now = Content(kind, ReadAll(scene.target));
-            QVERIFY2(now == a || now == b,
+            // What the victim wrote last, whole, needs no opening; anything else must open.
+            const QByteArray bytes = ReadAll(scene.target);
+            const bool whole = !bytes.isEmpty() && bytes == ReadAll(scene.journal);
+            const QByteArray now = whole ? QByteArray() : Content(kind, bytes);
+            QVERIFY2(whole || now == a || now == b,
                      qPrintable(QStringLiteral("%1 holds neither its old nor its new bytes: %2")
                                     .arg(scene.target, where)));
             const QStringList strays = scene.strays(false);

@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QRandomGenerator>
@@ -173,10 +174,19 @@ int main(int argc, char** argv)
                      qPrintable(kind));
         return 2;
     }
+    // A copy of what each save wrote, for a test that would otherwise have to open a
+    // protected file (a slow key derivation) after every kill.
+    const QString journal = qEnvironmentVariable("KELBRIN_VICTIM_JOURNAL");
     auto saveOrSay = [&](char variant) {
         const QString error = save(variant);
         if (!error.isEmpty())
             std::fprintf(stderr, "save_victim: %s\n", qPrintable(error));
+        if (error.isEmpty() && !journal.isEmpty()) {
+            QFile written(target);
+            QFile copy(journal);
+            if (written.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly))
+                copy.write(written.readAll());
+        }
         return error.isEmpty();
     };
     if (mode == QLatin1String("a") || mode == QLatin1String("b"))
