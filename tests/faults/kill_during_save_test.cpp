@@ -197,7 +197,10 @@ private Q_SLOTS:
         const QByteArray b = Content(kind, ReadAll(scene.target));
         QVERIFY(scene.saveOnce(QStringLiteral("a")));
         QCOMPARE(Content(kind, ReadAll(scene.target)), a);
+        QElapsedTimer timed; // a writer's start and one save
+        timed.start();
         QVERIFY(scene.saveOnce(QStringLiteral("b")));
+        const qint64 oneSave = qMax(timed.nsecsElapsed() / 1000, qint64(200));
         QCOMPARE(Content(kind, ReadAll(scene.target)), b);
         QVERIFY(!a.isEmpty() && !b.isEmpty() && a != b);
 
@@ -206,14 +209,13 @@ private Q_SLOTS:
         QRandomGenerator random(m_seed ^ qHash(kind));
         for (int kill = 0; kill < kKills; ++kill) {
             scene.victim.write("loop\n");
-            const QList<QByteArray> ready = scene.nextLine().split(' ');
-            QVERIFY2(ready.size() == 3 && ready.first() == "ready", ready.join(' ').constData());
-            // Anywhere within the next save: the first, timed, was the slowest (the encoder
-            // starts in it), so this spans a whole save or more.
-            const qint64 oneSave = qMax(ready.at(1).toLongLong(), 200LL);
+            const QList<QByteArray> writing = scene.nextLine().split(' ');
+            QVERIFY2(writing.size() == 2 && writing.first() == "writing",
+                     writing.join(' ').constData());
+            // Anywhere within the writer's first save, or just after it.
             const qint64 delay = qint64(random.bounded(quint32(oneSave)));
             std::this_thread::sleep_for(std::chrono::microseconds(delay));
-            QCOMPARE(::kill(pid_t(ready.at(2).toInt()), SIGKILL), 0);
+            QCOMPARE(::kill(pid_t(writing.at(1).toInt()), SIGKILL), 0);
             QCOMPARE(scene.nextLine(), QByteArray("gone -9"));
 
             const QString where = QStringLiteral("seed %1, kill %2 after %3 us (one save %4 us)")

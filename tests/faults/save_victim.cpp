@@ -1,6 +1,6 @@
 // A process to be killed while it saves. It writes one of two contents ("a" or "b") to a
 // target through the same functions the programs use, once, or in turns for ever ("loop",
-// after one save and saying "ready <microseconds it took> <pid>" on standard output).
+// after saying "writing <pid>" on standard output).
 //
 //   save_victim KIND TARGET a|b|loop|serve
 //
@@ -20,7 +20,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -131,18 +130,13 @@ Save BindingSave(const QString& kind, const QString& target)
     };
 }
 
-// One save timed, then "ready <microseconds> <pid>"; then the contents in turns until killed.
+// Says "writing <pid>", then writes the contents in turns until killed.
 void SaveInTurns(const std::function<bool(char)>& saveOrSay)
 {
-    QElapsedTimer timer;
-    timer.start();
-    if (!saveOrSay('a'))
-        ::_exit(1);
-    std::printf("ready %lld %d\n", static_cast<long long>(timer.nsecsElapsed() / 1000),
-                int(::getpid()));
+    std::printf("writing %d\n", int(::getpid()));
     std::fflush(stdout);
     for (int turn = 0;; ++turn) {
-        if (!saveOrSay(turn % 2 ? 'a' : 'b'))
+        if (!saveOrSay(turn % 2 ? 'b' : 'a'))
             ::_exit(1);
     }
 }
