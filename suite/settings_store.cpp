@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include <limits>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace ks {
@@ -39,6 +41,26 @@ bool absentOrRegular(const QString& path)
 {
     const QFileInfo info(path);
     return info.isFile() || (!info.exists() && !info.isSymLink());
+}
+
+// QSettings writes a temporary "<file>.XXXXXX" beside the file and renames it over the file;
+// a writer killed in between leaves it. Called with the save lock held, when no writer of
+// ours can be in the middle of one.
+void removeAbandonedTemporaries(const QString& path)
+{
+    const QFileInfo file(path);
+    QDir folder = file.absoluteDir();
+    const QString prefix = file.fileName() + QLatin1Char('.');
+    const QStringList names = folder.entryList({prefix + QStringLiteral("??????")},
+                                               QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const QStringView letters = QStringView(name).mid(prefix.size());
+        const bool temporary = std::all_of(letters.begin(), letters.end(), [](QChar c) {
+            return c.isLetterOrNumber() && c.unicode() < 128;
+        });
+        if (temporary && !QFileInfo(folder.filePath(name)).isSymLink())
+            folder.remove(name);
+    }
 }
 
 QString findIgnoringCase(const QStringList& names, const QString& wanted)
@@ -216,11 +238,22 @@ QString unusableLockReason(const QString& lockPath)
     return QStringLiteral("the folder %1 cannot be written").arg(info.absolutePath());
 }
 
+// Less room than any settings file needs: QSettings says only that it could not write.
+bool diskFull(const QString& folder)
+{
+    constexpr qint64 kRoomNeeded = 64 * 1024;
+    struct statvfs disk {};
+    return ::statvfs(QFile::encodeName(folder).constData(), &disk) == 0 &&
+           qint64(disk.f_bavail) * qint64(disk.f_frsize) < kRoomNeeded;
+}
+
 QString refusedWriteReason(const QString& path, QSettings::Status status)
 {
     const QFileInfo info(path);
     if (status == QSettings::FormatError)
         return QStringLiteral("%1 cannot be read as settings").arg(path);
+    if (diskFull(info.absolutePath()))
+        return QStringLiteral("the disk holding %1 is full").arg(path);
     if (info.exists() && !info.isReadable())
         return QStringLiteral("%1 cannot be read").arg(path);
     if (info.exists() && !info.isWritable())
@@ -250,6 +283,7 @@ QString writeValue(const QString& path, const QString& section, const QString& k
     const QString innerLock = path + QStringLiteral(".lock");
     if (!platform::RemoveAbandonedLockFile(innerLock))
         return notRegular(innerLock);
+    removeAbandonedTemporaries(path);
     // Never written over: a file we could not parse would lose what it holds.
     const auto parsed = currentParse(path);
     if (const QString damaged = damage(path, parsed->state); !damaged.isEmpty())

@@ -1,8 +1,9 @@
 #include "text_file.h"
 
+#include "platform/files/replacing_file.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
@@ -291,8 +292,8 @@ WriteResult WriteTextFile(const QString& path, const QString& text, const TextFo
     WriteResult result;
     const EncodedText encoded = EncodeText(text, format);
     result.keptEncoding = encoded.keptEncoding;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(encoded.bytes) != encoded.bytes.size() ||
+    ks::platform::ReplacingFile file(path);
+    if (!file.open() || file.device().write(encoded.bytes) != encoded.bytes.size() ||
         !file.commit()) {
         result.error = file.errorString();
         return result;

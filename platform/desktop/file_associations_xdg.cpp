@@ -1,4 +1,5 @@
 #include "file_associations.h"
+#include "platform/files/replacing_file.h"
 #include "platform/process/desktop_tool.h"
 #include "xdg_mime_package.h"
 #include "xdg_mimeapps.h"
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMimeDatabase>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace ks::platform {
@@ -32,8 +32,8 @@ QString WriteFile(const QString& path, const QByteArray& bytes)
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return QStringLiteral("Could not create the folder of ") + path;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    ReplacingFile file(path);
+    if (!file.open() || file.device().write(bytes) != bytes.size() || !file.commit())
         return QStringLiteral("Could not write ") + path + QStringLiteral(": ") +
                file.errorString();
     return {};

@@ -2,6 +2,7 @@
 
 #include "jpeg_writer.h"
 #include "pic_container.h"
+#include "platform/files/replacing_file.h"
 #include "vips_bridge.h"
 
 #include <QBuffer>
@@ -10,8 +11,6 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPainter>
-#include <QSaveFile>
-#include <cerrno>
 #include <cstring>
 #include <map>
 
@@ -555,32 +554,24 @@ bool SaveImageFile(const QImage& image, const QString& path, const SaveOptions& 
             *error = QStringLiteral("There is no image to save.");
         return false;
     }
-    // QSaveFile writes a temporary file beside the target and renames it over the target
-    // on commit, after syncing it to the disk; it never falls back to writing the target in
-    // place.
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    errno = 0;
-    bool written = file.open(QIODevice::WriteOnly);
+    // Written beside the target, synced and renamed over it: never written in place.
+    ReplacingFile file(path);
+    bool written = file.open();
     bool encoderFailed = false;
     if (written && jpeg) {
         // Streamed into the file as it is encoded: no whole copy of the file in memory.
         bool deviceFailed = false;
-        written = WriteJpeg(jpegReady(image), options.jpegQuality, file, &problem, &deviceFailed);
+        written = WriteJpeg(jpegReady(image), options.jpegQuality, file.device(), &problem,
+                            &deviceFailed);
         encoderFailed = !written && !deviceFailed;
     } else if (written) {
-        written = file.write(bytes) == bytes.size();
+        written = file.device().write(bytes) == bytes.size();
     }
-    written = written && file.commit();
-    if (!written) {
-        // Qt names some failures (a file size limit) only "Unknown error"; errno knows.
-        const int code = errno;
-        // errno may be left over from a call that did not matter when the encoder refused.
+    // A failed write is named with its errno (a file size limit, a full disk).
+    if (!written || !file.commit()) {
         const QString reason = encoderFailed
                                    ? QStringLiteral("The JPEG encoder refused it: %1").arg(problem)
-                               : code != 0 ? qt_error_string(code)
-                                           : file.errorString();
-        file.cancelWriting();
+                                   : file.errorString();
         if (error)
             *error = QStringLiteral("The image could not be saved as %1.\n%2").arg(path, reason);
         return false;
