@@ -64,11 +64,12 @@ void AdjustPreview::takeSource()
     m_colours = document.colourSpace();
     const QRect band = m_control->bandRect();
     // As the effect will run: a band limits it.
-    m_band = m_control->hasBand() && band.width() != 0
-                 ? band.intersected(QRect(QPoint(), m_full))
-                 : QRect();
-    m_box = (m_control->viewport()->size() * m_control->devicePixelRatio())
-                .expandedTo(QSize(kLeastBox, kLeastBox));
+    m_band = m_control->hasBand() && band.width() != 0 ? band.intersected(QRect(QPoint(), m_full))
+                                                       : QRect();
+    // The part of the window the picture shows in: at actual size the control is as large as
+    // the picture, and only the window's share of it is seen.
+    const QSize view = m_control->viewport()->size().boundedTo(m_control->window()->size());
+    m_box = (view * m_control->devicePixelRatio()).expandedTo(QSize(kLeastBox, kLeastBox));
 }
 
 void AdjustPreview::show(const QList<int>& values)

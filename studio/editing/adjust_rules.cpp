@@ -23,7 +23,9 @@ const AdjustRow kAdjustable[] = {
     {"ripple",
      "&Ripple...",
      {},
-     {{"&Amplitude:", 0, 100, true}, {"&Waves:", 1, 50}, {"&Direction:", 0, 2, false, kRippleWays}}},
+     {{"&Amplitude:", 0, 100, true},
+      {"&Waves:", 1, 50},
+      {"&Direction:", 0, 2, false, kRippleWays}}},
     {"twist", "&Twist...", {}, {{"&Strength:", -20, 20}, {"&Rings:", 1, 20}}},
     {"swirl", "S&wirl...", {}, {{"&Angle:", -720, 720}}},
     {"rotateany", "R&otate...", {}, {{"&Angle:", 1, 359}}},
@@ -93,7 +95,8 @@ std::optional<QList<int>> AdjustWordValues(const AdjustRow& row, const QString& 
             *problem = why;
         return std::nullopt;
     };
-    const QStringList parts = argument.split(QLatin1Char(','));
+    const QStringList parts =
+        argument.trimmed().isEmpty() ? QStringList() : argument.split(QLatin1Char(','));
     if (parts.size() != row.sliders.size())
         return refuse(QStringLiteral("%1 takes %2 number(s)")
                           .arg(QLatin1String(row.word))

@@ -58,7 +58,8 @@ frmAdjust* ImageAdjust::open(frmImage& window, const QString& word)
     ks::platform::ImagingControl* control = window.ImagX();
     if (!row || !control->hasImage())
         return nullptr;
-    auto* dialog = new frmAdjust(&window, m_state.SkinNumber, *row, AdjustDefaults(*row, InputsOf(window)));
+    auto* dialog =
+        new frmAdjust(&window, m_state.SkinNumber, *row, AdjustDefaults(*row, InputsOf(window)));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto* preview = new AdjustPreview(*control, *row, m_pool, dialog);
     connect(dialog, &frmAdjust::valuesChanged, preview,
