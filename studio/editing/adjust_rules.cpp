@@ -8,7 +8,7 @@ namespace {
 
 const char* const kRippleWays[] = {"both ways", "sideways", "up and down"};
 
-// Levels grow the effect fast: beyond these the picture is lost anyway.
+// The ranges: beyond them the picture is lost anyway.
 const AdjustRow kAdjustable[] = {
     {"brightness", "&Brightness...", {}, {{"&Levels:", -255, 255}}},
     {"contrast", "&Contrast...", {}, {{"&Percent:", -100, 200}}},

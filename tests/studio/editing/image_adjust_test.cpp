@@ -116,6 +116,7 @@ private Q_SLOTS:
     void sliderKeysPreviewAndOkRunsTheEffect();
     void cancelAndEscLeaveEverythingAsItWas_data();
     void cancelAndEscLeaveEverythingAsItWas();
+    void levelsCarryOverBetweenTheItemAndTheDialog();
     void theLatestValuesWinOverStalePreviews();
     void aBandLimitsThePreviewAndTheEffect();
     void closingTheWindowWithTheDialogOpenIsSafe();
@@ -356,6 +357,34 @@ void ImageAdjustTest::cancelAndEscLeaveEverythingAsItWas()
     QCOMPARE(window->caption(), caption);
     QVERIFY(!Marked(window));
     QCOMPARE(control->document().level(ks::platform::ImageDocument::Level::Soften), level);
+}
+
+void ImageAdjustTest::levelsCarryOverBetweenTheItemAndTheDialog()
+{
+    using Level = ks::platform::ImageDocument::Level;
+    frmImage* window = open(QStringLiteral("levels.png"), Scene(64, 48));
+    ImagingControl* control = window->ImagX();
+    window->actionFor(QStringLiteral("&Mosaic"))->trigger();
+    waitForEffect(window);
+    QCOMPARE(control->document().level(Level::Mosaic), 1);
+    // The dialog starts where the item would go next, and its level is the image's after OK.
+    frmAdjust* dialog = openDialog(window, QStringLiteral("&Mosaic..."));
+    QVERIFY(dialog);
+    QCOMPARE(dialog->values(), QList<int>{2});
+    QTest::keyClick(dialog->slider(0), Qt::Key_Right);
+    QTest::keyClick(dialog->slider(0), Qt::Key_Right);
+    QPointer<frmAdjust> still = dialog;
+    QTest::keyClick(dialog->slider(0), Qt::Key_Enter);
+    QTRY_VERIFY(!still);
+    waitForEffect(window);
+    QCOMPARE(control->document().level(Level::Mosaic), 4);
+    QCOMPARE(control->history().count(), 2);
+    const QImage before = control->picture();
+    window->actionFor(QStringLiteral("&Mosaic"))->trigger();
+    waitForEffect(window);
+    QCOMPARE(control->document().level(Level::Mosaic), 5);
+    QCOMPARE(Rgb32(control->picture()),
+             Rgb32(ks::platform::RunImageOp(ImageOp::Mosaic, {5}, before)));
 }
 
 void ImageAdjustTest::theLatestValuesWinOverStalePreviews()
