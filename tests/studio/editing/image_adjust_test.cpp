@@ -409,13 +409,20 @@ void ImageAdjustTest::theLatestValuesWinOverStalePreviews()
     QCOMPARE(dialog->values(), QList<int>{45});
     const int shownBefore = preview->shownCount();
     QTRY_VERIFY_WITH_TIMEOUT(preview->shownCount() > shownBefore, 30000);
-    QTest::qWait(0);
-    const QImage source = control->document().heldImage().scaled(reduced, Qt::KeepAspectRatio,
-                                                                 Qt::SmoothTransformation);
-    const QImage expected =
-        ks::platform::ToDisplayColours(ks::platform::RunImageOp(ImageOp::Brightness, {45}, source),
-                                       control->document().colourSpace());
-    QTRY_COMPARE_WITH_TIMEOUT(Rgb32(control->preview()), Rgb32(expected), 30000);
+    // The held picture reduced as the preview reduced it, at 45 levels. (A larger copy decoded
+    // meanwhile for the view starts the preview again, perhaps at another size.)
+    const auto showsTheLatest = [control] {
+        const QImage shown = control->preview();
+        if (shown.isNull())
+            return false;
+        const QImage source = control->document().heldImage().scaled(
+            shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage expected = ks::platform::ToDisplayColours(
+            ks::platform::RunImageOp(ImageOp::Brightness, {45}, source),
+            control->document().colourSpace());
+        return Rgb32(shown) == Rgb32(expected);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(showsTheLatest(), 30000);
     QCOMPARE(control->history().count(), 0);
     QCOMPARE(Rgb32(control->picture()), scene);
 
