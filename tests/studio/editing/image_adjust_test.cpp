@@ -76,7 +76,7 @@ QImage Scene(int width, int height)
         for (int x = 0; x < width; ++x) {
             const int checker = ((x / 4 + y / 4) % 2) ? 50 : 0;
             image.setPixel(x, y,
-                           qRgb(30 + x * 180 / qMax(1, width - 1) + checker,
+                           qRgb(30 + x * 170 / qMax(1, width - 1) + checker,
                                 40 + y * 160 / qMax(1, height - 1), 200 - checker));
         }
     }
