@@ -40,6 +40,8 @@ public:
     void stop();
 
     int shownCount() const { return m_shown; }
+    // The reduced copy the previews run on; null until the first has run.
+    const QImage& reducedCopy() const { return m_reduced; }
 
 Q_SIGNALS:
     // A preview for the latest values is in the view.

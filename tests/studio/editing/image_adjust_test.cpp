@@ -400,6 +400,7 @@ void ImageAdjustTest::theLatestValuesWinOverStalePreviews()
     QVERIFY(preview);
     QTRY_VERIFY_WITH_TIMEOUT(!control->preview().isNull(), 30000);
     const QSize reduced = control->preview().size();
+    QCOMPARE(preview->reducedCopy().size(), reduced);
     QVERIFY(reduced.width() < scene.width() && reduced.height() < scene.height());
     QVERIFY(reduced.width() <= control->viewport()->width() * control->devicePixelRatio());
 
@@ -409,16 +410,13 @@ void ImageAdjustTest::theLatestValuesWinOverStalePreviews()
     QCOMPARE(dialog->values(), QList<int>{45});
     const int shownBefore = preview->shownCount();
     QTRY_VERIFY_WITH_TIMEOUT(preview->shownCount() > shownBefore, 30000);
-    // The held picture reduced as the preview reduced it, at 45 levels. (A larger copy decoded
-    // meanwhile for the view starts the preview again, perhaps at another size.)
-    const auto showsTheLatest = [control] {
+    // The reduced copy at 45 levels.
+    const auto showsTheLatest = [control, preview] {
         const QImage shown = control->preview();
-        if (shown.isNull())
+        if (shown.isNull() || preview->reducedCopy().isNull())
             return false;
-        const QImage source = control->document().heldImage().scaled(
-            shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         const QImage expected = ks::platform::ToDisplayColours(
-            ks::platform::RunImageOp(ImageOp::Brightness, {45}, source),
+            ks::platform::RunImageOp(ImageOp::Brightness, {45}, preview->reducedCopy()),
             control->document().colourSpace());
         return Rgb32(shown) == Rgb32(expected);
     };
