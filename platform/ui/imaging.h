@@ -142,6 +142,14 @@ public:
     QRect printRect() const { return m_document.printRect(); }
     void printInto(QPainter& painter) { m_document.printInto(painter); }
 
+    // A preview shown in place of the picture, already in the display's colours: scale is its
+    // pixels per picture pixel (a reduced copy), and a preview of another shape (a turn) is
+    // centred where the picture shows. The document is untouched; any change of the document
+    // ends the preview.
+    void setPreview(const QImage& shown, double scale);
+    void clearPreview();
+    const QImage& preview() const { return m_preview; }
+
     // Capture: the image becomes a picture of the window.
     bool capture(QWidget* window);
 
@@ -241,6 +249,7 @@ private:
     void reduceHeldImage();
     void takeReducedCopies();
     void paintNote(QPainter& painter, const QRect& area);
+    void paintPreview(QPainter& painter, const QRectF& target, const QRect& area);
     void startAnimation();
     void stopAnimation();
     void takeFrame();
@@ -249,6 +258,8 @@ private:
 
     ImageDocument m_document;
     QImage m_scaled; // the held image scaled to the shown size
+    QImage m_preview;
+    double m_previewScale = 1.0;
     qint64 m_scaledKey = 0;
 
     bool m_painting = true;

@@ -181,6 +181,7 @@ void ImagingControl::documentChanged()
     // Any change of the picture ends the animation; a new file starts its own.
     stopAnimation();
     m_scaled = QImage();
+    m_preview = QImage();
     m_reduced.clear();
     m_reducedKey = 0;
     updateScrollBars();
@@ -415,7 +416,9 @@ void ImagingControl::paintEvent(QPaintEvent*)
     if (!frame && shownScale > heldScale * 1.01)
         decodeLarger(size);
     const QImage& held = frame ? displayFrame(size) : m_document.displayImage();
-    if (m_userZoom) {
+    if (!m_preview.isNull()) {
+        paintPreview(painter, target, area);
+    } else if (m_userZoom) {
         paintZoomed(painter, target, area);
     } else if (size == held.size()) {
         painter.drawImage(target.topLeft(), held);
@@ -441,6 +444,40 @@ void ImagingControl::paintEvent(QPaintEvent*)
     if (m_cellLook == 1 || m_cellLook == 2)
         paintCellLook(painter, area);
     paintNote(painter, area);
+}
+
+void ImagingControl::setPreview(const QImage& shown, double scale)
+{
+    if (shown.isNull() || !(scale > 0)) {
+        clearPreview();
+        return;
+    }
+    m_preview = shown;
+    m_previewScale = scale;
+    viewport()->update();
+}
+
+void ImagingControl::clearPreview()
+{
+    if (m_preview.isNull())
+        return;
+    m_preview = QImage();
+    viewport()->update();
+}
+
+void ImagingControl::paintPreview(QPainter& painter, const QRectF& target, const QRect& area)
+{
+    const double shownScale = target.width() / qMax(1, imageSize().width());
+    const QSizeF size = QSizeF(m_preview.size()) * (shownScale / m_previewScale);
+    QRectF shown(QPointF(), size);
+    shown.moveCenter(target.center());
+    // A turned preview may be larger than the view: fitted into it rather than cut.
+    if (!m_userZoom && (shown.width() > area.width() || shown.height() > area.height())) {
+        shown.setSize(size.scaled(QSizeF(area.size()), Qt::KeepAspectRatio));
+        shown.moveCenter(QRectF(area).center());
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(shown, m_preview);
 }
 
 void ImagingControl::paintBand(QPainter& painter, const QRectF& target)

@@ -86,8 +86,13 @@ QList<double> EffectArguments(const EffectRow& row, const EffectInputs& inputs)
 
 bool EffectRuns(const EffectRow& row, const EffectInputs& inputs)
 {
+    return EffectRuns(row, EffectArguments(row, inputs));
+}
+
+bool EffectRuns(const EffectRow& row, const QList<double>& args)
+{
     if (row.source == EffectArgs::CustomValue)
-        return EffectArguments(row, inputs).value(0) > 0;
+        return args.value(0) > 0;
     return true;
 }
 

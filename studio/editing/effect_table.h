@@ -51,6 +51,8 @@ struct EffectInputs {
 QList<double> EffectArguments(const EffectRow& row, const EffectInputs& inputs);
 // False when the row must not run with these inputs: a custom rotation by 0 degrees or less.
 bool EffectRuns(const EffectRow& row, const EffectInputs& inputs);
+// The same for the arguments the row would run with.
+bool EffectRuns(const EffectRow& row, const QList<double>& args);
 
 // The effect words the "effect:" command accepts: every word but the custom rotation.
 bool IsScriptableEffect(const EffectRow& row);

@@ -90,6 +90,20 @@ bool ImageEffects::running(const frmImage& window) const
 
 void ImageEffects::ApplyEffect(frmImage& window, const QString& word)
 {
+    apply(window, word, std::nullopt);
+}
+
+void ImageEffects::applyWithArguments(frmImage& window, const QString& word,
+                                      const QList<double>& args)
+{
+    const EffectRow* row = FindEffect(word);
+    if (row && row->kind == EffectKind::Operation)
+        apply(window, QString::fromLatin1(row->word), args);
+}
+
+void ImageEffects::apply(frmImage& window, const QString& word,
+                         const std::optional<QList<double>>& args)
+{
     // The window takes no second effect while one works on its image.
     if (running(window))
         return;
@@ -126,7 +140,7 @@ void ImageEffects::ApplyEffect(frmImage& window, const QString& word)
         afterEffect(window);
         return;
     case EffectKind::Operation:
-        start(window, *row);
+        start(window, *row, args);
         return;
     }
 }
@@ -141,7 +155,8 @@ void ImageEffects::applyOperation(frmImage& window, ks::platform::ImageOp op,
     start(window, EffectRow{"", "", EffectKind::Operation, op, EffectArgs::Fixed, args});
 }
 
-void ImageEffects::start(frmImage& window, const EffectRow& row)
+void ImageEffects::start(frmImage& window, const EffectRow& row,
+                         const std::optional<QList<double>>& given)
 {
     ImagingControl* control = window.ImagX();
     ImageDocument& document = control->document();
@@ -158,11 +173,11 @@ void ImageEffects::start(frmImage& window, const EffectRow& row)
             inputs.clientHeight = client->height();
         }
     }
-    if (!EffectRuns(row, inputs) || !document.hasImage()) {
+    const QList<double> args = given ? *given : EffectArguments(row, inputs);
+    if (!EffectRuns(row, args) || !document.hasImage()) {
         afterEffect(window);
         return;
     }
-    const QList<double> args = EffectArguments(row, inputs);
     const ks::platform::ImageOp op = row.op;
     const std::optional<ImageDocument::Level> raised = RaisedLevel(row.source);
     const ImageDocument::OperationJob job = document.beginOperation();

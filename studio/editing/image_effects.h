@@ -15,6 +15,7 @@
 #include <QString>
 #include <QThreadPool>
 #include <functional>
+#include <optional>
 
 class QMenu;
 
@@ -42,6 +43,9 @@ public:
     void ApplyEffect(frmImage& window, const QString& word);
     // Runs the word; false for a word that is not an effect.
     bool applyWord(frmImage& window, const QString& word);
+    // The word's effect with these arguments in place of the row's own, run as the menu item
+    // runs it (the band limits it, a level it raises becomes the first argument).
+    void applyWithArguments(frmImage& window, const QString& word, const QList<double>& args);
     // "Rotate Custome...": asks for the angle; the poll applies it.
     void askCustomRotation(frmImage& window);
     // A pixel operation with its own arguments on the whole picture (the band aside), run as
@@ -61,7 +65,9 @@ Q_SIGNALS:
     void effectFinished(QObject* window);
 
 private:
-    void start(frmImage& window, const EffectRow& row);
+    void apply(frmImage& window, const QString& word, const std::optional<QList<double>>& args);
+    void start(frmImage& window, const EffectRow& row,
+               const std::optional<QList<double>>& given = std::nullopt);
     void finish(const frmImage* key, const QPointer<frmImage>& window, bool cancelled);
     // cancelled: the picture stays as it was, unmarked.
     void afterEffect(frmImage& window, bool cancelled = false);

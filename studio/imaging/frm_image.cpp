@@ -251,6 +251,7 @@ void frmImage::buildMenus()
         [this] { m_windows.host().applyEffect(*this, QStringLiteral("crop")); });
     ks::ShowMenu(m_mnuSelection, false);
     host.buildSizeMenu(*this, m_mnuEffects);
+    host.buildAdjustMenu(*this, m_mnuEffects);
     ks::ShowMenu(m_mnuEffects, false);
     m_mnuEnhancement = m_menuBar->addMenu(QStringLiteral("&Enhancement"));
     add(m_mnuEnhancement, QStringLiteral("&Merge Images"), QKeySequence(Qt::CTRL | Qt::Key_M),

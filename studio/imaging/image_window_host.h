@@ -67,6 +67,8 @@ public:
     // Adds the picture's size (resize, canvas, the band's shape) at the end of the
     // "&Effects" menu, after "&Selection".
     virtual void buildSizeMenu(frmImage&, QMenu*) {}
+    // Adds the effects with sliders after the size items.
+    virtual void buildAdjustMenu(frmImage&, QMenu*) {}
     // Runs an effect word of the effect table on the window.
     virtual void applyEffect(frmImage&, const QString& word) { (void)word; }
     virtual void openMerge(frmImage&) {}

@@ -69,6 +69,7 @@ const CommandInterpreter::PrefixRow CommandInterpreter::kPrefixes[] = {
     {"resize:", &CommandInterpreter::resizeImage, false},
     {"crop:", &CommandInterpreter::cropImage, false},
     {"canvas:", &CommandInterpreter::canvasImage, false},
+    {"adjust:", &CommandInterpreter::adjustImage, false},
 };
 
 CommandInterpreter::CommandInterpreter(StudioState& state, OpenWindows& windows, StudioDoor& door,
@@ -438,6 +439,12 @@ void CommandInterpreter::resizeImage(const QString& argument)
 void CommandInterpreter::cropImage(const QString& argument)
 {
     changeSize(QStringLiteral("crop"), argument);
+}
+
+void CommandInterpreter::adjustImage(const QString& argument)
+{
+    if (auto& adjust = m_targets.AdjustEffect)
+        adjust(argument.trimmed());
 }
 
 void CommandInterpreter::canvasImage(const QString& argument)

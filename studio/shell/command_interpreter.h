@@ -98,6 +98,7 @@ private:
     void resizeImage(const QString& argument);
     void cropImage(const QString& argument);
     void canvasImage(const QString& argument);
+    void adjustImage(const QString& argument);
     void changeSize(const QString& word, const QString& argument);
 
     StudioState& m_state;

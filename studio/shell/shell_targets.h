@@ -27,6 +27,8 @@ struct ShellTargets {
     std::function<void(const QString& path)> SaveImage;
     // The picture's size there: word "resize", "crop" or "canvas" with its numbers.
     std::function<void(const QString& word, const QString& argument)> ChangeSize;
+    // An effect with sliders there, with its numbers: "WORD,N[,N...]".
+    std::function<void(const QString& argument)> AdjustEffect;
     // The studio's message box; returns the index of the pressed button.
     std::function<int(const QString& text, const QString& buttons)> ShowMessage;
 };

@@ -15,6 +15,7 @@
 #include "studio/browsing/frm_thumbnail.h"
 #include "studio/common/open_windows.h"
 #include "studio/editing/effect_table.h"
+#include "studio/editing/image_adjust.h"
 #include "studio/editing/image_effects.h"
 #include "studio/editing/image_geometry.h"
 #include "studio/editing/image_merge.h"
@@ -81,9 +82,10 @@ Studio::Studio(StudioState& state, ks::InstanceLock* lock, QString ownCommandLin
       m_merge(std::make_unique<ImageMerge>(state, *m_editingHost)),
       m_effects(std::make_unique<ImageEffects>(*m_editingHost, *m_merge)),
       m_geometry(std::make_unique<ImageGeometry>(state, *m_effects)),
+      m_adjust(std::make_unique<ImageAdjust>(state, *m_effects)),
       m_imageHost(std::make_unique<StudioImageHost>(state, *this, *m_tools, *m_arranger,
                                                     *m_interpreter, m_targets, *m_effects,
-                                                    *m_geometry, *m_merge)),
+                                                    *m_geometry, *m_adjust, *m_merge)),
       m_imageWindows(std::make_unique<ImageWindowSet>(state, *m_imageHost, *m_windows)),
       m_browsingHost(std::make_unique<StudioBrowsingHost>(
           state, *m_tools, m_targets, *m_imageHost, *m_imageWindows,
@@ -145,6 +147,11 @@ void Studio::installTargets()
             if (target)
                 m_geometry->applyWord(*target, word, argument);
         });
+    };
+    m_targets.AdjustEffect = [this](const QString& argument) {
+        // It waits for the effects before it itself.
+        if (frmImage* window = scriptedImageWindow())
+            m_adjust->applyWord(*window, argument);
     };
     m_targets.SaveImage = [this](const QString& path) {
         frmImage* window = scriptedImageWindow();

@@ -23,6 +23,7 @@ class CommandInterpreter;
 class CommandReceiver;
 class frmExit;
 class frmImage;
+class ImageAdjust;
 class ImageEffects;
 class ImageGeometry;
 class ImageMerge;
@@ -96,6 +97,7 @@ private:
     std::unique_ptr<ImageMerge> m_merge;
     std::unique_ptr<ImageEffects> m_effects;
     std::unique_ptr<ImageGeometry> m_geometry;
+    std::unique_ptr<ImageAdjust> m_adjust;
     std::unique_ptr<StudioImageHost> m_imageHost;
     std::unique_ptr<ImageWindowSet> m_imageWindows;
     std::unique_ptr<StudioBrowsingHost> m_browsingHost;

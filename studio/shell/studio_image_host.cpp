@@ -5,6 +5,7 @@
 #include "key_preview.h"
 #include "keyboard_map.h"
 #include "shell_targets.h"
+#include "studio/editing/image_adjust.h"
 #include "studio/editing/image_effects.h"
 #include "studio/editing/image_geometry.h"
 #include "studio/editing/image_merge.h"
@@ -138,6 +139,11 @@ void StudioImageHost::buildEffectsMenu(frmImage& window, QMenu* menu)
 void StudioImageHost::buildSizeMenu(frmImage& window, QMenu* menu)
 {
     m_geometry.buildMenu(window, menu);
+}
+
+void StudioImageHost::buildAdjustMenu(frmImage& window, QMenu* menu)
+{
+    m_adjust.buildMenu(window, menu);
 }
 
 void StudioImageHost::applyEffect(frmImage& window, const QString& word)

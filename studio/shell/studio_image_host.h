@@ -8,6 +8,7 @@
 namespace pixmoor {
 
 class CommandInterpreter;
+class ImageAdjust;
 class ImageEffects;
 class ImageGeometry;
 class ImageMerge;
@@ -23,10 +24,10 @@ public:
     StudioImageHost(StudioState& state, StudioDoor& door, ToolWindows& tools,
                     WindowArranger& arranger, CommandInterpreter& interpreter,
                     ShellTargets& targets, ImageEffects& effects, ImageGeometry& geometry,
-                    ImageMerge& merge)
+                    ImageAdjust& adjust, ImageMerge& merge)
         : m_state(state), m_door(door), m_tools(tools), m_arranger(arranger),
           m_interpreter(interpreter), m_targets(targets), m_effects(effects), m_geometry(geometry),
-          m_merge(merge)
+          m_adjust(adjust), m_merge(merge)
     {
     }
 
@@ -48,6 +49,7 @@ public:
     void rereadFileViewerFolder() override;
     void buildEffectsMenu(frmImage& window, QMenu* menu) override;
     void buildSizeMenu(frmImage& window, QMenu* menu) override;
+    void buildAdjustMenu(frmImage& window, QMenu* menu) override;
     void applyEffect(frmImage& window, const QString& word) override;
     void openMerge(frmImage& window) override;
     bool mergeOpen() override;
@@ -64,6 +66,7 @@ private:
     ShellTargets& m_targets;
     ImageEffects& m_effects;
     ImageGeometry& m_geometry;
+    ImageAdjust& m_adjust;
     ImageMerge& m_merge;
 };
 

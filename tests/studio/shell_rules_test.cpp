@@ -317,7 +317,7 @@ void ShellRulesTest::tablesKeepTheirOrder()
     QCOMPARE(words.last(), QStringLiteral("rfile"));
     QCOMPARE(CommandInterpreter::prefixes(),
              (QStringList{"url:", "caption:", "openaudio:", "selectdir:", "selectimg:", "effect:",
-                          "saveimg:", "resize:", "crop:", "canvas:"}));
+                          "saveimg:", "resize:", "crop:", "canvas:", "adjust:"}));
 }
 
 void ShellRulesTest::scriptEntries_data()

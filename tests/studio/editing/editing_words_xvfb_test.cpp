@@ -1,6 +1,7 @@
-// The editing command words through the real pixmoor under an X server: "effect:" words run
-// in order on the default image window, an unknown word does nothing, and "saveimg:" saves
-// the changed image once the effects before it have ended, as "&Save Image" would.
+// The editing command words through the real pixmoor under an X server: "effect:" and
+// "adjust:" words run in order on the default image window, an unknown or refused word does
+// nothing, and "saveimg:" saves the changed image once the effects before it have ended, as
+// "&Save Image" would.
 
 #include "studio/pixmoor_process.h"
 #include "x_window_tools.h"
@@ -72,6 +73,25 @@ private Q_SLOTS:
         // Saved as "&Save Image" saves: the window names the written file, without the mark.
         QVERIFY(waitForWindow(QStringLiteral("^turned\\.png")));
         QVERIFY(xtools::WindowsNamed(QStringLiteral("^S_")).isEmpty());
+
+        // An effect with its numbers; the refused ones (out of range, too many, no sliders)
+        // change nothing. 30 levels brighter, then red 10 darker and blue 5 brighter.
+        const QString adjusted = dir.filePath(QStringLiteral("adjusted.png"));
+        for (const char* word :
+             {"adjust:brightness,30", "adjust:brightness,999", "adjust:swirl,10,20",
+              "adjust:emboss,1", "adjust:AdjustRGB, -10, 0, 5"})
+            QCOMPARE(relay({command(QString::fromLatin1(word))}), 0);
+        QCOMPARE(relay({command(QStringLiteral("saveimg:") + adjusted)}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(adjusted), 15000);
+        QImage expected = source.mirrored(true, true);
+        for (int y = 0; y < expected.height(); ++y) {
+            for (int x = 0; x < expected.width(); ++x) {
+                const QRgb was = expected.pixel(x, y);
+                expected.setPixel(x, y,
+                                  qRgb(qRed(was) + 30 - 10, qGreen(was) + 30, qBlue(was) + 30 + 5));
+            }
+        }
+        QCOMPARE(QImage(adjusted).convertToFormat(QImage::Format_RGB32), expected);
 
         QCOMPARE(relay({command(QStringLiteral("exit"))}), 0);
         if (!studio->waitForFinished(3000)) {
