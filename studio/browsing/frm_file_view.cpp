@@ -117,6 +117,7 @@ void frmFileView::buildMenus()
     LoadFilterMenu();
     m_toolsMenu = menus->addMenu(QStringLiteral("&Tools"));
     m_toolsMenu->addAction(QStringLiteral("&Batch..."), this, [this] { openBatch(); });
+    connect(m_toolsMenu, &QMenu::aboutToShow, this, &frmFileView::PauseTime);
     layout()->setMenuBar(menus);
 }
 
