@@ -2,7 +2,9 @@
 // run time with vips) resized to half their size as JPEGs (quality 90) into another folder by
 // the batch pipeline the window uses, against `vipsthumbnail` doing the same with one process
 // per core (the floor; goal at most 1.3x). The two run in turn, three rounds each by default;
-// the medians and their ratio are printed.
+// the medians and their ratio are printed, for the wall clock and for the processor time
+// (ours: this process's threads; theirs: the finished vipsthumbnail processes), which a machine
+// loaded by other work stretches far less.
 // Usage: batch-bench [--files N] [--rounds N]
 #include "bench_tools.h"
 #include "studio/browsing/batch_run.h"
@@ -14,10 +16,24 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
+#include <sys/resource.h>
 
 using namespace pixmoor;
 
 namespace {
+
+struct Figure {
+    double wallMs = -1;
+    double cpuMs = -1;
+};
+
+double cpuMs(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
 
 // Runs the commands, as many at a time as there are cores.
 void runAll(const QList<QStringList>& commands)
@@ -72,7 +88,7 @@ void emptyFolder(const QString& folder)
     QDir().mkpath(folder);
 }
 
-double vipsthumbnailMs(const QStringList& files, const QString& out)
+Figure vipsthumbnail(const QStringList& files, const QString& out)
 {
     emptyFolder(out);
     const int lanes = std::max(1, QThread::idealThreadCount());
@@ -86,16 +102,17 @@ double vipsthumbnailMs(const QStringList& files, const QString& out)
             command << files[i];
         commands << command;
     }
+    const double cpu = cpuMs(RUSAGE_CHILDREN);
     QElapsedTimer clock;
     clock.start();
     runAll(commands);
-    const double ms = clock.nsecsElapsed() / 1e6;
+    Figure figure{clock.nsecsElapsed() / 1e6, cpuMs(RUSAGE_CHILDREN) - cpu};
     if (QDir(out).entryList(QDir::Files).size() != files.size())
-        return -1;
-    return ms;
+        return {};
+    return figure;
 }
 
-double batchMs(const QStringList& files, const QString& out, QString* failure)
+Figure batch(const QStringList& files, const QString& out, QString* failure)
 {
     emptyFolder(out);
     BatchSettings settings;
@@ -104,19 +121,20 @@ double batchMs(const QStringList& files, const QString& out, QString* failure)
     settings.outputFolder = out;
     settings.jpegQuality = 90;
     BatchRun run;
+    const double cpu = cpuMs(RUSAGE_SELF);
     QElapsedTimer clock;
     clock.start();
     run.start(PlanBatch(files, settings, [](const QString& path) { return QFileInfo::exists(path); }),
               settings);
     bench::WaitFor([&run] { return !run.running(); }, 2);
-    const double ms = clock.nsecsElapsed() / 1e6;
+    const Figure figure{clock.nsecsElapsed() / 1e6, cpuMs(RUSAGE_SELF) - cpu};
     for (const BatchItemResult& result : run.results()) {
         if (result.outcome != BatchOutcome::Done) {
             *failure = result.source + QStringLiteral(": ") + result.reason;
-            return -1;
+            return {};
         }
     }
-    return ms;
+    return figure;
 }
 
 int argument(const QStringList& arguments, const char* name, int fallback)
@@ -140,34 +158,43 @@ int main(int argc, char** argv)
     QDir().mkpath(photos);
     QDir().mkpath(work);
     std::printf("making %d JPEGs of 4000 x 3000 with vips ...\n", count);
+    std::fflush(stdout);
     const QStringList files = makePhotos(photos, work, count);
     if (files.isEmpty()) {
         std::printf("vips could not make the photos\n");
         return 1;
     }
     QDir(work).removeRecursively();
-    std::vector<double> batch;
-    std::vector<double> floor;
+    std::vector<double> wallA, wallB, cpuA, cpuB, pairs;
     for (int round = 0; round < rounds; ++round) {
         QString failure;
-        const double a = batchMs(files, ours, &failure);
-        if (a < 0) {
+        const Figure a = batch(files, ours, &failure);
+        if (a.wallMs < 0) {
             std::printf("the batch failed: %s\n", qPrintable(failure));
             return 1;
         }
-        const double b = vipsthumbnailMs(files, theirs);
-        if (b < 0) {
+        const Figure b = vipsthumbnail(files, theirs);
+        if (b.wallMs < 0) {
             std::printf("vipsthumbnail did not make every file\n");
             return 1;
         }
-        std::printf("round %d: batch %8.1f ms   vipsthumbnail %8.1f ms\n", round + 1, a, b);
-        batch.push_back(a);
-        floor.push_back(b);
+        std::printf("round %d: batch %8.1f ms (processor %8.1f)   vipsthumbnail %8.1f ms "
+                    "(processor %8.1f)   ratio %.2f\n",
+                    round + 1, a.wallMs, a.cpuMs, b.wallMs, b.cpuMs, a.wallMs / b.wallMs);
+        std::fflush(stdout);
+        wallA.push_back(a.wallMs);
+        wallB.push_back(b.wallMs);
+        cpuA.push_back(a.cpuMs);
+        cpuB.push_back(b.cpuMs);
+        pairs.push_back(a.wallMs / b.wallMs);
     }
-    const double a = bench::Median(batch);
-    const double b = bench::Median(floor);
-    std::printf("%d files to half size, %d workers: batch %.1f ms, vipsthumbnail %.1f ms, "
-                "ratio %.2f (goal <= 1.30)\n",
-                count, QThread::idealThreadCount(), a, b, a / b);
+    std::printf("%d files to half size, %d workers, medians:\n", count,
+                QThread::idealThreadCount());
+    std::printf("  wall       batch %9.1f ms   vipsthumbnail %9.1f ms   ratio %.2f (median of "
+                "the rounds' ratios %.2f; goal <= 1.30)\n",
+                bench::Median(wallA), bench::Median(wallB),
+                bench::Median(wallA) / bench::Median(wallB), bench::Median(pairs));
+    std::printf("  processor  batch %9.1f ms   vipsthumbnail %9.1f ms   ratio %.2f\n",
+                bench::Median(cpuA), bench::Median(cpuB), bench::Median(cpuA) / bench::Median(cpuB));
     return 0;
 }
