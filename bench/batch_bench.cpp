@@ -124,8 +124,9 @@ Figure batch(const QStringList& files, const QString& out, QString* failure)
     const double cpu = cpuMs(RUSAGE_SELF);
     QElapsedTimer clock;
     clock.start();
-    run.start(PlanBatch(files, settings, [](const QString& path) { return QFileInfo::exists(path); }),
-              settings);
+    run.start(
+        PlanBatch(files, settings, [](const QString& path) { return QFileInfo::exists(path); }),
+        settings);
     bench::WaitFor([&run] { return !run.running(); }, 2);
     const Figure figure{clock.nsecsElapsed() / 1e6, cpuMs(RUSAGE_SELF) - cpu};
     for (const BatchItemResult& result : run.results()) {
@@ -195,6 +196,7 @@ int main(int argc, char** argv)
                 bench::Median(wallA), bench::Median(wallB),
                 bench::Median(wallA) / bench::Median(wallB), bench::Median(pairs));
     std::printf("  processor  batch %9.1f ms   vipsthumbnail %9.1f ms   ratio %.2f\n",
-                bench::Median(cpuA), bench::Median(cpuB), bench::Median(cpuA) / bench::Median(cpuB));
+                bench::Median(cpuA), bench::Median(cpuB),
+                bench::Median(cpuA) / bench::Median(cpuB));
     return 0;
 }

@@ -115,8 +115,8 @@ Read readWithVips(const QByteArray& bytes, const ConvertRequest& request)
 {
     Read out;
     try {
-        const vips::VImage header = vips::VImage::new_from_buffer(bytes.constData(),
-                                                                  size_t(bytes.size()), "");
+        const vips::VImage header =
+            vips::VImage::new_from_buffer(bytes.constData(), size_t(bytes.size()), "");
         QSize full(header.width(), header.height());
         const int orientation = header.get_typeof(VIPS_META_ORIENTATION) != 0
                                     ? header.get_int(VIPS_META_ORIENTATION)
@@ -138,12 +138,12 @@ Read readWithVips(const QByteArray& bytes, const ConvertRequest& request)
             ~Unref() { vips_area_unref(VIPS_AREA(blob)); }
         } unref{blob};
         // The thumbnail turns the picture upright and shrinks it as the decoder reads it.
-        const vips::VImage made = vips::VImage::thumbnail_buffer(
-            blob, target.width(),
-            vips::VImage::option()
-                ->set("height", target.height())
-                ->set("size", VIPS_SIZE_FORCE)
-                ->set("option_string", "fail_on=truncated"));
+        const vips::VImage made =
+            vips::VImage::thumbnail_buffer(blob, target.width(),
+                                           vips::VImage::option()
+                                               ->set("height", target.height())
+                                               ->set("size", VIPS_SIZE_FORCE)
+                                               ->set("option_string", "fail_on=truncated"));
         out.image = vipsbridge::ToQImage(made);
         out.metadata = ReadImageMetadata(bytes);
         // A CMYK picture comes out in sRGB: its CMYK profile no longer describes it.
@@ -194,12 +194,11 @@ Read readWithDecoders(const QByteArray& bytes, const ConvertRequest& request)
         decoded.image = QImage();
         pixels = pixels.premultiply()
                      .resize(double(target.width()) / pixels.width(),
-                             vips::VImage::option()->set(
-                                 "vscale", double(target.height()) / pixels.height()))
+                             vips::VImage::option()->set("vscale",
+                                                         double(target.height()) / pixels.height()))
                      .unpremultiply()
                      .cast(VIPS_FORMAT_UCHAR)
-                     .copy(vips::VImage::option()->set("interpretation",
-                                                       VIPS_INTERPRETATION_sRGB));
+                     .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
         out.image = vipsbridge::ToQImage(pixels);
     } catch (const vips::VError& failure) {
         out.error = QStringLiteral("The picture could not be resized (%1).")
@@ -218,8 +217,8 @@ QSize ConvertedSize(const QSize& full, double scale, const QSize& box)
         return rounded(full, scale, scale);
     if (box.isEmpty())
         return full;
-    const double fit = std::min(double(box.width()) / full.width(),
-                                double(box.height()) / full.height());
+    const double fit =
+        std::min(double(box.width()) / full.width(), double(box.height()) / full.height());
     if (fit >= 1.0)
         return full;
     return rounded(full, fit, fit);
@@ -243,11 +242,11 @@ ConvertResult ConvertImageFile(const ConvertRequest& request, EffectProgress* pr
         result.error = problem;
         return result;
     }
-    Read read = shrinksOnLoad(bytes) ? readWithVips(bytes, request)
-                                     : readWithDecoders(bytes, request);
+    Read read =
+        shrinksOnLoad(bytes) ? readWithVips(bytes, request) : readWithDecoders(bytes, request);
     if (read.image.isNull()) {
-        result.error = read.error.isEmpty() ? QStringLiteral("The file could not be read.")
-                                            : read.error;
+        result.error =
+            read.error.isEmpty() ? QStringLiteral("The file could not be read.") : read.error;
         return result;
     }
     QImage image = std::move(read.image);

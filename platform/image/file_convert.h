@@ -18,9 +18,9 @@ struct EffectProgress;
 
 struct ConvertRequest {
     QString source;
-    QString target;        // its extension chooses the encoder
-    double scale = 0;      // of each side; 0 with no box keeps the size
-    QSize box;             // fit within, never enlarging (used when scale is 0)
+    QString target;   // its extension chooses the encoder
+    double scale = 0; // of each side; 0 with no box keeps the size
+    QSize box;        // fit within, never enlarging (used when scale is 0)
     std::optional<ImageOp> effect;
     QList<double> effectArgs;
     bool replaceSource = false; // target is source and may replace it

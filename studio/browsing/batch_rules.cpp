@@ -61,8 +61,8 @@ QString FreeName(const QString& folder, const QString& fileName,
     const QString base = dot > 0 ? fileName.left(dot) : fileName;
     const QString extension = dot > 0 ? fileName.mid(dot) : QString();
     for (int n = 2; n < 100000; ++n) {
-        const QString candidate =
-            QDir(folder).filePath(QStringLiteral("%1 (%2)%3").arg(base, QString::number(n), extension));
+        const QString candidate = QDir(folder).filePath(
+            QStringLiteral("%1 (%2)%3").arg(base, QString::number(n), extension));
         if (!taken(candidate))
             return candidate;
     }
@@ -143,11 +143,10 @@ std::vector<BatchItem> PlanBatch(const QStringList& sources, const BatchSettings
         const QFileInfo info(sources[i]);
         item.source = info.absoluteFilePath();
         const QString extension = settings.format.isEmpty() ? info.suffix() : settings.format;
-        const QString base =
-            settings.pattern.isEmpty()
-                ? info.completeBaseName()
-                : PatternName(settings.pattern, info.completeBaseName(),
-                              settings.counterStart + int(i));
+        const QString base = settings.pattern.isEmpty()
+                                 ? info.completeBaseName()
+                                 : PatternName(settings.pattern, info.completeBaseName(),
+                                               settings.counterStart + int(i));
         const QString folder =
             settings.outputFolder.isEmpty() ? info.absolutePath() : settings.outputFolder;
         const QString name = extension.isEmpty() ? base : base + QLatin1Char('.') + extension;

@@ -24,7 +24,7 @@ struct BatchSettings {
     QString format; // lower-case extension to write; empty keeps each file's own
     BatchResize resize = BatchResize::Keep;
     double percent = 50;
-    QSize box; // for FitWithin
+    QSize box;      // for FitWithin
     QString effect; // an effect word; empty for none
     // Empty keeps the names. "#" runs are the counter padded to their length, "*" the
     // original name: "holiday-###" gives holiday-001, holiday-002...

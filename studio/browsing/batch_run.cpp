@@ -80,8 +80,7 @@ bool BatchRun::start(std::vector<BatchItem> items, const BatchSettings& settings
                 QString why;
                 const bool ok =
                     copy ? ks::platform::CopyWithoutReplacing(request.source, request.target, &why)
-                         : ks::platform::MoveWithoutReplacing(request.source, request.target,
-                                                              &why);
+                         : ks::platform::MoveWithoutReplacing(request.source, request.target, &why);
                 if (!ok) {
                     ended.outcome = BatchOutcome::Failed;
                     ended.reason = why;

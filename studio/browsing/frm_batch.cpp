@@ -25,7 +25,7 @@ namespace {
 
 // The formats offered, one name each (the aliases write the same files).
 const char* const kFormats[] = {"jpg", "png", "webp", "tif", "gif", "bmp", "avif", "heic",
-                                "jxl", "tga", "pcx", "ppm", "pgm", "pbm", "pic"};
+                                "jxl", "tga", "pcx",  "ppm", "pgm", "pbm", "pic"};
 
 } // namespace
 
@@ -228,9 +228,9 @@ void frmBatch::refreshPlan()
 
 void frmBatch::setInputsEnabled(bool on)
 {
-    for (QWidget* input : std::initializer_list<QWidget*>{m_format, m_resize, m_percent, m_width,
-                                                          m_height, m_effect, m_pattern, m_counter,
-                                                          m_folder, m_browse, m_replace})
+    for (QWidget* input :
+         std::initializer_list<QWidget*>{m_format, m_resize, m_percent, m_width, m_height, m_effect,
+                                         m_pattern, m_counter, m_folder, m_browse, m_replace})
         input->setEnabled(on);
 }
 

@@ -50,8 +50,8 @@ class FileConvertTest : public QObject {
     QString path(const QString& name) const { return m_folder.filePath(name); }
     QStringList leftovers() const
     {
-        return QDir(m_folder.path()).entryList({QStringLiteral(".batch-*")},
-                                               QDir::Files | QDir::Hidden);
+        return QDir(m_folder.path())
+            .entryList({QStringLiteral(".batch-*")}, QDir::Files | QDir::Hidden);
     }
 
 private Q_SLOTS:
@@ -65,16 +65,16 @@ private Q_SLOTS:
         QTest::addColumn<QSize>("made");
 
         QTest::newRow("half") << QSize(4000, 3000) << 0.5 << QSize() << QSize(2000, 1500);
-        QTest::newRow("half of odd sides rounds") << QSize(301, 201) << 0.5 << QSize()
-                                                  << QSize(151, 101);
+        QTest::newRow("half of odd sides rounds")
+            << QSize(301, 201) << 0.5 << QSize() << QSize(151, 101);
         QTest::newRow("never below a pixel") << QSize(3, 1) << 0.1 << QSize() << QSize(1, 1);
         QTest::newRow("enlarged") << QSize(100, 50) << 2.0 << QSize() << QSize(200, 100);
-        QTest::newRow("fit: width decides") << QSize(400, 200) << 0.0 << QSize(100, 100)
-                                            << QSize(100, 50);
-        QTest::newRow("fit: height decides") << QSize(300, 600) << 0.0 << QSize(1000, 300)
-                                             << QSize(150, 300);
-        QTest::newRow("fit never enlarges") << QSize(80, 60) << 0.0 << QSize(800, 600)
-                                            << QSize(80, 60);
+        QTest::newRow("fit: width decides")
+            << QSize(400, 200) << 0.0 << QSize(100, 100) << QSize(100, 50);
+        QTest::newRow("fit: height decides")
+            << QSize(300, 600) << 0.0 << QSize(1000, 300) << QSize(150, 300);
+        QTest::newRow("fit never enlarges")
+            << QSize(80, 60) << 0.0 << QSize(800, 600) << QSize(80, 60);
         QTest::newRow("nothing asked") << QSize(80, 60) << 0.0 << QSize() << QSize(80, 60);
     }
     void sizes()
@@ -178,16 +178,16 @@ private Q_SLOTS:
         QVERIFY(fixtures::WriteBytes(path(QStringLiteral("one")), "one"));
         QVERIFY(fixtures::WriteBytes(path(QStringLiteral("two")), "two"));
         QString why;
-        QVERIFY(!MoveWithoutReplacing(path(QStringLiteral("one")), path(QStringLiteral("two")),
-                                      &why));
-        QVERIFY(!CopyWithoutReplacing(path(QStringLiteral("one")), path(QStringLiteral("two")),
-                                      &why));
+        QVERIFY(
+            !MoveWithoutReplacing(path(QStringLiteral("one")), path(QStringLiteral("two")), &why));
+        QVERIFY(
+            !CopyWithoutReplacing(path(QStringLiteral("one")), path(QStringLiteral("two")), &why));
         QCOMPARE(contents(path(QStringLiteral("two"))), QByteArray("two"));
         QCOMPARE(contents(path(QStringLiteral("one"))), QByteArray("one"));
-        QVERIFY(CopyWithoutReplacing(path(QStringLiteral("one")), path(QStringLiteral("three")),
-                                     &why));
-        QVERIFY(MoveWithoutReplacing(path(QStringLiteral("one")), path(QStringLiteral("four")),
-                                     &why));
+        QVERIFY(
+            CopyWithoutReplacing(path(QStringLiteral("one")), path(QStringLiteral("three")), &why));
+        QVERIFY(
+            MoveWithoutReplacing(path(QStringLiteral("one")), path(QStringLiteral("four")), &why));
         QCOMPARE(contents(path(QStringLiteral("three"))), QByteArray("one"));
         QCOMPARE(contents(path(QStringLiteral("four"))), QByteArray("one"));
         QVERIFY(!QFile::exists(path(QStringLiteral("one"))));

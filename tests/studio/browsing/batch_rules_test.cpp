@@ -35,15 +35,22 @@ void BatchRulesTest::patternNames_data()
     QTest::addColumn<int>("counter");
     QTest::addColumn<QString>("name");
 
-    QTest::newRow("padded counter") << "holiday-###" << "DSC1" << 1 << "holiday-001";
-    QTest::newRow("counter wider than its run") << "holiday-###" << "DSC1" << 1234
-                                                << "holiday-1234";
-    QTest::newRow("one hash, no padding") << "pic#" << "x" << 42 << "pic42";
-    QTest::newRow("original name") << "*-small" << "beach" << 3 << "beach-small";
-    QTest::newRow("two runs and the name") << "##_*_####" << "a" << 7 << "07_a_0007";
-    QTest::newRow("counter from zero") << "n#" << "x" << 0 << "n0";
-    QTest::newRow("no counter: same name") << "trip" << "x" << 9 << "trip";
-    QTest::newRow("spaces and dots kept") << "Day 1.#" << "x" << 2 << "Day 1.2";
+    QTest::newRow("padded counter") << "holiday-###"
+                                    << "DSC1" << 1 << "holiday-001";
+    QTest::newRow("counter wider than its run") << "holiday-###"
+                                                << "DSC1" << 1234 << "holiday-1234";
+    QTest::newRow("one hash, no padding") << "pic#"
+                                          << "x" << 42 << "pic42";
+    QTest::newRow("original name") << "*-small"
+                                   << "beach" << 3 << "beach-small";
+    QTest::newRow("two runs and the name") << "##_*_####"
+                                           << "a" << 7 << "07_a_0007";
+    QTest::newRow("counter from zero") << "n#"
+                                       << "x" << 0 << "n0";
+    QTest::newRow("no counter: same name") << "trip"
+                                           << "x" << 9 << "trip";
+    QTest::newRow("spaces and dots kept") << "Day 1.#"
+                                          << "x" << 2 << "Day 1.2";
 }
 
 void BatchRulesTest::patternNames()
@@ -74,13 +81,12 @@ void BatchRulesTest::clashesTakeTheNextFreeName_data()
     QTest::newRow("taken") << "a.jpg" << QStringList{"a.jpg"} << "a (2).jpg";
     QTest::newRow("copies taken too")
         << "a.jpg" << QStringList{"a.jpg", "a (2).jpg", "a (3).jpg"} << "a (4).jpg";
-    QTest::newRow("a gap is used") << "a.jpg" << QStringList{"a.jpg", "a (3).jpg"}
-                                   << "a (2).jpg";
-    QTest::newRow("last extension only") << "x.tar.png" << QStringList{"x.tar.png"}
-                                         << "x.tar (2).png";
+    QTest::newRow("a gap is used") << "a.jpg" << QStringList{"a.jpg", "a (3).jpg"} << "a (2).jpg";
+    QTest::newRow("last extension only")
+        << "x.tar.png" << QStringList{"x.tar.png"} << "x.tar (2).png";
     QTest::newRow("no extension") << "README" << QStringList{"README"} << "README (2)";
-    QTest::newRow("hidden name is all name") << ".hidden" << QStringList{".hidden"}
-                                             << ".hidden (2)";
+    QTest::newRow("hidden name is all name")
+        << ".hidden" << QStringList{".hidden"} << ".hidden (2)";
     QTest::newRow("letter case differs: another file")
         << "a.JPG" << QStringList{"a.jpg"} << "a.JPG";
 }
@@ -125,21 +131,35 @@ void BatchRulesTest::settingsRefused_data()
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("words"); // in the refusal; empty when accepted
 
-    QTest::newRow("resize") << "" << BatchResize::Percent << 50.0 << "" << "" << "";
-    QTest::newRow("convert") << "png" << BatchResize::Keep << 50.0 << "" << "" << "";
-    QTest::newRow("effect") << "" << BatchResize::Keep << 50.0 << "twist" << "" << "";
-    QTest::newRow("rename") << "" << BatchResize::Keep << 50.0 << "" << "a-#" << "";
-    QTest::newRow("nothing to do") << "" << BatchResize::Keep << 50.0 << "" << ""
+    QTest::newRow("resize") << "" << BatchResize::Percent << 50.0 << ""
+                            << ""
+                            << "";
+    QTest::newRow("convert") << "png" << BatchResize::Keep << 50.0 << ""
+                             << ""
+                             << "";
+    QTest::newRow("effect") << "" << BatchResize::Keep << 50.0 << "twist"
+                            << ""
+                            << "";
+    QTest::newRow("rename") << "" << BatchResize::Keep << 50.0 << ""
+                            << "a-#"
+                            << "";
+    QTest::newRow("nothing to do") << "" << BatchResize::Keep << 50.0 << ""
+                                   << ""
                                    << "Nothing to do";
-    QTest::newRow("unknown format") << "xyz" << BatchResize::Keep << 50.0 << "" << ""
+    QTest::newRow("unknown format") << "xyz" << BatchResize::Keep << 50.0 << ""
+                                    << ""
                                     << "XYZ";
-    QTest::newRow("protected format") << "ief" << BatchResize::Keep << 50.0 << "" << ""
+    QTest::newRow("protected format") << "ief" << BatchResize::Keep << 50.0 << ""
+                                      << ""
                                       << "password";
-    QTest::newRow("zero percent") << "" << BatchResize::Percent << 0.0 << "" << ""
+    QTest::newRow("zero percent") << "" << BatchResize::Percent << 0.0 << ""
+                                  << ""
                                   << "percent";
     QTest::newRow("effect needing a window") << "" << BatchResize::Keep << 50.0 << "crop"
-                                             << "" << "\"crop\"";
-    QTest::newRow("pattern with a slash") << "" << BatchResize::Keep << 50.0 << "" << "a/#"
+                                             << ""
+                                             << "\"crop\"";
+    QTest::newRow("pattern with a slash") << "" << BatchResize::Keep << 50.0 << ""
+                                          << "a/#"
                                           << "pattern";
 }
 
@@ -179,45 +199,60 @@ void BatchRulesTest::planOfOutputs_data()
 
     const QStringList ab{"/p/a.jpg", "/p/b.jpg"};
     QTest::newRow("resized beside: originals kept")
-        << ab << ab << "" << "" << "" << false << true
-        << QStringList{"/p/a (2).jpg", "/p/b (2).jpg"};
+        << ab << ab << ""
+        << ""
+        << "" << false << true << QStringList{"/p/a (2).jpg", "/p/b (2).jpg"};
     QTest::newRow("resized over the originals when asked")
-        << ab << ab << "" << "" << "" << true << true << QStringList{"/p/a.jpg=", "/p/b.jpg="};
+        << ab << ab << ""
+        << ""
+        << "" << true << true << QStringList{"/p/a.jpg=", "/p/b.jpg="};
     QTest::newRow("converted: new extension, no clash")
-        << ab << ab << "png" << "" << "" << false << false
-        << QStringList{"/p/a.png", "/p/b.png"};
+        << ab << ab << "png"
+        << ""
+        << "" << false << false << QStringList{"/p/a.png", "/p/b.png"};
     QTest::newRow("converted: existing file kept")
-        << QStringList{"/p/a.jpg", "/p/b.jpg", "/p/a.png"} << ab << "png" << "" << "" << true
-        << false << QStringList{"/p/a (2).png", "/p/b.png"};
+        << QStringList{"/p/a.jpg", "/p/b.jpg", "/p/a.png"} << ab << "png"
+        << ""
+        << "" << true << false << QStringList{"/p/a (2).png", "/p/b.png"};
     QTest::newRow("counter names")
         << QStringList{"/p/a.jpg", "/p/b.jpg", "/p/c.jpg"}
-        << QStringList{"/p/a.jpg", "/p/b.jpg", "/p/c.jpg"} << "" << "holiday-###" << ""
-        << false << false
+        << QStringList{"/p/a.jpg", "/p/b.jpg", "/p/c.jpg"} << ""
+        << "holiday-###"
+        << "" << false << false
         << QStringList{"/p/holiday-001.jpg", "/p/holiday-002.jpg", "/p/holiday-003.jpg"};
     QTest::newRow("counter name taken on the disk")
-        << QStringList{"/p/a.jpg", "/p/b.jpg", "/p/holiday-2.jpg"} << ab << "" << "holiday-#"
+        << QStringList{"/p/a.jpg", "/p/b.jpg", "/p/holiday-2.jpg"} << ab << ""
+        << "holiday-#"
         << "" << false << false << QStringList{"/p/holiday-1.jpg", "/p/holiday-2 (2).jpg"};
     QTest::newRow("one name for all: numbered copies")
-        << ab << ab << "" << "trip" << "" << false << false
-        << QStringList{"/p/trip.jpg", "/p/trip (2).jpg"};
+        << ab << ab << ""
+        << "trip"
+        << "" << false << false << QStringList{"/p/trip.jpg", "/p/trip (2).jpg"};
     QTest::newRow("replace never reaches another file")
-        << QStringList{"/p/a.jpg", "/p/b.jpg", "/p/x.jpg"} << ab << "" << "x" << "" << true
-        << true << QStringList{"/p/x (2).jpg", "/p/x (3).jpg"};
+        << QStringList{"/p/a.jpg", "/p/b.jpg", "/p/x.jpg"} << ab << ""
+        << "x"
+        << "" << true << true << QStringList{"/p/x (2).jpg", "/p/x (3).jpg"};
     QTest::newRow("same name from two folders into one")
         << QStringList{"/p/a.jpg", "/q/a.jpg"} << QStringList{"/p/a.jpg", "/q/a.jpg"} << ""
-        << "" << "/out" << false << true << QStringList{"/out/a.jpg", "/out/a (2).jpg"};
+        << ""
+        << "/out" << false << true << QStringList{"/out/a.jpg", "/out/a (2).jpg"};
     QTest::newRow("renamed to its own name: nothing to do")
-        << ab << ab << "" << "*" << "" << false << false
+        << ab << ab << ""
+        << "*"
+        << "" << false << false
         << QStringList{"skip:already has that name", "skip:already has that name"};
     QTest::newRow("gone since chosen")
-        << QStringList{"/p/a.jpg"} << ab << "" << "" << "" << false << true
-        << QStringList{"/p/a (2).jpg", "skip:no longer there"};
+        << QStringList{"/p/a.jpg"} << ab << ""
+        << ""
+        << "" << false << true << QStringList{"/p/a (2).jpg", "skip:no longer there"};
     QTest::newRow("a format with no writer, kept")
-        << QStringList{"/p/a.wmf"} << QStringList{"/p/a.wmf"} << "" << "" << "" << false << true
-        << QStringList{"skip:WMF"};
+        << QStringList{"/p/a.wmf"} << QStringList{"/p/a.wmf"} << ""
+        << ""
+        << "" << false << true << QStringList{"skip:WMF"};
     QTest::newRow("a format with no writer, converted")
-        << QStringList{"/p/a.wmf"} << QStringList{"/p/a.wmf"} << "png" << "" << "" << false
-        << false << QStringList{"/p/a.png"};
+        << QStringList{"/p/a.wmf"} << QStringList{"/p/a.wmf"} << "png"
+        << ""
+        << "" << false << false << QStringList{"/p/a.png"};
 }
 
 void BatchRulesTest::planOfOutputs()

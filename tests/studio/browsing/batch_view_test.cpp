@@ -2,10 +2,10 @@
 // window opened from its menu, a size chosen with the keys, the new names previewed, the work
 // run to its summary; the outputs read back by libvips, a name clash that keeps the file it
 // met, cancelling part way, and renaming by a counter pattern.
+#include "platform/ui/grid.h"
 #include "studio/browsing/batch_run.h"
 #include "studio/browsing/frm_batch.h"
 #include "studio/browsing/frm_file_view.h"
-#include "platform/ui/grid.h"
 #include "studio/common/open_windows.h"
 #include "suite/app_identity.h"
 #include "suite/settings_store.h"
@@ -214,15 +214,15 @@ private Q_SLOTS:
         const QByteArray city = digest(path(QStringLiteral("city.jpg")));
         clickRow(1);
         clickRow(3, Qt::ControlModifier);
-        QCOMPARE(m_viewer->selectedFiles(),
-                 (QStringList{path(QStringLiteral("alpine.jpg")), path(QStringLiteral("city.jpg"))}));
+        QCOMPARE(m_viewer->selectedFiles(), (QStringList{path(QStringLiteral("alpine.jpg")),
+                                                         path(QStringLiteral("city.jpg"))}));
         frmBatch* batch = openBatchFromMenu();
         QVERIFY(batch);
         QCOMPARE(batch->files().size(), 2);
         choosePercent(batch, 50);
         // The originals stay: the new files take the next free names.
-        QTRY_COMPARE(previewNames(batch),
-                     (QStringList{QStringLiteral("alpine (2).jpg"), QStringLiteral("city (2).jpg")}));
+        QTRY_COMPARE(previewNames(batch), (QStringList{QStringLiteral("alpine (2).jpg"),
+                                                       QStringLiteral("city (2).jpg")}));
         start(batch);
         QTRY_VERIFY_WITH_TIMEOUT(!batch->summary().isEmpty(), kWait);
         QCOMPARE(batch->summary(), QStringLiteral("2 files done."));

@@ -234,7 +234,7 @@ private Q_SLOTS:
         Q_EMIT m_view->fileMenu()->aboutToShow();
         QVERIFY(!items.first()->isEnabled());
         Q_EMIT m_view->commandsMenu()->aboutToShow();
-        QCOMPARE(m_view->commandsMenu()->actions().size(), 3); // and "&Batch..." last
+        QCOMPARE(m_view->commandsMenu()->actions().size(), 3);          // and "&Batch..." last
         QVERIFY(!m_view->commandsMenu()->actions().at(1)->isEnabled()); // "&Capture Window"
         // Refresh (Ctrl+R) runs "rthumb".
         m_view->commandsMenu()->actions().first()->trigger();
