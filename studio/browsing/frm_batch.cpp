@@ -192,7 +192,9 @@ BatchSettings frmBatch::settings() const
     s.pattern = m_pattern->text();
     s.counterStart = m_counter->value();
     s.outputFolder = m_folder->text().trimmed();
-    s.replaceOriginals = m_replace->isChecked();
+    // The box is offered only where it can apply; ticked and then put out of reach, it
+    // replaces nothing.
+    s.replaceOriginals = m_replace->isChecked() && s.pattern.isEmpty() && !s.renameOnly();
     return s;
 }
 
