@@ -119,6 +119,9 @@ void frmFileView::buildMenus()
     options->addSeparator();
     m_filterMenu = options->addMenu(QStringLiteral("Filter"));
     LoadFilterMenu();
+    m_toolsMenu = menus->addMenu(QStringLiteral("&Tools"));
+    m_toolsMenu->addAction(QStringLiteral("&Batch..."), this, [this] { openBatch(); });
+    connect(m_toolsMenu, &QMenu::aboutToShow, this, &frmFileView::PauseTime);
     layout()->setMenuBar(menus);
 }
 
@@ -145,6 +148,10 @@ void frmFileView::buildList()
     m_list = new Grid(this);
     m_list->setObjectName(QStringLiteral("Lv"));
     m_list->setImageList({QApplication::style()->standardIcon(QStyle::SP_FileIcon)});
+    // Ctrl and Shift with a click or an arrow choose several files for the batch window.
+    m_list->setMultiSelect(true);
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_list, &QWidget::customContextMenuRequested, this, &frmFileView::showListMenu);
     m_list->setBackColour(state().ListReferenceColour);
     m_list->setRedraw(false);
     for (const FileListColumn& column : ImageListColumns()) {

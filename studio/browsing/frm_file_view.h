@@ -9,6 +9,7 @@
 #include "studio/common/tool_window.h"
 
 #include <QFileSystemWatcher>
+#include <QPointer>
 #include <QTimer>
 #include <atomic>
 #include <functional>
@@ -23,6 +24,7 @@ namespace pixmoor {
 
 class FileFinder;
 class NameEditBox;
+class frmBatch;
 struct FileEntry;
 
 class PIXMOOR_EXPORT frmFileView : public StudioToolWindow {
@@ -88,6 +90,13 @@ public:
     // The grids the words "selectaudiolist" / "selectimagelist" focus; null until they exist.
     QWidget* audioListGrid() const { return m_music; }
     QWidget* fileListGrid() const;
+    // The chosen rows' files, in the list's order.
+    QStringList selectedFiles() const;
+    // "&Batch...": the batch window over the chosen files; null (with a message) when none
+    // is chosen.
+    frmBatch* openBatch();
+    frmBatch* batchWindow() const;
+    QMenu* toolsMenu() const { return m_toolsMenu; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -125,6 +134,7 @@ private:
     void audioFocused(bool audio);
     void playForTick();
     void syncPlayFor();
+    void showListMenu(const QPoint& at);
     void findBegun(const QString& pattern);
     void findFound(const QStringList& paths);
     void findTick();
@@ -137,6 +147,8 @@ private:
     QLabel* m_loading = nullptr;
     NameEditBox* m_edit = nullptr;
     QMenu* m_filterMenu = nullptr;
+    QMenu* m_toolsMenu = nullptr;
+    QPointer<frmBatch> m_batch;
     QAction* m_loadFileInfo = nullptr;
     QList<QAction*> m_typeItems;
     QStringList m_patterns;

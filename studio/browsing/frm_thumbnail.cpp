@@ -1,5 +1,7 @@
 #include "frm_thumbnail.h"
 
+#include "batch_run.h"
+#include "frm_batch.h"
 #include "studio/common/window_layout.h"
 #include "suite/file_helpers.h"
 #include "suite/flat_scroll_bars.h"
@@ -90,6 +92,8 @@ void frmThumbnail::buildMenus()
     refresh->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     m_captureItem = m_commandsMenu->addAction(QStringLiteral("&Capture Window"), this,
                                               [this] { CaptureWindow(); });
+    m_commandsMenu->addAction(QStringLiteral("&Batch..."), this,
+                              [this] { openBatch(chosenFiles()); });
     connect(m_fileMenu, &QMenu::aboutToShow, this, [this] { menuOpening(true); });
     connect(m_commandsMenu, &QMenu::aboutToShow, this, [this] { menuOpening(false); });
     layout()->setMenuBar(menus);
@@ -257,6 +261,8 @@ void frmThumbnail::LoadCells()
         m_pool->request(m_pool->page(), c, path, pictureSide);
         m_requested[size_t(c)] = path;
     }
+    for (ThumbnailCell* cell : m_cells)
+        cell->setChosen(!cell->path().isEmpty() && m_chosen.contains(cell->path()));
     // Cells beyond the page (the window got smaller) wait, empty, for a larger page.
     for (size_t c = size_t(std::max(0, pageSize)); c < m_cells.size(); ++c) {
         m_cells[c]->hide();
@@ -300,6 +306,18 @@ ThumbnailCell* frmThumbnail::makeCell()
                 if (self)
                     m_host->prefetchImages(QFileInfo(path).absolutePath(), neighbours(c));
             });
+    connect(cell, &ThumbnailCell::chooseToggled, this, [this, cell](const QString& path) {
+        const bool chosen = !m_chosen.contains(path);
+        if (chosen)
+            m_chosen.insert(path);
+        else
+            m_chosen.remove(path);
+        cell->setChosen(chosen);
+    });
+    // The menu of a chosen cell works on every chosen file, of another only on its own.
+    connect(cell, &ThumbnailCell::batchRequested, this, [this](const QString& path) {
+        openBatch(m_chosen.contains(path) ? chosenFiles() : QStringList{path});
+    });
     m_cells.push_back(cell);
     m_requested.emplace_back();
     return cell;
@@ -350,6 +368,9 @@ void frmThumbnail::RefreshTabs(int)
     m_list.reserve(rows);
     for (int row = 1; row <= rows; ++row)
         m_list << m_host->imageFileForRow(row);
+    // Files no longer listed are no longer chosen.
+    QSet<QString> listed(m_list.begin(), m_list.end());
+    m_chosen.intersect(listed);
     if (m_scroll) {
         // Back to the top without the scroll's delayed second load.
         const QSignalBlocker quiet(m_scroll);
@@ -389,6 +410,43 @@ frmThumbnail* frmThumbnail::CloneWindow()
     clone->show();
     m_host->thumbnailCloned(clone);
     return clone;
+}
+
+QStringList frmThumbnail::chosenFiles() const
+{
+    QStringList files;
+    for (const QString& path : m_list) {
+        if (m_chosen.contains(path))
+            files << path;
+    }
+    return files;
+}
+
+frmBatch* frmThumbnail::openBatch(const QStringList& files)
+{
+    if (files.isEmpty()) {
+        m_host->showMessage(QStringLiteral("Choose the pictures for the batch first: Ctrl and "
+                                           "a click choose each one."),
+                            QString());
+        return nullptr;
+    }
+    if (m_batch && m_batch->run().running()) {
+        m_batch->raise();
+        m_batch->activateWindow();
+        return m_batch;
+    }
+    if (m_batch)
+        m_batch->close();
+    m_batch = new frmBatch(files, *m_host, this);
+    m_batch->setAttribute(Qt::WA_DeleteOnClose);
+    m_batch->setWindowFlag(Qt::Window);
+    m_batch->show();
+    return m_batch;
+}
+
+frmBatch* frmThumbnail::batchWindow() const
+{
+    return m_batch;
 }
 
 void frmThumbnail::CaptureWindow()

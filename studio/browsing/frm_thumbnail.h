@@ -11,6 +11,8 @@
 #include "thumbnail_cell.h"
 #include "thumbnail_rules.h"
 
+#include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <functional>
 #include <vector>
@@ -24,6 +26,8 @@ class FlatScrollBars;
 }
 
 namespace pixmoor {
+
+class frmBatch;
 
 class PIXMOOR_EXPORT frmThumbnail : public StudioToolWindow {
     Q_OBJECT
@@ -41,6 +45,12 @@ public:
     void LoadCells();
     frmThumbnail* CloneWindow();
     void CaptureWindow();
+    // The cells chosen with Ctrl and a click, in the list's order; they stay chosen while
+    // the page scrolls.
+    QStringList chosenFiles() const;
+    // The batch window over these files; null (with a message) for none.
+    frmBatch* openBatch(const QStringList& files);
+    frmBatch* batchWindow() const;
 
     // For the studio and the tests.
     bool startingUp() const { return m_startUp.isActive(); }
@@ -100,6 +110,8 @@ private:
     QMenu* m_commandsMenu = nullptr;
     QAction* m_cloneItem = nullptr;
     QAction* m_captureItem = nullptr;
+    QSet<QString> m_chosen;
+    QPointer<frmBatch> m_batch;
 };
 
 } // namespace pixmoor

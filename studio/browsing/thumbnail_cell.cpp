@@ -126,8 +126,19 @@ void ThumbnailCell::LabelForeColor(const QColor& colour)
 
 void ThumbnailCell::styleCaption()
 {
-    m_caption->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; }")
-                                 .arg(m_captionBack.name(), m_captionText.name()));
+    // A chosen cell's caption shows in the caption's colours swapped.
+    const QColor& back = m_chosen ? m_captionText : m_captionBack;
+    const QColor& text = m_chosen ? m_captionBack : m_captionText;
+    m_caption->setStyleSheet(
+        QStringLiteral("QLabel { background: %1; color: %2; }").arg(back.name(), text.name()));
+}
+
+void ThumbnailCell::setChosen(bool chosen)
+{
+    if (chosen == m_chosen)
+        return;
+    m_chosen = chosen;
+    styleCaption();
 }
 
 void ThumbnailCell::resizeEvent(QResizeEvent* event)
@@ -153,6 +164,11 @@ bool ThumbnailCell::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && !m_path.isEmpty() &&
+            mouse->modifiers().testFlag(Qt::ControlModifier)) {
+            Q_EMIT chooseToggled(m_path);
+            return true;
+        }
         if (mouse->button() == Qt::LeftButton && watched == m_picture && !m_path.isEmpty()) {
             m_dragPossible = true;
             m_pressedAt = mouse->position().toPoint();
@@ -237,6 +253,10 @@ QMenu* ThumbnailCell::SetupMenu()
         connect(wallpaper->addAction(QString::fromLatin1(styles[style])), &QAction::triggered, this,
                 [this, style] { setAsWallpaper(style); });
     }
+    m_menu->addSeparator();
+    QAction* batch = m_menu->addAction(QStringLiteral("&Batch..."));
+    batch->setObjectName(QStringLiteral("mnuBatch"));
+    connect(batch, &QAction::triggered, this, [this] { Q_EMIT batchRequested(m_path); });
     return m_menu;
 }
 

@@ -54,6 +54,10 @@ public:
     void startRename();
     NameEditBox* nameEditBox() const { return m_edit; }
 
+    // Chosen for the batch window (Ctrl and a click toggle it): the caption shows it.
+    void setChosen(bool chosen);
+    bool chosen() const { return m_chosen; }
+
     // The menu's actions, also reachable from tests.
     void copyOrMove(bool move, const QString& folder);
     void deleteFile();
@@ -63,6 +67,9 @@ Q_SIGNALS:
     void ImageSelect(const QString& FineName, bool nWindow);
     // The picture is being dragged out to another program as its file.
     void fileDragStarted(const QString& path);
+    void chooseToggled(const QString& path);
+    // "&Batch..." in the context menu.
+    void batchRequested(const QString& path);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -83,6 +90,7 @@ private:
     NameEditBox* m_edit = nullptr;
     QMenu* m_menu = nullptr;
     bool m_committing = false;
+    bool m_chosen = false;
     bool m_dragPossible = false; // the left button is down on the picture
     QPoint m_pressedAt;
     QColor m_captionBack = Qt::black;

@@ -6,6 +6,7 @@
 #include "platform/desktop/thumbnail_cache.h"
 #include "platform/image/codec.h"
 #include "platform/image/pic_container.h"
+#include "studio/browsing/frm_batch.h"
 #include "studio/browsing/frm_thumbnail.h"
 #include "studio/browsing/name_edit_box.h"
 #include "studio/browsing/thumbnail_cell.h"
@@ -18,6 +19,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -250,8 +252,8 @@ private Q_SLOTS:
         Q_EMIT m_view->fileMenu()->aboutToShow();
         QVERIFY(!items.first()->isEnabled());
         Q_EMIT m_view->commandsMenu()->aboutToShow();
-        QCOMPARE(m_view->commandsMenu()->actions().size(), 2);
-        QVERIFY(!m_view->commandsMenu()->actions().last()->isEnabled()); // "&Capture Window"
+        QCOMPARE(m_view->commandsMenu()->actions().size(), 3);          // and "&Batch..." last
+        QVERIFY(!m_view->commandsMenu()->actions().at(1)->isEnabled()); // "&Capture Window"
         // Refresh (Ctrl+R) runs "rthumb".
         m_view->commandsMenu()->actions().first()->trigger();
         QCOMPARE(m_words, QStringList{QStringLiteral("rthumb")});
@@ -359,6 +361,55 @@ private Q_SLOTS:
         cell->SetupMenu();
         copy = cell->menu()->findChild<QMenu*>(QStringLiteral("mnuCopyTo"));
         QCOMPARE(copy->actions().at(1)->text(), folder + QStringLiteral("/day03/"));
+    }
+
+    void picturesChosenWithCtrlGoToTheBatchWindow()
+    {
+        viewportSize(300, 220); // 4 x 3 cells
+        showList(20);
+        QTRY_VERIFY(allPainted());
+        const auto picture = [this](int c) {
+            return m_view->cells()[size_t(c)]->findChild<QWidget*>(QStringLiteral("ImagX"));
+        };
+        QTest::mouseClick(picture(3), Qt::LeftButton, Qt::ControlModifier);
+        QTest::mouseClick(picture(1), Qt::LeftButton, Qt::ControlModifier);
+        QVERIFY(m_opened.isEmpty()); // choosing opens nothing
+        QVERIFY(m_view->cells()[1]->chosen() && m_view->cells()[3]->chosen());
+        QVERIFY(!m_view->cells()[2]->chosen());
+        QCOMPARE(m_view->chosenFiles(), (QStringList{m_files[1], m_files[3]}));
+
+        // "&Commands", "&Batch...": the chosen files in the list's order.
+        auto* bar = m_view->findChild<QMenuBar*>();
+        QMenu* commands = m_view->commandsMenu();
+        QTest::mouseClick(bar, Qt::LeftButton, {},
+                          bar->actionGeometry(commands->menuAction()).center());
+        QTRY_VERIFY(commands->isVisible());
+        QTest::keyClick(commands, Qt::Key_B);
+        QTRY_VERIFY(m_view->batchWindow());
+        QCOMPARE(m_view->batchWindow()->files(), (QStringList{m_files[1], m_files[3]}));
+
+        // A cell's own menu: a chosen cell brings every chosen file, another only its own.
+        QPointer<frmBatch> first = m_view->batchWindow();
+        ThumbnailCell* plain = m_view->cells()[0];
+        QTest::mouseClick(plain->findChild<QWidget*>(QStringLiteral("ImagX")), Qt::RightButton);
+        QTRY_VERIFY(plain->menu()->isVisible());
+        QTest::keyClick(plain->menu(), Qt::Key_B);
+        QTRY_VERIFY(!first); // an idle batch window gives way to the new choice
+        QTRY_VERIFY(m_view->batchWindow());
+        QCOMPARE(m_view->batchWindow()->files(), QStringList{m_files[0]});
+        ThumbnailCell* chosen = m_view->cells()[3];
+        QTest::mouseClick(chosen->findChild<QWidget*>(QStringLiteral("ImagX")), Qt::RightButton);
+        QTRY_VERIFY(chosen->menu()->isVisible());
+        QTest::keyClick(chosen->menu(), Qt::Key_B);
+        QTRY_COMPARE(m_view->batchWindow() ? m_view->batchWindow()->files() : QStringList(),
+                     (QStringList{m_files[1], m_files[3]}));
+
+        // Ctrl and a click again drops a file; a list without it drops it too.
+        QTest::mouseClick(picture(1), Qt::LeftButton, Qt::ControlModifier);
+        QCOMPARE(m_view->chosenFiles(), QStringList{m_files[3]});
+        showList(3);
+        QVERIFY(m_view->chosenFiles().isEmpty());
+        QVERIFY(!m_view->cells()[3]->chosen());
     }
 
     void aCellRenamesInPlaceAndDeletesToTheTrash()
