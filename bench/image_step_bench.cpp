@@ -10,7 +10,8 @@
 //    each sent Right by xdotool once it is idle, timed until its window title names the next
 //    file (watched by xprop -spy). Both pay the same xdotool start, measured on its own.
 // Compared with the figures recorded for qimgv (20 ms) and geeqie (23 ms); goal 20 ms.
-// Usage: image-step-bench [WIDTHxHEIGHT]   (the image window's size, 1280x960 unless given)
+// Usage: image-step-bench [WIDTHxHEIGHT] [OTHER_PIXMOOR]   (the image window's size, 1280x960
+// unless given; another build's pixmoor, an older one say, stepped from outside by turns too)
 #include "bench_tools.h"
 #include "platform/image/prefetch.h"
 #include "platform/image/readable_formats.h"
@@ -406,14 +407,21 @@ int main(int argc, char** argv)
     const QString pixmoor =
         QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/pixmoor");
     const QString qimgv = QStandardPaths::findExecutable(QStringLiteral("qimgv"));
+    const QString other = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     // By turns, so that both meet the same load; each round's own ratio counts.
     std::vector<double> ours;
     std::vector<double> peers;
     std::vector<double> ratios;
+    std::vector<double> otherRatios;
     for (int round = 1; round <= 3; ++round) {
         const double mine = stepOutside(pixmoor, paths, steps, windowSize);
         ours.push_back(mine);
         std::printf("  round %d: Pixmoor quick viewer %7.1f ms", round, mine);
+        if (!other.isEmpty()) {
+            const double theirs = stepOutside(other, paths, steps, windowSize);
+            otherRatios.push_back(mine / theirs);
+            std::printf(", other build %7.1f ms, ratio %.2f", theirs, mine / theirs);
+        }
         if (!qimgv.isEmpty()) {
             const double peer = stepOutside(qimgv, paths, steps, windowSize);
             peers.push_back(peer);
@@ -425,6 +433,10 @@ int main(int argc, char** argv)
     }
     std::printf("  Pixmoor quick viewer             %7.1f ms (median of the rounds)\n",
                 bench::Median(ours));
+    if (!other.isEmpty())
+        std::printf(
+            "  against the other build          ratio %.2f (median of the rounds' ratios)\n",
+            bench::Median(otherRatios));
     if (qimgv.isEmpty()) {
         std::printf("  qimgv not installed\n");
         return 0;

@@ -1,6 +1,7 @@
 // Memory and time of Inkmoor's undo history: 1000 snapshots of a 1 MB document under a few
 // kinds of editing, against the 100 MB the history may take and the 2 GB that 1000 whole
-// copies would.
+// copies would. Beside them, the same snapshots recorded as the editor records them: by the
+// stretch that changed, undone as edits in place.
 // Usage: textpad-undo-bench
 
 #include "bench_tools.h"
@@ -33,6 +34,20 @@ QString megabyteOfText()
     return text;
 }
 
+// The changed stretch between two texts, as the editor's recorder knows it.
+ink::TextEdit stretchBetween(const QString& before, const QString& after)
+{
+    const qsizetype shorter = std::min(before.size(), after.size());
+    qsizetype head = 0;
+    while (head < shorter && before[head] == after[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head &&
+           before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+        ++tail;
+    return {head, before.size() - tail - head, after.mid(head, after.size() - tail - head)};
+}
+
 struct Scenario {
     const char* name;
     std::function<void(QString&, QRandomGenerator&, int)> edit;
@@ -61,10 +76,31 @@ void run(const Scenario& scenario)
         history.undo();
     const double undoMs = clock.nsecsElapsed() / 1e6 / ink::kUndoSlots;
     const qint64 stored = history.storedBytes();
+
+    // The same edits by their stretch, as the editor records them.
+    text = megabyteOfText();
+    random = QRandomGenerator(5);
+    ink::UndoHistory byPlace;
+    byPlace.recordWhole(ink::ChunkedText(text));
+    qint64 placeNs = 0;
+    for (int i = 0; i < ink::kUndoSlots + 99; ++i) {
+        const QString previous = text;
+        scenario.edit(text, random, i);
+        const ink::TextEdit edit = stretchBetween(previous, text);
+        clock.restart();
+        byPlace.recordEdit(edit);
+        placeNs += clock.nsecsElapsed();
+    }
+    clock.restart();
+    while (byPlace.canUndo())
+        byPlace.undoEdits();
+    const double placeUndoMs = clock.nsecsElapsed() / 1e6 / ink::kUndoSlots;
+
     std::printf("%-28s stored %7.1f MB  rss +%7.1f MB  record %6.2f ms (max %6.1f)  undo %6.2f ms"
-                "  %s\n",
+                "  %s  | by stretch: record %6.2f ms  undo %6.2f ms\n",
                 scenario.name, stored / 1048576.0, (after - before) / 1024.0, recordMs, slowestMs,
-                undoMs, stored < kLimit ? "under 100 MB" : "OVER 100 MB");
+                undoMs, stored < kLimit ? "under 100 MB" : "OVER 100 MB",
+                placeNs / 1e6 / (ink::kUndoSlots + 99), placeUndoMs);
 }
 
 } // namespace

@@ -36,25 +36,71 @@ void UndoHistory::dropOldest()
         m_current.clear();
 }
 
+void UndoHistory::HeldText::setPlain(const QString& text)
+{
+    m_plain = text;
+    m_chunks.clear();
+    m_isPlain = true;
+}
+
+void UndoHistory::HeldText::setChunks(ChunkedText text)
+{
+    m_chunks = std::move(text);
+    m_plain = QString();
+    m_isPlain = false;
+}
+
+ChunkedText& UndoHistory::HeldText::chunks()
+{
+    if (m_isPlain)
+        setChunks(ChunkedText(m_plain));
+    return m_chunks;
+}
+
+void UndoHistory::HeldText::apply(const std::vector<TextEdit>& edits)
+{
+    if (m_isPlain) {
+        ApplyEdits(m_plain, edits);
+        return;
+    }
+    for (const TextEdit& edit : edits)
+        m_chunks.replace(edit.pos, edit.removed, edit.inserted);
+}
+
+qint64 UndoHistory::HeldText::bytes() const
+{
+    return m_isPlain ? qint64(m_plain.size()) * 2 : m_chunks.bytes();
+}
+
 void UndoHistory::record(const QString& text)
+{
+    // The caller holds this text as a string anyway: kept shared with it, so a snapshot
+    // costs its difference and no packing of the whole text.
+    take(text, nullptr);
+}
+
+void UndoHistory::take(const QString& text, ChunkedText* packed)
 {
     if (m_pos >= m_slots)
         dropOldest();
     const int slot = m_pos + 1;
+    const QString current = m_pos > 0 ? m_current.toString() : QString();
     if (slot < m_count) {
         // Overwriting a slot that has successors: the next one must stay reachable, so
         // its difference is re-taken against the new snapshot.
-        const QString old =
-            slot == 1 ? m_first.toString() : deltaInto(slot).forward(m_current.toString());
+        const QString old = slot == 1 ? m_first.toString() : deltaInto(slot).forward(current);
         setDelta(slot + 1, TextDelta::between(text, deltaInto(slot + 1).forward(old)));
     }
     if (slot == 1)
         m_first.clear();
     else
-        setDelta(slot, TextDelta::between(m_current.toString(), text));
+        setDelta(slot, TextDelta::between(current, text));
     m_count = std::max(m_count, slot);
     m_pos = slot;
-    m_current = ChunkedText(text);
+    if (packed)
+        m_current.setChunks(std::move(*packed));
+    else
+        m_current.setPlain(text);
     keepBudget();
 }
 
@@ -65,11 +111,11 @@ void UndoHistory::recordWhole(ChunkedText text)
     // Only a first slot without successors takes it as it is; every other case compares
     // whole texts anyway.
     if (m_pos > 0 || m_count > 1) {
-        record(text.toString());
+        take(text.toString(), &text);
         return;
     }
     m_first.clear();
-    m_current = std::move(text);
+    m_current.setChunks(std::move(text));
     m_pos = 1;
     m_count = 1;
     keepBudget();
@@ -82,7 +128,8 @@ void UndoHistory::recordEdit(const TextEdit& edit)
     if (m_pos == 0 || m_slots == 1) {
         QString text = m_current.toString();
         ApplyEdits(text, {edit});
-        record(text);
+        ChunkedText packed(text);
+        take(text, &packed);
         return;
     }
     if (m_pos >= m_slots)
@@ -97,8 +144,9 @@ void UndoHistory::recordEdit(const TextEdit& edit)
         const QString old = deltaInto(slot).forward(current);
         setDelta(slot + 1, TextDelta::between(text, deltaInto(slot + 1).forward(old)));
     }
-    setDelta(slot, TextDelta::ofEdit(m_current.mid(edit.pos, edit.removed), edit));
-    m_current.replace(edit.pos, edit.removed, edit.inserted);
+    ChunkedText& current = m_current.chunks();
+    setDelta(slot, TextDelta::ofEdit(current.mid(edit.pos, edit.removed), edit));
+    current.replace(edit.pos, edit.removed, edit.inserted);
     m_count = std::max(m_count, slot);
     m_pos = slot;
     keepBudget();
@@ -119,11 +167,10 @@ std::vector<TextEdit> UndoHistory::undoEdits()
     if (m_pos == 1) {
         edits.push_back({0, m_current.size(), QString()});
         m_first = std::move(m_current);
-        m_current = ChunkedText();
+        m_current = HeldText();
     } else {
         edits = deltaInto(m_pos).edits(false);
-        for (const TextEdit& edit : edits)
-            m_current.replace(edit.pos, edit.removed, edit.inserted);
+        m_current.apply(edits);
     }
     --m_pos;
     return edits;
@@ -138,11 +185,10 @@ std::vector<TextEdit> UndoHistory::redoEdits()
     if (m_pos == 1) {
         edits.push_back({0, m_current.size(), m_first.toString()});
         m_current = std::move(m_first);
-        m_first = ChunkedText();
+        m_first = HeldText();
     } else {
         edits = deltaInto(m_pos).edits(true);
-        for (const TextEdit& edit : edits)
-            m_current.replace(edit.pos, edit.removed, edit.inserted);
+        m_current.apply(edits);
     }
     return edits;
 }

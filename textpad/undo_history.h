@@ -2,9 +2,10 @@
 // Whole-document snapshots in slots 1..kUndoSlots; slot 0 stands for the empty document.
 // Every slot after the first is kept as its difference from the slot before it, so a long
 // history of a large file costs little more than the edits themselves. Undo and Redo always
-// step to a neighbour slot, so only the current slot is spelled out (compressed, in pieces, so
-// a change costs the pieces it touches); slot 1 is found again from it and is kept only while
-// the history stands at slot 0.
+// step to a neighbour slot, so only the current slot is spelled out; slot 1 is found again from
+// it and is kept only while the history stands at slot 0. Changes recorded by their place keep
+// the current slot compressed, in pieces, so a change costs the pieces it touches; whole texts
+// recorded as strings are kept as given, shared with the caller's string.
 
 #include "textpad/chunked_text.h"
 #include "textpad/text_delta.h"
@@ -54,6 +55,29 @@ public:
     qint64 storedBytes() const;
 
 private:
+    // A slot's whole text: a string shared with the caller's (nothing copied or packed) or
+    // compressed pieces.
+    class HeldText {
+    public:
+        bool isPlain() const { return m_isPlain; }
+        qsizetype size() const { return m_isPlain ? m_plain.size() : m_chunks.size(); }
+        QString toString() const { return m_isPlain ? m_plain : m_chunks.toString(); }
+        void setPlain(const QString& text);
+        void setChunks(ChunkedText text);
+        ChunkedText& chunks(); // packs a plain text first
+        void apply(const std::vector<TextEdit>& edits);
+        void clear() { setChunks(ChunkedText()); }
+        qint64 bytes() const;
+
+    private:
+        QString m_plain;
+        ChunkedText m_chunks;
+        bool m_isPlain = false;
+    };
+
+    // The snapshot tick with the new slot's text spelled out; packed, when given, is the same
+    // text in pieces and becomes the current slot's.
+    void take(const QString& text, ChunkedText* packed);
     // The difference that turns slot (slot - 1) into slot; slot >= 2.
     TextDelta& deltaInto(int slot) { return m_deltas[static_cast<size_t>(slot - 2)]; }
     void setDelta(int slot, TextDelta delta);
@@ -64,10 +88,10 @@ private:
     qint64 m_budget;
     int m_pos = 0;
     int m_count = 0;
-    ChunkedText m_first;            // slot 1, while the history stands at slot 0
+    HeldText m_first;               // slot 1, while the history stands at slot 0
     std::deque<TextDelta> m_deltas; // into slots 2..count
     qint64 m_deltaBytes = 0;
-    ChunkedText m_current; // text of slot m_pos
+    HeldText m_current; // text of slot m_pos
 };
 
 } // namespace ink
