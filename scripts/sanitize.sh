@@ -29,10 +29,14 @@ else
 fi
 
 # The settings reach every program the tests start, sanitized or not; programs built without
-# the sanitizers (xdg-mime, gst-plugin-scanner, Xvfb...) ignore them.
-export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=0"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/scripts/ubsan.supp"
-export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+# the sanitizers (xdg-mime, gst-plugin-scanner, Xvfb...) ignore them. Options already in the
+# environment come last and win (ASAN_OPTIONS=fast_unwind_on_malloc=0 for whole stacks).
+asan="detect_leaks=1:halt_on_error=1:check_initialization_order=1:strict_init_order=1"
+export ASAN_OPTIONS="$asan${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+ubsan="print_stacktrace=1:halt_on_error=1:suppressions=$root/scripts/ubsan.supp"
+export UBSAN_OPTIONS="$ubsan${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
+lsan="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+export LSAN_OPTIONS="$lsan${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 cd "$tree"
 ctest --output-on-failure -j "$(nproc)" "${labels[@]}" "$@"
