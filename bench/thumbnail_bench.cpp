@@ -4,9 +4,12 @@
 // page's files with one process per core (the floor; goal at most 1.0x); the same with the
 // cache warm (goal under a fifth of the cold time). With --large, a folder of 100 000 files:
 // its first page in at most twice the time of the 200-file folder, with the view's memory
-// bounded by the page (goal under 50 MB above the file viewer holding that list).
+// bounded by the page (goal under 50 MB above the file viewer holding that list). Also the
+// whole folder going into the cache behind the first page, against `vipsthumbnail` over all
+// its files (goal at most 1.2x).
 // Usage: thumbnail-bench [--large]
 #include "bench_tools.h"
+#include "platform/desktop/thumbnail_cache.h"
 #include "studio/browsing/frm_file_view.h"
 #include "studio/browsing/frm_thumbnail.h"
 #include "studio/common/open_windows.h"
@@ -78,14 +81,14 @@ bool makePhotos(const QString& folder, const QString& work)
     return QDir(folder).entryList(QDir::Files).size() == kPhotos;
 }
 
-double vipsthumbnailMs(const QStringList& files, const QString& out)
+double vipsthumbnailMs(const QStringList& files, const QString& out, int side = 128)
 {
     QDir().mkpath(out);
     const int lanes = std::max(1, QThread::idealThreadCount());
     QList<QStringList> commands;
     for (int lane = 0; lane < lanes; ++lane) {
         QStringList command{QStringLiteral("vipsthumbnail"), QStringLiteral("-s"),
-                            QStringLiteral("128"), QStringLiteral("-o"),
+                            QString::number(side), QStringLiteral("-o"),
                             out + QStringLiteral("/%s.png")};
         for (int i = lane; i < files.size(); i += lanes)
             command << files[i];
@@ -168,6 +171,11 @@ int main(int argc, char** argv)
     const double cold = clock.nsecsElapsed() / 1e6;
     const int page = view.grid().pageSize();
     const QStringList pageFiles = view.list().mid(0, page);
+    // The rest of the folder goes into the cache behind the page; timed from the same start.
+    waitFor([&] { return view.pool().cacheFilled() == kPhotos; });
+    const double folderFilled = clock.nsecsElapsed() / 1e6;
+    const int flavourSide = ks::platform::ThumbnailFlavourSide(
+        ks::platform::ThumbnailFlavourFor(view.cells().front()->width()));
 
     // Warm: a new view (no pictures in its cells yet) reading the same folder's list again.
     std::unique_ptr<frmThumbnail> second(newView());
@@ -190,6 +198,8 @@ int main(int argc, char** argv)
     current = &view;
     host.following = current;
     const double floor = vipsthumbnailMs(pageFiles, scratch.path() + QStringLiteral("/floor"));
+    const double folderFloor =
+        vipsthumbnailMs(view.list(), scratch.path() + QStringLiteral("/all"), flavourSide);
 
     std::printf("first page: %d cells of %d x %d px, %d workers\n", page,
                 view.cells().front()->width(), view.cells().front()->height(),
@@ -200,6 +210,10 @@ int main(int argc, char** argv)
                 cold, cold / floor);
     std::printf("first page, warm cache:                    %8.1f ms  (%.2f of cold; goal < 0.2)\n",
                 warm, warm / cold);
+    std::printf("vipsthumbnail -s %d, all %d, a process a core: %8.1f ms\n", flavourSide, kPhotos,
+                folderFloor);
+    std::printf("whole folder in the cache (page first):    %8.1f ms  (%.2fx; goal <= 1.2x)\n",
+                folderFilled, folderFilled / folderFloor);
 
     if (!large) {
         std::printf("(run with --large for the folder of %d files)\n", kLargeFolder);

@@ -2,7 +2,7 @@
 # Builds the suite with AddressSanitizer and UndefinedBehaviorSanitizer into build-sanitize/
 # and runs the tests there; a memory fault, a leak or undefined behaviour fails the test.
 # Usage: scripts/sanitize.sh [--quick] [CTEST_ARGS...]
-#   --quick  only the platform and suite tests (and what they need); what CI runs.
+#   --quick  only the platform, suite and fuzz-regression tests (and what they need); CI runs it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -18,12 +18,12 @@ if [[ ! -f $tree/build.ninja ]]; then
   cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELBRIN_SANITIZE=ON
 fi
 
-# Every test program lands in a folder of tests/; the quick run builds two of those folders
+# Every test program lands in a folder of tests/; the quick run builds three of those folders
 # (ninja's per-folder "all" targets), with the programs they start.
 labels=()
 if ((quick)); then
-  labels=(-L '^(platform|suite)$')
-  cmake --build "$tree" -j "$(nproc)" --target tests/platform/all tests/suite/all
+  labels=(-L '^(platform|suite|fuzz)$')
+  cmake --build "$tree" -j "$(nproc)" --target tests/platform/all tests/suite/all tests/fuzz/all
 else
   cmake --build "$tree" -j "$(nproc)"
 fi

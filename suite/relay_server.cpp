@@ -5,7 +5,6 @@
 #include <QLocalSocket>
 #include <QPointer>
 #include <QSocketNotifier>
-#include <QtEndian>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -164,16 +163,16 @@ void RelayServer::readFrom(QLocalSocket* socket)
         return;
     QByteArray& buffer = found.value();
     buffer += socket->readAll();
-    if (buffer.size() < 4)
+    QByteArray payload;
+    switch (platform::TakeRelayPacket(buffer, &payload)) {
+    case platform::RelayPacketState::Incomplete:
         return;
-    const quint32 length = qFromBigEndian<quint32>(buffer.constData());
-    if (length == 0 || length > platform::kRelayMaxPayload) {
+    case platform::RelayPacketState::Refused:
         drop(socket);
         return;
+    case platform::RelayPacketState::Complete:
+        break;
     }
-    if (static_cast<quint32>(buffer.size()) < 4 + length)
-        return;
-    const QByteArray payload = buffer.mid(4, length);
     m_buffers.remove(socket);
     if (m_paused)
         m_waiting.append({socket, payload});

@@ -147,6 +147,13 @@ std::shared_ptr<ParsedFile> parse(const QString& path)
         }
         settings.endGroup();
     }
+    // QSettings parses a section's lines only when they are first asked for, so a damaged line
+    // shows in the status only now.
+    if (settings.status() != QSettings::NoError) {
+        parsed->state =
+            settings.status() == QSettings::FormatError ? State::Unparsable : State::Unreadable;
+        parsed->sections.clear();
+    }
     return parsed;
 }
 

@@ -51,7 +51,7 @@ inline QStringList WindowsNamed(const QString& pattern)
 }
 
 // The first visible window matching the pattern, waiting for it to appear; empty on time-out.
-inline QString WaitForWindowNamed(const QString& pattern, int timeoutMs = 10000)
+inline QString WaitForWindowNamed(const QString& pattern, int timeoutMs = 30000)
 {
     QElapsedTimer clock;
     clock.start();

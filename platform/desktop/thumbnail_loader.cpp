@@ -143,19 +143,51 @@ ThumbnailResult LoadThumbnail(const QString& path, int side)
 }
 
 ThumbnailPool::ThumbnailPool(QObject* parent, int threads)
-    : QObject(parent), m_livePage(std::make_shared<std::atomic<quint64>>(0)),
+    : QObject(parent), m_liveFill(std::make_shared<std::atomic<quint64>>(0)),
+      m_filled(std::make_shared<std::atomic<int>>(0)),
+      m_livePage(std::make_shared<std::atomic<quint64>>(0)),
       m_started(std::make_shared<std::atomic<int>>(0))
 {
     qRegisterMetaType<ks::platform::ThumbnailResult>();
     m_pool.setMaxThreadCount(threads > 0 ? threads : QThread::idealThreadCount());
     m_pool.setExpiryTimeout(30'000);
+    // Idle priority is SCHED_IDLE on Linux: the page's workers and the window always go first.
+    m_background.setMaxThreadCount(m_pool.maxThreadCount());
+    m_background.setThreadPriority(QThread::IdlePriority);
+    m_background.setExpiryTimeout(5'000);
 }
 
 ThumbnailPool::~ThumbnailPool()
 {
     m_livePage->store(~quint64(0));
+    m_liveFill->store(~quint64(0));
     m_pool.clear();
+    m_background.clear();
     m_pool.waitForDone();
+    m_background.waitForDone();
+}
+
+void ThumbnailPool::fillCache(const QStringList& paths, int side)
+{
+    const quint64 fill = ++*m_liveFill;
+    m_background.clear();
+    m_filled->store(0);
+    if (paths.isEmpty())
+        return;
+    // One lane a thread, each taking the next file: the queue holds lanes, not a folder's
+    // worth of tasks.
+    auto next = std::make_shared<std::atomic<qsizetype>>(0);
+    auto live = m_liveFill;
+    auto filled = m_filled;
+    for (int lane = 0; lane < m_background.maxThreadCount(); ++lane) {
+        m_background.start([paths, side, fill, next, live, filled] {
+            for (qsizetype i = (*next)++; i < paths.size() && live->load() == fill; i = (*next)++) {
+                loadStored(paths.at(i), side);
+                if (live->load() == fill)
+                    ++*filled;
+            }
+        });
+    }
 }
 
 quint64 ThumbnailPool::newPage()

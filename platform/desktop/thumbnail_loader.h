@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QThreadPool>
 #include <atomic>
 #include <memory>
@@ -39,11 +40,22 @@ public:
     // Requests started so far (for benchmarks and tests).
     int started() const { return m_started->load(); }
 
+    // Makes the cache's pictures of these files behind the pages, as other viewers do, so a
+    // later page shows at once: on threads of idle priority, which run only while nothing
+    // else (the page's workers first) wants the processor. A new call drops the last one's
+    // files not yet started.
+    void fillCache(const QStringList& paths, int side);
+    // Files of the last fillCache done (cached, or found unreadable), for benchmarks and tests.
+    int cacheFilled() const { return m_filled->load(); }
+
 Q_SIGNALS:
     void ready(int slot, const QString& path, const ks::platform::ThumbnailResult& result);
 
 private:
     QThreadPool m_pool;
+    QThreadPool m_background;
+    std::shared_ptr<std::atomic<quint64>> m_liveFill;
+    std::shared_ptr<std::atomic<int>> m_filled;
     quint64 m_page = 0;
     std::shared_ptr<std::atomic<quint64>> m_livePage;
     std::shared_ptr<std::atomic<int>> m_started;

@@ -1,5 +1,6 @@
 #include "metadata.h"
 
+#include "platform/files/folder_stat.h"
 #include "vips_bridge.h"
 
 #include <QStringList>
@@ -351,6 +352,27 @@ ExifSummary ReadExifSummary(const QByteArray& exif)
         return ExifSummary{};
     }
     return out;
+}
+
+QDateTime ReadDateTaken(const QString& path)
+{
+    startExiv2();
+    try {
+        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(NativePath(path).toStdString());
+        if (!image.get())
+            return {};
+        image->readMetadata();
+        const Exiv2::ExifData& data = image->exifData();
+        QString text = ExifText(data, "Exif.Photo.DateTimeOriginal");
+        if (text.isEmpty())
+            text = ExifText(data, "Exif.Image.DateTime");
+        // "2024:05:06 07:08:09"; a camera with no clock set writes zeros or blanks.
+        const QDateTime at =
+            QDateTime::fromString(text.left(19), QStringLiteral("yyyy:MM:dd HH:mm:ss"));
+        return at.isValid() && at.date().year() > 1800 ? at : QDateTime();
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 } // namespace ks::platform

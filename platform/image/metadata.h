@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDateTime>
 #include <QSize>
 #include <QString>
 
@@ -53,5 +54,10 @@ struct ExifSummary {
     QString gps;         // "48.8584° N, 2.2945° E"
 };
 ExifSummary ReadExifSummary(const QByteArray& exif);
+
+// When the photo in this file was taken, as its EXIF says (the original time, else the
+// picture's own time), in local time; invalid when the file says none or cannot be read.
+// Reads only the file's header, so a folder's worth is cheap on a worker thread.
+QDateTime ReadDateTaken(const QString& path);
 
 } // namespace ks::platform

@@ -105,8 +105,14 @@ QByteArray OpenPic(QByteArrayView bytes, const QString& password, QString* error
         *error = QStringLiteral("This is not a PIC image this program can read.");
         return {};
     }
-    if (quint8(bytes[9]) == kPlain)
+    if (quint8(bytes[9]) == kPlain) {
+        // A header alone would give an empty image and no reason.
+        if (bytes.size() == kFixedHeader) {
+            *error = QStringLiteral("The PIC image is empty or damaged.");
+            return {};
+        }
         return bytes.sliced(kFixedHeader).toByteArray();
+    }
     if (quint8(bytes[9]) != kProtected) {
         *error = QStringLiteral("This is not a PIC image this program can read.");
         return {};

@@ -4,6 +4,7 @@
 // start relays without loading Qt's network or GUI libraries.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace ks::platform {
@@ -17,6 +18,12 @@ enum class RelaySendResult {
     NoListener, // nobody listens on the socket (yet)
     Failed,     // the connection broke or the receiver refused the packet
 };
+
+// What a receiver has read from one connection so far, taken apart: the packet is complete
+// once the length and that many bytes have come; a length of 0 or over kRelayMaxPayload is
+// refused at once, without waiting for bytes that would never be handled.
+enum class RelayPacketState { Incomplete, Complete, Refused };
+RelayPacketState TakeRelayPacket(QByteArrayView received, QByteArray* payload);
 
 RelaySendResult SendRelayPacket(const QString& socketPath, const QByteArray& payload,
                                 int timeoutMs);

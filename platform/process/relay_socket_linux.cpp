@@ -68,6 +68,19 @@ bool writeAll(int fd, const char* data, size_t size, Clock::time_point deadline)
 
 } // namespace
 
+RelayPacketState TakeRelayPacket(QByteArrayView received, QByteArray* payload)
+{
+    if (received.size() < 4)
+        return RelayPacketState::Incomplete;
+    const quint32 length = qFromBigEndian<quint32>(received.data());
+    if (length == 0 || length > kRelayMaxPayload)
+        return RelayPacketState::Refused;
+    if (static_cast<quint64>(received.size()) < 4 + quint64(length))
+        return RelayPacketState::Incomplete;
+    *payload = received.sliced(4, length).toByteArray();
+    return RelayPacketState::Complete;
+}
+
 RelaySendResult SendRelayPacket(const QString& socketPath, const QByteArray& payload, int timeoutMs)
 {
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);

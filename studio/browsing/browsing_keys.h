@@ -12,6 +12,11 @@ inline constexpr ks::keys::Setting<const char*> kAudioFolder{{"SettingsPath", "p
                                                              ""};
 // The file viewer's file-information columns.
 inline constexpr ks::keys::Setting<bool> kFileInfo{{"Settings", "pBrowserchkFileInfo"}, true};
+// The file viewer's last sort: the column's key ("" for name order as read) and direction.
+inline constexpr ks::keys::Setting<const char*> kFileSortColumn{{"Settings", "pBrowserSortColumn"},
+                                                                ""};
+inline constexpr ks::keys::Setting<bool> kFileSortDescending{{"Settings", "pBrowserSortDescending"},
+                                                             false};
 // The slide show: seconds between pictures, and whether it shuffles.
 inline constexpr ks::keys::Setting<int> kSlideSeconds{{"SettingsSlideShow", "Interval"}, 1};
 inline constexpr ks::keys::Setting<bool> kSlideShuffle{{"SettingsSlideShow", "Shuffle"}, false};

@@ -2,6 +2,7 @@
 
 #include "platform/files/folder_stat.h"
 #include "platform/files/natural_order.h"
+#include "platform/image/metadata.h"
 #include "platform/image/readable_formats.h"
 #include "suite/file_helpers.h"
 
@@ -38,6 +39,7 @@ const std::vector<FileListColumn>& ImageListColumns()
         {"directory", "Directory", W::GridLess8, -1, true, "cDirectoryAlign", 7},
         {"path", "Full Directory Path", W::GridLess8, -1, false, "cPathAlign", 8},
         {"Type", "Type", W::FifthOfClient, 128, true, "cTypeAlign", 3},
+        {"Taken", "Date Taken", W::ThirdOfClient, 128, true, "cTakenAlign", 4},
     };
     return columns;
 }
@@ -219,7 +221,7 @@ std::vector<std::vector<GridCell>> ImageListRows(const std::vector<FileEntry>& e
                                                  bool withInfo)
 {
     // Column numbers of the image list, in the order added.
-    enum { Files, Size, Mdate, Adate, Cdate, Attrib, Directory, Path, Type, Count };
+    enum { Files, Size, Mdate, Adate, Cdate, Attrib, Directory, Path, Type, Taken, Count };
     std::vector<std::vector<GridCell>> rows(entries.size());
     // Files of a folder tend to come in runs of one type, day and often second: a text
     // equal to the last one of its column is shared rather than formatted again.
@@ -260,6 +262,20 @@ std::vector<std::vector<GridCell>> ImageListRows(const std::vector<FileEntry>& e
         row[Directory] = textCell(entry.folder, -1);
     }
     return rows;
+}
+
+GridCell DateTakenCell(const QDateTime& taken)
+{
+    return taken.isValid() ? valueCell(FormatDateTime(taken), 128, taken.toMSecsSinceEpoch())
+                           : GridCell{};
+}
+
+std::vector<qint64> ReadDatesTaken(const QStringList& paths, const std::function<bool()>& stop)
+{
+    std::vector<qint64> dates(static_cast<size_t>(paths.size()), 0);
+    for (qsizetype i = 0; i < paths.size() && !stop(); ++i)
+        dates[static_cast<size_t>(i)] = when(ks::platform::ReadDateTaken(paths.at(i)));
+    return dates;
 }
 
 QString FormatSize(qint64 bytes)
@@ -406,7 +422,7 @@ SortStep NextSortStep(const QString& tag)
 SortKind SortKindForKey(const QString& key)
 {
     static const QStringList dates{QStringLiteral("Mdate"), QStringLiteral("Cdate"),
-                                   QStringLiteral("Adate")};
+                                   QStringLiteral("Adate"), QStringLiteral("Taken")};
     if (dates.contains(key, Qt::CaseInsensitive))
         return SortKind::Date;
     // Sizes sort by their number, so 10 KB comes after 9 KB.

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace pixmoor {
@@ -31,7 +32,7 @@ struct FileListColumn {
     int defaultPosition;
 };
 
-// The image list's nine columns in the order added.
+// The image list's columns in the order added: the nine of old, then "Date Taken".
 PIXMOOR_EXPORT const std::vector<FileListColumn>& ImageListColumns();
 PIXMOOR_EXPORT int ColumnWidth(ColumnWidthRule rule, int clientWidth, int gridWidth);
 PIXMOOR_EXPORT QColor ColourOf(int bgr); // invalid for -1
@@ -66,6 +67,15 @@ PIXMOOR_EXPORT QString FormatSize(qint64 bytes);            // "1,234 KB"
 PIXMOOR_EXPORT QString FormatDateTime(const QDateTime& at); // "Sunday, Dec 13 2026 5:07:48 AM"
 PIXMOOR_EXPORT QString FormatDate(const QDateTime& at);     // "Sunday, Dec 13 2026"
 PIXMOOR_EXPORT QString TypeText(const QString& name);       // the extension in upper case
+
+// The "Date Taken" cell of a file whose EXIF says when it was taken (invalid: an empty cell).
+// The dates are read after the list shows (ReadDatesTaken, on a worker), as every file is
+// opened for them.
+PIXMOOR_EXPORT ks::platform::GridCell DateTakenCell(const QDateTime& taken);
+// Each path's date taken, in milliseconds since the epoch, 0 for none; stops early, leaving
+// zeros, once stop says so.
+PIXMOOR_EXPORT std::vector<qint64> ReadDatesTaken(const QStringList& paths,
+                                                  const std::function<bool()>& stop);
 
 // The type filter: a name is kept when the pattern of its type is checked.
 PIXMOOR_EXPORT bool TypeIsChecked(const QString& type, const QStringList& patterns,

@@ -25,7 +25,7 @@ namespace {
 
 using ks::platform::Grid;
 
-enum Column { Files = 1, Size, Mdate, Adate, Cdate, Attrib, Directory, Path, Type };
+enum Column { Files = 1, Size, Mdate, Adate, Cdate, Attrib, Directory, Path, Type, Taken };
 
 // How long a chosen row settles before its image opens.
 constexpr int kSettleMs = 100;
@@ -83,7 +83,11 @@ frmFileView::frmFileView(ToolWindowServices& services, QWidget* owner)
     RefreshFull();
 }
 
-frmFileView::~frmFileView() = default;
+frmFileView::~frmFileView()
+{
+    // A worker still reading dates taken stops at its next file.
+    m_takenFill->store(~quint64(0));
+}
 
 void frmFileView::buildMenus()
 {
@@ -385,11 +389,51 @@ void frmFileView::showRows(Rows rows)
         const QSignalBlocker quiet(m_list);
         m_list->setSelectedRow(chosenRow);
     }
+    applyStoredSort();
     followEditedFile();
+    readDatesTaken();
     setWindowTitle(FileViewCaption(m_list->rowCount(), m_filterOut));
     m_host->busy(QString());
     if (state().ThumbnailViewOpen)
         m_host->imageListFilled(m_list->rowCount());
+}
+
+void frmFileView::readDatesTaken()
+{
+    // A fill still reading dates gives way to this one.
+    m_takenFill->store(m_fillNumber);
+    if (!m_fileInfo || m_list->rowCount() == 0)
+        return;
+    QStringList paths;
+    paths.reserve(m_list->rowCount());
+    for (int row = 1; row <= m_list->rowCount(); ++row)
+        paths << FileNameForRow(row);
+    const quint64 fill = m_fillNumber;
+    auto* watcher = new QFutureWatcher<std::vector<qint64>>(this);
+    connect(watcher, &QFutureWatcher<std::vector<qint64>>::finished, this,
+            [this, watcher, fill, paths] {
+                watcher->deleteLater();
+                if (fill != m_fillNumber || !m_fileInfo)
+                    return;
+                const std::vector<qint64> dates = watcher->future().takeResult();
+                QHash<QString, qint64> byPath;
+                for (qsizetype i = 0; i < paths.size(); ++i)
+                    byPath.insert(paths.at(i), dates[static_cast<size_t>(i)]);
+                // The rows may have been sorted or renamed meanwhile: each finds its own date.
+                for (int row = 1; row <= m_list->rowCount(); ++row) {
+                    const auto found = byPath.constFind(FileNameForRow(row));
+                    if (found != byPath.cend() && *found != 0)
+                        m_list->setCell(row, Taken,
+                                        DateTakenCell(QDateTime::fromMSecsSinceEpoch(*found)));
+                }
+                if (m_list->columnOfKey(
+                        ks::SettingsRead(ks::app::kPixmoor, keys::kFileSortColumn)) == Taken)
+                    applyStoredSort();
+            });
+    const auto current = m_takenFill;
+    watcher->setFuture(QtConcurrent::run([paths, current, fill] {
+        return ReadDatesTaken(paths, [&] { return current->load() != fill; });
+    }));
 }
 
 QString frmFileView::FileNameForRow(int row) const
@@ -433,6 +477,28 @@ void frmFileView::sortByColumn(int column)
         return;
     const SortStep step = NextSortStep(m_list->columnTag(column));
     m_list->setColumnTag(column, step.newTag);
+    sortList(column, step.ascending);
+    ks::SettingsSave(ks::app::kPixmoor, QString::fromLatin1(keys::kFileSortColumn.section),
+                     QString::fromLatin1(keys::kFileSortColumn.name), key);
+    ks::SettingsSave(ks::app::kPixmoor, QString::fromLatin1(keys::kFileSortDescending.section),
+                     QString::fromLatin1(keys::kFileSortDescending.name), step.ascending ? 0 : 1);
+}
+
+void frmFileView::applyStoredSort()
+{
+    const int column =
+        m_list->columnOfKey(ks::SettingsRead(ks::app::kPixmoor, keys::kFileSortColumn));
+    if (column <= 0)
+        return;
+    const bool ascending = !ks::SettingsRead(ks::app::kPixmoor, keys::kFileSortDescending);
+    // The next click on the header turns the direction, as after a click of its own.
+    m_list->setColumnTag(column, ascending ? QStringLiteral("DESC") : QString());
+    sortList(column, ascending);
+}
+
+void frmFileView::sortList(int column, bool ascending)
+{
+    const QString key = m_list->columnKey(column);
     ks::platform::GridSortType type = ks::platform::GridSortType::Text;
     switch (SortKindForKey(key)) {
     case SortKind::Date:
@@ -446,8 +512,8 @@ void frmFileView::sortByColumn(int column)
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_list->sortBy(column,
-                   step.ascending ? ks::platform::GridSortOrder::Ascending
-                                  : ks::platform::GridSortOrder::Descending,
+                   ascending ? ks::platform::GridSortOrder::Ascending
+                             : ks::platform::GridSortOrder::Descending,
                    type);
     QApplication::restoreOverrideCursor();
 }

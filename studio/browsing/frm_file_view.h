@@ -10,7 +10,9 @@
 
 #include <QFileSystemWatcher>
 #include <QTimer>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -103,6 +105,9 @@ private:
     void saveColumnPositions();
     using Rows = std::vector<std::vector<ks::platform::GridCell>>;
     void showRows(Rows rows);
+    void sortList(int column, bool ascending);
+    void applyStoredSort(); // the sort last chosen, after every fill
+    void readDatesTaken();  // the "Date Taken" column, filled from a worker
     void watchFolder();
     void folderChanged();
     void pollFolder();
@@ -164,6 +169,8 @@ private:
     bool m_committing = false;
     bool m_widthsSet = false;
     quint64 m_fillNumber = 0; // the fill whose rows are to be shown
+    // The fill whose dates taken are being read; a worker reading for another one stops.
+    std::shared_ptr<std::atomic<quint64>> m_takenFill = std::make_shared<std::atomic<quint64>>(0);
 };
 
 } // namespace pixmoor

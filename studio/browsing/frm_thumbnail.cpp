@@ -226,6 +226,9 @@ void frmThumbnail::LoadCells()
     const int side = std::max(1, cellPixels());
     // The pictures are made for the screen's pixels (a high-density screen has more).
     const int pictureSide = qCeil(side * devicePixelRatioF());
+    if (pictureSide != m_pictureSide)
+        m_cacheFillAsked = false; // another flavour of the cache may be wanted
+    m_pictureSide = pictureSide;
     const double d = dpi();
     for (int c = 0; c < pageSize; ++c) {
         if (c >= static_cast<int>(m_cells.size())) {
@@ -277,6 +280,12 @@ void frmThumbnail::countPending()
         m_pending += path.isEmpty() ? 0 : 1;
     if (m_pending == 0)
         busy(QString());
+    // The page is in: the rest of the folder goes into the cache behind it, once a list.
+    if (m_pending == 0 && !m_cacheFillAsked && !m_list.isEmpty() && m_pictureSide > 0 &&
+        !m_thumbLoading) {
+        m_cacheFillAsked = true;
+        m_pool->fillCache(m_list, m_pictureSide);
+    }
 }
 
 ThumbnailCell* frmThumbnail::makeCell()
@@ -336,6 +345,7 @@ void frmThumbnail::RefreshTabs(int)
     dropPage();
     m_tStart = 0;
     m_list.clear();
+    m_cacheFillAsked = false;
     const int rows = m_host->imageRowCount();
     m_list.reserve(rows);
     for (int row = 1; row <= rows; ++row)

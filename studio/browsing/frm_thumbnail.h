@@ -77,6 +77,8 @@ private:
     void busy(const QString& hint);
 
     ToolWindowServices& m_services;
+    int m_pictureSide = 0;         // pixels of the pictures the page asks for
+    bool m_cacheFillAsked = false; // the list's pictures are going into the cache behind it
     BrowsingHost* m_host = &BrowsingHost::none();
     bool m_clone = false;
     QAbstractScrollArea* m_viewport = nullptr; // picTabHold

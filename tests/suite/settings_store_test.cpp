@@ -473,6 +473,10 @@ private Q_SLOTS:
         QTest::newRow("unclosed section")
             << QByteArray("[SettingsColor\nSkinDesign=3\n[Other]\nk=1\n")
             << " cannot be read as settings";
+        // QSettings finds this one only once the section's keys are asked for.
+        QTest::newRow("line without a value")
+            << QByteArray("[SettingsColor]\nSkinDesign=3\n[Other]\nk=1\nno value here\n")
+            << " cannot be read as settings";
     }
     void aDamagedFileGivesDefaultsAndIsNeverWritten()
     {

@@ -45,9 +45,10 @@ private Q_SLOTS:
             headers << QString::fromLatin1(column.header);
         }
         QCOMPARE(keys, (QStringList{"files", "Size", "Mdate", "Adate", "Cdate", "attrib",
-                                    "directory", "path", "Type"}));
+                                    "directory", "path", "Type", "Taken"}));
         QCOMPARE(headers, (QStringList{"Filename", "Size (KB)", "Modified", "Last Used", "Created",
-                                       "Attributes", "Directory", "Full Directory Path", "Type"}));
+                                       "Attributes", "Directory", "Full Directory Path", "Type",
+                                       "Date Taken"}));
         QCOMPARE(ColourOf(columns[1].textColour), QColor(255, 0, 0));
         QCOMPARE(ColourOf(columns[2].textColour), QColor(128, 0, 0));
         QVERIFY(!ColourOf(columns[0].textColour).isValid());

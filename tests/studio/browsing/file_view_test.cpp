@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
+#include <exiv2/exiv2.hpp>
 #include <fstream>
 #include <memory>
 #include <sys/stat.h>
@@ -36,6 +37,20 @@ void makeFile(const QString& path, int bytes = 16)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(bytes, 'x'));
+}
+
+// A small JPEG whose EXIF says when it was taken (nothing for an empty date).
+void makePhoto(const QString& path, const char* taken)
+{
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QVERIFY(picture.save(path, "JPEG"));
+    if (!*taken)
+        return;
+    Exiv2::Image::AutoPtr file = Exiv2::ImageFactory::open(path.toStdString());
+    file->readMetadata();
+    file->exifData()["Exif.Photo.DateTimeOriginal"] = taken;
+    file->writeMetadata();
 }
 
 struct Opened {
@@ -185,6 +200,46 @@ private Q_SLOTS:
         QCOMPARE(names(), (QStringList{"alpine.png", "beach.jpg", "city.gif"}));
         m_viewer->sortByColumn(1);
         QCOMPARE(names(), (QStringList{"city.gif", "beach.jpg", "alpine.png"}));
+    }
+
+    void datesTakenFillInAndTheChosenSortIsKept()
+    {
+        QTemporaryDir photos;
+        // Names, file times and dates taken in three different orders.
+        makePhoto(photos.filePath(QStringLiteral("a-harbour.jpg")), "2023:08:01 09:00:00");
+        makePhoto(photos.filePath(QStringLiteral("b-scan.jpg")), "");
+        makePhoto(photos.filePath(QStringLiteral("c-summit.jpg")), "2021:02:03 04:05:06");
+        makePhoto(photos.filePath(QStringLiteral("d-bridge.jpg")), "2022:12:24 18:30:00");
+        m_viewer->OpenDirPath(photos.path());
+        const int taken = grid()->columnOfKey(QStringLiteral("Taken"));
+        QVERIFY(taken > 0);
+        QVERIFY(grid()->columnVisible(taken));
+        QTRY_COMPARE(grid()->cellText(3, taken),
+                     QStringLiteral("Wednesday, Feb 03 2021 4:05:06 AM"));
+        QCOMPARE(grid()->cellText(2, taken), QString());
+
+        m_viewer->sortByColumn(taken);
+        const QStringList byDate{"b-scan.jpg", "c-summit.jpg", "d-bridge.jpg", "a-harbour.jpg"};
+        QCOMPARE(names(), byDate);
+        // A refill and a new window come up in the order chosen, once the dates are read.
+        m_viewer->RefreshList();
+        QTRY_COMPARE(names(), byDate);
+        {
+            frmFileView fresh(m_services, nullptr);
+            fresh.show();
+            fresh.OpenDirPath(photos.path());
+            QTRY_COMPARE(fresh.imageList()->cellText(4, 1), QStringLiteral("a-harbour.jpg"));
+            QCOMPARE(fresh.imageList()->cellText(1, 1), QStringLiteral("b-scan.jpg"));
+            // Its next click turns the direction, as it would have in the first window.
+            fresh.sortByColumn(taken);
+            QCOMPARE(fresh.imageList()->cellText(1, 1), QStringLiteral("a-harbour.jpg"));
+        }
+        m_viewer->RefreshList();
+        QTRY_COMPARE(grid()->cellText(1, 1), QStringLiteral("a-harbour.jpg"));
+
+        // Without file information the column hides and nothing is read.
+        m_viewer->setFileInfo(false);
+        QVERIFY(!grid()->columnVisible(taken));
     }
 
     void aNewWindowShowsTheStoredFolderOnceUp()

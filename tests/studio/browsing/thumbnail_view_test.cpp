@@ -3,6 +3,7 @@
 // empty list hides them, the cells' menu and captions, the lock and "cannot read" cells, and
 // clones.
 #include "drag_mouse.h"
+#include "platform/desktop/thumbnail_cache.h"
 #include "platform/image/codec.h"
 #include "platform/image/pic_container.h"
 #include "studio/browsing/frm_thumbnail.h"
@@ -216,6 +217,23 @@ private Q_SLOTS:
         QVERIFY(m_view->cells()[10]->isHidden() && m_view->cells()[11]->isHidden());
         QCOMPARE(m_view->cells()[9]->path(), m_files[29]);
         QTRY_VERIFY_WITH_TIMEOUT(allPainted(), 30000);
+    }
+
+    void theRestOfTheFolderGoesIntoTheCacheBehindThePage()
+    {
+        QDir(ks::platform::ThumbnailCacheRoot()).removeRecursively();
+        viewportSize(300, 220); // a page of 12
+        showList(40);
+        QTRY_VERIFY_WITH_TIMEOUT(allPainted(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_view->pool().cacheFilled(), 40, 60000);
+        const auto flavour = ks::platform::ThumbnailFlavourFor(m_view->cells()[0]->width());
+        for (const QString& file : std::as_const(m_files))
+            QVERIFY2(QFile::exists(ks::platform::ThumbnailCacheFile(file, flavour)),
+                     qPrintable(file));
+        // A new list starts its own fill.
+        showList(20);
+        QTRY_VERIFY_WITH_TIMEOUT(allPainted(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_view->pool().cacheFilled(), 20, 60000);
     }
 
     void anEmptyListHidesEveryCellAndTheCloneAndCaptureItems()
