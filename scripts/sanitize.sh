@@ -38,7 +38,11 @@ export UBSAN_OPTIONS="$ubsan${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 lsan="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export LSAN_OPTIONS="$lsan${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
-cd "$tree"
-ctest --output-on-failure -j "$(nproc)" "${labels[@]}" "$@"
+(cd "$tree" && ctest --output-on-failure -j "$(nproc)" "${labels[@]}" "$@")
 
-# Fuzzing under the same sanitizers goes here, after the tests.
+# Then a minute of each fuzzer, under the same sanitizers in clang's tree. The quick run leaves
+# it out: its own clang build does not fit CI's time, and the findings kept so far are replayed
+# by every plain test run (tests/fuzz).
+if ((!quick)); then
+  scripts/fuzz.sh "${KELBRIN_FUZZ_SECONDS:-60}"
+fi
