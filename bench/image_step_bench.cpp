@@ -396,9 +396,10 @@ int main(int argc, char** argv)
         paths << QDir(photos).filePath(name);
     const int steps = 15;
     const double xdotool = xdotoolMs();
-    std::printf("from outside: the next-picture key sent by xdotool until the title names the next file, "
-                "window %d x %d, median of %d steps\n",
-                windowSize.width(), windowSize.height(), steps - 1);
+    std::printf(
+        "from outside: the next-picture key sent by xdotool until the title names the next file, "
+        "window %d x %d, median of %d steps\n",
+        windowSize.width(), windowSize.height(), steps - 1);
     std::printf("  xdotool alone (start, key, end)  %7.1f ms (in every figure below)\n", xdotool);
     const QString pixmoor =
         QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/pixmoor");

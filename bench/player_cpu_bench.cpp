@@ -249,7 +249,8 @@ int main(int argc, char** argv)
                                  QStringLiteral("--no-config"),
                                  QStringLiteral("--really-quiet"),
                                  QStringLiteral("--no-video"),
-                                 withPulse ? QStringLiteral("--ao=pulse") : QStringLiteral("--ao=null"),
+                                 withPulse ? QStringLiteral("--ao=pulse")
+                                           : QStringLiteral("--ao=null"),
                                  song};
     // Tunmoor replays a lone song; it is told to end once the song has played through, so
     // the replay's start counts against it.
@@ -298,8 +299,8 @@ int main(int argc, char** argv)
             std::printf("failed to play the song\n");
         } else {
             const double cpu = run.cpuSeconds * per20;
-            std::printf("%.2f s CPU (wall %.1f s, %s) -> tunmoor / %s %.2f\n", cpu,
-                        run.wallSeconds, how, name, ours / qMax(cpu, 0.001));
+            std::printf("%.2f s CPU (wall %.1f s, %s) -> tunmoor / %s %.2f\n", cpu, run.wallSeconds,
+                        how, name, ours / qMax(cpu, 0.001));
         }
     };
     report("audacious", audacious, leanest, display ? "with its window" : "headless");

@@ -234,11 +234,11 @@ public:
         const int width = size.width(), height = size.height();
         if (width < 200 || height < 60)
             return false;
-        xcb_get_image_reply_t* image = xcb_get_image_reply(
-            m_x,
-            xcb_get_image(m_x, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, uint16_t(width),
-                          uint16_t(height), ~0u),
-            nullptr);
+        xcb_get_image_reply_t* image =
+            xcb_get_image_reply(m_x,
+                                xcb_get_image(m_x, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
+                                              uint16_t(width), uint16_t(height), ~0u),
+                                nullptr);
         if (!image)
             return false; // unmapped or gone meanwhile
         bool found = false;
