@@ -218,7 +218,10 @@ int main(int argc, char** argv)
     qputenv("XDG_CACHE_HOME", dir.filePath(QStringLiteral("cache")).toUtf8());
     // GStreamer's plugin registry lives in the cache folder: built once here, as a user's
     // already is, rather than inside the first measured run.
-    QProcess::execute(QStringLiteral("gst-inspect-1.0"), {QStringLiteral("fakesink")});
+    QProcess inspect;
+    inspect.setStandardOutputFile(QProcess::nullDevice());
+    inspect.start(QStringLiteral("gst-inspect-1.0"), {QStringLiteral("fakesink")});
+    inspect.waitForFinished(120000);
 
     const bool audacious = !QStandardPaths::findExecutable(QStringLiteral("audacious")).isEmpty();
     const bool mpv = !QStandardPaths::findExecutable(QStringLiteral("mpv")).isEmpty();
