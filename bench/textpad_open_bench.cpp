@@ -424,7 +424,11 @@ void compareOutside(const QString& path, double mib, int rounds)
         run.idleMs = median(runs[i], &OutsideRun::idleMs);
         run.peakMb = median(runs[i], &OutsideRun::peakMb);
         const QByteArray name = programs[i].first.toUtf8();
-        std::printf("    %-11s %7.0f ms %7.0f ms ", name.constData(), run.windowMs, run.textMs);
+        std::printf("    %-11s %7.0f ms ", name.constData(), run.windowMs);
+        if (run.textMs < 0)
+            std::printf("not in 120 s ");
+        else
+            std::printf("%7.0f ms ", run.textMs);
         if (run.idleMs < 0)
             std::printf("busy > 120 s ");
         else
