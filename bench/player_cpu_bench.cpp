@@ -223,17 +223,19 @@ int main(int argc, char** argv)
     inspect.start(QStringLiteral("gst-inspect-1.0"), {QStringLiteral("fakesink")});
     inspect.waitForFinished(120000);
 
-    const bool audacious = !QStandardPaths::findExecutable(QStringLiteral("audacious")).isEmpty();
+    const bool audaciousHere =
+        !QStandardPaths::findExecutable(QStringLiteral("audacious")).isEmpty();
     const bool mpv = !QStandardPaths::findExecutable(QStringLiteral("mpv")).isEmpty();
     NullPulse pulse;
     const bool withPulse = sink.isEmpty() && pulse.start(dir.filePath("runtime"));
     if (sink.isEmpty())
         sink = withPulse ? QStringLiteral("pulsesink") : QStringLiteral("fakesink sync=true");
     qputenv("TUNMOOR_AUDIO_SINK", sink.toUtf8());
-    if (audacious && !withPulse && !AudaciousNullOutput(dir.filePath(QStringLiteral("config")))) {
-        std::fprintf(stderr, "could not set audacious to its null output\n");
-        return 2;
-    }
+    // Without a null output of its own it would play nowhere and stop at once: not run then.
+    const bool audacious =
+        audaciousHere && (withPulse || AudaciousNullOutput(dir.filePath(QStringLiteral("config"))));
+    if (audaciousHere && !audacious)
+        std::printf("audacious: could not be set to a null output; not run\n");
     // With a display, Tunmoor and audacious both paint their windows through it.
     const bool display = !qEnvironmentVariableIsEmpty("DISPLAY");
     if (!display)
@@ -306,7 +308,8 @@ int main(int argc, char** argv)
                         how, name, ours / qMax(cpu, 0.001));
         }
     };
-    report("audacious", audacious, leanest, display ? "with its window" : "headless");
+    if (audaciousHere == audacious)
+        report("audacious", audacious, leanest, display ? "with its window" : "headless");
     report("mpv", mpv, console, "no video");
     if (audacious && leanest.ok)
         std::printf("goal (no more than audacious): %s\n",
