@@ -5,13 +5,13 @@
 //    before each step: the settling wait and a decode);
 // 2. in the image window itself: the Right key pressed on the window until it has painted the
 //    next picture of the folder, its neighbours decoded ahead while the user looks;
-// 3. with an X display, xdotool and xprop (run under openbox in Xvfb): Pixmoor's quick viewer
-//    and qimgv (when installed) started alike on the first photo, their windows 1280 x 960,
-//    each sent Right by xdotool once it is idle, timed until its window title names the next
-//    file (watched by xprop -spy). Both pay the same xdotool start, measured on its own.
-// Compared with the figures recorded for qimgv (20 ms) and geeqie (23 ms); goal 20 ms.
-// Usage: image-step-bench [WIDTHxHEIGHT] [OTHER_PIXMOOR]   (the image window's size, 1280x960
-// unless given; another build's pixmoor, an older one say, stepped from outside by turns too)
+// 3. with an X display, xdotool and xprop (run under openbox in Xvfb): Pixmoor's quick viewer,
+//    qimgv and geeqie (those installed) started alike on the first photo, by turns, their
+//    windows 1280 x 960, each sent its key for the next picture (Right; geeqie: space) by
+//    xdotool once it is idle, timed until its window title names the next file (watched by
+//    xprop -spy). All pay the same xdotool start, measured on its own.
+// Goal: 20 ms for the next row in the file viewer.
+// Usage: image-step-bench [WIDTHxHEIGHT]   (the image window's size, 1280x960 unless given)
 #include "bench_tools.h"
 #include "platform/image/prefetch.h"
 #include "platform/image/readable_formats.h"
@@ -44,8 +44,6 @@ using namespace pixmoor;
 namespace {
 
 constexpr int kPhotos = 30;
-constexpr double kQimgvMs = 20;  // recorded on a 2-core Debian 12 machine
-constexpr double kGeeqieMs = 23; // the same
 
 bool waitFor(const std::function<bool()>& done, int timeoutMs = 60000)
 {
@@ -157,10 +155,10 @@ double xdotoolMs()
     return bench::Median(runs);
 }
 
-// Starts program on the first of paths, sizes its window, then steps with Right through
+// Starts program on the first of paths, sizes its window, then steps with nextKey through
 // steps pictures; the median time from sending the key to the title naming the next file.
-double stepOutside(const QString& program, const QStringList& paths, int steps,
-                   const QSize& windowSize)
+double stepOutside(const QString& program, const QString& nextKey, const QStringList& paths,
+                   int steps, const QSize& windowSize)
 {
     QTemporaryDir home;
     QProcess child;
@@ -216,7 +214,7 @@ double stepOutside(const QString& program, const QStringList& paths, int steps,
             QElapsedTimer step;
             step.start();
             QProcess key;
-            key.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Right")});
+            key.start(QStringLiteral("xdotool"), {QStringLiteral("key"), nextKey});
             bool seen = false;
             while (!seen && step.elapsed() < 20000) {
                 spy.waitForReadyRead(20);
@@ -379,8 +377,6 @@ int main(int argc, char** argv)
     std::printf("  without decoding ahead   %7.1f ms  (of %zu steps; %.1f ms less the "
                 "100 ms settling wait)\n",
                 withoutMs, plain.size(), withoutMs - 100);
-    std::printf("  qimgv (recorded)         %7.1f ms  ratio %.2f\n", kQimgvMs, withMs / kQimgvMs);
-    std::printf("  geeqie (recorded)        %7.1f ms  ratio %.2f\n", kGeeqieMs, withMs / kGeeqieMs);
     std::printf("  goal                     %7.1f ms  %s\n", 20.0,
                 withMs <= 20.0 ? "met" : "not met");
     std::printf("next picture by the Right key in the image window (median of %zu steps)\n",
@@ -400,49 +396,56 @@ int main(int argc, char** argv)
         paths << QDir(photos).filePath(name);
     const int steps = 15;
     const double xdotool = xdotoolMs();
-    std::printf("from outside: Right sent by xdotool until the title names the next file, "
-                "window %d x %d, median of %d steps\n",
-                windowSize.width(), windowSize.height(), steps - 1);
+    std::printf(
+        "from outside: the next-picture key sent by xdotool until the title names the next file, "
+        "window %d x %d, median of %d steps\n",
+        windowSize.width(), windowSize.height(), steps - 1);
     std::printf("  xdotool alone (start, key, end)  %7.1f ms (in every figure below)\n", xdotool);
     const QString pixmoor =
         QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/pixmoor");
-    const QString qimgv = QStandardPaths::findExecutable(QStringLiteral("qimgv"));
-    const QString other = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
-    // By turns, so that both meet the same load; each round's own ratio counts.
+    // The peers installed here, each with its key for the next picture.
+    struct Peer {
+        const char* name;
+        QString key;
+        QString program;
+        std::vector<double> times, ratios;
+    };
+    std::vector<Peer> peers{{"qimgv", QStringLiteral("Right"), {}, {}, {}},
+                            {"geeqie", QStringLiteral("space"), {}, {}, {}}};
+    for (Peer& peer : peers) {
+        peer.program = QStandardPaths::findExecutable(QLatin1String(peer.name));
+        if (peer.program.isEmpty())
+            std::printf("  %s: not installed (apt-get install %s)\n", peer.name, peer.name);
+    }
+    // By turns, so that all meet the same load; each round's own ratio counts.
     std::vector<double> ours;
-    std::vector<double> peers;
-    std::vector<double> ratios;
-    std::vector<double> otherRatios;
     for (int round = 1; round <= 3; ++round) {
-        const double mine = stepOutside(pixmoor, paths, steps, windowSize);
+        const double mine = stepOutside(pixmoor, QStringLiteral("Right"), paths, steps, windowSize);
         ours.push_back(mine);
         std::printf("  round %d: Pixmoor quick viewer %7.1f ms", round, mine);
-        if (!other.isEmpty()) {
-            const double theirs = stepOutside(other, paths, steps, windowSize);
-            otherRatios.push_back(mine / theirs);
-            std::printf(", other build %7.1f ms, ratio %.2f", theirs, mine / theirs);
-        }
-        if (!qimgv.isEmpty()) {
-            const double peer = stepOutside(qimgv, paths, steps, windowSize);
-            peers.push_back(peer);
-            ratios.push_back(mine / peer);
-            std::printf(", qimgv %7.1f ms, ratio %.2f", peer, mine / peer);
+        for (Peer& peer : peers) {
+            if (peer.program.isEmpty())
+                continue;
+            const double theirs = stepOutside(peer.program, peer.key, paths, steps, windowSize);
+            peer.times.push_back(theirs);
+            if (mine > 0 && theirs > 0)
+                peer.ratios.push_back(mine / theirs);
+            std::printf(", %s %7.1f ms", peer.name, theirs);
         }
         std::printf("\n");
         std::fflush(stdout);
     }
     std::printf("  Pixmoor quick viewer             %7.1f ms (median of the rounds)\n",
                 bench::Median(ours));
-    if (!other.isEmpty())
-        std::printf(
-            "  against the other build          ratio %.2f (median of the rounds' ratios)\n",
-            bench::Median(otherRatios));
-    if (qimgv.isEmpty()) {
-        std::printf("  qimgv not installed\n");
-        return 0;
+    for (const Peer& peer : peers) {
+        if (peer.program.isEmpty())
+            continue;
+        std::printf("  %-32s %7.1f ms", peer.name, bench::Median(peer.times));
+        if (peer.ratios.empty())
+            std::printf("  (no round stepped through: no ratio)\n");
+        else
+            std::printf("  Pixmoor / %s %.2f (median of the rounds' ratios)\n", peer.name,
+                        bench::Median(peer.ratios));
     }
-    std::printf("  qimgv                            %7.1f ms  ratio %.2f (median of the rounds' "
-                "ratios)\n",
-                bench::Median(peers), bench::Median(ratios));
     return 0;
 }

@@ -1,16 +1,17 @@
-// CPU time of Tunmoor playing an mp3 with its meters running, against gst-play-1.0 (and
-// audacious, when installed) playing the same file to the same sink, per 20 s of playback.
-// Goal: no more than audacious, the leanest player with a window. Where audacious is not
-// installed, its figure measured beside gst-play-1.0 on a 2-core machine (0.34 s against
-// 0.25 s per 20 s) gives the goal as a ratio to gst-play-1.0 in this run.
+// CPU time of Tunmoor playing an mp3 with its meters running, against gst-play-1.0, audacious
+// and mpv playing the same file in the same run, by turns, per 20 s of playback.
+// Goal: no more than audacious, the leanest player with a window. A peer not installed is
+// named as such and gets no ratio.
 //
 // Usage: player-cpu-bench [seconds [runs]]   (default 20 s, 2 runs each, by turns; needs sox,
-//        lame and gst-play-1.0; audacious and pulseaudio for the same-run peer)
-// The sink is TUNMOOR_AUDIO_SINK when set. Otherwise, where audacious and pulseaudio are
-// installed, all three play to the null sink of a PulseAudio server the bench starts (audacious
-// has no null output of its own); elsewhere "fakesink sync=true", so the run is the same on
-// machines with and without sound. With a display (xvfb-run), Tunmoor and audacious paint their
-// windows through it; without one, Tunmoor paints into memory and audacious runs headless.
+//        lame and gst-play-1.0; audacious and mpv when installed)
+// The sink is TUNMOOR_AUDIO_SINK when set. Otherwise, where pulseaudio is installed, every
+// player plays to the null sink of a PulseAudio server the bench starts; elsewhere each plays
+// to its own null output in real time: "fakesink sync=true" for gst-play-1.0 and Tunmoor,
+// audacious' SDL output on SDL's dummy driver (set in a private settings folder), mpv's
+// --ao=null.
+// With a display (xvfb-run), Tunmoor and audacious paint their windows through it; without
+// one, Tunmoor paints into memory and audacious runs headless.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -120,6 +121,53 @@ private:
     QProcess m_server;
 };
 
+// Points audacious (run with this process's settings folder) at its SDL output, with SDL's
+// dummy driver: it takes the sound in real time and plays it nowhere, as the machine may have
+// no sound card and Debian's audacious has no null output. audacious writes its plugin list on
+// a first, empty start; the output chosen is the one marked enabled there.
+bool AudaciousNullOutput(const QString& configHome)
+{
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    const QString folder = configHome + QStringLiteral("/audacious");
+    QProcess first;
+    first.setStandardOutputFile(QProcess::nullDevice());
+    first.setStandardErrorFile(QProcess::nullDevice());
+    first.start(QStringLiteral("audacious"), {QStringLiteral("-H")});
+    if (!first.waitForStarted(10000))
+        return false;
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFileInfo::exists(folder + QStringLiteral("/playlists")) && clock.elapsed() < 30000)
+        QThread::msleep(50);
+    QThread::msleep(500);
+    first.terminate(); // it saves its settings as it quits
+    if (!first.waitForFinished(15000)) {
+        first.kill();
+        first.waitForFinished(5000);
+    }
+    QFile registry(folder + QStringLiteral("/plugin-registry"));
+    if (!registry.open(QIODevice::ReadOnly))
+        return false;
+    QList<QByteArray> lines = registry.readAll().split('\n');
+    registry.close();
+    // Each plugin's entry starts with its kind and path and ends with "enabled".
+    QByteArray entry;
+    bool found = false;
+    for (QByteArray& line : lines) {
+        if (!line.isEmpty() && !line.startsWith(' ') && line.contains(".so"))
+            entry = line;
+        if (line.startsWith("enabled ") && entry.startsWith("output ")) {
+            const bool sdl = entry.endsWith("/sdlout.so");
+            found = found || sdl;
+            line = sdl ? "enabled 1" : "enabled 0";
+        }
+    }
+    if (!found || !registry.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    registry.write(lines.join('\n'));
+    return true;
+}
+
 bool MakeSong(const QString& mp3, int seconds)
 {
     const QString wav = mp3 + QStringLiteral(".wav");
@@ -170,34 +218,49 @@ int main(int argc, char** argv)
     qputenv("XDG_CACHE_HOME", dir.filePath(QStringLiteral("cache")).toUtf8());
     // GStreamer's plugin registry lives in the cache folder: built once here, as a user's
     // already is, rather than inside the first measured run.
-    QProcess::execute(QStringLiteral("gst-inspect-1.0"), {QStringLiteral("fakesink")});
+    QProcess inspect;
+    inspect.setStandardOutputFile(QProcess::nullDevice());
+    inspect.start(QStringLiteral("gst-inspect-1.0"), {QStringLiteral("fakesink")});
+    inspect.waitForFinished(120000);
 
-    // audacious has no null output of its own: where it is installed, all three play to the
-    // null sink of a PulseAudio server of ours.
-    const bool audacious = !QStandardPaths::findExecutable(QStringLiteral("audacious")).isEmpty();
+    const bool audaciousHere =
+        !QStandardPaths::findExecutable(QStringLiteral("audacious")).isEmpty();
+    const bool mpv = !QStandardPaths::findExecutable(QStringLiteral("mpv")).isEmpty();
     NullPulse pulse;
-    const bool withPulse = sink.isEmpty() && audacious && pulse.start(dir.filePath("runtime"));
+    const bool withPulse = sink.isEmpty() && pulse.start(dir.filePath("runtime"));
     if (sink.isEmpty())
         sink = withPulse ? QStringLiteral("pulsesink") : QStringLiteral("fakesink sync=true");
     qputenv("TUNMOOR_AUDIO_SINK", sink.toUtf8());
+    // Without a null output of its own it would play nowhere and stop at once: not run then.
+    const bool audacious =
+        audaciousHere && (withPulse || AudaciousNullOutput(dir.filePath(QStringLiteral("config"))));
+    if (audaciousHere && !audacious)
+        std::printf("audacious: could not be set to a null output; not run\n");
     // With a display, Tunmoor and audacious both paint their windows through it.
     const bool display = !qEnvironmentVariableIsEmpty("DISPLAY");
     if (!display)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     std::printf("song: %d s mp3, sink: %s%s\n", seconds, qPrintable(sink),
-                withPulse ? " (a null sink of the bench's own PulseAudio server)" : "");
+                withPulse ? " (a null sink of the bench's own PulseAudio server, for all)"
+                          : " (audacious and mpv: their own null outputs, in real time)");
     std::fflush(stdout);
     // Each program runs `runs` times by turns and counts its leanest run, so caches one of them
     // fills (fonts, plugins) favour none.
-    const bool withAudacious = audacious && withPulse;
     QStringList audaciousCommand{QStringLiteral("audacious"), QStringLiteral("-q"), song};
     if (!display) // it quits when the song has played; without a display, without its window
         audaciousCommand.insert(1, QStringLiteral("-H"));
+    const QStringList mpvCommand{QStringLiteral("mpv"),
+                                 QStringLiteral("--no-config"),
+                                 QStringLiteral("--really-quiet"),
+                                 QStringLiteral("--no-video"),
+                                 withPulse ? QStringLiteral("--ao=pulse")
+                                           : QStringLiteral("--ao=null"),
+                                 song};
     // Tunmoor replays a lone song; it is told to end once the song has played through, so
     // the replay's start counts against it.
     const int endAfterMs = seconds * 1000 + 500;
-    Run reference, player, peer;
+    Run reference, player, leanest, console;
     const auto keepLeaner = [](Run& best, const Run& run) {
         if (run.ok && (!best.ok || run.cpuSeconds < best.cpuSeconds))
             best = run;
@@ -211,8 +274,10 @@ int main(int argc, char** argv)
             Measure({tunmoor, QStringLiteral("%cmd%%img%") + song + QStringLiteral("%img%%cmd%")},
                     endAfterMs,
                     [&] { QProcess::execute(tunmoor, {QStringLiteral("%cmd%exit%cmd%")}); }));
-        if (withAudacious)
-            keepLeaner(peer, Measure(audaciousCommand));
+        if (audacious)
+            keepLeaner(leanest, Measure(audaciousCommand));
+        if (mpv)
+            keepLeaner(console, Measure(mpvCommand));
     }
     if (!reference.ok) {
         std::fprintf(stderr, "gst-play-1.0 failed\n");
@@ -222,29 +287,34 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "tunmoor failed\n");
         return 1;
     }
-    // Recorded per 20 s on a 2-core Debian 12 machine, same null output.
-    constexpr double kRecordedGstPlay = 0.25, kRecordedAudacious = 0.34, kRecordedMpv = 0.40;
     const double per20 = 20.0 / seconds;
     const double ours = player.cpuSeconds * per20;
     const double gst = reference.cpuSeconds * per20;
-    std::printf("per 20 s of playback, the leanest of %d runs each:\n", runs);
-    std::printf("  gst-play-1.0: %.2f s CPU (wall %.1f s)\n", gst, reference.wallSeconds);
-    std::printf("  tunmoor:      %.2f s CPU (wall %.1f s, meters every 50 ms) -> %.2f x gst-play\n",
-                ours, player.wallSeconds, ours / qMax(gst, 0.001));
-    double goal = 0;
-    if (withAudacious && peer.ok) {
-        goal = peer.cpuSeconds * per20;
-        std::printf("  audacious:    %.2f s CPU (wall %.1f s, %s) -> tunmoor / audacious %.2f\n",
-                    goal, peer.wallSeconds, display ? "with its window" : "headless",
-                    ours / qMax(goal, 0.001));
-    } else {
-        goal = gst * kRecordedAudacious / kRecordedGstPlay;
-        std::printf("  audacious:    not installed; recorded %.2f s against gst-play's %.2f s, so "
-                    "%.2f s on this machine -> tunmoor / audacious %.2f\n",
-                    kRecordedAudacious, kRecordedGstPlay, goal, ours / qMax(goal, 0.001));
-    }
-    std::printf("  mpv:          recorded %.2f s -> tunmoor / mpv %.2f (scaled as above)\n",
-                kRecordedMpv, ours / (gst * kRecordedMpv / kRecordedGstPlay));
-    std::printf("goal (no more than audacious): %s\n", ours <= goal ? "met" : "NOT MET");
+    std::printf("per 20 s of playback, the leanest of %d runs each, same run:\n", runs);
+    std::printf("  tunmoor:      %.2f s CPU (wall %.1f s, meters every 50 ms)\n", ours,
+                player.wallSeconds);
+    std::printf("  gst-play-1.0: %.2f s CPU (wall %.1f s) -> tunmoor / gst-play %.2f\n", gst,
+                reference.wallSeconds, ours / qMax(gst, 0.001));
+    // A peer's line: its figure and the ratio, or why there is none.
+    const auto report = [&](const char* name, bool installed, const Run& run, const char* how) {
+        std::printf("  %-13s ", (QByteArray(name) + ':').constData());
+        if (!installed) {
+            std::printf("not installed (apt-get install %s)\n", name);
+        } else if (!run.ok) {
+            std::printf("failed to play the song\n");
+        } else {
+            const double cpu = run.cpuSeconds * per20;
+            std::printf("%.2f s CPU (wall %.1f s, %s) -> tunmoor / %s %.2f\n", cpu, run.wallSeconds,
+                        how, name, ours / qMax(cpu, 0.001));
+        }
+    };
+    if (audaciousHere == audacious)
+        report("audacious", audacious, leanest, display ? "with its window" : "headless");
+    report("mpv", mpv, console, "no video");
+    if (audacious && leanest.ok)
+        std::printf("goal (no more than audacious): %s\n",
+                    ours <= leanest.cpuSeconds * per20 ? "met" : "NOT MET");
+    else
+        std::printf("goal (no more than audacious): not measured\n");
     return 0;
 }

@@ -2,12 +2,14 @@
 // Each file is opened by a fresh copy of this program (so peak memory is its own), which
 // prints when the start shows, when the whole text is in, what the first undo snapshot and
 // a later one after one typed letter cost, how long a key press takes to show, and the peak
-// memory against the file size. The ratios are against the figures measured for the peers
-// (gedit, l3afpad, featherpad) on a 2-core machine. With an X display and xdotool, Inkmoor and
-// every peer installed here (gedit, l3afpad, mousepad, featherpad) are then started fresh on
-// the same file and watched from outside the same way, once each.
-// Usage: textpad-open-bench [runs]   (default 3; medians; needs an X display or offscreen;
-//        the peers need an X display: xvfb-run -a env QT_QPA_PLATFORM=xcb ...)
+// memory against the file size. With an X display, Inkmoor and every peer installed here
+// (gedit, l3afpad, mousepad, featherpad) are then started fresh on the same file, by turns,
+// and watched from outside the same way: when the window is mapped, when the file's first
+// line is on screen (the window's pixels read back from the X server until a line of dark
+// glyphs runs across a light text area), when it goes idle, and its peak memory.
+// Usage: textpad-open-bench [runs [rounds]]   (default 3 runs in process, medians, and 1 round
+//        from outside; needs an X display or offscreen; the peers need a 24-bit X display:
+//        xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb ...)
 
 #include "bench_tools.h"
 #include "textpad/frm_textpad.h"
@@ -19,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -28,6 +31,7 @@
 #include <cstdio>
 #include <unistd.h>
 #include <vector>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -151,25 +155,11 @@ void makeFiles(const QString& manyLines, const QString& oneLine)
     one.write(words);
 }
 
-// Figures measured for the peers on a 2-core Debian 12 machine (time to show, MB peak),
-// used for the ratio when the peer is not installed here.
-struct Peer {
-    const char* file;
-    const char* name;
-    double shownMs;
-    double idleMs;
-    double peakMb;
-};
-const Peer kRecorded[] = {
-    {"50 MB, many lines", "gedit", 170, -1, 72},
-    {"50 MB, many lines", "l3afpad", 900, -1, 212},
-    {"5 MB, one line", "featherpad", 300, 600, -1},
-};
-
-// A program started fresh on a file, watched from outside: when its window is mapped (xdotool),
-// when it last used processor time before a quiet second (idle), and its peak memory.
+// A program started fresh on a file, watched from outside: when its window is mapped, when the
+// file's first line is on screen, when it last used processor time before a quiet second
+// (idle), and its peak memory. -1 for what was not seen.
 struct OutsideRun {
-    double windowMs = -1, idleMs = -1, peakMb = -1;
+    double windowMs = -1, textMs = -1, idleMs = -1, peakMb = -1;
 };
 
 double processorSeconds(qint64 pid)
@@ -181,17 +171,156 @@ double processorSeconds(qint64 pid)
            double(sysconf(_SC_CLK_TCK));
 }
 
-bool windowMapped(qint64 pid)
-{
-    QProcess search;
-    search.start(QStringLiteral("xdotool"),
-                 {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                  QStringLiteral("--pid"), QString::number(pid)});
-    search.waitForFinished(5000);
-    return !search.readAllStandardOutput().trimmed().isEmpty();
-}
+// The X server the programs show on, read back directly: no helper process per look.
+class Screen {
+public:
+    Screen()
+    {
+        m_x = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(m_x))
+            return;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_x)).data;
+        m_root = screen->root;
+        m_depth = screen->root_depth;
+        const char name[] = "_NET_WM_PID";
+        xcb_intern_atom_reply_t* atom =
+            xcb_intern_atom_reply(m_x, xcb_intern_atom(m_x, 1, sizeof name - 1, name), nullptr);
+        if (atom)
+            m_pidAtom = atom->atom;
+        free(atom);
+    }
+    ~Screen() { xcb_disconnect(m_x); }
+    // Glyphs are read as 8-bit red, green, blue in 32-bit pixels.
+    bool usable() const
+    {
+        return !xcb_connection_has_error(m_x) && m_pidAtom != XCB_ATOM_NONE && m_depth >= 24;
+    }
 
-OutsideRun runOutside(const QString& program, const QString& path, const QString& home)
+    // The largest viewable window of the process (looked for under the root and, for a window
+    // manager's frames, one level down); 0 while there is none.
+    xcb_window_t windowOf(qint64 pid)
+    {
+        xcb_window_t best = 0;
+        int bestArea = 0;
+        const auto consider = [&](xcb_window_t window, int depth, const auto& self) -> void {
+            xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+                m_x, xcb_get_window_attributes(m_x, window), nullptr);
+            const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            free(attributes);
+            if (!viewable)
+                return;
+            if (propertyPid(window) == pid) {
+                const QSize size = sizeOf(window);
+                if (size.width() * size.height() > bestArea) {
+                    best = window;
+                    bestArea = size.width() * size.height();
+                }
+            } else if (depth < 1) {
+                for (xcb_window_t child : children(window))
+                    self(child, depth + 1, self);
+            }
+        };
+        for (xcb_window_t child : children(m_root))
+            consider(child, 0, consider);
+        return best;
+    }
+
+    // Whether the window shows a line of text: a band a line high, mostly light, in which dark
+    // glyphs reach across most of the window's width. A menu, a title or a row of buttons
+    // leaves wide gaps; an unpainted (black) window is not light.
+    bool showsTextLine(xcb_window_t window, QImage* copy = nullptr)
+    {
+        const QSize size = sizeOf(window);
+        const int width = size.width(), height = size.height();
+        if (width < 200 || height < 60)
+            return false;
+        xcb_get_image_reply_t* image =
+            xcb_get_image_reply(m_x,
+                                xcb_get_image(m_x, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
+                                              uint16_t(width), uint16_t(height), ~0u),
+                                nullptr);
+        if (!image)
+            return false; // unmapped or gone meanwhile
+        bool found = false;
+        if (xcb_get_image_data_length(image) >= width * height * 4) {
+            const uint8_t* pixels = xcb_get_image_data(image);
+            if (copy)
+                *copy = QImage(pixels, width, height, QImage::Format_RGB32).copy();
+            constexpr int kBin = 24, kBand = 16;
+            const int bins = width / kBin;
+            const int firstBin = bins / 10, lastBin = bins - bins / 10; // the middle 80 %
+            std::vector<std::vector<uint8_t>> darkBins(height, std::vector<uint8_t>(bins));
+            std::vector<int> light(height);
+            for (int y = 0; y < height; ++y) {
+                const uint8_t* row = pixels + size_t(y) * width * 4;
+                for (int x = 0; x < bins * kBin; ++x) {
+                    const uint8_t* p = row + x * 4; // blue, green, red
+                    const int luma = (p[2] * 3 + p[1] * 6 + p[0]) / 10;
+                    if (luma < 100)
+                        darkBins[y][x / kBin] = 1;
+                    else if (luma > 200)
+                        ++light[y];
+                }
+            }
+            for (int top = 0; top + kBand <= height && !found; ++top) {
+                int lit = 0, reached = 0;
+                for (int y = top; y < top + kBand; ++y)
+                    lit += light[y];
+                for (int bin = firstBin; bin < lastBin; ++bin) {
+                    for (int y = top; y < top + kBand; ++y) {
+                        if (darkBins[y][bin]) {
+                            ++reached;
+                            break;
+                        }
+                    }
+                }
+                found = lit > 0.6 * kBand * bins * kBin && reached >= 0.7 * (lastBin - firstBin);
+            }
+        }
+        free(image);
+        return found;
+    }
+
+private:
+    std::vector<xcb_window_t> children(xcb_window_t window)
+    {
+        std::vector<xcb_window_t> found;
+        xcb_query_tree_reply_t* tree =
+            xcb_query_tree_reply(m_x, xcb_query_tree(m_x, window), nullptr);
+        if (tree) {
+            const xcb_window_t* list = xcb_query_tree_children(tree);
+            found.assign(list, list + xcb_query_tree_children_length(tree));
+        }
+        free(tree);
+        return found;
+    }
+    qint64 propertyPid(xcb_window_t window)
+    {
+        xcb_get_property_reply_t* property = xcb_get_property_reply(
+            m_x, xcb_get_property(m_x, 0, window, m_pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+        qint64 pid = -1;
+        if (property && xcb_get_property_value_length(property) == 4)
+            pid = *static_cast<const uint32_t*>(xcb_get_property_value(property));
+        free(property);
+        return pid;
+    }
+    QSize sizeOf(xcb_window_t window)
+    {
+        xcb_get_geometry_reply_t* geometry =
+            xcb_get_geometry_reply(m_x, xcb_get_geometry(m_x, window), nullptr);
+        const QSize size = geometry ? QSize(geometry->width, geometry->height) : QSize();
+        free(geometry);
+        return size;
+    }
+
+    xcb_connection_t* m_x = nullptr;
+    xcb_window_t m_root = 0;
+    xcb_atom_t m_pidAtom = XCB_ATOM_NONE;
+    int m_depth = 0;
+};
+
+OutsideRun runOutside(Screen& screen, const QString& program, const QString& path,
+                      const QString& home)
 {
     OutsideRun run;
     QProcess child;
@@ -210,16 +339,35 @@ OutsideRun runOutside(const QString& program, const QString& path, const QString
     const qint64 pid = child.processId();
     double used = processorSeconds(pid);
     qint64 lastUse = clock.elapsed();
+    xcb_window_t window = 0;
+    const QString shots = qEnvironmentVariable("TEXTPAD_SHOTS");
+    QImage before;
     while (clock.elapsed() < 120000 && child.state() == QProcess::Running) {
-        usleep(10000);
-        if (run.windowMs < 0 && windowMapped(pid))
-            run.windowMs = clock.elapsed();
+        usleep(5000);
+        if (!window) {
+            window = screen.windowOf(pid);
+            if (window)
+                run.windowMs = clock.elapsed();
+        }
+        if (window && run.textMs < 0) {
+            // TEXTPAD_SHOTS=<folder> keeps the look that found the line and the one before.
+            QImage look;
+            if (screen.showsTextLine(window, shots.isEmpty() ? nullptr : &look)) {
+                run.textMs = clock.elapsed();
+                if (!shots.isEmpty()) {
+                    const QString name = shots + QLatin1Char('/') + QFileInfo(program).fileName();
+                    before.save(name + QStringLiteral("-before.png"));
+                    look.save(name + QStringLiteral("-shown.png"));
+                }
+            }
+            before = look;
+        }
         const double now = processorSeconds(pid);
         if (now != used) {
             used = now;
             lastUse = clock.elapsed();
         }
-        if (run.windowMs >= 0 && clock.elapsed() - lastUse > 1000) {
+        if (run.textMs >= 0 && clock.elapsed() - lastUse > 1000) {
             run.idleMs = double(lastUse);
             break;
         }
@@ -230,35 +378,76 @@ OutsideRun runOutside(const QString& program, const QString& path, const QString
     return run;
 }
 
-// Inkmoor and every peer installed here, each started fresh and watched the same way.
-void compareOutside(const QString& path, double mib)
+// Inkmoor and every peer installed here, each started fresh and watched the same way, by
+// turns for `rounds` rounds; the medians.
+void compareOutside(const QString& path, double mib, int rounds)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") ||
-        QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
-        std::printf("  (no X display or no xdotool: the peers are not run)\n");
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::printf("  (no X display: the peers are not run)\n");
+        return;
+    }
+    Screen screen;
+    if (!screen.usable()) {
+        std::printf("  (the X display cannot be read back at 24 bits: the peers are not run)\n");
         return;
     }
     QTemporaryDir home;
-    const QString ours = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/inkmoor");
-    std::printf(
-        "  started fresh, same run: window mapped / idle (no processor time for 1 s) / peak\n");
-    const OutsideRun inkmoor = runOutside(ours, path, home.path());
-    std::printf("    %-11s %7.0f ms %8.0f ms %7.1f MiB (%.2f x the file)\n", "inkmoor",
-                inkmoor.windowMs, inkmoor.idleMs, inkmoor.peakMb, inkmoor.peakMb / mib);
+    std::vector<std::pair<QString, QString>> programs{
+        {QStringLiteral("inkmoor"),
+         QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/inkmoor")}};
     for (const char* name : {"gedit", "l3afpad", "mousepad", "featherpad"}) {
-        if (QStandardPaths::findExecutable(QLatin1String(name)).isEmpty())
-            continue;
-        const OutsideRun peer = runOutside(QLatin1String(name), path, home.path());
-        if (peer.idleMs < 0) {
-            std::printf("    %-11s %7.0f ms  still busy after 120 s, %7.1f MiB by then\n", name,
-                        peer.windowMs, peer.peakMb);
-            continue;
+        const QString found = QStandardPaths::findExecutable(QLatin1String(name));
+        if (found.isEmpty())
+            std::printf("  %s: not installed (apt-get install %s)\n", name, name);
+        else
+            programs.emplace_back(QLatin1String(name), found);
+    }
+    std::vector<std::vector<OutsideRun>> runs(programs.size());
+    for (int round = 0; round < rounds; ++round) {
+        for (size_t i = 0; i < programs.size(); ++i)
+            runs[i].push_back(runOutside(screen, programs[i].second, path, home.path()));
+    }
+    const auto median = [](const std::vector<OutsideRun>& all, double OutsideRun::*field) {
+        std::vector<double> values;
+        for (const OutsideRun& run : all)
+            values.push_back(run.*field);
+        return bench::Median(values);
+    };
+    std::printf("  started fresh, by turns, median of %d: window mapped / first line on screen / "
+                "idle (no processor time for 1 s) / peak\n",
+                rounds);
+    OutsideRun ours;
+    for (size_t i = 0; i < programs.size(); ++i) {
+        OutsideRun run;
+        run.windowMs = median(runs[i], &OutsideRun::windowMs);
+        run.textMs = median(runs[i], &OutsideRun::textMs);
+        run.idleMs = median(runs[i], &OutsideRun::idleMs);
+        run.peakMb = median(runs[i], &OutsideRun::peakMb);
+        const QByteArray name = programs[i].first.toUtf8();
+        std::printf("    %-11s %7.0f ms ", name.constData(), run.windowMs);
+        if (run.textMs < 0)
+            std::printf("not in 120 s ");
+        else
+            std::printf("%7.0f ms ", run.textMs);
+        if (run.idleMs < 0)
+            std::printf("busy > 120 s ");
+        else
+            std::printf("%8.0f ms ", run.idleMs);
+        std::printf("%7.1f MiB (%.2f x the file)", run.peakMb, run.peakMb / mib);
+        if (i == 0) {
+            ours = run;
+        } else {
+            const auto ratio = [](double mine, double theirs) {
+                return mine > 0 && theirs > 0 ? QString::number(mine / theirs, 'f', 2)
+                                              : QStringLiteral("-");
+            };
+            std::printf(" -> Inkmoor / %s: first line %s, window %s, idle %s, peak %s",
+                        name.constData(), qPrintable(ratio(ours.textMs, run.textMs)),
+                        qPrintable(ratio(ours.windowMs, run.windowMs)),
+                        qPrintable(ratio(ours.idleMs, run.idleMs)),
+                        qPrintable(ratio(ours.peakMb, run.peakMb)));
         }
-        std::printf(
-            "    %-11s %7.0f ms %8.0f ms %7.1f MiB -> Inkmoor / %s: window %.2f, idle %.2f, "
-            "peak %.2f\n",
-            name, peer.windowMs, peer.idleMs, peer.peakMb, name, inkmoor.windowMs / peer.windowMs,
-            inkmoor.idleMs / peer.idleMs, inkmoor.peakMb / peer.peakMb);
+        std::printf("\n");
         std::fflush(stdout);
     }
 }
@@ -272,6 +461,7 @@ int main(int argc, char** argv)
         return runOne(QString::fromLocal8Bit(argv[2]));
 
     const int runs = argc >= 2 ? std::max(1, atoi(argv[1])) : 3;
+    const int rounds = argc >= 3 ? std::max(1, atoi(argv[2])) : 1;
     QTemporaryDir dir;
     const QString many = dir.filePath(QStringLiteral("many-lines.txt"));
     const QString one = dir.filePath(QStringLiteral("one-line.txt"));
@@ -306,22 +496,7 @@ int main(int argc, char** argv)
         std::printf("  key press shown    %8.2f ms\n", bench::Median(col[5]));
         std::printf("  peak memory        %8.1f MiB (%.2f x the file's %.1f MiB)\n", peak,
                     peak / mib, mib);
-        for (const Peer& peer : kRecorded) {
-            if (QByteArray(peer.file) != label)
-                continue;
-            const bool here = !QStandardPaths::findExecutable(QLatin1String(peer.name)).isEmpty();
-            // The peers' figures count from their start, as the second figure above does.
-            std::printf("  %s (%s): shown %.0f ms -> ratio %.2f", peer.name,
-                        here ? "recorded; measured below too" : "recorded", peer.shownMs,
-                        bench::Median(col[7]) / peer.shownMs);
-            if (peer.idleMs > 0)
-                std::printf(", idle %.0f ms -> ratio %.2f", peer.idleMs,
-                            (bench::Median(col[7]) - shown + loaded) / peer.idleMs);
-            if (peer.peakMb > 0)
-                std::printf(", peak %.0f MB -> ratio %.2f", peer.peakMb, peak / peer.peakMb);
-            std::printf("\n");
-        }
-        compareOutside(path, mib);
+        compareOutside(path, mib, rounds);
     }
     return 0;
 }
