@@ -44,6 +44,27 @@ frmBatch::frmBatch(const QStringList& files, BrowsingHost& host, QWidget* parent
     refreshPlan();
 }
 
+frmBatch* frmBatch::openFor(QPointer<frmBatch>& current, const QStringList& files,
+                            BrowsingHost& host, QWidget* owner, const QString& noneChosenHint)
+{
+    if (files.isEmpty()) {
+        host.showMessage(noneChosenHint, QString());
+        return nullptr;
+    }
+    if (current && current->run().running()) {
+        current->raise();
+        current->activateWindow();
+        return current;
+    }
+    if (current)
+        current->close();
+    current = new frmBatch(files, host, owner);
+    current->setAttribute(Qt::WA_DeleteOnClose);
+    current->setWindowFlag(Qt::Window);
+    current->show();
+    return current;
+}
+
 frmBatch::~frmBatch() = default;
 
 void frmBatch::buildWidgets()

@@ -9,6 +9,7 @@
 #include "studio/studio_export.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QStringList>
 
 class QCheckBox;
@@ -30,6 +31,10 @@ class PIXMOOR_EXPORT frmBatch : public QDialog {
 public:
     frmBatch(const QStringList& files, BrowsingHost& host, QWidget* parent = nullptr);
     ~frmBatch() override;
+    // The one batch window of a list: one still working is raised and kept, an idle one gives
+    // way to a new window for these files. Null, with the hint said, when none are chosen.
+    static frmBatch* openFor(QPointer<frmBatch>& current, const QStringList& files,
+                             BrowsingHost& host, QWidget* owner, const QString& noneChosenHint);
 
     BatchSettings settings() const;
     const QStringList& files() const { return m_files; }

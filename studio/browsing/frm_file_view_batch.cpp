@@ -20,26 +20,9 @@ QStringList frmFileView::selectedFiles() const
 
 frmBatch* frmFileView::openBatch()
 {
-    const QStringList files = selectedFiles();
-    if (files.isEmpty()) {
-        m_host->showMessage(QStringLiteral("Choose the files for the batch in the list first "
-                                           "(Ctrl or Shift with a click chooses several)."),
-                            QString());
-        return nullptr;
-    }
-    // One batch window at a time; a new choice replaces an idle one.
-    if (m_batch && m_batch->run().running()) {
-        m_batch->raise();
-        m_batch->activateWindow();
-        return m_batch;
-    }
-    if (m_batch)
-        m_batch->close();
-    m_batch = new frmBatch(files, *m_host, this);
-    m_batch->setAttribute(Qt::WA_DeleteOnClose);
-    m_batch->setWindowFlag(Qt::Window);
-    m_batch->show();
-    return m_batch;
+    return frmBatch::openFor(m_batch, selectedFiles(), *m_host, this,
+                             QStringLiteral("Choose the files for the batch in the list first "
+                                            "(Ctrl or Shift with a click chooses several)."));
 }
 
 frmBatch* frmFileView::batchWindow() const

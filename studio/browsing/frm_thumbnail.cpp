@@ -424,24 +424,9 @@ QStringList frmThumbnail::chosenFiles() const
 
 frmBatch* frmThumbnail::openBatch(const QStringList& files)
 {
-    if (files.isEmpty()) {
-        m_host->showMessage(QStringLiteral("Choose the pictures for the batch first: Ctrl and "
-                                           "a click choose each one."),
-                            QString());
-        return nullptr;
-    }
-    if (m_batch && m_batch->run().running()) {
-        m_batch->raise();
-        m_batch->activateWindow();
-        return m_batch;
-    }
-    if (m_batch)
-        m_batch->close();
-    m_batch = new frmBatch(files, *m_host, this);
-    m_batch->setAttribute(Qt::WA_DeleteOnClose);
-    m_batch->setWindowFlag(Qt::Window);
-    m_batch->show();
-    return m_batch;
+    return frmBatch::openFor(m_batch, files, *m_host, this,
+                             QStringLiteral("Choose the pictures for the batch first: Ctrl and "
+                                            "a click choose each one."));
 }
 
 frmBatch* frmThumbnail::batchWindow() const
