@@ -35,26 +35,6 @@ double cpuMs(int who)
            (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
-// Runs the commands, as many at a time as there are cores.
-void runAll(const QList<QStringList>& commands)
-{
-    const int lanes = std::max(1, QThread::idealThreadCount());
-    QList<QProcess*> running;
-    for (const QStringList& command : commands) {
-        while (running.size() >= lanes) {
-            running.first()->waitForFinished(-1);
-            delete running.takeFirst();
-        }
-        auto* process = new QProcess;
-        process->start(command.first(), command.mid(1));
-        running << process;
-    }
-    for (QProcess* process : running) {
-        process->waitForFinished(-1);
-        delete process;
-    }
-}
-
 // Gradients under noise, each file shifted in colour so no two are the same.
 QStringList makePhotos(const QString& folder, const QString& work, int count)
 {
@@ -74,7 +54,7 @@ QStringList makePhotos(const QString& folder, const QString& work, int count)
                               QStringLiteral("%1 0 %2").arg(i % 40).arg(-(i % 40)),
                               QStringLiteral("--uchar")};
     }
-    runAll(photos);
+    bench::RunAll(photos);
     for (const QString& file : files) {
         if (!QFileInfo::exists(file))
             return {};
@@ -105,7 +85,7 @@ Figure vipsthumbnail(const QStringList& files, const QString& out)
     const double cpu = cpuMs(RUSAGE_CHILDREN);
     QElapsedTimer clock;
     clock.start();
-    runAll(commands);
+    bench::RunAll(commands);
     Figure figure{clock.nsecsElapsed() / 1e6, cpuMs(RUSAGE_CHILDREN) - cpu};
     if (QDir(out).entryList(QDir::Files).size() != files.size())
         return {};

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
@@ -79,6 +80,26 @@ inline bool WaitFor(const std::function<bool()>& done, int checkMs, int timeoutM
     if (!done())
         loop.exec();
     return done();
+}
+
+// Runs the commands, as many at a time as there are cores.
+inline void RunAll(const QList<QStringList>& commands)
+{
+    const int lanes = std::max(1, QThread::idealThreadCount());
+    QList<QProcess*> running;
+    for (const QStringList& command : commands) {
+        while (running.size() >= lanes) {
+            running.first()->waitForFinished(-1);
+            delete running.takeFirst();
+        }
+        auto* process = new QProcess;
+        process->start(command.first(), command.mid(1));
+        running << process;
+    }
+    for (QProcess* process : running) {
+        process->waitForFinished(-1);
+        delete process;
+    }
 }
 
 inline bool RunProgram(const QString& program, const QStringList& arguments)

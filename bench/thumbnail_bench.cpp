@@ -38,26 +38,6 @@ void waitFor(const std::function<bool()>& done)
     bench::WaitFor(done, 2);
 }
 
-// Runs the commands, as many at a time as there are cores.
-void runAll(const QList<QStringList>& commands)
-{
-    const int lanes = std::max(1, QThread::idealThreadCount());
-    QList<QProcess*> running;
-    for (const QStringList& command : commands) {
-        while (running.size() >= lanes) {
-            running.first()->waitForFinished(-1);
-            delete running.takeFirst();
-        }
-        auto* process = new QProcess;
-        process->start(command.first(), command.mid(1));
-        running << process;
-    }
-    for (QProcess* process : running) {
-        process->waitForFinished(-1);
-        delete process;
-    }
-}
-
 // A photo's entropy: gradients under noise, one base image, then each file shifted in colour
 // so no two are the same.
 bool makePhotos(const QString& folder, const QString& work)
@@ -77,7 +57,7 @@ bool makePhotos(const QString& folder, const QString& work)
                               QStringLiteral("%1 0 %2").arg(i % 40).arg(-(i % 40)),
                               QStringLiteral("--uchar")};
     }
-    runAll(photos);
+    bench::RunAll(photos);
     return QDir(folder).entryList(QDir::Files).size() == kPhotos;
 }
 
@@ -96,7 +76,7 @@ double vipsthumbnailMs(const QStringList& files, const QString& out, int side = 
     }
     QElapsedTimer clock;
     clock.start();
-    runAll(commands);
+    bench::RunAll(commands);
     return clock.nsecsElapsed() / 1e6;
 }
 
