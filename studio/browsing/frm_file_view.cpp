@@ -434,8 +434,10 @@ void frmFileView::readDatesTaken()
                                         DateTakenCell(QDateTime::fromMSecsSinceEpoch(*found)));
                 }
                 if (m_list->columnOfKey(
-                        ks::SettingsRead(ks::app::kPixmoor, keys::kFileSortColumn)) == Taken)
+                        ks::SettingsRead(ks::app::kPixmoor, keys::kFileSortColumn)) == Taken) {
                     applyStoredSort();
+                    listReordered();
+                }
             });
     const auto current = m_takenFill;
     watcher->setFuture(QtConcurrent::run([paths, current, fill] {
@@ -485,6 +487,7 @@ void frmFileView::sortByColumn(int column)
     const SortStep step = NextSortStep(m_list->columnTag(column));
     m_list->setColumnTag(column, step.newTag);
     sortList(column, step.ascending);
+    listReordered();
     ks::SettingsSave(ks::app::kPixmoor, QString::fromLatin1(keys::kFileSortColumn.section),
                      QString::fromLatin1(keys::kFileSortColumn.name), key);
     ks::SettingsSave(ks::app::kPixmoor, QString::fromLatin1(keys::kFileSortDescending.section),
@@ -501,6 +504,13 @@ void frmFileView::applyStoredSort()
     // The next click on the header turns the direction, as after a click of its own.
     m_list->setColumnTag(column, ascending ? QStringLiteral("DESC") : QString());
     sortList(column, ascending);
+}
+
+void frmFileView::listReordered()
+{
+    // The thumbnail view follows the list's order.
+    if (state().ThumbnailViewOpen)
+        m_host->imageListFilled(m_list->rowCount());
 }
 
 void frmFileView::sortList(int column, bool ascending)

@@ -116,6 +116,7 @@ private:
     void showRows(Rows rows);
     void sortList(int column, bool ascending);
     void applyStoredSort(); // the sort last chosen, after every fill
+    void listReordered();   // tells the views that follow the list
     void readDatesTaken();  // the "Date Taken" column, filled from a worker
     void watchFolder();
     void folderChanged();

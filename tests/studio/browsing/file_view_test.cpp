@@ -218,9 +218,16 @@ private Q_SLOTS:
                      QStringLiteral("Wednesday, Feb 03 2021 4:05:06 AM"));
         QCOMPARE(grid()->cellText(2, taken), QString());
 
+        // A thumbnail view shown beside the list is told to follow its new order.
+        m_state.ThumbnailViewOpen = true;
+        int followed = 0;
+        m_host.onImageListFilled = [&followed](int) { ++followed; };
         m_viewer->sortByColumn(taken);
         const QStringList byDate{"b-scan.jpg", "c-summit.jpg", "d-bridge.jpg", "a-harbour.jpg"};
         QCOMPARE(names(), byDate);
+        QCOMPARE(followed, 1);
+        m_state.ThumbnailViewOpen = false;
+        m_host.onImageListFilled = nullptr;
         // A refill and a new window come up in the order chosen, once the dates are read.
         m_viewer->RefreshList();
         QTRY_COMPARE(names(), byDate);
