@@ -396,9 +396,9 @@ void frmFileView::showRows(Rows rows)
         const QSignalBlocker quiet(m_list);
         m_list->setSelectedRow(chosenRow);
     }
+    readDatesTaken(); // the dates already known go in before the sort
     applyStoredSort();
     followEditedFile();
-    readDatesTaken();
     setWindowTitle(FileViewCaption(m_list->rowCount(), m_filterOut));
     m_host->busy(QString());
     if (state().ThumbnailViewOpen)
@@ -411,28 +411,38 @@ void frmFileView::readDatesTaken()
     m_takenFill->store(m_fillNumber);
     if (!m_fileInfo || m_list->rowCount() == 0)
         return;
+    if (m_datesFolder != m_folder) {
+        m_datesTaken.clear();
+        m_datesFolder = m_folder;
+    }
+    // A refill (a file added or renamed) opens only the files not read at their time.
     QStringList paths;
-    paths.reserve(m_list->rowCount());
-    for (int row = 1; row <= m_list->rowCount(); ++row)
-        paths << FileNameForRow(row);
+    std::vector<qint64> written;
+    for (int row = 1; row <= m_list->rowCount(); ++row) {
+        const QString path = FileNameForRow(row);
+        const qint64 at = m_list->cell(row, Mdate).sortValue;
+        const auto known = m_datesTaken.constFind(path);
+        if (known == m_datesTaken.cend() || known->first != at) {
+            paths << path;
+            written.push_back(at);
+        }
+    }
+    showDatesTaken();
+    if (paths.isEmpty())
+        return;
     const quint64 fill = m_fillNumber;
     auto* watcher = new QFutureWatcher<std::vector<qint64>>(this);
     connect(watcher, &QFutureWatcher<std::vector<qint64>>::finished, this,
-            [this, watcher, fill, paths] {
+            [this, watcher, fill, paths, written] {
                 watcher->deleteLater();
                 if (fill != m_fillNumber || !m_fileInfo)
                     return;
                 const std::vector<qint64> dates = watcher->future().takeResult();
-                QHash<QString, qint64> byPath;
-                for (qsizetype i = 0; i < paths.size(); ++i)
-                    byPath.insert(paths.at(i), dates[static_cast<size_t>(i)]);
-                // The rows may have been sorted or renamed meanwhile: each finds its own date.
-                for (int row = 1; row <= m_list->rowCount(); ++row) {
-                    const auto found = byPath.constFind(FileNameForRow(row));
-                    if (found != byPath.cend() && *found != 0)
-                        m_list->setCell(row, Taken,
-                                        DateTakenCell(QDateTime::fromMSecsSinceEpoch(*found)));
+                for (qsizetype i = 0; i < paths.size(); ++i) {
+                    const auto at = static_cast<size_t>(i);
+                    m_datesTaken.insert(paths.at(i), {written[at], dates[at]});
                 }
+                showDatesTaken();
                 if (m_list->columnOfKey(
                         ks::SettingsRead(ks::app::kPixmoor, keys::kFileSortColumn)) == Taken) {
                     applyStoredSort();
@@ -443,6 +453,17 @@ void frmFileView::readDatesTaken()
     watcher->setFuture(QtConcurrent::run([paths, current, fill] {
         return ReadDatesTaken(paths, [&] { return current->load() != fill; });
     }));
+}
+
+void frmFileView::showDatesTaken()
+{
+    // The rows may have been sorted or renamed meanwhile: each finds its own date.
+    for (int row = 1; row <= m_list->rowCount(); ++row) {
+        const auto found = m_datesTaken.constFind(FileNameForRow(row));
+        if (found != m_datesTaken.cend() && found->second != 0)
+            m_list->setCell(row, Taken,
+                            DateTakenCell(QDateTime::fromMSecsSinceEpoch(found->second)));
+    }
 }
 
 QString frmFileView::FileNameForRow(int row) const

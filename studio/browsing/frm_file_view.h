@@ -9,6 +9,7 @@
 #include "studio/common/tool_window.h"
 
 #include <QFileSystemWatcher>
+#include <QHash>
 #include <QPointer>
 #include <QTimer>
 #include <atomic>
@@ -118,6 +119,7 @@ private:
     void applyStoredSort(); // the sort last chosen, after every fill
     void listReordered();   // tells the views that follow the list
     void readDatesTaken();  // the "Date Taken" column, filled from a worker
+    void showDatesTaken();  // the dates known so far into their rows
     void watchFolder();
     void folderChanged();
     void pollFolder();
@@ -184,6 +186,9 @@ private:
     quint64 m_fillNumber = 0; // the fill whose rows are to be shown
     // The fill whose dates taken are being read; a worker reading for another one stops.
     std::shared_ptr<std::atomic<quint64>> m_takenFill = std::make_shared<std::atomic<quint64>>(0);
+    // Dates taken read in this folder: path -> (modified, taken) in ms since the epoch.
+    QHash<QString, std::pair<qint64, qint64>> m_datesTaken;
+    QString m_datesFolder;
 };
 
 } // namespace pixmoor
