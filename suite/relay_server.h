@@ -28,7 +28,7 @@ public:
     // its place once it has been silent for kIdleGraceMs: a real sender's packet comes in one
     // go, so a crowd of stalled connections cannot keep it waiting for their whole timeout.
     static constexpr int kMaxConnections = 16;
-    static constexpr int kIdleGraceMs = 1000;
+    static constexpr int kIdleGraceMs = 500;
     // A connection that has not brought its whole packet by then is closed; shorter than the
     // 5 s a sender waits, so stalled connections cannot outlast a real sender's patience.
     static constexpr int kPacketTimeoutMs = 3000;
