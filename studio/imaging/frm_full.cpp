@@ -20,10 +20,7 @@ frmFull::frmFull(ImageWindowHost& host)
     m_host.refreshTaskBar();
 }
 
-frmFull::~frmFull()
-{
-    m_host.refreshTaskBar();
-}
+frmFull::~frmFull() = default;
 
 void frmFull::showOnScreen(const QScreen* screen)
 {

@@ -99,6 +99,9 @@ frmFull* ImageWindowSet::loadFullScreen()
 {
     if (!m_full) {
         m_full = new frmFull(m_host);
+        // Told from here, not from the surface's destructor: a surface deleted later may
+        // outlive the host, and then nobody is told.
+        connect(m_full, &QObject::destroyed, this, [this] { m_host.refreshTaskBar(); });
         m_openWindows.add(m_full);
         m_host.windowLoaded(*m_full);
     }

@@ -178,6 +178,7 @@ void Studio::installTargets()
 // The windows the studio made ask it for things until they go, so they go first.
 Studio::~Studio()
 {
+    delete m_splash.data();
     delete m_main;
 }
 

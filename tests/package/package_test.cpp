@@ -93,7 +93,9 @@ private Q_SLOTS:
         const Run cpack = RunProgram(
             QStringLiteral("cpack"),
             {QStringLiteral("-G"), QStringLiteral("DEB"), QStringLiteral("--config"),
-             build + QStringLiteral("/CPackConfig.cmake"), QStringLiteral("-B"), m_work.path()});
+             build + QStringLiteral("/CPackConfig.cmake"), QStringLiteral("-B"), m_work.path()},
+            QProcessEnvironment::systemEnvironment(),
+            -1); // sanitized programs pack slowly on a busy machine; the test's own limit holds
         QVERIFY2(cpack.exitCode == 0, qPrintable(cpack.output));
         const QStringList debs = QDir(m_work.path()).entryList({QStringLiteral("*.deb")});
         QCOMPARE(debs, QStringList{QStringLiteral("kelbrin-studio_") +

@@ -375,6 +375,11 @@ private Q_SLOTS:
                                  : 20261213u;
         qInfo("garbled relay seed: %u (KELBRIN_GARBLE_SEED replays another)", seed);
         QFile::remove(traceFile());
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizer holds freed blocks back (256 MB by default) to catch late uses; kept
+        // small here, the resident size measures what the studio itself holds on to.
+        qputenv("ASAN_OPTIONS", qgetenv("ASAN_OPTIONS") + ":quarantine_size_mb=4");
+#endif
         auto studio = startPixmoor({});
         QVERIFY(waitForTexts(1, 30000));
         const qint64 pid = studio->processId();

@@ -172,9 +172,12 @@ private Q_SLOTS:
         QVERIFY(!pad.enabled("mnuSave"));
         // Lines are held a few to a paragraph, and the scroll range still counts every line.
         QVERIFY(pad->editor()->document()->blockCount() < bytes.count('\n') / 10);
-        QTRY_COMPARE(pad->editor()->document()->lineCount(), bytes.count('\n') + 1);
+        // The counts come in steps of their own, slow on a loaded or sanitized run.
+        QTRY_COMPARE_WITH_TIMEOUT(pad->editor()->document()->lineCount(), bytes.count('\n') + 1,
+                                  60000);
         pad->resize(pad->width() + 40, pad->height()); // the editor forgets the counts
-        QTRY_COMPARE(pad->editor()->document()->lineCount(), bytes.count('\n') + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(pad->editor()->document()->lineCount(), bytes.count('\n') + 1,
+                                  60000);
         QString lines = QString::fromLatin1(bytes);
         lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
         QCOMPARE(ink::EditorText(pad->editor()), lines);

@@ -74,6 +74,9 @@ void QuickViewXvfbTest::quickViewShowsTheFileAndEndsWithItsWindow()
                                             window, QStringLiteral("ctrl+x")});
         pixmoor.waitForFinished(1000);
     }
+    // xdotool gives up at a window that closed on the key press, before the releases: the
+    // server would then hold Ctrl+X down, and the next row's window would close at once.
+    RunText(QStringLiteral("xdotool"), {QStringLiteral("keyup"), QStringLiteral("ctrl+x")});
     QVERIFY2(pixmoor.state() == QProcess::NotRunning, "the process outlived its image window");
     QCOMPARE(pixmoor.exitStatus(), QProcess::NormalExit);
     QCOMPARE(pixmoor.exitCode(), 0);
