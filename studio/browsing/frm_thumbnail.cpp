@@ -126,7 +126,7 @@ void frmThumbnail::busy(const QString& hint)
 
 void frmThumbnail::startUpTick()
 {
-    if (m_host->splashVisible())
+    if (!startingUp() || m_host->splashVisible())
         return;
     m_doReload = true;
     m_startUp.stop();

@@ -52,6 +52,10 @@ public:
     frmBatch* openBatch(const QStringList& files);
     frmBatch* batchWindow() const;
 
+    // The first page is laid out once the studio's splash has gone: a timer looks for that,
+    // and the studio calls this as it hides the splash.
+    void startUpTick();
+
     // For the studio and the tests.
     bool startingUp() const { return m_startUp.isActive(); }
     const QStringList& list() const { return m_list; }
@@ -72,7 +76,6 @@ protected:
 
 private:
     void buildMenus();
-    void startUpTick();
     ThumbnailCell* makeCell();
     QStringList neighbours(int cell) const; // shown cells next to it, nearest first
     void dropPage();
