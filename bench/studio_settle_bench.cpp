@@ -60,11 +60,11 @@ public:
     // 32-bit pixels, row after row; false when the server did not answer.
     bool read(std::vector<uint8_t>& pixels)
     {
-        xcb_get_image_reply_t* image = xcb_get_image_reply(
-            m_x,
-            xcb_get_image(m_x, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, 0, 0, uint16_t(m_width),
-                          uint16_t(m_height), ~0u),
-            nullptr);
+        xcb_get_image_reply_t* image =
+            xcb_get_image_reply(m_x,
+                                xcb_get_image(m_x, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, 0, 0,
+                                              uint16_t(m_width), uint16_t(m_height), ~0u),
+                                nullptr);
         if (!image)
             return false;
         const size_t bytes = size_t(m_width) * m_height * 4;
@@ -222,8 +222,7 @@ private:
     void keepShots(const Program& program, int round, const std::vector<Change>& changes,
                    const QImage& settled)
     {
-        const QString stem =
-            QStringLiteral("%1/%2-%3").arg(m_shots, program.label).arg(round + 1);
+        const QString stem = QStringLiteral("%1/%2-%3").arg(m_shots, program.label).arg(round + 1);
         std::fprintf(stderr, "%s, round %d: %zu changes\n", qPrintable(program.label), round + 1,
                      changes.size());
         for (size_t i = 0; i < changes.size(); ++i) {
@@ -329,8 +328,8 @@ int main(int argc, char** argv)
     std::vector<double> medians;
     for (size_t i = 0; i < programs.size(); ++i) {
         medians.push_back(bench::Median(settled[i]));
-        std::printf("%-8s settled: median %.0f ms over %d rounds\n",
-                    qPrintable(programs[i].label), medians.back(), rounds);
+        std::printf("%-8s settled: median %.0f ms over %d rounds\n", qPrintable(programs[i].label),
+                    medians.back(), rounds);
     }
     if (medians.size() > 1 && medians[0] > 0 && medians[1] > 0)
         std::printf("ratio pixmoor / geeqie: %.2f (goal: at most 1.00)\n", medians[0] / medians[1]);
