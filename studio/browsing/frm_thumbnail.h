@@ -52,9 +52,9 @@ public:
     frmBatch* openBatch(const QStringList& files);
     frmBatch* batchWindow() const;
 
-    // The first page is laid out once the studio's splash has gone: a timer looks for that,
-    // and the studio calls this as it hides the splash.
-    void startUpTick();
+    // Lays out the first page: the studio calls this once it has arranged its windows, a
+    // timer otherwise once the splash has gone.
+    void StartUp();
 
     // For the studio and the tests.
     bool startingUp() const { return m_startUp.isActive(); }
@@ -76,6 +76,7 @@ protected:
 
 private:
     void buildMenus();
+    void startUpTick();
     ThumbnailCell* makeCell();
     QStringList neighbours(int cell) const; // shown cells next to it, nearest first
     void dropPage();

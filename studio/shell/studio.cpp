@@ -209,8 +209,6 @@ void Studio::StartStudio()
     m_state.StartupDone = true;
     if (m_splash)
         m_splash->hide();
-    for (frmThumbnail* view : m_tools->thumbnailWindows())
-        view->startUpTick();
     m_receiver->setHolding(false);
 }
 

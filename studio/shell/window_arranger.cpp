@@ -1,6 +1,7 @@
 #include "window_arranger.h"
 
 #include "studio/browsing/frm_file_view.h"
+#include "studio/browsing/frm_thumbnail.h"
 #include "studio/common/open_windows.h"
 #include "studio_door.h"
 #include "tool_windows.h"
@@ -123,6 +124,9 @@ void WindowArranger::ArrangeWindows(bool realign)
         placeOuter(main, TwipsToPixels(m_layout.Main, screenDpi));
     }
     state.ArrangingWindows = false;
+    // Its pictures are decoded while the windows paint, rather than after the splash.
+    if (!realign)
+        tools.thumbnailView()->StartUp();
     tools.RefreshTaskBar();
 }
 
