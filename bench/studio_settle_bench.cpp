@@ -148,7 +148,7 @@ struct Program {
 struct Change {
     qint64 ms;
     QRect area;
-    QImage part; // kept only when shots are asked for
+    QImage patch; // kept only when shots are asked for
 };
 
 class Bench {
@@ -203,7 +203,7 @@ public:
                 Change change{clock.elapsed(), {}, {}};
                 if (!m_shots.isEmpty()) {
                     change.area = changedArea(before, now, w, h);
-                    change.part = asImage(now, w, h).copy(change.area);
+                    change.patch = asImage(now, w, h).copy(change.area);
                 }
                 changes.push_back(std::move(change));
                 last = changes.back().ms;
@@ -229,12 +229,12 @@ private:
             const Change& c = changes[i];
             std::fprintf(stderr, "  %5lld ms  %4d,%4d %4dx%-4d\n", c.ms, c.area.x(), c.area.y(),
                          c.area.width(), c.area.height());
-            c.part.save(QStringLiteral("%1-%2-%3ms-at-%4,%5.png")
-                            .arg(stem)
-                            .arg(i + 1, 3, 10, QChar('0'))
-                            .arg(c.ms)
-                            .arg(c.area.x())
-                            .arg(c.area.y()));
+            c.patch.save(QStringLiteral("%1-%2-%3ms-at-%4,%5.png")
+                             .arg(stem)
+                             .arg(i + 1, 3, 10, QChar('0'))
+                             .arg(c.ms)
+                             .arg(c.area.x())
+                             .arg(c.area.y()));
         }
         settled.save(stem + QStringLiteral("-settled.png"));
     }
