@@ -155,6 +155,9 @@ ThumbnailPool::ThumbnailPool(QObject* parent, int threads)
     m_background.setMaxThreadCount(m_pool.maxThreadCount());
     m_background.setThreadPriority(QThread::IdlePriority);
     m_background.setExpiryTimeout(5'000);
+    // libvips takes a while to start (it loads its modules): begun now, while the window is
+    // built, it is ready for the first page.
+    m_pool.start([] { vipsbridge::Ready(); });
 }
 
 ThumbnailPool::~ThumbnailPool()

@@ -126,7 +126,13 @@ void frmThumbnail::busy(const QString& hint)
 
 void frmThumbnail::startUpTick()
 {
-    if (m_host->splashVisible())
+    if (!m_host->splashVisible())
+        StartUp();
+}
+
+void frmThumbnail::StartUp()
+{
+    if (!startingUp())
         return;
     m_doReload = true;
     m_startUp.stop();

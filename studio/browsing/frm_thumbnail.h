@@ -52,6 +52,10 @@ public:
     frmBatch* openBatch(const QStringList& files);
     frmBatch* batchWindow() const;
 
+    // Lays out the first page: the studio calls this once it has arranged its windows, a
+    // timer otherwise once the splash has gone.
+    void StartUp();
+
     // For the studio and the tests.
     bool startingUp() const { return m_startUp.isActive(); }
     const QStringList& list() const { return m_list; }

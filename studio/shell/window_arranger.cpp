@@ -1,5 +1,7 @@
 #include "window_arranger.h"
 
+#include "studio/browsing/frm_file_view.h"
+#include "studio/browsing/frm_thumbnail.h"
 #include "studio/common/open_windows.h"
 #include "studio_door.h"
 #include "tool_windows.h"
@@ -103,10 +105,16 @@ void WindowArranger::ArrangeWindows(bool realign)
     }
 
     if (!realign) {
+        // The windows appear filled: the file viewer's list (its caption counts it) is read
+        // before they show, and the task bar lists them before its first paint.
+        state.ArrangingWindows = false;
+        tools.fileViewer()->FillList();
         tools.window(ToolKind::Explorer)->show();
         tools.window(ToolKind::FileViewer)->show();
         tools.window(ToolKind::Thumbnail)->show();
         tools.window(ToolKind::TaskBar)->show();
+        tools.RefreshTaskBar();
+        state.ArrangingWindows = true;
         // Windows with a native frame learn its size only once shown: place them again.
         QCoreApplication::processEvents();
         for (ToolKind kind : order) {
@@ -116,6 +124,9 @@ void WindowArranger::ArrangeWindows(bool realign)
         placeOuter(main, TwipsToPixels(m_layout.Main, screenDpi));
     }
     state.ArrangingWindows = false;
+    // Its pictures are decoded while the windows paint, rather than after the splash.
+    if (!realign)
+        tools.thumbnailView()->StartUp();
     tools.RefreshTaskBar();
 }
 

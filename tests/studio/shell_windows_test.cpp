@@ -194,8 +194,8 @@ void ShellWindowsTest::startUpArrangesTheToolWindows()
             m_state.TaskBarOpen);
     QVERIFY(!m_state.WindowListOpen);
     QCOMPARE(tools.explorer()->windowTitle(), QStringLiteral("Explorer"));
-    // The file viewer's list fills once the arrangement is over; its caption then counts.
-    QTRY_VERIFY(tools.fileViewer()->windowTitle().startsWith(QLatin1String("File View (")));
+    // The file viewer's list is read before it shows: its caption counts from the start.
+    QVERIFY(tools.fileViewer()->windowTitle().startsWith(QLatin1String("File View (")));
     QCOMPARE(tools.thumbnailView()->windowTitle(), QStringLiteral("ThumbnailView"));
     QCOMPARE(tools.taskBar()->windowTitle(), QStringLiteral("Task Bar"));
     QVERIFY(!m_state.ArrangingWindows);

@@ -1,12 +1,18 @@
 // The studio's start-up and shutdown inside one process.
 #include "drop_other_on_close.h"
+#include "platform/ui/grid.h"
+#include "studio/browsing/browsing_keys.h"
+#include "studio/browsing/frm_file_view.h"
 #include "studio/imaging/frm_image.h"
 #include "studio/imaging/image_window_set.h"
 #include "studio/shell/command_interpreter.h"
 #include "studio/shell/frm_exit.h"
+#include "studio/shell/frm_form_list.h"
 #include "studio/shell/frm_main.h"
 #include "studio/shell/frm_splash.h"
 #include "studio/shell/studio.h"
+#include "studio/shell/tool_windows.h"
+#include "suite/app_identity.h"
 #include "suite/message_box.h"
 #include "suite/settings_store.h"
 #include "suite/single_instance.h"
@@ -32,6 +38,35 @@ template <typename Window> int visibleCount()
     }
     return count;
 }
+
+// What the task bar and the file viewer show when they are first painted.
+class FirstPaints : public QObject {
+public:
+    QStringList taskBarRows;
+    QString fileViewCaption;
+    int fileViewRows = -1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() != QEvent::Paint || !widget)
+            return false;
+        if (auto* taskBar = qobject_cast<frmFormList*>(widget->window());
+            taskBar && widget == taskBar->lTask()->viewport() && taskBarRows.isEmpty()) {
+            for (int row = 1; row <= taskBar->lTask()->rowCount(); ++row)
+                taskBarRows << taskBar->lTask()->cellText(row, 1);
+            if (taskBarRows.isEmpty())
+                taskBarRows << QStringLiteral("(none)");
+        }
+        if (auto* viewer = qobject_cast<frmFileView*>(widget->window());
+            viewer && widget == viewer->imageList()->viewport() && fileViewRows < 0) {
+            fileViewRows = viewer->imageList()->rowCount();
+            fileViewCaption = viewer->windowTitle();
+        }
+        return false;
+    }
+};
 
 } // namespace
 
@@ -121,6 +156,35 @@ private Q_SLOTS:
         QVERIFY(dropper.other.isNull());
         // The closed windows go while the studio they lean on is still there.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The windows appear filled: nothing is renamed or filled in after their first paint.
+    void windowsAppearWithTheirContents()
+    {
+        QTemporaryDir dir;
+        QImage image(32, 24, QImage::Format_RGB32);
+        image.fill(Qt::darkBlue);
+        for (const char* name : {"a.png", "b.png", "c.jpg"})
+            QVERIFY(image.save(dir.filePath(QLatin1String(name))));
+        ks::SettingsWrite(ks::app::kPixmoor, keys::kExplorerFolder, dir.path());
+        FirstPaints first;
+        qApp->installEventFilter(&first);
+        StudioState state;
+        Studio studio(state, nullptr, QString());
+        studio.StartStudio();
+        qApp->removeEventFilter(&first);
+
+        const QString caption = QStringLiteral("File View (3 Images)");
+        QCOMPARE(first.fileViewRows, 3);
+        QCOMPARE(first.fileViewCaption, caption);
+        QVERIFY2(first.taskBarRows.contains(caption), qPrintable(first.taskBarRows.join('|')));
+        QVERIFY(first.taskBarRows.contains(QStringLiteral("Task Bar")));
+        frmFormList* taskBar = studio.toolWindows().taskBar();
+        QStringList now;
+        for (int row = 1; row <= taskBar->lTask()->rowCount(); ++row)
+            now << taskBar->lTask()->cellText(row, 1);
+        QCOMPARE(now, first.taskBarRows);
+        ks::SettingsWrite(ks::app::kPixmoor, keys::kExplorerFolder, QString());
     }
 
     void startsFromStoredSettingsAndExitsOnce()
