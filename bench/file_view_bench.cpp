@@ -93,8 +93,8 @@ int main(int argc, char** argv)
     std::vector<double> floors, fills, ratios;
     std::unique_ptr<frmFileView> last;
     for (int round = 0; round < kRounds; ++round) {
+        last.reset(); // its dates-taken reader stops with it, before the floor runs
         floors.push_back(lsMilliseconds(folder));
-        last.reset();
         auto viewer = std::make_unique<frmFileView>(services, nullptr);
         viewer->resize(1200, 400);
         viewer->show();
@@ -104,6 +104,9 @@ int main(int argc, char** argv)
         waitFor([&] { return viewer->windowTitle() == caption; });
         fills.push_back(clock.nsecsElapsed() / 1e6);
         ratios.push_back(fills.back() / floors.back());
+        std::printf("round %d: ls -l %8.1f ms   fill %8.1f ms   ratio %.2f\n", round + 1,
+                    floors.back(), fills.back(), ratios.back());
+        std::fflush(stdout);
         last = std::move(viewer);
     }
     const double floor = bench::Median(floors);
