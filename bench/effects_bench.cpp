@@ -253,7 +253,8 @@ Peer PeerFor(const QString& word, const QString& folder, const QString& coordina
         {"swirl", {mapim, {"-swirl", "90"}}},
         {"buttonize", {{}, {"-raise", "32"}}},
         {"brightness", {{"linear", "IN", "OUT", "1", "20"}, {"-evaluate", "add", "8%"}}},
-        {"contrast", {{"linear", "IN", "OUT", "1.15", "-19.2"}, {"-brightness-contrast", "0x15"}}},
+        // A number led by a space: with its minus first, the tool would take it for an option.
+        {"contrast", {{"linear", "IN", "OUT", "1.15", " -19.2"}, {"-brightness-contrast", "0x15"}}},
         {"tile", {{"replicate", "IN", "OUT", "2", "2"}, {}}},
         {"convert1bit", {palette("1"), {"-colors", "2"}}},
         {"convert4bit", {palette("4"), {"-colors", "16"}}},
