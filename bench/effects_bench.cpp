@@ -12,7 +12,8 @@
 //   KELBRIN_REFERENCE_PIXELS=1 ...   (every effect in its libvips form)
 //   KELBRIN_NO_VECTOR=1 ...          (the plain form of our vectorised loops)
 //
-// Each time is the best of five runs; the spread of the runs is printed beside it.
+// Each time is the best of five runs, ours and the peers' by turns; the spread of the runs is
+// printed beside it.
 
 #include "bench_tools.h"
 #include "platform/image/effects/operations.h"
@@ -35,6 +36,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <utility>
 
 using namespace pixmoor;
 
@@ -91,30 +93,55 @@ struct Times {
 constexpr int Runs = 5;
 
 // A peer's time for an operation less its time for a plain copy of the same file, each the
-// best of five runs made by turns (copy, operation; then operation, copy), so that a change
-// of load meets both alike. The spread is the larger of the two sets' worst less best.
+// best of five runs; every run of ours is followed by one of the peer's copy and operation
+// (copy first, then operation first), so that a change of load meets all three alike. The
+// spread is the larger of the two sets' worst less best.
 struct PeerTime {
     double operation = -1; // negative when the peer has no such operation or it failed
     double spread = 0;
 };
 
-PeerTime PeerOperationTime(const QString& program, const QStringList& copy,
-                           const QStringList& operation)
-{
-    if (operation.isEmpty() || QStandardPaths::findExecutable(program).isEmpty())
-        return {};
-    Times copies, operations;
-    for (int run = 0; run < Runs; ++run) {
-        for (int turn = 0; turn < 2; ++turn) {
-            const bool copyNow = (turn == 0) == (run % 2 == 0);
-            const double time = CommandTime(program, copyNow ? copy : operation);
+class PeerTimer {
+public:
+    PeerTimer(bool installed, QString program, QStringList copy, QStringList operation)
+        : program_(std::move(program)), copy_(std::move(copy)), operation_(std::move(operation)),
+          usable_(installed && !operation_.isEmpty())
+    {
+    }
+
+    void turn(int run)
+    {
+        for (int step = 0; usable_ && step < 2; ++step) {
+            const bool copyNow = (step == 0) == (run % 2 == 0);
+            const double time = CommandTime(program_, copyNow ? copy_ : operation_);
             if (time < 0)
-                return {};
-            (copyNow ? copies : operations).add(time);
+                usable_ = false;
+            else
+                (copyNow ? copies_ : operations_).add(time);
         }
     }
-    return {std::max(0.0, operations.best - copies.best),
-            std::max(copies.spread(), operations.spread())};
+
+    PeerTime result() const
+    {
+        if (!usable_ || operations_.best < 0)
+            return {};
+        return {std::max(0.0, operations_.best - copies_.best),
+                std::max(copies_.spread(), operations_.spread())};
+    }
+
+private:
+    QString program_;
+    QStringList copy_, operation_;
+    bool usable_;
+    Times copies_, operations_;
+};
+
+bool Installed(const char* program, const char* package)
+{
+    if (!QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+        return true;
+    std::printf("%s: not installed (apt-get install %s)\n", program, package);
+    return false;
 }
 
 struct Peer {
@@ -226,7 +253,8 @@ Peer PeerFor(const QString& word, const QString& folder, const QString& coordina
         {"swirl", {mapim, {"-swirl", "90"}}},
         {"buttonize", {{}, {"-raise", "32"}}},
         {"brightness", {{"linear", "IN", "OUT", "1", "20"}, {"-evaluate", "add", "8%"}}},
-        {"contrast", {{"linear", "IN", "OUT", "1.15", "-19.2"}, {"-brightness-contrast", "0x15"}}},
+        // A number led by a space: with its minus first, the tool would take it for an option.
+        {"contrast", {{"linear", "IN", "OUT", "1.15", " -19.2"}, {"-brightness-contrast", "0x15"}}},
         {"tile", {{"replicate", "IN", "OUT", "2", "2"}, {}}},
         {"convert1bit", {palette("1"), {"-colors", "2"}}},
         {"convert4bit", {palette("4"), {"-colors", "16"}}},
@@ -270,6 +298,8 @@ int main(int argc, char** argv)
     const QString out = folder.filePath("out.ppm");
     photo.convertToFormat(QImage::Format_RGB888).save(in);
     const bool noPeers = qEnvironmentVariableIsSet("EFFECTS_BENCH_NO_PEERS");
+    const bool haveVips = !noPeers && Installed("vips", "libvips-tools");
+    const bool haveConvert = !noPeers && Installed("convert", "imagemagick");
     if (!noPeers) {
         std::printf("%d x %d; each time the best of %d, in brackets the spread (worst less best);\n"
                     "a peer's time is its operation less its plain copy, run by turns\n",
@@ -289,6 +319,17 @@ int main(int argc, char** argv)
             (!only.isEmpty() && !only.contains(QLatin1String(row.word))))
             continue;
         const QList<double> args = EffectArguments(row, inputs);
+        const QString word = QString::fromLatin1(row.word);
+        const Peer peer = noPeers
+                              ? Peer{}
+                              : PeerFor(word, folder.path(),
+                                        CoordinateFile(word, args, photo.size(), folder.path()));
+        PeerTimer vipsTimer(haveVips, QStringLiteral("vips"), {"copy", in, out},
+                            Filled(peer.vips, in, out));
+        PeerTimer convertTimer(haveConvert, QStringLiteral("convert"), {in, out},
+                               peer.convert.isEmpty()
+                                   ? QStringList{}
+                                   : QStringList{in} + peer.convert + QStringList{out});
         Times ours, oursCpu;
         for (int run = 0; run < Runs; ++run) {
             QElapsedTimer clock;
@@ -301,6 +342,8 @@ int main(int argc, char** argv)
                 break;
             ours.add(time);
             oursCpu.add(cpu);
+            vipsTimer.turn(run);
+            convertTimer.turn(run);
         }
         if (noPeers) {
             // The processor time of every thread: what the work costs whatever the load.
@@ -310,31 +353,27 @@ int main(int argc, char** argv)
             std::fflush(stdout);
             continue;
         }
-        const QString word = QString::fromLatin1(row.word);
-        const Peer peer =
-            PeerFor(word, folder.path(), CoordinateFile(word, args, photo.size(), folder.path()));
-        const PeerTime vips = PeerOperationTime(QStringLiteral("vips"), {"copy", in, out},
-                                                Filled(peer.vips, in, out));
-        const PeerTime convert = PeerOperationTime(
-            QStringLiteral("convert"), {in, out},
-            peer.convert.isEmpty() ? QStringList{}
-                                   : QStringList{in} + peer.convert + QStringList{out});
+        const PeerTime vips = vipsTimer.result();
+        const PeerTime convert = convertTimer.result();
         double fastest = -1;
         for (double peerTime : {vips.operation, convert.operation}) {
             if (peerTime >= 0)
                 fastest = fastest < 0 ? peerTime : std::min(fastest, peerTime);
         }
         // A peer that streams the operation inside its copy costs next to nothing: 1 ms.
-        const double ratio = fastest >= 0 ? ours.best / std::max(1.0, fastest) : -1;
+        const QByteArray ratio =
+            fastest >= 0 && ours.best >= 0
+                ? QByteArray::number(ours.best / std::max(1.0, fastest), 'f', 2)
+                : QByteArray("-");
         auto cell = [](double time, double spread) {
             return time < 0 ? QByteArray("-")
                             : QByteArray::number(time, 'f', 0) + " (" +
                                   QByteArray::number(spread, 'f', 0) + ')';
         };
-        std::printf("%-13s %13s %13s %13s %7.2f\n", row.word,
+        std::printf("%-13s %13s %13s %13s %7s\n", row.word,
                     cell(ours.best, ours.spread()).constData(),
                     cell(vips.operation, vips.spread).constData(),
-                    cell(convert.operation, convert.spread).constData(), ratio);
+                    cell(convert.operation, convert.spread).constData(), ratio.constData());
         std::fflush(stdout);
     }
 

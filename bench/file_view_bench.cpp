@@ -1,10 +1,9 @@
 // The file viewer on a folder of 100 000 images: time until the list shows them with their
 // file information, against `ls -l --time-style=full-iso` of the same folder (the floor;
-// goal at most 2x); sorting by size and by date (goal under a quarter of the fill); CPU used
-// while the list sits idle on that folder (goal under 1 %).
-// Usage: file-view-bench [--distinct] [folder]   (the folder is filled with 100 000 small files
-// if empty; with --distinct each gets a size and modification time of its own, the case where
-// no two rows share a text)
+// goal at most 2x), three rounds by turns; sorting by size and by date (goal under a quarter of the
+// fill); CPU used while the list sits idle on that folder (goal under 1 %). Usage: file-view-bench
+// [--distinct] [folder]   (the folder is filled with 100 000 small files if empty; with --distinct
+// each gets a size and modification time of its own, the case where no two rows share a text)
 #include "bench_tools.h"
 #include "platform/ui/grid.h"
 #include "studio/browsing/frm_file_view.h"
@@ -19,13 +18,16 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
 #include <sys/resource.h>
+#include <vector>
 
 using namespace pixmoor;
 
 namespace {
 
 constexpr int kFiles = 100000;
+constexpr int kRounds = 3;
 
 double cpuSeconds()
 {
@@ -82,23 +84,38 @@ int main(int argc, char** argv)
         }
     }
     lsMilliseconds(folder); // warm the caches for both
-    const double floor = lsMilliseconds(folder);
 
     StudioState state;
     OpenWindows windows;
     ToolWindowServices services{state, windows, {}};
-    frmFileView viewer(services, nullptr);
-    viewer.resize(1200, 400);
-    viewer.show();
     const QString caption = QStringLiteral("File View (%1 Images)").arg(kFiles);
+    // The floor and a fresh viewer's fill by turns, so that a change of load meets both alike.
+    std::vector<double> floors, fills, ratios;
+    std::unique_ptr<frmFileView> last;
+    for (int round = 0; round < kRounds; ++round) {
+        last.reset(); // its dates-taken reader stops with it, before the floor runs
+        floors.push_back(lsMilliseconds(folder));
+        auto viewer = std::make_unique<frmFileView>(services, nullptr);
+        viewer->resize(1200, 400);
+        viewer->show();
+        QElapsedTimer clock;
+        clock.start();
+        viewer->OpenDirPath(folder);
+        waitFor([&] { return viewer->windowTitle() == caption; });
+        fills.push_back(clock.nsecsElapsed() / 1e6);
+        ratios.push_back(fills.back() / floors.back());
+        std::printf("round %d: ls -l %8.1f ms   fill %8.1f ms   ratio %.2f\n", round + 1,
+                    floors.back(), fills.back(), ratios.back());
+        std::fflush(stdout);
+        last = std::move(viewer);
+    }
+    const double floor = bench::Median(floors);
+    const double fill = bench::Median(fills);
+    frmFileView& viewer = *last;
     QElapsedTimer clock;
-    clock.start();
-    viewer.OpenDirPath(folder);
-    waitFor([&] { return viewer.windowTitle() == caption; });
-    const double fill = clock.nsecsElapsed() / 1e6;
 
     ks::platform::Grid* grid = viewer.imageList();
-    clock.restart();
+    clock.start();
     viewer.sortByColumn(grid->columnOfKey(QStringLiteral("Size")));
     const double bySize = clock.nsecsElapsed() / 1e6;
     clock.restart();
@@ -112,9 +129,11 @@ int main(int argc, char** argv)
     idleLoop.exec();
     const double idle = (cpuSeconds() - cpuBefore) / (clock.elapsed() / 1000.0) * 100.0;
 
+    std::printf("medians of %d rounds, the floor and a fresh viewer by turns\n", kRounds);
     std::printf("ls -l --time-style=full-iso (floor): %8.1f ms\n", floor);
-    std::printf("file viewer fill with file info:     %8.1f ms  (%.2fx the floor; goal <= 2x)\n",
-                fill, fill / floor);
+    std::printf("file viewer fill with file info:     %8.1f ms  (%.2fx the floor, median of the "
+                "rounds' ratios; goal <= 2x)\n",
+                fill, bench::Median(ratios));
     std::printf("sort by size:                        %8.1f ms  (%.2f of the fill; goal < 0.25)\n",
                 bySize, bySize / fill);
     std::printf("sort by date:                        %8.1f ms  (%.2f of the fill; goal < 0.25)\n",

@@ -149,10 +149,7 @@ int main(int argc, char** argv)
         if (!makePhoto(path))
             return 1;
     }
-    if (QStandardPaths::findExecutable(QStringLiteral("djpeg")).isEmpty()) {
-        std::printf("djpeg is missing (Debian: libjpeg-turbo-progs)\n");
-        return 1;
-    }
+    const bool haveDjpeg = !QStandardPaths::findExecutable(QStringLiteral("djpeg")).isEmpty();
 
     const QString tagged = dir.filePath(QStringLiteral("photo-adobe-rgb.jpg"));
     if (!writeTagged(path, tagged, QColorSpace(QColorSpace::AdobeRgb).iccProfile())) {
@@ -163,10 +160,17 @@ int main(int argc, char** argv)
     std::vector<double> floorMs, openMs, openWallMs, taggedMs, taggedRatios;
     std::vector<long> floorKb, openKb, openBaseKb, taggedKb;
     for (int i = 0; i < kRuns; ++i) {
-        const Run floor = timeProcess(QStringLiteral("djpeg"), {QStringLiteral("-outfile"),
-                                                                QStringLiteral("/dev/null"), path});
-        floorMs.push_back(floor.ms);
-        floorKb.push_back(floor.peakKb);
+        if (haveDjpeg) {
+            const Run floor =
+                timeProcess(QStringLiteral("djpeg"),
+                            {QStringLiteral("-outfile"), QStringLiteral("/dev/null"), path});
+            if (floor.ms < 0) {
+                std::printf("djpeg could not decode %s\n", qPrintable(path));
+                return 1;
+            }
+            floorMs.push_back(floor.ms);
+            floorKb.push_back(floor.peakKb);
+        }
 
         double ms = 0, taggedOpenMs = 0;
         long baseKb = 0, peakKb = 0, taggedBaseKb = 0, taggedPeakKb = 0;
@@ -181,17 +185,20 @@ int main(int argc, char** argv)
         taggedKb.push_back(taggedPeakKb);
         taggedRatios.push_back(taggedOpenMs / ms);
     }
-    const double floor = bench::Median(floorMs);
     const double ours = bench::Median(openMs);
     std::printf("file: %s (%lld bytes), window %d x %d\n", qPrintable(path),
                 static_cast<long long>(QFileInfo(path).size()), kWindow.width(), kWindow.height());
-    std::printf("djpeg full decode (process, floor): %8.1f ms   peak %6.1f MB\n", floor,
-                medianLong(floorKb) / 1024.0);
+    if (haveDjpeg)
+        std::printf("djpeg full decode (process, floor): %8.1f ms   peak %6.1f MB\n",
+                    bench::Median(floorMs), medianLong(floorKb) / 1024.0);
+    else
+        std::printf("djpeg: not installed (apt-get install libjpeg-turbo-progs)\n");
     std::printf("open and show fitted (control):     %8.1f ms   peak %6.1f MB (%.1f MB above the "
                 "bare process)\n",
                 ours, medianLong(openKb) / 1024.0,
                 (medianLong(openKb) - medianLong(openBaseKb)) / 1024.0);
-    std::printf("ratio: %.2f x the floor (goal <= 1.30)\n", ours / floor);
+    if (haveDjpeg)
+        std::printf("ratio: %.2f x the floor (goal <= 1.30)\n", ours / bench::Median(floorMs));
     std::printf("same, Adobe RGB profile embedded:   %8.1f ms   peak %6.1f MB\n",
                 bench::Median(taggedMs), medianLong(taggedKb) / 1024.0);
     std::printf("tagged / untagged: %.2f (median of the turns' ratios; goal <= 1.15)\n",

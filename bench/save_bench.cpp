@@ -63,6 +63,11 @@ QImage makePhoto()
     return bench::NoisyPhoto(QImage::Format_ARGB32_Premultiplied);
 }
 
+bool installed(const char* program)
+{
+    return !QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty();
+}
+
 // Ours and the floor run by turns, so that a change in the machine's load meets both alike;
 // the ratio is the median of each turn's own ratio.
 void compare(const char* what, const std::function<double()>& ours,
@@ -93,8 +98,9 @@ int main(int argc, char** argv)
     const QImage photo = makePhoto();
     const QString ppm = dir.filePath(QStringLiteral("photo.ppm"));
     const QString vipsFile = dir.filePath(QStringLiteral("photo.v"));
+    const bool haveVips = installed("vips");
     if (!photo.convertToFormat(QImage::Format_RGB888).save(ppm, "PPM") ||
-        !runTool(QStringLiteral("vips"), {QStringLiteral("copy"), ppm, vipsFile})) {
+        (haveVips && !runTool(QStringLiteral("vips"), {QStringLiteral("copy"), ppm, vipsFile}))) {
         std::fprintf(stderr, "could not make the source image\n");
         return 1;
     }
@@ -102,23 +108,27 @@ int main(int argc, char** argv)
     using ks::platform::SaveOptions;
     QString error;
 
-    compare(
-        "JPEG q90 4:4:4 vs cjpeg",
-        [&] {
-            return timeMs([&] {
-                return SaveImageFile(photo, dir.filePath(QStringLiteral("ours.jpg")), SaveOptions{},
-                                     &error);
-            });
-        },
-        [&] {
-            return timeMs([&] {
-                return runTool(QStringLiteral("cjpeg"),
-                               {QStringLiteral("-quality"), QStringLiteral("90"),
-                                QStringLiteral("-sample"), QStringLiteral("1x1"), ppm},
-                               dir.filePath(QStringLiteral("cjpeg.jpg")));
-            });
-        },
-        1.2);
+    if (!installed("cjpeg"))
+        std::printf("%-34s cjpeg: not installed (apt-get install libjpeg-turbo-progs)\n",
+                    "JPEG q90 4:4:4 vs cjpeg");
+    else
+        compare(
+            "JPEG q90 4:4:4 vs cjpeg",
+            [&] {
+                return timeMs([&] {
+                    return SaveImageFile(photo, dir.filePath(QStringLiteral("ours.jpg")),
+                                         SaveOptions{}, &error);
+                });
+            },
+            [&] {
+                return timeMs([&] {
+                    return runTool(QStringLiteral("cjpeg"),
+                                   {QStringLiteral("-quality"), QStringLiteral("90"),
+                                    QStringLiteral("-sample"), QStringLiteral("1x1"), ppm},
+                                   dir.filePath(QStringLiteral("cjpeg.jpg")));
+                });
+            },
+            1.2);
     if (qEnvironmentVariableIsSet("SAVE_BENCH_PARTS")) {
         QByteArray encoded;
         const double encode = medianMs([&] {
@@ -142,19 +152,26 @@ int main(int argc, char** argv)
                                  &error);
         });
     };
-    compare(
-        "PNG c6 vs vips pngsave", ourPng,
-        [&] {
-            return timeMs([&] {
-                return runTool(QStringLiteral("vips"),
-                               {QStringLiteral("pngsave"), vipsFile,
-                                dir.filePath(QStringLiteral("vips.png")),
-                                QStringLiteral("--compression"), QStringLiteral("6")});
-            });
-        },
-        1.2);
+    if (!haveVips)
+        std::printf("%-34s vips: not installed (apt-get install libvips-tools)\n",
+                    "PNG c6 vs vips pngsave");
+    else
+        compare(
+            "PNG c6 vs vips pngsave", ourPng,
+            [&] {
+                return timeMs([&] {
+                    return runTool(QStringLiteral("vips"),
+                                   {QStringLiteral("pngsave"), vipsFile,
+                                    dir.filePath(QStringLiteral("vips.png")),
+                                    QStringLiteral("--compression"), QStringLiteral("6")});
+                });
+            },
+            1.2);
 
-    if (ks::platform::EncoderInstalled(QStringLiteral("webp"))) {
+    if (!haveVips) {
+        std::printf("%-34s vips: not installed (apt-get install libvips-tools)\n",
+                    "WebP q75 vs vips webpsave");
+    } else if (ks::platform::EncoderInstalled(QStringLiteral("webp"))) {
         SaveOptions webp;
         webp.webpQuality = 75;
         compare(
@@ -179,17 +196,19 @@ int main(int argc, char** argv)
                     "WebP q75 vs vips webpsave");
     }
 
-    // The key derivation alone: sealing a payload of a few bytes.
-    const double derivation = medianMs(
-        [&] { return !ks::platform::SealPic("x", QStringLiteral("pw"), &error).isEmpty(); });
+    // Each turn times the key derivation alone (sealing a payload of a few bytes) and then the
+    // protected save, so that both meet the same load.
     compare(
         "protected vs derivation + PNG",
         [&] {
+            const double derivation = timeMs([&] {
+                return !ks::platform::SealPic("x", QStringLiteral("pw"), &error).isEmpty();
+            });
             const double whole = timeMs([&] {
                 return SaveImageFile(photo, dir.filePath(QStringLiteral("ours.ief")),
                                      SaveOptions{QStringLiteral("pw"), 90}, &error);
             });
-            return whole < 0 ? -1 : whole - derivation;
+            return whole < 0 || derivation < 0 ? -1 : whole - derivation;
         },
         ourPng, 1.1);
     if (!error.isEmpty())

@@ -2,15 +2,22 @@
 // kinds of editing, against the 100 MB the history may take and the 2 GB that 1000 whole
 // copies would. Beside them, the same snapshots recorded as the editor records them: by the
 // stretch that changed, undone as edits in place.
-// Usage: textpad-undo-bench
+// With --against, an earlier build's bench runs the same scenarios by turns with this one, and
+// both figures and their ratio are printed.
+// Usage: textpad-undo-bench [--against EARLIER-BUILD/bench/textpad-undo-bench]
 
 #include "bench_tools.h"
 #include "textpad/undo_history.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QString>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 
@@ -53,7 +60,12 @@ struct Scenario {
     std::function<void(QString&, QRandomGenerator&, int)> edit;
 };
 
-void run(const Scenario& scenario)
+struct Figures {
+    double recordMs = -1;
+    double undoMs = -1;
+};
+
+Figures run(const Scenario& scenario)
 {
     QString text = megabyteOfText();
     QRandomGenerator random(5);
@@ -101,12 +113,67 @@ void run(const Scenario& scenario)
                 scenario.name, stored / 1048576.0, (after - before) / 1024.0, recordMs, slowestMs,
                 undoMs, stored < kLimit ? "under 100 MB" : "OVER 100 MB",
                 placeNs / 1e6 / (ink::kUndoSlots + 99), placeUndoMs);
+    std::fflush(stdout);
+    return {recordMs, undoMs};
 }
+
+// The same scenario's line from an earlier build's bench, which prints the same columns up to
+// its undo time; the earlier bench is stopped between its lines so that the two never share
+// the processor and take the scenarios by turns.
+class EarlierBuild {
+public:
+    explicit EarlierBuild(const QString& bench)
+    {
+        // Line by line through the pipe, not in blocks.
+        process_.start(QStringLiteral("stdbuf"), {QStringLiteral("-oL"), bench});
+        started_ = process_.waitForStarted(10000);
+    }
+    ~EarlierBuild()
+    {
+        if (process_.state() != QProcess::NotRunning) {
+            ::kill(pid_t(process_.processId()), SIGCONT);
+            process_.kill();
+            process_.waitForFinished(10000);
+        }
+    }
+
+    // Lets it run until it prints the scenario's line, then stops it.
+    Figures next(const char* name)
+    {
+        if (!started_)
+            return {};
+        ::kill(pid_t(process_.processId()), SIGCONT);
+        static const QRegularExpression figures(
+            QStringLiteral(R"(record\s+([\d.]+) ms.*?undo\s+([\d.]+) ms)"));
+        while (process_.canReadLine() || process_.waitForReadyRead(-1)) {
+            if (!process_.canReadLine())
+                continue;
+            const QString line = QString::fromLocal8Bit(process_.readLine());
+            if (!line.startsWith(QLatin1String(name)))
+                continue;
+            ::kill(pid_t(process_.processId()), SIGSTOP);
+            const QRegularExpressionMatch match = figures.match(line);
+            if (!match.hasMatch())
+                return {};
+            return {match.captured(1).toDouble(), match.captured(2).toDouble()};
+        }
+        started_ = false;
+        return {};
+    }
+
+private:
+    QProcess process_;
+    bool started_ = false;
+};
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    const qsizetype against = arguments.indexOf(QStringLiteral("--against"));
+    const QString earlierBench = against > 0 ? arguments.value(against + 1) : QString();
     const Scenario scenarios[] = {
         {"typing a few words",
          [](QString& t, QRandomGenerator& r, int) {
@@ -138,7 +205,31 @@ int main()
     };
     std::printf("1000 snapshots of a 1 MB document (whole copies would take %.0f MB)\n",
                 ink::kUndoSlots * 2.0 * 1024 * 1024 / 1048576.0);
-    for (const Scenario& scenario : scenarios)
-        run(scenario);
+    if (earlierBench.isEmpty()) {
+        std::printf("earlier build: not given (textpad-undo-bench --against "
+                    "EARLIER-BUILD/bench/textpad-undo-bench)\n");
+        for (const Scenario& scenario : scenarios)
+            run(scenario);
+        return 0;
+    }
+    if (!QFileInfo(earlierBench).isExecutable()) {
+        std::printf("earlier build: %s is not a program\n", qPrintable(earlierBench));
+        return 1;
+    }
+    EarlierBuild earlier(earlierBench);
+    for (const Scenario& scenario : scenarios) {
+        const Figures before = earlier.next(scenario.name);
+        const Figures now = run(scenario);
+        if (before.recordMs < 0) {
+            std::printf("  earlier build: no figures for this scenario\n");
+            continue;
+        }
+        const auto over = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+        std::printf("  earlier build: record %6.2f ms  undo %6.2f ms  | this build / earlier: "
+                    "record %.2f  undo %.2f\n",
+                    before.recordMs, before.undoMs, over(now.recordMs, before.recordMs),
+                    over(now.undoMs, before.undoMs));
+        std::fflush(stdout);
+    }
     return 0;
 }

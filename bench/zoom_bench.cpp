@@ -5,7 +5,7 @@
 // control's own paint path). Beside each frame, the same picture drawn the naive way: the whole
 // photo scaled to the zoom by QImage::scaled (smooth), or, enlarged, drawn whole through a
 // scaling QPainter. Prints the median and worst frame of both, in time and in processor time
-// of the whole process; goal 16 ms a frame.
+// of the whole process, and the ratios; goal 16 ms a frame.
 // Usage: zoom-bench [WIDTHxHEIGHT]   (the view, 1920x1080 unless given; ZOOM_BENCH_TRACE=1
 // prints each frame of the control)
 #include "bench_tools.h"
@@ -178,6 +178,19 @@ int main(int argc, char** argv)
     row("naive (whole photo scaled), frame", naiveZoom, naivePan, false);
     row("imaging control, processor", oursZoom, oursPan, true);
     row("naive, processor", naiveZoom, naivePan, true);
+    const auto ratio = [&worst](const char* name, const Figures& zoom, const Figures& pan,
+                                const Figures& naiveZoom, const Figures& naivePan, bool cpu) {
+        const auto& z = cpu ? zoom.cpu : zoom.wall;
+        const auto& p = cpu ? pan.cpu : pan.wall;
+        const auto& nz = cpu ? naiveZoom.cpu : naiveZoom.wall;
+        const auto& np = cpu ? naivePan.cpu : naivePan.wall;
+        const auto over = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+        std::printf("%-34s %10.2f %10.2f %10.2f %10.2f\n", name,
+                    over(bench::Median(z), bench::Median(nz)), over(worst(z), worst(nz)),
+                    over(bench::Median(p), bench::Median(np)), over(worst(p), worst(np)));
+    };
+    ratio("ratio control / naive, frame", oursZoom, oursPan, naiveZoom, naivePan, false);
+    ratio("ratio control / naive, processor", oursZoom, oursPan, naiveZoom, naivePan, true);
     std::printf("largest mean difference between the two frames: %.1f levels of 255\n", difference);
     std::printf("goal 16 ms a frame: %s\n",
                 qMax(worst(oursZoom.wall), worst(oursPan.wall)) <= 16 ? "met" : "missed");
