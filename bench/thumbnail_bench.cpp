@@ -211,8 +211,8 @@ int main(int argc, char** argv)
         const auto theirs = [&] {
             // The page is the list's first files, in the file viewer's order (by name).
             const int firstPage = pageSize > 0 ? pageSize : 36;
-            const Figure onPage = vipsthumbnail(files.mid(0, firstPage),
-                                                folderPath + QStringLiteral("-page"), 128);
+            const Figure onPage =
+                vipsthumbnail(files.mid(0, firstPage), folderPath + QStringLiteral("-page"), 128);
             const Figure all = vipsthumbnail(files, folderPath + QStringLiteral("-all"),
                                              flavourSide > 0 ? flavourSide : 128);
             pageFloor.push_back(onPage.wallMs);

@@ -207,13 +207,13 @@ void ThumbnailPool::fillCache(const QStringList& paths, int side)
     // One lane a worker: the queue holds lanes, not a folder's worth of tasks. The lanes share
     // the page's workers at a lower priority, so a page request waits for no fill file but the
     // one its worker is making.
-    const FillLane lane{&m_pool,
-                        std::make_shared<const QStringList>(paths),
-                        side,
-                        fill,
-                        std::make_shared<std::atomic<qsizetype>>(0),
-                        m_liveFill,
-                        m_filled};
+    const FillLane lane{.pool = &m_pool,
+                        .paths = std::make_shared<const QStringList>(paths),
+                        .side = side,
+                        .fill = fill,
+                        .next = std::make_shared<std::atomic<qsizetype>>(0),
+                        .live = m_liveFill,
+                        .filled = m_filled};
     for (int i = 0; i < m_pool.maxThreadCount(); ++i)
         m_pool.start(lane, kFillPriority);
 }
@@ -236,19 +236,19 @@ void ThumbnailPool::request(quint64 page, int slot, const QString& path, int sid
     auto started = m_started;
     m_pool.start(
         [self, live, started, page, slot, path, side] {
-        if (live->load() != page)
-            return;
-        ++*started;
-        ThumbnailResult result = LoadThumbnail(path, side);
-        if (live->load() != page)
-            return;
-        QMetaObject::invokeMethod(
-            self,
-            [self, page, slot, path, result = std::move(result)] {
-                if (self->m_page == page)
-                    Q_EMIT self->ready(slot, path, result);
-            },
-            Qt::QueuedConnection);
+            if (live->load() != page)
+                return;
+            ++*started;
+            ThumbnailResult result = LoadThumbnail(path, side);
+            if (live->load() != page)
+                return;
+            QMetaObject::invokeMethod(
+                self,
+                [self, page, slot, path, result = std::move(result)] {
+                    if (self->m_page == page)
+                        Q_EMIT self->ready(slot, path, result);
+                },
+                Qt::QueuedConnection);
         },
         kPagePriority);
 }
