@@ -1,13 +1,14 @@
 // The thumbnail view on a folder of 200 camera-size JPEGs (3000 x 2000, made at run time
-// with vips): time from choosing the folder in the file viewer until the first page (every
-// visible cell) is painted, with a cold thumbnail cache, against `vipsthumbnail` over the
-// page's files with one process per core (the floor; goal at most 1.0x); the same with the
-// cache warm (goal under a fifth of the cold time). With --large, a folder of 100 000 files:
-// its first page in at most twice the time of the 200-file folder, with the view's memory
-// bounded by the page (goal under 50 MB above the file viewer holding that list). Also the
-// whole folder going into the cache behind the first page, against `vipsthumbnail` over all
-// its files (goal at most 1.2x).
-// Usage: thumbnail-bench [--large]
+// with vips) against `vipsthumbnail` with one process per core, the two by turns (A B, then
+// B A) in rounds, each round on its own folder of links to the photos so every round starts
+// cold. Figures: the first page (every visible cell painted, timed from choosing the folder
+// in the file viewer) against vipsthumbnail over the page's files (goal at most 1.0x); the
+// whole folder in the cache behind the page, timed from the same start, against vipsthumbnail
+// over all the files (goal at most 1.2x); the first page again with the cache warm (goal under
+// a fifth of the cold page). With --large, a folder of 100 000 files: its first page in at
+// most twice the time of the 200-file folder, with the view's memory bounded by the page
+// (goal under 50 MB above the file viewer holding that list).
+// Usage: thumbnail-bench [--large] [--rounds N]
 #include "bench_tools.h"
 #include "platform/desktop/thumbnail_cache.h"
 #include "studio/browsing/frm_file_view.h"
@@ -24,6 +25,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <memory>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace pixmoor;
@@ -61,7 +63,21 @@ bool makePhotos(const QString& folder, const QString& work)
     return QDir(folder).entryList(QDir::Files).size() == kPhotos;
 }
 
-double vipsthumbnailMs(const QStringList& files, const QString& out, int side = 128)
+// Processor time of this process's threads, or of its children that have ended.
+double cpuMs(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+struct Figure {
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
+Figure vipsthumbnail(const QStringList& files, const QString& out, int side)
 {
     QDir().mkpath(out);
     const int lanes = std::max(1, QThread::idealThreadCount());
@@ -74,10 +90,11 @@ double vipsthumbnailMs(const QStringList& files, const QString& out, int side = 
             command << files[i];
         commands << command;
     }
+    const double cpu = cpuMs(RUSAGE_CHILDREN);
     QElapsedTimer clock;
     clock.start();
     bench::RunAll(commands);
-    return clock.nsecsElapsed() / 1e6;
+    return {clock.nsecsElapsed() / 1e6, cpuMs(RUSAGE_CHILDREN) - cpu};
 }
 
 } // namespace
@@ -86,7 +103,14 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    const bool large = argc > 1 && QByteArray(argv[1]) == "--large";
+    bool large = false;
+    int rounds = 3;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--large")
+            large = true;
+        else if (QByteArray(argv[i]) == "--rounds" && i + 1 < argc)
+            rounds = std::max(1, QByteArray(argv[++i]).toInt());
+    }
     QTemporaryDir scratch;
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(scratch.path() + QStringLiteral("/config")));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(scratch.path() + QStringLiteral("/cache")));
@@ -118,82 +142,125 @@ int main(int argc, char** argv)
         }
     } host;
     host.viewer = &viewer;
+    std::unique_ptr<frmThumbnail> shown;
+    // A new view (no pictures in its cells), followed by the file viewer from now on.
     const auto newView = [&] {
-        auto* made = new frmThumbnail(services, nullptr);
-        made->setHost(host);
-        made->resize(300, 710); // the studio's thumbnail column
-        made->show();
-        waitFor([made] { return !made->startingUp(); });
-        return made;
+        shown.reset();
+        shown = std::make_unique<frmThumbnail>(services, nullptr);
+        shown->setHost(host);
+        shown->resize(300, 710); // the studio's thumbnail column
+        shown->show();
+        waitFor([&] { return !shown->startingUp(); });
+        host.following = shown.get();
     };
-    std::unique_ptr<frmThumbnail> shown(newView());
-    frmThumbnail* current = shown.get();
-    host.following = current;
+    newView();
     viewer.setHost(host);
     viewer.resize(1200, 300);
     viewer.show();
-    frmThumbnail& view = *current;
     const double emptyView = bench::StatusKb("VmRSS") / 1024.0;
 
-    const auto pagePainted = [&view](int entries) {
-        if (view.list().size() != entries || view.pendingPictures() != 0)
+    const auto pagePainted = [&](int entries) {
+        if (shown->list().size() != entries || shown->pendingPictures() != 0)
             return false;
-        for (ThumbnailCell* cell : view.cells()) {
+        for (ThumbnailCell* cell : shown->cells()) {
             if (!cell->isHidden() && !cell->hasPicture())
                 return false;
         }
         return true;
     };
+    const QStringList sources = QDir(photos).entryList(QDir::Files, QDir::Name);
+    std::vector<double> page, folder, warm, pageFloor, folderFloor;
+    std::vector<double> pageCpu, folderCpu, pageFloorCpu, folderFloorCpu;
+    int pageSize = 0;
+    int flavourSide = 0;
     QElapsedTimer clock;
-    clock.start();
-    viewer.OpenDirPath(photos);
-    waitFor([&] { return pagePainted(kPhotos); });
-    const double cold = clock.nsecsElapsed() / 1e6;
-    const int page = view.grid().pageSize();
-    const QStringList pageFiles = view.list().mid(0, page);
-    // The rest of the folder goes into the cache behind the page; timed from the same start.
-    waitFor([&] { return view.pool().cacheFilled() == kPhotos; });
-    const double folderFilled = clock.nsecsElapsed() / 1e6;
-    const int flavourSide = ks::platform::ThumbnailFlavourSide(
-        ks::platform::ThumbnailFlavourFor(view.cells().front()->width()));
-
-    // Warm: a new view (no pictures in its cells yet) reading the same folder's list again.
-    std::unique_ptr<frmThumbnail> second(newView());
-    current = second.get();
-    host.following = current;
-    const auto warmPainted = [&] {
-        if (current->list().size() != kPhotos || current->pendingPictures() != 0)
-            return false;
-        for (ThumbnailCell* cell : current->cells()) {
-            if (!cell->isHidden() && !cell->hasPicture())
-                return false;
+    for (int round = 0; round < rounds; ++round) {
+        const QString folderPath = scratch.path() + QStringLiteral("/round%1").arg(round);
+        QDir().mkpath(folderPath);
+        QStringList files;
+        for (const QString& name : sources) {
+            files << folderPath + QLatin1Char('/') + name;
+            if (::link(QFile::encodeName(photos + QLatin1Char('/') + name).constData(),
+                       QFile::encodeName(files.last()).constData()))
+                return 1;
         }
-        return true;
-    };
-    clock.restart();
-    viewer.RefreshList();
-    waitFor(warmPainted);
-    const double warm = clock.nsecsElapsed() / 1e6;
-    second.reset();
-    current = &view;
-    host.following = current;
-    const double floor = vipsthumbnailMs(pageFiles, scratch.path() + QStringLiteral("/floor"));
-    const double folderFloor =
-        vipsthumbnailMs(view.list(), scratch.path() + QStringLiteral("/all"), flavourSide);
-
-    std::printf("first page: %d cells of %d x %d px, %d workers\n", page,
-                view.cells().front()->width(), view.cells().front()->height(),
-                QThread::idealThreadCount());
-    std::printf("vipsthumbnail, one process a core (floor): %8.1f ms\n", floor);
-    std::printf("first page, cold cache:                    %8.1f ms  (%.2fx the floor; goal <= "
-                "1.0x)\n",
-                cold, cold / floor);
-    std::printf("first page, warm cache:                    %8.1f ms  (%.2f of cold; goal < 0.2)\n",
-                warm, warm / cold);
-    std::printf("vipsthumbnail -s %d, all %d, a process a core: %8.1f ms\n", flavourSide, kPhotos,
-                folderFloor);
-    std::printf("whole folder in the cache (page first):    %8.1f ms  (%.2fx; goal <= 1.2x)\n",
-                folderFilled, folderFilled / folderFloor);
+        const auto ours = [&] {
+            newView();
+            const double cpu = cpuMs(RUSAGE_SELF);
+            clock.start();
+            viewer.OpenDirPath(folderPath);
+            waitFor([&] { return pagePainted(kPhotos); });
+            page.push_back(clock.nsecsElapsed() / 1e6);
+            pageCpu.push_back(cpuMs(RUSAGE_SELF) - cpu);
+            // The rest of the folder goes into the cache behind the page.
+            waitFor([&] { return shown->pool().cacheFilled() == kPhotos; });
+            folder.push_back(clock.nsecsElapsed() / 1e6);
+            folderCpu.push_back(cpuMs(RUSAGE_SELF) - cpu);
+            pageSize = shown->grid().pageSize();
+            flavourSide = ks::platform::ThumbnailFlavourSide(
+                ks::platform::ThumbnailFlavourFor(shown->cells().front()->width()));
+            // Warm: a new view reading the same folder's list again.
+            newView();
+            clock.restart();
+            viewer.RefreshList();
+            waitFor([&] { return pagePainted(kPhotos); });
+            warm.push_back(clock.nsecsElapsed() / 1e6);
+            // Its own fill finds every file cached; let it end before anything else is timed.
+            waitFor([&] { return shown->pool().cacheFilled() == kPhotos; });
+        };
+        const auto theirs = [&] {
+            // The page is the list's first files, in the file viewer's order (by name).
+            const int firstPage = pageSize > 0 ? pageSize : 36;
+            const Figure onPage =
+                vipsthumbnail(files.mid(0, firstPage), folderPath + QStringLiteral("-page"), 128);
+            const Figure all = vipsthumbnail(files, folderPath + QStringLiteral("-all"),
+                                             flavourSide > 0 ? flavourSide : 128);
+            pageFloor.push_back(onPage.wallMs);
+            pageFloorCpu.push_back(onPage.cpuMs);
+            folderFloor.push_back(all.wallMs);
+            folderFloorCpu.push_back(all.cpuMs);
+        };
+        if (round % 2 == 0) {
+            ours();
+            theirs();
+        } else {
+            theirs();
+            ours();
+        }
+        std::printf("round %d (%s first): page %.1f / %.1f ms, folder %.1f / %.1f ms, warm page "
+                    "%.1f ms\n",
+                    round + 1, round % 2 == 0 ? "view" : "vipsthumbnail", page.back(),
+                    pageFloor.back(), folder.back(), folderFloor.back(), warm.back());
+    }
+    std::vector<double> pageRatio, folderRatio, warmRatio, warmOfCold;
+    for (int round = 0; round < rounds; ++round) {
+        pageRatio.push_back(page[round] / pageFloor[round]);
+        folderRatio.push_back(folder[round] / folderFloor[round]);
+        warmRatio.push_back(warm[round] / pageFloor[round]);
+        warmOfCold.push_back(warm[round] / page[round]);
+    }
+    const double cold = bench::Median(page);
+    std::printf("first page: %d cells of %d x %d px, %d workers; %d rounds, medians "
+                "(ratios: the median of each round's own)\n",
+                pageSize, shown->cells().front()->width(), shown->cells().front()->height(),
+                QThread::idealThreadCount(), rounds);
+    std::printf("                            view      vipsthumbnail  ratio\n");
+    std::printf("first page, cold cache:  %8.1f ms  %8.1f ms  %5.2fx  (goal <= 1.0x)\n", cold,
+                bench::Median(pageFloor), bench::Median(pageRatio));
+    std::printf("whole folder, cold:      %8.1f ms  %8.1f ms  %5.2fx  (goal <= 1.2x; "
+                "vipsthumbnail -s %d)\n",
+                bench::Median(folder), bench::Median(folderFloor), bench::Median(folderRatio),
+                flavourSide);
+    std::printf("first page, warm cache:  %8.1f ms  %8.1f ms  %5.2fx  (%.3f of the cold page; "
+                "goal < 0.2)\n",
+                bench::Median(warm), bench::Median(pageFloor), bench::Median(warmRatio),
+                bench::Median(warmOfCold));
+    // The processor time does not swing with other work on the machine as the wall clock does.
+    std::printf("processor, first page:   %8.1f ms  %8.1f ms  %5.2fx\n", bench::Median(pageCpu),
+                bench::Median(pageFloorCpu), bench::Median(pageCpu) / bench::Median(pageFloorCpu));
+    std::printf("processor, whole folder: %8.1f ms  %8.1f ms  %5.2fx\n", bench::Median(folderCpu),
+                bench::Median(folderFloorCpu),
+                bench::Median(folderCpu) / bench::Median(folderFloorCpu));
 
     if (!large) {
         std::printf("(run with --large for the folder of %d files)\n", kLargeFolder);
@@ -202,7 +269,6 @@ int main(int argc, char** argv)
     const QString many = scratch.path() + QStringLiteral("/many");
     QDir().mkpath(many);
     std::printf("making %d files (links to the photos) ...\n", kLargeFolder);
-    const QStringList sources = QDir(photos).entryList(QDir::Files, QDir::Name);
     for (int i = 0; i < kLargeFolder; ++i) {
         const QString target = many + QStringLiteral("/IMG%1.jpg").arg(i, 6, 10, QLatin1Char('0'));
         const QString source = photos + QLatin1Char('/') + sources[i % sources.size()];
@@ -217,7 +283,7 @@ int main(int argc, char** argv)
     // Then the view's own share: the list is filled first, the view reads it afterwards.
     host.following = nullptr;
     viewer.OpenDirPath(photos);
-    view.RefreshTabs();
+    shown->RefreshTabs();
     waitFor([&] { return pagePainted(kPhotos); });
     viewer.OpenDirPath(many);
     const QString caption = QStringLiteral("File View (%1 Images)").arg(kLargeFolder);
@@ -225,7 +291,7 @@ int main(int argc, char** argv)
     const double withList = bench::StatusKb("VmRSS") / 1024.0;
     QDir(scratch.path() + QStringLiteral("/cache/thumbnails")).removeRecursively();
     clock.restart();
-    view.RefreshTabs();
+    shown->RefreshTabs();
     waitFor([&] { return pagePainted(kLargeFolder); });
     const double viewShare = clock.nsecsElapsed() / 1e6;
     const double memory = bench::StatusKb("VmRSS") / 1024.0 - withList;

@@ -78,6 +78,9 @@ bool writeKeyed(const QString& target, const QImage& picture, const QString& pat
         keyed.setText(QStringLiteral("Software"), QStringLiteral("Kelbrin Studio"));
     }
     QImageWriter writer(&temporary, "png");
+    // zlib's fastest level (Qt maps quality 80 to it): the default level costs several times
+    // the time for a few per cent of a small file.
+    writer.setQuality(80);
     if (!writer.write(keyed) || !temporary.flush())
         return false;
     temporary.close();

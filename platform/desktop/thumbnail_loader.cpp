@@ -13,6 +13,10 @@
 namespace ks::platform {
 namespace {
 
+// A page's requests go before the fill's files in the workers' queue.
+constexpr int kPagePriority = 1;
+constexpr int kFillPriority = 0;
+
 bool shrinksOnLoad(const QString& path)
 {
     static const QStringList kinds{QStringLiteral("jpg"),  QStringLiteral("jpeg"),
@@ -47,6 +51,9 @@ QImage vipsThumbnail(const QByteArray& bytes, int side)
             space = ColourSpaceFromIcc(QByteArray(icc, qsizetype(length)));
         }
         picture = vipsbridge::ToQImage(image);
+        // Without alpha it is kept as 24-bit RGB: a smaller cache entry, written faster.
+        if (!image.has_alpha())
+            picture.convertTo(QImage::Format_RGB32);
         picture.setColorSpace(space);
     } catch (const vips::VError&) {
         picture = QImage();
@@ -151,10 +158,6 @@ ThumbnailPool::ThumbnailPool(QObject* parent, int threads)
     qRegisterMetaType<ks::platform::ThumbnailResult>();
     m_pool.setMaxThreadCount(threads > 0 ? threads : QThread::idealThreadCount());
     m_pool.setExpiryTimeout(30'000);
-    // Idle priority is SCHED_IDLE on Linux: the page's workers and the window always go first.
-    m_background.setMaxThreadCount(m_pool.maxThreadCount());
-    m_background.setThreadPriority(QThread::IdlePriority);
-    m_background.setExpiryTimeout(5'000);
     // libvips takes a while to start (it loads its modules): begun now, while the window is
     // built, it is ready for the first page.
     m_pool.start([] { vipsbridge::Ready(); });
@@ -165,37 +168,63 @@ ThumbnailPool::~ThumbnailPool()
     m_livePage->store(~quint64(0));
     m_liveFill->store(~quint64(0));
     m_pool.clear();
-    m_background.clear();
     m_pool.waitForDone();
-    m_background.waitForDone();
 }
+
+namespace {
+
+// A fill's lanes share one counter of the next file. A lane makes one file and queues itself
+// again behind any page request that came meanwhile.
+struct FillLane {
+    QThreadPool* pool;
+    std::shared_ptr<const QStringList> paths;
+    int side;
+    quint64 fill;
+    std::shared_ptr<std::atomic<qsizetype>> next;
+    std::shared_ptr<std::atomic<quint64>> live;
+    std::shared_ptr<std::atomic<int>> filled;
+
+    void operator()() const
+    {
+        if (live->load() != fill)
+            return;
+        const qsizetype i = (*next)++;
+        if (i >= paths->size())
+            return;
+        loadStored(paths->at(i), side);
+        if (live->load() != fill)
+            return;
+        ++*filled;
+        pool->start(*this, kFillPriority);
+    }
+};
+
+} // namespace
 
 void ThumbnailPool::fillCache(const QStringList& paths, int side)
 {
     const quint64 fill = ++*m_liveFill;
-    m_background.clear();
     m_filled->store(0);
     if (paths.isEmpty())
         return;
-    // One lane a thread, each taking the next file: the queue holds lanes, not a folder's
-    // worth of tasks.
-    auto next = std::make_shared<std::atomic<qsizetype>>(0);
-    auto live = m_liveFill;
-    auto filled = m_filled;
-    for (int lane = 0; lane < m_background.maxThreadCount(); ++lane) {
-        m_background.start([paths, side, fill, next, live, filled] {
-            for (qsizetype i = (*next)++; i < paths.size() && live->load() == fill; i = (*next)++) {
-                loadStored(paths.at(i), side);
-                if (live->load() == fill)
-                    ++*filled;
-            }
-        });
-    }
+    // One lane a worker: the queue holds lanes, not a folder's worth of tasks. The lanes share
+    // the page's workers at a lower priority, so a page request waits for no fill file but the
+    // one its worker is making.
+    const FillLane lane{.pool = &m_pool,
+                        .paths = std::make_shared<const QStringList>(paths),
+                        .side = side,
+                        .fill = fill,
+                        .next = std::make_shared<std::atomic<qsizetype>>(0),
+                        .live = m_liveFill,
+                        .filled = m_filled};
+    for (int i = 0; i < m_pool.maxThreadCount(); ++i)
+        m_pool.start(lane, kFillPriority);
 }
 
 quint64 ThumbnailPool::newPage()
 {
-    m_pool.clear();
+    // Requests of the old page still queued find it gone and return at once; clearing the
+    // queue would drop the fill's lanes too.
     m_livePage->store(++m_page);
     return m_page;
 }
@@ -208,21 +237,23 @@ void ThumbnailPool::request(quint64 page, int slot, const QString& path, int sid
     ThumbnailPool* self = this;
     auto live = m_livePage;
     auto started = m_started;
-    m_pool.start([self, live, started, page, slot, path, side] {
-        if (live->load() != page)
-            return;
-        ++*started;
-        ThumbnailResult result = LoadThumbnail(path, side);
-        if (live->load() != page)
-            return;
-        QMetaObject::invokeMethod(
-            self,
-            [self, page, slot, path, result = std::move(result)] {
-                if (self->m_page == page)
-                    Q_EMIT self->ready(slot, path, result);
-            },
-            Qt::QueuedConnection);
-    });
+    m_pool.start(
+        [self, live, started, page, slot, path, side] {
+            if (live->load() != page)
+                return;
+            ++*started;
+            ThumbnailResult result = LoadThumbnail(path, side);
+            if (live->load() != page)
+                return;
+            QMetaObject::invokeMethod(
+                self,
+                [self, page, slot, path, result = std::move(result)] {
+                    if (self->m_page == page)
+                        Q_EMIT self->ready(slot, path, result);
+                },
+                Qt::QueuedConnection);
+        },
+        kPagePriority);
 }
 
 } // namespace ks::platform

@@ -41,9 +41,8 @@ public:
     int started() const { return m_started->load(); }
 
     // Makes the cache's pictures of these files behind the pages, as other viewers do, so a
-    // later page shows at once: on threads of idle priority, which run only while nothing
-    // else (the page's workers first) wants the processor. A new call drops the last one's
-    // files not yet started.
+    // later page shows at once: on the same workers, each taking a page's requests before the
+    // next file of the fill. A new call drops the last one's files not yet started.
     void fillCache(const QStringList& paths, int side);
     // Files of the last fillCache done (cached, or found unreadable), for benchmarks and tests.
     int cacheFilled() const { return m_filled->load(); }
@@ -53,7 +52,6 @@ Q_SIGNALS:
 
 private:
     QThreadPool m_pool;
-    QThreadPool m_background;
     std::shared_ptr<std::atomic<quint64>> m_liveFill;
     std::shared_ptr<std::atomic<int>> m_filled;
     quint64 m_page = 0;

@@ -365,8 +365,10 @@ void frmThumbnail::scrolled(int bar)
 
 void frmThumbnail::RefreshTabs(int)
 {
-    // A new list: what was asked for the old one is dropped.
+    // A new list: what was asked for the old one is dropped, its cache fill too, which would
+    // otherwise take the workers' time until the new page is in.
     dropPage();
+    m_pool->fillCache({}, m_pictureSide);
     m_tStart = 0;
     m_list.clear();
     m_cacheFillAsked = false;

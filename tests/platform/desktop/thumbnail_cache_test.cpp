@@ -297,6 +297,23 @@ private Q_SLOTS:
         }
     }
 
+    // A photo's entry is RGB, a picture with transparency keeps its alpha.
+    void anEntryHasAlphaOnlyWhenItsPictureHasIt()
+    {
+        const QString opaque = photo(QStringLiteral("opaque.jpg"));
+        const QString clear = m_files.filePath(QStringLiteral("clear.png"));
+        QVERIFY(halves(QColor(220, 40, 30), QColor(30, 60, 200, 128)).save(clear));
+        for (const auto& [path, colourType] : {std::pair{opaque, 2}, std::pair{clear, 6}}) {
+            QVERIFY(!LoadThumbnail(path, 67).picture.isNull());
+            QFile entry(ThumbnailCacheFile(path, ThumbnailFlavour::Normal));
+            QVERIFY(entry.open(QIODevice::ReadOnly));
+            QCOMPARE(int(quint8(entry.read(26).at(25))), colourType);
+            const ThumbnailResult again = LoadThumbnail(path, 67);
+            QVERIFY(again.fromCache);
+            QCOMPARE(again.picture.pixelColor(96, 48).alpha(), colourType == 6 ? 128 : 255);
+        }
+    }
+
     void brokenAndHostileFilesGiveNoPicture_data()
     {
         QTest::addColumn<QString>("name");
@@ -409,6 +426,41 @@ private Q_SLOTS:
         for (const QString& path : std::as_const(first))
             cached += QFile::exists(ThumbnailCacheFile(path, ThumbnailFlavour::Normal)) ? 1 : 0;
         QVERIFY(cached <= 1);
+    }
+
+    // The fill shares the page's worker: a page asked for meanwhile waits for the one fill
+    // file being made, not for the rest of the folder.
+    void aPageGoesBeforeTheCacheFill()
+    {
+        QStringList folder, page;
+        for (int i = 0; i < 12; ++i)
+            folder << photo(QStringLiteral("fill-%1.jpg").arg(i), qRgb(0, 0, i * 8), {1600, 1200});
+        for (int i = 0; i < 4; ++i)
+            page << photo(QStringLiteral("asked-%1.jpg").arg(i), qRgb(i * 8, 80, 0), {1600, 1200});
+        ThumbnailPool pool(nullptr, 1);
+        QSignalSpy ready(&pool, &ThumbnailPool::ready);
+        pool.fillCache(folder, 67);
+        const quint64 asked = pool.newPage();
+        for (int i = 0; i < page.size(); ++i)
+            pool.request(asked, i, page[i], 67);
+        const int filledBefore = pool.cacheFilled();
+        QTRY_COMPARE_WITH_TIMEOUT(ready.size(), page.size(), 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(pool.cacheFilled(), folder.size(), 60000);
+        // The entries' times give the order the one worker made them in.
+        const auto madeAt = [](const QString& path) {
+            return QFileInfo(ThumbnailCacheFile(path, ThumbnailFlavour::Normal))
+                .fileTime(QFileDevice::FileModificationTime);
+        };
+        QDateTime pageDone;
+        for (const QString& path : std::as_const(page))
+            pageDone = std::max(pageDone, madeAt(path));
+        int fillFirst = 0;
+        for (const QString& path : std::as_const(folder))
+            fillFirst += madeAt(path) < pageDone ? 1 : 0;
+        QVERIFY2(fillFirst <= filledBefore + 1,
+                 qPrintable(QStringLiteral("%1 fill files before the page, %2 when it was asked")
+                                .arg(fillFirst)
+                                .arg(filledBefore)));
     }
 };
 
