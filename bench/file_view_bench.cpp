@@ -1,7 +1,8 @@
 // The file viewer on a folder of 100 000 images: time until the list shows them with their
 // file information, against `ls -l --time-style=full-iso` of the same folder (the floor;
 // goal at most 2x), three rounds by turns; sorting by size and by date (goal under a quarter of the
-// fill); CPU used while the list sits idle on that folder (goal under 1 %). Usage: file-view-bench
+// fill); CPU used while the list sits idle on that folder (goal under 1 %), once the dates
+// taken it reads behind the list are in. Usage: file-view-bench
 // [--distinct] [folder]   (the folder is filled with 100 000 small files if empty; with --distinct
 // each gets a size and modification time of its own, the case where no two rows share a text)
 #include "bench_tools.h"
@@ -122,6 +123,23 @@ int main(int argc, char** argv)
     viewer.sortByColumn(grid->columnOfKey(QStringLiteral("Mdate")));
     const double byDate = clock.nsecsElapsed() / 1e6;
 
+    // The dates taken are read from every file once, behind the list: timed apart, and the idle
+    // figure is taken once they are in (the process quiet for a whole second, at most 5 min).
+    clock.restart();
+    double settled = -1;
+    while (clock.elapsed() < 300'000) {
+        const double before = cpuSeconds();
+        QElapsedTimer second;
+        second.start();
+        QEventLoop quiet;
+        QTimer::singleShot(1000, &quiet, &QEventLoop::quit);
+        quiet.exec();
+        if ((cpuSeconds() - before) / (second.elapsed() / 1000.0) < 0.01) {
+            settled = (clock.elapsed() - second.elapsed()) / 1000.0;
+            break;
+        }
+    }
+
     const double cpuBefore = cpuSeconds();
     clock.restart();
     QEventLoop idleLoop;
@@ -138,6 +156,10 @@ int main(int argc, char** argv)
                 bySize, bySize / fill);
     std::printf("sort by date:                        %8.1f ms  (%.2f of the fill; goal < 0.25)\n",
                 byDate, byDate / fill);
-    std::printf("idle CPU on that folder:             %8.2f %%   (goal < 1 %%)\n", idle);
+    if (settled < 0)
+        std::printf("dates taken read behind the list:    still busy after 300 s\n");
+    else
+        std::printf("dates taken read behind the list:    %8.1f s   (once per folder)\n", settled);
+    std::printf("idle CPU on that folder, then:       %8.2f %%   (goal < 1 %%)\n", idle);
     return 0;
 }
