@@ -1,5 +1,6 @@
 #include "settings_store.h"
 
+#include "platform/files/replacing_file.h"
 #include "platform/process/file_lock.h"
 
 #include <QCoreApplication>
@@ -291,6 +292,15 @@ QString writeValue(const QString& path, const QString& section, const QString& k
     if (parsed->state == ParsedFile::State::Unreadable)
         return QStringLiteral("%1 cannot be read").arg(path);
 
+    // Kept to be put back should QSettings write something it cannot read again.
+    QByteArray before;
+    if (parsed->state == ParsedFile::State::Parsed) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return QStringLiteral("%1 cannot be read").arg(path);
+        before = file.readAll();
+    }
+
     QSettings settings(path, QSettings::IniFormat);
     QString group = findIgnoringCase(settings.childGroups(), section);
     // Changed into something else since it was parsed: a sync now would write over it.
@@ -306,9 +316,23 @@ QString writeValue(const QString& path, const QString& section, const QString& k
     settings.endGroup();
     // QSettings writes through a temporary file and renames it, so a crash never tears the file.
     settings.sync();
-    if (settings.status() == QSettings::NoError)
+    if (settings.status() != QSettings::NoError)
+        return refusedWriteReason(path, settings.status());
+    // A key of the file's own that QSettings does not write back as it read it (a backslash
+    // before a space) would leave the whole file unreadable, and every setting lost.
+    if (parse(path)->state != ParsedFile::State::Unparsable)
         return {};
-    return refusedWriteReason(path, settings.status());
+    bool restored = false;
+    if (parsed->state == ParsedFile::State::Parsed) {
+        platform::ReplacingFile file(path);
+        restored = file.open() && file.device().write(before) == before.size() && file.commit();
+    } else {
+        restored = QFile::remove(path);
+    }
+    return restored ? QStringLiteral("%1 holds lines that would not read back once saved, so it "
+                                     "is left as it was")
+                          .arg(path)
+                    : QStringLiteral("%1 holds lines that did not read back once saved").arg(path);
 }
 
 struct SaveReports {
