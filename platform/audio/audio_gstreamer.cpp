@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <gst/audio/audio.h>
@@ -16,6 +17,12 @@ namespace {
 
 constexpr int kLevelIntervalMs = 50;
 constexpr int kPositionAskMs = 250;
+// Decoded audio travels in blocks of at least this length rather than one mp3 frame (26 ms)
+// at a time: every block costs each element and the sink a hand-over and a clock wait, and
+// the meters read the levels by play time (LevelAt), not as the blocks pass.
+constexpr int kDecodedBlockMs = 100;
+// Enough measured intervals for the blocks in flight between the level element and the sink.
+constexpr int kLevelEntries = 16;
 
 void EnsureGstInitialised()
 {
@@ -87,8 +94,17 @@ struct AudioEngine::Impl {
     std::atomic<bool> opening{false};
     std::atomic<bool> streamEnded{false};
     std::atomic<bool> audioLinked{false};
-    std::atomic<int> leftLevel{0};
-    std::atomic<int> rightLevel{0};
+    // Peaks per level interval with the stream time it starts at; written by the streaming
+    // thread ahead of play, read by the engine thread at the position being played.
+    struct LevelEntry {
+        gint64 time;
+        int left;
+        int right;
+    };
+    mutable std::mutex levelMutex;
+    std::array<LevelEntry, kLevelEntries> levels{};
+    int levelCount = 0;
+    int levelNewest = -1;
     std::atomic<int> channels{0};
     std::atomic<int> nativeRate{0};
     std::atomic<int> sampleBits{0};
@@ -105,13 +121,50 @@ struct AudioEngine::Impl {
                             state == PlayState::Paused);
     }
 
+    void addLevel(gint64 time, int left, int right);
+    void clearLevels();
+    std::pair<int, int> levelAt(gint64 position) const;
+
     void onEnd(int gen);
     void onError(int gen, const QString& text);
 
     static GstBusSyncReply onBusMessage(GstBus* bus, GstMessage* message, gpointer data);
     static void onPadAdded(GstElement* decoder, GstPad* pad, gpointer data);
     static void onNoMorePads(GstElement* decoder, gpointer data);
+    static void onElementAdded(GstBin*, GstBin*, GstElement* element, gpointer);
 };
+
+void AudioEngine::Impl::addLevel(gint64 time, int left, int right)
+{
+    std::lock_guard lock(levelMutex);
+    // Going back in time means a seek or a new start: the old entries are of no use.
+    if (levelCount > 0 && time < levels[levelNewest].time)
+        levelCount = 0;
+    levelNewest = (levelNewest + 1) % kLevelEntries;
+    levels[levelNewest] = {time, left, right};
+    levelCount = std::min(levelCount + 1, kLevelEntries);
+}
+
+void AudioEngine::Impl::clearLevels()
+{
+    std::lock_guard lock(levelMutex);
+    levelCount = 0;
+}
+
+std::pair<int, int> AudioEngine::Impl::levelAt(gint64 position) const
+{
+    std::lock_guard lock(levelMutex);
+    if (levelCount == 0)
+        return {0, 0};
+    // The latest interval begun by the position; before the first one, the first one.
+    int index = levelNewest;
+    for (int n = 0; n < levelCount; ++n) {
+        index = (levelNewest - n + kLevelEntries) % kLevelEntries;
+        if (levels[index].time <= position)
+            break;
+    }
+    return {levels[index].left, levels[index].right};
+}
 
 GstBusSyncReply AudioEngine::Impl::onBusMessage(GstBus*, GstMessage* message, gpointer data)
 {
@@ -134,8 +187,11 @@ GstBusSyncReply AudioEngine::Impl::onBusMessage(GstBus*, GstMessage* message, gp
                 values->n_values > 1
                     ? DecibelToPercent(g_value_get_double(g_value_array_get_nth(values, 1)))
                     : left;
-            d->leftLevel.store(left);
-            d->rightLevel.store(right);
+            GstClockTime time = GST_CLOCK_TIME_NONE;
+            if (!gst_structure_get_clock_time(s, "stream-time", &time))
+                gst_structure_get_clock_time(s, "timestamp", &time);
+            if (GST_CLOCK_TIME_IS_VALID(time))
+                d->addLevel(gint64(time), left, right);
         }
         G_GNUC_END_IGNORE_DEPRECATIONS
         return GST_BUS_DROP;
@@ -167,6 +223,12 @@ GstBusSyncReply AudioEngine::Impl::onBusMessage(GstBus*, GstMessage* message, gp
         // Nothing else is read; dropping keeps the bus queue from growing.
         return GST_BUS_DROP;
     }
+}
+
+void AudioEngine::Impl::onElementAdded(GstBin*, GstBin*, GstElement* element, gpointer)
+{
+    if (GST_IS_AUDIO_DECODER(element))
+        g_object_set(element, "min-latency", gint64(kDecodedBlockMs) * GST_MSECOND, nullptr);
 }
 
 void AudioEngine::Impl::onPadAdded(GstElement*, GstPad* pad, gpointer data)
@@ -253,6 +315,7 @@ bool AudioEngine::Impl::build(const QString& path)
     g_object_set(panorama, "panorama", static_cast<gfloat>(pan / 100.0), nullptr);
     g_signal_connect(decoder, "pad-added", G_CALLBACK(&Impl::onPadAdded), this);
     g_signal_connect(decoder, "no-more-pads", G_CALLBACK(&Impl::onNoMorePads), this);
+    g_signal_connect(decoder, "deep-element-added", G_CALLBACK(&Impl::onElementAdded), nullptr);
 
     GstBus* bus = gst_element_get_bus(pipeline);
     gst_bus_set_sync_handler(bus, &Impl::onBusMessage, this, nullptr);
@@ -324,8 +387,7 @@ void AudioEngine::Impl::release()
     state = PlayState::Idle;
     streamEnded.store(false);
     audioLinked.store(false);
-    leftLevel.store(0);
-    rightLevel.store(0);
+    clearLevels();
     channels.store(0);
     nativeRate.store(0);
     sampleBits.store(0);
@@ -334,6 +396,7 @@ void AudioEngine::Impl::release()
 bool AudioEngine::Impl::seekTo(gint64 positionNs)
 {
     forgetPosition();
+    clearLevels();
     if (!pipeline)
         return false;
     return gst_element_seek(pipeline, rate, GST_FORMAT_TIME,
@@ -384,8 +447,7 @@ void AudioEngine::Impl::onEnd(int gen)
     if (gen != generation.load() || (state != PlayState::Playing && state != PlayState::Paused))
         return;
     state = PlayState::Ended;
-    leftLevel.store(0);
-    rightLevel.store(0);
+    clearLevels();
     Q_EMIT q->ended(false);
 }
 
@@ -397,8 +459,7 @@ void AudioEngine::Impl::onError(int gen, const QString& text)
     state = PlayState::Ended;
     if (pipeline)
         gst_element_set_state(pipeline, GST_STATE_READY);
-    leftLevel.store(0);
-    rightLevel.store(0);
+    clearLevels();
     if (wasPlaying)
         Q_EMIT q->failed(text);
 }
@@ -465,8 +526,7 @@ void AudioEngine::start()
         return;
     d->generation.fetch_add(1); // an end still queued from the previous play is not this one's
     d->streamEnded.store(false);
-    d->leftLevel.store(0);
-    d->rightLevel.store(0);
+    d->clearLevels();
     GstState current = GST_STATE_NULL;
     gst_element_get_state(d->pipeline, &current, nullptr, 0);
     if (current < GST_STATE_PAUSED) {
@@ -485,8 +545,7 @@ void AudioEngine::stop()
         return;
     gst_element_set_state(d->pipeline, GST_STATE_READY);
     d->state = PlayState::Ready;
-    d->leftLevel.store(0);
-    d->rightLevel.store(0);
+    d->clearLevels();
     // Delivered like the stream's own end, as an event after this call returns.
     const int gen = d->generation.load();
     QMetaObject::invokeMethod(
@@ -504,8 +563,6 @@ void AudioEngine::pause()
         return;
     gst_element_set_state(d->pipeline, GST_STATE_PAUSED);
     d->state = PlayState::Paused;
-    d->leftLevel.store(0);
-    d->rightLevel.store(0);
 }
 
 void AudioEngine::resume()
@@ -617,12 +674,12 @@ bool AudioEngine::isSeekable() const
 
 int AudioEngine::leftLevel() const
 {
-    return isPlaying() ? d->leftLevel.load() : 0;
+    return isPlaying() ? d->levelAt(d->queryPosition()).first : 0;
 }
 
 int AudioEngine::rightLevel() const
 {
-    return isPlaying() ? d->rightLevel.load() : 0;
+    return isPlaying() ? d->levelAt(d->queryPosition()).second : 0;
 }
 
 } // namespace ks::platform
