@@ -24,6 +24,7 @@ private Q_SLOTS:
     void refusesWhatItCannotPlay();
     void frequencyChangesSpeedAndLength();
     void volumeAndPanReachTheMeters();
+    void metersShowThePlacePlayed();
     void seeksInFineUnits();
     void brokenSinkDescriptionIsReported();
 
@@ -43,6 +44,7 @@ void AudioEngineTest::initTestCase()
     QVERIFY(tunmoor_test::MakeTone(file("mono8.wav"), 1, {"-b", "8", "-e", "unsigned"}, 22050, 1));
     QVERIFY(tunmoor_test::MakeTone(file("tone.flac"), 1));
     QVERIFY(tunmoor_test::MakeTone(file("tone.ogg"), 1, {}, 48000));
+    QVERIFY(tunmoor_test::MakeTone(file("then-silence.mp3"), 1, {}, 44100, 2, {"pad", "0", "1"}));
 }
 
 bool AudioEngineTest::waitForLevels(AudioEngine& engine)
@@ -258,6 +260,42 @@ void AudioEngineTest::volumeAndPanReachTheMeters()
     QCOMPARE(engine.volume(), 100);
     engine.setPan(-300);
     QCOMPARE(engine.pan(), -100);
+}
+
+void AudioEngineTest::metersShowThePlacePlayed()
+{
+    // The audio is measured ahead of the sink, a block at a time; the meters must show the
+    // level at the position being played, never the newest one measured.
+    AudioEngine engine;
+    QSignalSpy ended(&engine, &AudioEngine::ended);
+    QVERIFY(engine.open(file("then-silence.mp3")));
+    engine.start();
+    int loudReads = 0;
+    int silentReads = 0;
+    QString wrong;
+    const auto read = [&] {
+        const int position = engine.positionUnits();
+        const int level = engine.leftLevel();
+        if (!engine.isPlaying())
+            return;
+        if (position >= 100 && position <= 980) {
+            ++loudReads;
+            if (level == 0 && wrong.isEmpty())
+                wrong = QStringLiteral("silent at %1 ms of the tone").arg(position);
+        } else if (position >= 1300 && position <= 1900) {
+            ++silentReads;
+            if (level != 0 && wrong.isEmpty())
+                wrong = QStringLiteral("level %1 at %2 ms of the silence").arg(level).arg(position);
+        }
+    };
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            read();
+            return ended.count() > 0;
+        },
+        6000));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    QVERIFY(loudReads > 0 && silentReads > 0);
 }
 
 void AudioEngineTest::seeksInFineUnits()
