@@ -258,8 +258,11 @@ void frmPlayer::savePlace()
 {
     const qreal dpi = ks::ScreenDpi(this);
     const QRect frame = frameGeometry();
+    // Each save rewrites and flushes the file: a place unchanged since the last run is left.
     const auto save = [dpi](const ks::keys::Key& key, int pixels) {
-        ks::SettingsWrite(keys::kApplication, key, QString::number(ks::PixelsToTwips(pixels, dpi)));
+        const QString value = QString::number(ks::PixelsToTwips(pixels, dpi));
+        if (ks::SettingsGet(keys::kApplication, key.sectionName(), key.keyName()) != value)
+            ks::SettingsWrite(keys::kApplication, key, value);
     };
     save(keys::kMainLeft, frame.x());
     save(keys::kMainTop, frame.y());
@@ -357,6 +360,7 @@ void frmPlayer::showOpenFailure(const QString& reason)
     TotalTimeText = TimeText(0);
     lblLabel8->setText(QStringLiteral("Time Elapsed"));
     lblDone->setText(QStringLiteral("0 %"));
+    m_percentShown = -1;
     shpDone->resize(0, shpDone->height());
     showFillUnderPercent();
     Shape1->setFillWidth(0);
@@ -410,11 +414,19 @@ void frmPlayer::meterTick()
     const int position = m_engine->positionUnits();
     Shape1->setFillWidth(MeterWidth(Shape1->width(), m_engine->leftLevel()));
     Shape2->setFillWidth(MeterWidth(Shape2->width(), m_engine->rightLevel()));
-    Label4->setText(StreamLine(m_engine->frequency(), m_engine->volume(), m_engine->pan()));
+    // Twenty times a second: the texts are made again only when what they show has changed.
+    const StreamShown stream{m_engine->frequency(), m_engine->volume(), m_engine->pan()};
+    if (stream != m_streamShown) {
+        m_streamShown = stream;
+        Label4->setText(StreamLine(stream.frequency, stream.volume, stream.pan));
+    }
     const int percent = PercentDone(length, position);
-    lblDone->setText(QString::number(percent) + QStringLiteral(" %"));
-    shpDone->resize(DoneWidth(Shape3->width(), percent), shpDone->height());
-    showFillUnderPercent();
+    if (percent != m_percentShown) {
+        m_percentShown = percent;
+        lblDone->setText(QString::number(percent) + QStringLiteral(" %"));
+        shpDone->resize(DoneWidth(Shape3->width(), percent), shpDone->height());
+        showFillUnderPercent();
+    }
     // The seek bar follows the song unless the user holds it.
     if (!m_seek->isSliderDown()) {
         const QSignalBlocker quiet(m_seek);

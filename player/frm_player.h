@@ -128,6 +128,16 @@ private:
     QLabel* lblSetPos = nullptr; // hidden
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
+
+    // What the stream line and the progress show now.
+    struct StreamShown {
+        int frequency = -1;
+        int volume = -1;
+        int pan = 0;
+        bool operator==(const StreamShown&) const = default;
+    };
+    StreamShown m_streamShown;
+    int m_percentShown = -1;
 };
 
 } // namespace tunmoor

@@ -1,5 +1,6 @@
 #include "audio.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QUrl>
@@ -76,6 +77,13 @@ struct AudioEngine::Impl {
     GstElement* level = nullptr;
     PlayState state = PlayState::Idle;
     QString error;
+    // The file the pipeline reads, as it was when opened: opened again unchanged (a lone song
+    // replays each time it ends), it is played through the same pipeline, rewound.
+    QString openedPath;
+    QDateTime openedModified;
+    qint64 openedSize = -1;
+    bool broke = false;   // an error ended a play: the next open builds afresh
+    bool atStart = false; // prerolled at the start by open: start() need not seek there
     int volume = 100;
     int pan = 0;
     double rate = 1.0;
@@ -111,6 +119,8 @@ struct AudioEngine::Impl {
 
     bool build(const QString& path);
     bool waitForPreroll();
+    bool canRewind(const QFileInfo& file) const;
+    bool rewind();
     void release();
     bool seekTo(gint64 positionNs);
     gint64 queryPosition() const;
@@ -323,6 +333,35 @@ bool AudioEngine::Impl::build(const QString& path)
     return true;
 }
 
+bool AudioEngine::Impl::canRewind(const QFileInfo& file) const
+{
+    return pipeline && !broke && state != PlayState::Idle &&
+           file.absoluteFilePath() == openedPath && file.lastModified() == openedModified &&
+           file.size() == openedSize;
+}
+
+bool AudioEngine::Impl::rewind()
+{
+    // An end or error still queued from the play before is not this one's.
+    generation.fetch_add(1);
+    streamEnded.store(false);
+    forgetPosition();
+    clearLevels();
+    rate = 1.0;
+    const GstClockTime wait = GstClockTime(kOpenTimeoutMs) * GST_MSECOND;
+    GstState current = GST_STATE_NULL;
+    gst_element_get_state(pipeline, &current, nullptr, 0);
+    // From ready (stopped, or broken off) the preroll starts at the beginning by itself.
+    if (gst_element_set_state(pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE ||
+        gst_element_get_state(pipeline, nullptr, nullptr, wait) != GST_STATE_CHANGE_SUCCESS)
+        return false;
+    if (current >= GST_STATE_PAUSED &&
+        (!seekTo(0) ||
+         gst_element_get_state(pipeline, nullptr, nullptr, wait) != GST_STATE_CHANGE_SUCCESS))
+        return false;
+    return true;
+}
+
 bool AudioEngine::Impl::waitForPreroll()
 {
     opening.store(true);
@@ -385,6 +424,9 @@ void AudioEngine::Impl::release()
     pipeline = nullptr;
     convert = panorama = volumeElement = level = nullptr;
     state = PlayState::Idle;
+    openedPath.clear();
+    broke = false;
+    atStart = false;
     streamEnded.store(false);
     audioLinked.store(false);
     clearLevels();
@@ -396,6 +438,7 @@ void AudioEngine::Impl::release()
 bool AudioEngine::Impl::seekTo(gint64 positionNs)
 {
     forgetPosition();
+    atStart = false;
     clearLevels();
     if (!pipeline)
         return false;
@@ -457,6 +500,7 @@ void AudioEngine::Impl::onError(int gen, const QString& text)
         return;
     const bool wasPlaying = state == PlayState::Playing || state == PlayState::Paused;
     state = PlayState::Ended;
+    broke = true;
     if (pipeline)
         gst_element_set_state(pipeline, GST_STATE_READY);
     clearLevels();
@@ -483,10 +527,15 @@ QString AudioEngine::sinkDescription()
 
 bool AudioEngine::open(const QString& path)
 {
-    d->release();
-    d->error.clear();
-    d->rate = 1.0;
     const QFileInfo file(path);
+    d->error.clear();
+    if (d->canRewind(file) && d->rewind()) {
+        d->state = PlayState::Ready;
+        d->atStart = true;
+        return true;
+    }
+    d->release();
+    d->rate = 1.0;
     if (path.isEmpty() || !file.exists()) {
         d->error = QStringLiteral("The file could not be found.");
         return false;
@@ -502,6 +551,10 @@ bool AudioEngine::open(const QString& path)
         return false;
     }
     d->state = PlayState::Ready;
+    d->openedPath = file.absoluteFilePath();
+    d->openedModified = file.lastModified();
+    d->openedSize = file.size();
+    d->atStart = true;
     return true;
 }
 
@@ -534,7 +587,9 @@ void AudioEngine::start()
         gst_element_get_state(d->pipeline, nullptr, nullptr,
                               GstClockTime(kOpenTimeoutMs) * GST_MSECOND);
     }
-    d->seekTo(0);
+    if (!d->atStart || current < GST_STATE_PAUSED)
+        d->seekTo(0);
+    d->atStart = false;
     gst_element_set_state(d->pipeline, GST_STATE_PLAYING);
     d->state = PlayState::Playing;
 }
