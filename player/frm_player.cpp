@@ -61,6 +61,38 @@ QSlider* MakeSlider(QWidget* parent, int minimum, int maximum, int value, int pa
     return slider;
 }
 
+// A box filled with one colour, with an outline in another when given. The progress fill
+// grows five times a second: painted here, without a style sheet, each step is two rectangles.
+class ColourBox : public QWidget {
+public:
+    explicit ColourBox(QWidget* parent, const QRect& place) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setGeometry(place);
+    }
+    void setColours(const QColor& fill, const QColor& outline = QColor())
+    {
+        m_fill = fill;
+        m_outline = outline;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), m_fill);
+        if (m_outline.isValid()) {
+            painter.setPen(m_outline);
+            painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        }
+    }
+
+private:
+    QColor m_fill;
+    QColor m_outline;
+};
+
 // The percentage over the progress fill: where the fill lies under the text, the text takes
 // the window colour, so it reads on the fill and beside it whatever the skin's colours.
 class ProgressText : public QLabel {
@@ -160,8 +192,8 @@ void frmPlayer::buildPanel()
     Shape2 = new MeterBar(bgMp3);
     Shape2->setGeometry(168, 19, 292, 17);
 
-    Shape3 = MakeShape(bgMp3, {256, 40, 204, 20});
-    shpDone = MakeShape(bgMp3, {258, 42, 0, 16});
+    Shape3 = new ColourBox(bgMp3, {256, 40, 204, 20});
+    shpDone = new ColourBox(bgMp3, {258, 42, 0, 16});
     lblDone = new ProgressText(QStringLiteral("0% Done"), bgMp3);
     lblDone->setAlignment(Qt::AlignCenter);
     lblDone->setGeometry(335, 43, 50, 16);
@@ -291,9 +323,8 @@ void frmPlayer::RefreshFull()
     Line5->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(ColourName(label)));
     Shape1->setColours(label, back);
     Shape2->setColours(label, back);
-    Shape3->setStyleSheet(QStringLiteral("background: %1; border: 1px solid %2;")
-                              .arg(ColourName(back), ColourName(label)));
-    shpDone->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(ColourName(label)));
+    static_cast<ColourBox*>(Shape3)->setColours(back, label);
+    static_cast<ColourBox*>(shpDone)->setColours(label);
     // The sliders in the flat buttons' look: black, white outline, the label colour as fill.
     const QString sliderStyle = QStringLiteral(
         "QSlider::groove:horizontal { background: black; border: 1px solid white; height: 6px; }"

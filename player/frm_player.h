@@ -115,8 +115,8 @@ private:
     ks::uButton* btn_StopMP3 = nullptr;
     MeterBar* Shape1 = nullptr; // left channel meter
     MeterBar* Shape2 = nullptr; // right channel meter
-    QFrame* Shape3 = nullptr;
-    QFrame* shpDone = nullptr;
+    QWidget* Shape3 = nullptr;  // progress frame
+    QWidget* shpDone = nullptr; // progress fill
     QLabel* lblDone = nullptr;
     QLabel* lblPosition = nullptr;
     QLabel* lblVolume = nullptr;
