@@ -53,8 +53,8 @@ public:
         arrow.fill(Qt::transparent);
         QPainter painter(&arrow);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(widget ? widget->palette().color(QPalette::ButtonText) : Qt::black,
-                            1.5));
+        painter.setPen(
+            QPen(widget ? widget->palette().color(QPalette::ButtonText) : Qt::black, 1.5));
         for (const double x : {1.0, 5.0}) {
             painter.drawLine(QPointF(x, 1), QPointF(x + 3.5, 5));
             painter.drawLine(QPointF(x + 3.5, 5), QPointF(x, 9));
