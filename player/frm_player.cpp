@@ -186,11 +186,9 @@ void frmPlayer::buildPanel()
     btn_PauseMP3 = makeButton(QStringLiteral("Pause"), {56, 40, 41, 17});
     btn_ResumeMP3 = makeButton(QStringLiteral("Resume"), {104, 40, 57, 17});
     btn_StopMP3 = makeButton(QStringLiteral("Stop"), {168, 40, 41, 17});
-    // Each meter: its frame (Shape1, Shape2) with the level picture inside.
-    Shape1 = new MeterBar(bgMp3);
-    Shape1->setGeometry(168, 0, 292, 17);
-    Shape2 = new MeterBar(bgMp3);
-    Shape2->setGeometry(168, 19, 292, 17);
+    // The left channel's meter above the right one's, each in its frame.
+    Shape1 = new MeterBar(bgMp3, 17, 2);
+    Shape1->setGeometry(168, 0, 292, 36);
 
     Shape3 = new ColourBox(bgMp3, {256, 40, 204, 20});
     shpDone = new ColourBox(bgMp3, {258, 42, 0, 16});
@@ -322,7 +320,6 @@ void frmPlayer::RefreshFull()
     lblDone->setStyleSheet(labelStyle.arg(ColourName(second)));
     Line5->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(ColourName(label)));
     Shape1->setColours(label, back);
-    Shape2->setColours(label, back);
     static_cast<ColourBox*>(Shape3)->setColours(back, label);
     static_cast<ColourBox*>(shpDone)->setColours(label);
     // The sliders in the flat buttons' look: black, white outline, the label colour as fill.
@@ -394,8 +391,8 @@ void frmPlayer::showOpenFailure(const QString& reason)
     m_percentShown = -1;
     shpDone->resize(0, shpDone->height());
     showFillUnderPercent();
-    Shape1->setFillWidth(0);
-    Shape2->setFillWidth(0);
+    Shape1->setFillWidth(0, 0);
+    Shape1->setFillWidth(1, 0);
 }
 
 void frmPlayer::StopAudio()
@@ -443,8 +440,8 @@ void frmPlayer::meterTick()
     }
     const int length = m_engine->lengthUnits();
     const int position = m_engine->positionUnits();
-    Shape1->setFillWidth(MeterWidth(Shape1->width(), m_engine->leftLevel()));
-    Shape2->setFillWidth(MeterWidth(Shape2->width(), m_engine->rightLevel()));
+    Shape1->setFillWidth(0, MeterWidth(Shape1->width(), m_engine->leftLevel()));
+    Shape1->setFillWidth(1, MeterWidth(Shape1->width(), m_engine->rightLevel()));
     // Twenty times a second: the texts are made again only when what they show has changed.
     const StreamShown stream{m_engine->frequency(), m_engine->volume(), m_engine->pan()};
     if (stream != m_streamShown) {
@@ -546,12 +543,12 @@ QString frmPlayer::streamLine() const
 
 int frmPlayer::leftMeterWidth() const
 {
-    return Shape1->fillWidth();
+    return Shape1->fillWidth(0);
 }
 
 int frmPlayer::rightMeterWidth() const
 {
-    return Shape2->fillWidth();
+    return Shape1->fillWidth(1);
 }
 
 bool frmPlayer::nextSongVisible() const

@@ -113,8 +113,7 @@ private:
     ks::uButton* btn_PauseMP3 = nullptr;
     ks::uButton* btn_ResumeMP3 = nullptr;
     ks::uButton* btn_StopMP3 = nullptr;
-    MeterBar* Shape1 = nullptr; // left channel meter
-    MeterBar* Shape2 = nullptr; // right channel meter
+    MeterBar* Shape1 = nullptr; // the left and right channels' meters
     QWidget* Shape3 = nullptr;  // progress frame
     QWidget* shpDone = nullptr; // progress fill
     QLabel* lblDone = nullptr;
