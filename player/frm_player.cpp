@@ -391,8 +391,7 @@ void frmPlayer::showOpenFailure(const QString& reason)
     m_percentShown = -1;
     shpDone->resize(0, shpDone->height());
     showFillUnderPercent();
-    Shape1->setFillWidth(0, 0);
-    Shape1->setFillWidth(1, 0);
+    Shape1->setFillWidths({0, 0});
 }
 
 void frmPlayer::StopAudio()
@@ -440,8 +439,8 @@ void frmPlayer::meterTick()
     }
     const int length = m_engine->lengthUnits();
     const int position = m_engine->positionUnits();
-    Shape1->setFillWidth(0, MeterWidth(Shape1->width(), m_engine->leftLevel()));
-    Shape1->setFillWidth(1, MeterWidth(Shape1->width(), m_engine->rightLevel()));
+    Shape1->setFillWidths({MeterWidth(Shape1->width(), m_engine->leftLevel()),
+                           MeterWidth(Shape1->width(), m_engine->rightLevel())});
     // Twenty times a second: the texts are made again only when what they show has changed.
     const StreamShown stream{m_engine->frequency(), m_engine->volume(), m_engine->pan()};
     if (stream != m_streamShown) {

@@ -35,17 +35,22 @@ void MeterBar::setColours(const QColor& frame, const QColor& back)
     update();
 }
 
-void MeterBar::setFillWidth(int bar, int width)
+void MeterBar::setFillWidths(const std::array<int, kBars>& widths)
 {
-    const QRect area = inner(bar);
-    width = qBound(0, width, area.width());
-    int& fill = m_fill.at(bar);
-    if (width == fill)
-        return;
-    const int from = qMin(width, fill);
-    const int to = qMax(width, fill);
-    fill = width;
-    update(QRect(area.left() + from, area.top(), to - from, area.height()));
+    QRegion changed;
+    for (int bar = 0; bar < kBars; ++bar) {
+        const QRect area = inner(bar);
+        const int width = qBound(0, widths.at(bar), area.width());
+        int& fill = m_fill.at(bar);
+        if (width == fill)
+            continue;
+        const int from = qMin(width, fill);
+        const int to = qMax(width, fill);
+        fill = width;
+        changed += QRect(area.left() + from, area.top(), to - from, area.height());
+    }
+    if (!changed.isEmpty())
+        repaint(changed);
 }
 
 void MeterBar::resizeEvent(QResizeEvent*)

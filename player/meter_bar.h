@@ -19,8 +19,9 @@ public:
     MeterBar(QWidget* parent, int barHeight, int gap);
 
     void setColours(const QColor& frame, const QColor& back);
-    // Width of the shown picture in pixels, kept inside the frame.
-    void setFillWidth(int bar, int width);
+    // Width of the shown picture in pixels, kept inside the frame. The changed strips are
+    // painted at once, without a trip through the event queue.
+    void setFillWidths(const std::array<int, kBars>& widths);
     int fillWidth(int bar) const { return m_fill.at(bar); }
 
     static QPixmap LevelBarPicture(int width, int height);

@@ -21,7 +21,7 @@ constexpr int kPositionAskMs = 250;
 // Decoded audio travels in blocks of at least this length rather than one mp3 frame (26 ms)
 // at a time: every block costs each element and the sink a hand-over and a clock wait, and
 // the meters read the levels by play time (LevelAt), not as the blocks pass.
-constexpr int kDecodedBlockMs = 100;
+constexpr int kDecodedBlockMs = 200;
 // Enough measured intervals for the blocks in flight between the level element and the sink.
 constexpr int kLevelEntries = 16;
 
@@ -673,6 +673,8 @@ int AudioEngine::volume() const
 void AudioEngine::setVolume(int volume)
 {
     d->volume = qBound(0, volume, 100);
+    // The block prerolled at the start went through at the old volume: start() seeks anew.
+    d->atStart = false;
     if (d->volumeElement)
         g_object_set(d->volumeElement, "volume", d->volume / 100.0, nullptr);
 }
@@ -685,6 +687,7 @@ int AudioEngine::pan() const
 void AudioEngine::setPan(int pan)
 {
     d->pan = qBound(-100, pan, 100);
+    d->atStart = false;
     if (d->panorama)
         g_object_set(d->panorama, "panorama", static_cast<gfloat>(d->pan / 100.0), nullptr);
 }
