@@ -4,6 +4,7 @@
 #include "audio_fixtures.h"
 #include "platform/audio/audio.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,6 +27,7 @@ private Q_SLOTS:
     void volumeAndPanReachTheMeters();
     void metersShowThePlacePlayed();
     void seeksInFineUnits();
+    void openedAgainPlaysTheFileAsItIsNow();
     void brokenSinkDescriptionIsReported();
 
 private:
@@ -308,6 +310,29 @@ void AudioEngineTest::seeksInFineUnits()
     engine.setPositionUnits(length / 2);
     QVERIFY(QTest::qWaitFor([&] { return qAbs(engine.positionUnits() - length / 2) < 150; }, 2000));
     QCOMPARE(engine.positionSeconds(), 2);
+}
+
+void AudioEngineTest::openedAgainPlaysTheFileAsItIsNow()
+{
+    // The same file opened again replays from its start; replaced on disk, it is read anew.
+    const QString path = file("replaced.mp3");
+    QVERIFY(QFile::copy(file("two.mp3"), path));
+    AudioEngine engine;
+    QSignalSpy ended(&engine, &AudioEngine::ended);
+    QVERIFY(engine.open(path));
+    engine.start();
+    QVERIFY(ended.wait(5000));
+    QVERIFY(engine.open(path));
+    QVERIFY(engine.positionUnits() < 200);
+    QCOMPARE(engine.lengthSeconds(), 2);
+    engine.start();
+    QVERIFY(waitForLevels(engine));
+    QVERIFY(QTest::qWaitFor([&] { return ended.count() == 2; }, 5000));
+
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::copy(file("four.mp3"), path));
+    QVERIFY(engine.open(path));
+    QCOMPARE(engine.lengthSeconds(), 4);
 }
 
 void AudioEngineTest::brokenSinkDescriptionIsReported()
