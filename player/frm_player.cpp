@@ -61,6 +61,38 @@ QSlider* MakeSlider(QWidget* parent, int minimum, int maximum, int value, int pa
     return slider;
 }
 
+// A box filled with one colour, with an outline in another when given. The progress fill
+// grows five times a second: painted here, without a style sheet, each step is two rectangles.
+class ColourBox : public QWidget {
+public:
+    explicit ColourBox(QWidget* parent, const QRect& place) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setGeometry(place);
+    }
+    void setColours(const QColor& fill, const QColor& outline = QColor())
+    {
+        m_fill = fill;
+        m_outline = outline;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), m_fill);
+        if (m_outline.isValid()) {
+            painter.setPen(m_outline);
+            painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        }
+    }
+
+private:
+    QColor m_fill;
+    QColor m_outline;
+};
+
 // The percentage over the progress fill: where the fill lies under the text, the text takes
 // the window colour, so it reads on the fill and beside it whatever the skin's colours.
 class ProgressText : public QLabel {
@@ -154,14 +186,12 @@ void frmPlayer::buildPanel()
     btn_PauseMP3 = makeButton(QStringLiteral("Pause"), {56, 40, 41, 17});
     btn_ResumeMP3 = makeButton(QStringLiteral("Resume"), {104, 40, 57, 17});
     btn_StopMP3 = makeButton(QStringLiteral("Stop"), {168, 40, 41, 17});
-    // Each meter: its frame (Shape1, Shape2) with the level picture inside.
-    Shape1 = new MeterBar(bgMp3);
-    Shape1->setGeometry(168, 0, 292, 17);
-    Shape2 = new MeterBar(bgMp3);
-    Shape2->setGeometry(168, 19, 292, 17);
+    // The left channel's meter above the right one's, each in its frame.
+    Shape1 = new MeterBar(bgMp3, 17, 2);
+    Shape1->setGeometry(168, 0, 292, 36);
 
-    Shape3 = MakeShape(bgMp3, {256, 40, 204, 20});
-    shpDone = MakeShape(bgMp3, {258, 42, 0, 16});
+    Shape3 = new ColourBox(bgMp3, {256, 40, 204, 20});
+    shpDone = new ColourBox(bgMp3, {258, 42, 0, 16});
     lblDone = new ProgressText(QStringLiteral("0% Done"), bgMp3);
     lblDone->setAlignment(Qt::AlignCenter);
     lblDone->setGeometry(335, 43, 50, 16);
@@ -258,8 +288,11 @@ void frmPlayer::savePlace()
 {
     const qreal dpi = ks::ScreenDpi(this);
     const QRect frame = frameGeometry();
+    // Each save rewrites and flushes the file: a place unchanged since the last run is left.
     const auto save = [dpi](const ks::keys::Key& key, int pixels) {
-        ks::SettingsWrite(keys::kApplication, key, QString::number(ks::PixelsToTwips(pixels, dpi)));
+        const QString value = QString::number(ks::PixelsToTwips(pixels, dpi));
+        if (ks::SettingsGet(keys::kApplication, key.sectionName(), key.keyName()) != value)
+            ks::SettingsWrite(keys::kApplication, key, value);
     };
     save(keys::kMainLeft, frame.x());
     save(keys::kMainTop, frame.y());
@@ -287,10 +320,8 @@ void frmPlayer::RefreshFull()
     lblDone->setStyleSheet(labelStyle.arg(ColourName(second)));
     Line5->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(ColourName(label)));
     Shape1->setColours(label, back);
-    Shape2->setColours(label, back);
-    Shape3->setStyleSheet(QStringLiteral("background: %1; border: 1px solid %2;")
-                              .arg(ColourName(back), ColourName(label)));
-    shpDone->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(ColourName(label)));
+    static_cast<ColourBox*>(Shape3)->setColours(back, label);
+    static_cast<ColourBox*>(shpDone)->setColours(label);
     // The sliders in the flat buttons' look: black, white outline, the label colour as fill.
     const QString sliderStyle = QStringLiteral(
         "QSlider::groove:horizontal { background: black; border: 1px solid white; height: 6px; }"
@@ -357,10 +388,10 @@ void frmPlayer::showOpenFailure(const QString& reason)
     TotalTimeText = TimeText(0);
     lblLabel8->setText(QStringLiteral("Time Elapsed"));
     lblDone->setText(QStringLiteral("0 %"));
+    m_percentShown = -1;
     shpDone->resize(0, shpDone->height());
     showFillUnderPercent();
-    Shape1->setFillWidth(0);
-    Shape2->setFillWidth(0);
+    Shape1->setFillWidths({0, 0});
 }
 
 void frmPlayer::StopAudio()
@@ -408,13 +439,21 @@ void frmPlayer::meterTick()
     }
     const int length = m_engine->lengthUnits();
     const int position = m_engine->positionUnits();
-    Shape1->setFillWidth(MeterWidth(Shape1->width(), m_engine->leftLevel()));
-    Shape2->setFillWidth(MeterWidth(Shape2->width(), m_engine->rightLevel()));
-    Label4->setText(StreamLine(m_engine->frequency(), m_engine->volume(), m_engine->pan()));
+    Shape1->setFillWidths({MeterWidth(Shape1->width(), m_engine->leftLevel()),
+                           MeterWidth(Shape1->width(), m_engine->rightLevel())});
+    // Twenty times a second: the texts are made again only when what they show has changed.
+    const StreamShown stream{m_engine->frequency(), m_engine->volume(), m_engine->pan()};
+    if (stream != m_streamShown) {
+        m_streamShown = stream;
+        Label4->setText(StreamLine(stream.frequency, stream.volume, stream.pan));
+    }
     const int percent = PercentDone(length, position);
-    lblDone->setText(QString::number(percent) + QStringLiteral(" %"));
-    shpDone->resize(DoneWidth(Shape3->width(), percent), shpDone->height());
-    showFillUnderPercent();
+    if (percent != m_percentShown) {
+        m_percentShown = percent;
+        lblDone->setText(QString::number(percent) + QStringLiteral(" %"));
+        shpDone->resize(DoneWidth(Shape3->width(), percent), shpDone->height());
+        showFillUnderPercent();
+    }
     // The seek bar follows the song unless the user holds it.
     if (!m_seek->isSliderDown()) {
         const QSignalBlocker quiet(m_seek);
@@ -503,12 +542,12 @@ QString frmPlayer::streamLine() const
 
 int frmPlayer::leftMeterWidth() const
 {
-    return Shape1->fillWidth();
+    return Shape1->fillWidth(0);
 }
 
 int frmPlayer::rightMeterWidth() const
 {
-    return Shape2->fillWidth();
+    return Shape1->fillWidth(1);
 }
 
 bool frmPlayer::nextSongVisible() const

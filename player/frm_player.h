@@ -113,10 +113,9 @@ private:
     ks::uButton* btn_PauseMP3 = nullptr;
     ks::uButton* btn_ResumeMP3 = nullptr;
     ks::uButton* btn_StopMP3 = nullptr;
-    MeterBar* Shape1 = nullptr; // left channel meter
-    MeterBar* Shape2 = nullptr; // right channel meter
-    QFrame* Shape3 = nullptr;
-    QFrame* shpDone = nullptr;
+    MeterBar* Shape1 = nullptr; // the left and right channels' meters
+    QWidget* Shape3 = nullptr;  // progress frame
+    QWidget* shpDone = nullptr; // progress fill
     QLabel* lblDone = nullptr;
     QLabel* lblPosition = nullptr;
     QLabel* lblVolume = nullptr;
@@ -128,6 +127,16 @@ private:
     QLabel* lblSetPos = nullptr; // hidden
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
+
+    // What the stream line and the progress show now.
+    struct StreamShown {
+        int frequency = -1;
+        int volume = -1;
+        int pan = 0;
+        bool operator==(const StreamShown&) const = default;
+    };
+    StreamShown m_streamShown;
+    int m_percentShown = -1;
 };
 
 } // namespace tunmoor

@@ -14,6 +14,9 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleFactory>
 
 namespace {
 
@@ -34,6 +37,31 @@ tunmoor::PlayerState ReadStartState()
     state.ProgramFolder = ks::ProgramFolder();
     return state;
 }
+
+// The menu bar takes its overflow arrow from the style as it is made, and the style reads it
+// from an image file: finding the reader for any image file loads every image-format plugin,
+// with the libraries behind them. Tunmoor shows no other picture, so it draws the arrow.
+class PlayerStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option,
+                       const QWidget* widget) const override
+    {
+        if (which != SP_ToolBarHorizontalExtensionButton)
+            return QProxyStyle::standardIcon(which, option, widget);
+        QPixmap arrow(10, 10);
+        arrow.fill(Qt::transparent);
+        QPainter painter(&arrow);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(
+            QPen(widget ? widget->palette().color(QPalette::ButtonText) : Qt::black, 1.5));
+        for (const double x : {1.0, 5.0}) {
+            painter.drawLine(QPointF(x, 1), QPointF(x + 3.5, 5));
+            painter.drawLine(QPointF(x + 3.5, 5), QPointF(x, 9));
+        }
+        return QIcon(arrow);
+    }
+};
 
 constexpr ks::ProgramUsage kUsage{
     "tunmoor", "[AUDIO-FILE | '%cmd%WORD%cmd%']",
@@ -62,6 +90,8 @@ int main(int argc, char** argv)
     if (ownShm)
         qunsetenv("QT_XCB_NO_MITSHM");
     QApplication::setApplicationName(QStringLiteral("tunmoor"));
+    // The same style as before, by name, with the arrow above drawn rather than read.
+    QApplication::setStyle(new PlayerStyle(QStyleFactory::create(QApplication::style()->name())));
     // Started with a word and no file, Tunmoor waits with no window open.
     QApplication::setQuitOnLastWindowClosed(false);
     // Not modal: a failed save of the place on the way out must not hold up the exit.

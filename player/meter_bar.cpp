@@ -6,7 +6,8 @@
 
 namespace tunmoor {
 
-MeterBar::MeterBar(QWidget* parent) : QWidget(parent)
+MeterBar::MeterBar(QWidget* parent, int barHeight, int gap)
+    : QWidget(parent), m_barHeight(barHeight), m_gap(gap)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -34,35 +35,46 @@ void MeterBar::setColours(const QColor& frame, const QColor& back)
     update();
 }
 
-void MeterBar::setFillWidth(int width)
+void MeterBar::setFillWidths(const std::array<int, kBars>& widths)
 {
-    width = qBound(0, width, inner().width());
-    if (width == m_fill)
-        return;
-    const int from = qMin(width, m_fill);
-    const int to = qMax(width, m_fill);
-    m_fill = width;
-    update(QRect(inner().left() + from, inner().top(), to - from, inner().height()));
+    QRegion changed;
+    for (int bar = 0; bar < kBars; ++bar) {
+        const QRect area = inner(bar);
+        const int width = qBound(0, widths.at(bar), area.width());
+        int& fill = m_fill.at(bar);
+        if (width == fill)
+            continue;
+        const int from = qMin(width, fill);
+        const int to = qMax(width, fill);
+        fill = width;
+        changed += QRect(area.left() + from, area.top(), to - from, area.height());
+    }
+    if (!changed.isEmpty())
+        repaint(changed);
 }
 
 void MeterBar::resizeEvent(QResizeEvent*)
 {
-    m_picture = LevelBarPicture(inner().width(), inner().height());
-    m_fill = qMin(m_fill, inner().width());
+    m_picture = LevelBarPicture(inner(0).width(), inner(0).height());
+    for (int& fill : m_fill)
+        fill = qMin(fill, inner(0).width());
 }
 
 void MeterBar::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    const QRect area = inner();
-    const QRect shown(area.topLeft(), QSize(m_fill, area.height()));
-    painter.fillRect(event->rect() & area, m_back);
-    if (m_fill > 0)
-        painter.drawPixmap(shown & event->rect(), m_picture,
-                           (shown & event->rect()).translated(-area.topLeft()));
-    if (!area.contains(event->rect())) {
-        painter.setPen(m_frame);
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    const QRect asked = event->rect();
+    // Between and below the bars: the panel's colour.
+    painter.fillRect(asked, m_back);
+    for (int bar = 0; bar < kBars; ++bar) {
+        const QRect area = inner(bar);
+        const QRect shown = QRect(area.topLeft(), QSize(m_fill.at(bar), area.height())) & asked;
+        if (!shown.isEmpty())
+            painter.drawPixmap(shown, m_picture, shown.translated(-area.topLeft()));
+        if (asked.intersects(frame(bar)) && !area.contains(asked & frame(bar))) {
+            painter.setPen(m_frame);
+            painter.drawRect(frame(bar).adjusted(0, 0, -1, -1));
+        }
     }
 }
 

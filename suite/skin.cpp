@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHash>
+#include <QImageReader>
 #include <QMenuBar>
 #include <QPalette>
 #include <QPointer>
@@ -49,7 +50,11 @@ QPixmap LoadPicture(const QString& kind, int index)
     auto found = cache.constFind(path);
     if (found != cache.constEnd())
         return *found;
-    QPixmap picture(path);
+    // Named as PNG and not guessed: guessing asks every image-format plugin, which loads
+    // them all with their libraries, in every program that paints a skin.
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    const QPixmap picture = QPixmap::fromImage(reader.read());
     cache.insert(path, picture);
     return picture;
 }

@@ -9,15 +9,16 @@
 
 namespace tunmoor_test {
 
-// A sine tone. Extra sox output options (before the file name), e.g. {"-b","8"}.
+// A sine tone. Extra sox output options (before the file name), e.g. {"-b","8"}; extra
+// effects after the tone, e.g. {"pad","0","1"} for a second of silence after it.
 // The output type follows the file's extension: mp3 (through lame, so the file carries the
 // length header most encoders write), wav, flac, ogg.
 inline bool MakeTone(const QString& path, double seconds, const QStringList& outputOptions = {},
-                     int rate = 44100, int channels = 2)
+                     int rate = 44100, int channels = 2, const QStringList& effects = {})
 {
     if (path.endsWith(QLatin1String(".mp3"))) {
         const QString wav = path + QStringLiteral(".wav");
-        if (!MakeTone(wav, seconds, outputOptions, rate, channels))
+        if (!MakeTone(wav, seconds, outputOptions, rate, channels, effects))
             return false;
         const int code = QProcess::execute(
             QStringLiteral("lame"),
@@ -35,6 +36,7 @@ inline bool MakeTone(const QString& path, double seconds, const QStringList& out
                   QStringLiteral("440"),
                   QStringLiteral("vol"),
                   QStringLiteral("0.7")};
+    arguments += effects;
     const int code = QProcess::execute(QStringLiteral("sox"), arguments);
     return code == 0 && QFile::exists(path);
 }

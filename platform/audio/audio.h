@@ -59,7 +59,8 @@ public:
     void setPositionUnits(int units);
     bool isSeekable() const;
 
-    // Momentary peak of each channel, 0..100; 0 when nothing plays.
+    // Peak of each channel, 0..100, over the level interval being played now; 0 when nothing
+    // plays.
     int leftLevel() const;
     int rightLevel() const;
 

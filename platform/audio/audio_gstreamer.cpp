@@ -1,9 +1,11 @@
 #include "audio.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QUrl>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <gst/audio/audio.h>
@@ -16,6 +18,12 @@ namespace {
 
 constexpr int kLevelIntervalMs = 50;
 constexpr int kPositionAskMs = 250;
+// Decoded audio travels in blocks of at least this length rather than one mp3 frame (26 ms)
+// at a time: every block costs each element and the sink a hand-over and a clock wait, and
+// the meters read the levels by play time (LevelAt), not as the blocks pass.
+constexpr int kDecodedBlockMs = 200;
+// Enough measured intervals for the blocks in flight between the level element and the sink.
+constexpr int kLevelEntries = 16;
 
 void EnsureGstInitialised()
 {
@@ -69,6 +77,13 @@ struct AudioEngine::Impl {
     GstElement* level = nullptr;
     PlayState state = PlayState::Idle;
     QString error;
+    // The file the pipeline reads, as it was when opened: opened again unchanged (a lone song
+    // replays each time it ends), it is played through the same pipeline, rewound.
+    QString openedPath;
+    QDateTime openedModified;
+    qint64 openedSize = -1;
+    bool broke = false;   // an error ended a play: the next open builds afresh
+    bool atStart = false; // prerolled at the start by open: start() need not seek there
     int volume = 100;
     int pan = 0;
     double rate = 1.0;
@@ -87,14 +102,25 @@ struct AudioEngine::Impl {
     std::atomic<bool> opening{false};
     std::atomic<bool> streamEnded{false};
     std::atomic<bool> audioLinked{false};
-    std::atomic<int> leftLevel{0};
-    std::atomic<int> rightLevel{0};
+    // Peaks per level interval with the stream time it starts at; written by the streaming
+    // thread ahead of play, read by the engine thread at the position being played.
+    struct LevelEntry {
+        gint64 time;
+        int left;
+        int right;
+    };
+    mutable std::mutex levelMutex;
+    std::array<LevelEntry, kLevelEntries> levels{};
+    int levelCount = 0;
+    int levelNewest = -1;
     std::atomic<int> channels{0};
     std::atomic<int> nativeRate{0};
     std::atomic<int> sampleBits{0};
 
     bool build(const QString& path);
     bool waitForPreroll();
+    bool canRewind(const QFileInfo& file) const;
+    bool rewind();
     void release();
     bool seekTo(gint64 positionNs);
     gint64 queryPosition() const;
@@ -105,13 +131,50 @@ struct AudioEngine::Impl {
                             state == PlayState::Paused);
     }
 
+    void addLevel(gint64 time, int left, int right);
+    void clearLevels();
+    std::pair<int, int> levelAt(gint64 position) const;
+
     void onEnd(int gen);
     void onError(int gen, const QString& text);
 
     static GstBusSyncReply onBusMessage(GstBus* bus, GstMessage* message, gpointer data);
     static void onPadAdded(GstElement* decoder, GstPad* pad, gpointer data);
     static void onNoMorePads(GstElement* decoder, gpointer data);
+    static void onElementAdded(GstBin*, GstBin*, GstElement* element, gpointer);
 };
+
+void AudioEngine::Impl::addLevel(gint64 time, int left, int right)
+{
+    std::lock_guard lock(levelMutex);
+    // Going back in time means a seek or a new start: the old entries are of no use.
+    if (levelCount > 0 && time < levels[levelNewest].time)
+        levelCount = 0;
+    levelNewest = (levelNewest + 1) % kLevelEntries;
+    levels[levelNewest] = {time, left, right};
+    levelCount = std::min(levelCount + 1, kLevelEntries);
+}
+
+void AudioEngine::Impl::clearLevels()
+{
+    std::lock_guard lock(levelMutex);
+    levelCount = 0;
+}
+
+std::pair<int, int> AudioEngine::Impl::levelAt(gint64 position) const
+{
+    std::lock_guard lock(levelMutex);
+    if (levelCount == 0)
+        return {0, 0};
+    // The latest interval begun by the position; before the first one, the first one.
+    int index = levelNewest;
+    for (int n = 0; n < levelCount; ++n) {
+        index = (levelNewest - n + kLevelEntries) % kLevelEntries;
+        if (levels[index].time <= position)
+            break;
+    }
+    return {levels[index].left, levels[index].right};
+}
 
 GstBusSyncReply AudioEngine::Impl::onBusMessage(GstBus*, GstMessage* message, gpointer data)
 {
@@ -134,8 +197,11 @@ GstBusSyncReply AudioEngine::Impl::onBusMessage(GstBus*, GstMessage* message, gp
                 values->n_values > 1
                     ? DecibelToPercent(g_value_get_double(g_value_array_get_nth(values, 1)))
                     : left;
-            d->leftLevel.store(left);
-            d->rightLevel.store(right);
+            GstClockTime time = GST_CLOCK_TIME_NONE;
+            if (!gst_structure_get_clock_time(s, "stream-time", &time))
+                gst_structure_get_clock_time(s, "timestamp", &time);
+            if (GST_CLOCK_TIME_IS_VALID(time))
+                d->addLevel(gint64(time), left, right);
         }
         G_GNUC_END_IGNORE_DEPRECATIONS
         return GST_BUS_DROP;
@@ -167,6 +233,12 @@ GstBusSyncReply AudioEngine::Impl::onBusMessage(GstBus*, GstMessage* message, gp
         // Nothing else is read; dropping keeps the bus queue from growing.
         return GST_BUS_DROP;
     }
+}
+
+void AudioEngine::Impl::onElementAdded(GstBin*, GstBin*, GstElement* element, gpointer)
+{
+    if (GST_IS_AUDIO_DECODER(element))
+        g_object_set(element, "min-latency", gint64(kDecodedBlockMs) * GST_MSECOND, nullptr);
 }
 
 void AudioEngine::Impl::onPadAdded(GstElement*, GstPad* pad, gpointer data)
@@ -253,10 +325,40 @@ bool AudioEngine::Impl::build(const QString& path)
     g_object_set(panorama, "panorama", static_cast<gfloat>(pan / 100.0), nullptr);
     g_signal_connect(decoder, "pad-added", G_CALLBACK(&Impl::onPadAdded), this);
     g_signal_connect(decoder, "no-more-pads", G_CALLBACK(&Impl::onNoMorePads), this);
+    g_signal_connect(decoder, "deep-element-added", G_CALLBACK(&Impl::onElementAdded), nullptr);
 
     GstBus* bus = gst_element_get_bus(pipeline);
     gst_bus_set_sync_handler(bus, &Impl::onBusMessage, this, nullptr);
     gst_object_unref(bus);
+    return true;
+}
+
+bool AudioEngine::Impl::canRewind(const QFileInfo& file) const
+{
+    return pipeline && !broke && state != PlayState::Idle &&
+           file.absoluteFilePath() == openedPath && file.lastModified() == openedModified &&
+           file.size() == openedSize;
+}
+
+bool AudioEngine::Impl::rewind()
+{
+    // An end or error still queued from the play before is not this one's.
+    generation.fetch_add(1);
+    streamEnded.store(false);
+    forgetPosition();
+    clearLevels();
+    rate = 1.0;
+    const GstClockTime wait = GstClockTime(kOpenTimeoutMs) * GST_MSECOND;
+    GstState current = GST_STATE_NULL;
+    gst_element_get_state(pipeline, &current, nullptr, 0);
+    // From ready (stopped, or broken off) the preroll starts at the beginning by itself.
+    if (gst_element_set_state(pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE ||
+        gst_element_get_state(pipeline, nullptr, nullptr, wait) != GST_STATE_CHANGE_SUCCESS)
+        return false;
+    if (current >= GST_STATE_PAUSED &&
+        (!seekTo(0) ||
+         gst_element_get_state(pipeline, nullptr, nullptr, wait) != GST_STATE_CHANGE_SUCCESS))
+        return false;
     return true;
 }
 
@@ -322,10 +424,12 @@ void AudioEngine::Impl::release()
     pipeline = nullptr;
     convert = panorama = volumeElement = level = nullptr;
     state = PlayState::Idle;
+    openedPath.clear();
+    broke = false;
+    atStart = false;
     streamEnded.store(false);
     audioLinked.store(false);
-    leftLevel.store(0);
-    rightLevel.store(0);
+    clearLevels();
     channels.store(0);
     nativeRate.store(0);
     sampleBits.store(0);
@@ -334,6 +438,8 @@ void AudioEngine::Impl::release()
 bool AudioEngine::Impl::seekTo(gint64 positionNs)
 {
     forgetPosition();
+    atStart = false;
+    clearLevels();
     if (!pipeline)
         return false;
     return gst_element_seek(pipeline, rate, GST_FORMAT_TIME,
@@ -384,8 +490,7 @@ void AudioEngine::Impl::onEnd(int gen)
     if (gen != generation.load() || (state != PlayState::Playing && state != PlayState::Paused))
         return;
     state = PlayState::Ended;
-    leftLevel.store(0);
-    rightLevel.store(0);
+    clearLevels();
     Q_EMIT q->ended(false);
 }
 
@@ -395,10 +500,10 @@ void AudioEngine::Impl::onError(int gen, const QString& text)
         return;
     const bool wasPlaying = state == PlayState::Playing || state == PlayState::Paused;
     state = PlayState::Ended;
+    broke = true;
     if (pipeline)
         gst_element_set_state(pipeline, GST_STATE_READY);
-    leftLevel.store(0);
-    rightLevel.store(0);
+    clearLevels();
     if (wasPlaying)
         Q_EMIT q->failed(text);
 }
@@ -422,10 +527,15 @@ QString AudioEngine::sinkDescription()
 
 bool AudioEngine::open(const QString& path)
 {
-    d->release();
-    d->error.clear();
-    d->rate = 1.0;
     const QFileInfo file(path);
+    d->error.clear();
+    if (d->canRewind(file) && d->rewind()) {
+        d->state = PlayState::Ready;
+        d->atStart = true;
+        return true;
+    }
+    d->release();
+    d->rate = 1.0;
     if (path.isEmpty() || !file.exists()) {
         d->error = QStringLiteral("The file could not be found.");
         return false;
@@ -441,6 +551,10 @@ bool AudioEngine::open(const QString& path)
         return false;
     }
     d->state = PlayState::Ready;
+    d->openedPath = file.absoluteFilePath();
+    d->openedModified = file.lastModified();
+    d->openedSize = file.size();
+    d->atStart = true;
     return true;
 }
 
@@ -465,8 +579,7 @@ void AudioEngine::start()
         return;
     d->generation.fetch_add(1); // an end still queued from the previous play is not this one's
     d->streamEnded.store(false);
-    d->leftLevel.store(0);
-    d->rightLevel.store(0);
+    d->clearLevels();
     GstState current = GST_STATE_NULL;
     gst_element_get_state(d->pipeline, &current, nullptr, 0);
     if (current < GST_STATE_PAUSED) {
@@ -474,7 +587,9 @@ void AudioEngine::start()
         gst_element_get_state(d->pipeline, nullptr, nullptr,
                               GstClockTime(kOpenTimeoutMs) * GST_MSECOND);
     }
-    d->seekTo(0);
+    if (!d->atStart || current < GST_STATE_PAUSED)
+        d->seekTo(0);
+    d->atStart = false;
     gst_element_set_state(d->pipeline, GST_STATE_PLAYING);
     d->state = PlayState::Playing;
 }
@@ -485,8 +600,7 @@ void AudioEngine::stop()
         return;
     gst_element_set_state(d->pipeline, GST_STATE_READY);
     d->state = PlayState::Ready;
-    d->leftLevel.store(0);
-    d->rightLevel.store(0);
+    d->clearLevels();
     // Delivered like the stream's own end, as an event after this call returns.
     const int gen = d->generation.load();
     QMetaObject::invokeMethod(
@@ -504,8 +618,6 @@ void AudioEngine::pause()
         return;
     gst_element_set_state(d->pipeline, GST_STATE_PAUSED);
     d->state = PlayState::Paused;
-    d->leftLevel.store(0);
-    d->rightLevel.store(0);
 }
 
 void AudioEngine::resume()
@@ -561,6 +673,8 @@ int AudioEngine::volume() const
 void AudioEngine::setVolume(int volume)
 {
     d->volume = qBound(0, volume, 100);
+    // The block prerolled at the start went through at the old volume: start() seeks anew.
+    d->atStart = false;
     if (d->volumeElement)
         g_object_set(d->volumeElement, "volume", d->volume / 100.0, nullptr);
 }
@@ -573,6 +687,7 @@ int AudioEngine::pan() const
 void AudioEngine::setPan(int pan)
 {
     d->pan = qBound(-100, pan, 100);
+    d->atStart = false;
     if (d->panorama)
         g_object_set(d->panorama, "panorama", static_cast<gfloat>(d->pan / 100.0), nullptr);
 }
@@ -617,12 +732,12 @@ bool AudioEngine::isSeekable() const
 
 int AudioEngine::leftLevel() const
 {
-    return isPlaying() ? d->leftLevel.load() : 0;
+    return isPlaying() ? d->levelAt(d->queryPosition()).first : 0;
 }
 
 int AudioEngine::rightLevel() const
 {
-    return isPlaying() ? d->rightLevel.load() : 0;
+    return isPlaying() ? d->levelAt(d->queryPosition()).second : 0;
 }
 
 } // namespace ks::platform

@@ -4,6 +4,7 @@
 #include "audio_fixtures.h"
 #include "platform/audio/audio.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,7 +25,9 @@ private Q_SLOTS:
     void refusesWhatItCannotPlay();
     void frequencyChangesSpeedAndLength();
     void volumeAndPanReachTheMeters();
+    void metersShowThePlacePlayed();
     void seeksInFineUnits();
+    void openedAgainPlaysTheFileAsItIsNow();
     void brokenSinkDescriptionIsReported();
 
 private:
@@ -43,6 +46,7 @@ void AudioEngineTest::initTestCase()
     QVERIFY(tunmoor_test::MakeTone(file("mono8.wav"), 1, {"-b", "8", "-e", "unsigned"}, 22050, 1));
     QVERIFY(tunmoor_test::MakeTone(file("tone.flac"), 1));
     QVERIFY(tunmoor_test::MakeTone(file("tone.ogg"), 1, {}, 48000));
+    QVERIFY(tunmoor_test::MakeTone(file("then-silence.mp3"), 1, {}, 44100, 2, {"pad", "0", "1"}));
 }
 
 bool AudioEngineTest::waitForLevels(AudioEngine& engine)
@@ -260,6 +264,42 @@ void AudioEngineTest::volumeAndPanReachTheMeters()
     QCOMPARE(engine.pan(), -100);
 }
 
+void AudioEngineTest::metersShowThePlacePlayed()
+{
+    // The audio is measured ahead of the sink, a block at a time; the meters must show the
+    // level at the position being played, never the newest one measured.
+    AudioEngine engine;
+    QSignalSpy ended(&engine, &AudioEngine::ended);
+    QVERIFY(engine.open(file("then-silence.mp3")));
+    engine.start();
+    int loudReads = 0;
+    int silentReads = 0;
+    QString wrong;
+    const auto read = [&] {
+        const int position = engine.positionUnits();
+        const int level = engine.leftLevel();
+        if (!engine.isPlaying())
+            return;
+        if (position >= 100 && position <= 980) {
+            ++loudReads;
+            if (level == 0 && wrong.isEmpty())
+                wrong = QStringLiteral("silent at %1 ms of the tone").arg(position);
+        } else if (position >= 1300 && position <= 1900) {
+            ++silentReads;
+            if (level != 0 && wrong.isEmpty())
+                wrong = QStringLiteral("level %1 at %2 ms of the silence").arg(level).arg(position);
+        }
+    };
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            read();
+            return ended.count() > 0;
+        },
+        6000));
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    QVERIFY(loudReads > 0 && silentReads > 0);
+}
+
 void AudioEngineTest::seeksInFineUnits()
 {
     AudioEngine engine;
@@ -270,6 +310,29 @@ void AudioEngineTest::seeksInFineUnits()
     engine.setPositionUnits(length / 2);
     QVERIFY(QTest::qWaitFor([&] { return qAbs(engine.positionUnits() - length / 2) < 150; }, 2000));
     QCOMPARE(engine.positionSeconds(), 2);
+}
+
+void AudioEngineTest::openedAgainPlaysTheFileAsItIsNow()
+{
+    // The same file opened again replays from its start; replaced on disk, it is read anew.
+    const QString path = file("replaced.mp3");
+    QVERIFY(QFile::copy(file("two.mp3"), path));
+    AudioEngine engine;
+    QSignalSpy ended(&engine, &AudioEngine::ended);
+    QVERIFY(engine.open(path));
+    engine.start();
+    QVERIFY(ended.wait(5000));
+    QVERIFY(engine.open(path));
+    QVERIFY(engine.positionUnits() < 200);
+    QCOMPARE(engine.lengthSeconds(), 2);
+    engine.start();
+    QVERIFY(waitForLevels(engine));
+    QVERIFY(QTest::qWaitFor([&] { return ended.count() == 2; }, 5000));
+
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::copy(file("four.mp3"), path));
+    QVERIFY(engine.open(path));
+    QCOMPARE(engine.lengthSeconds(), 4);
 }
 
 void AudioEngineTest::brokenSinkDescriptionIsReported()
