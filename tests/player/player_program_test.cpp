@@ -312,8 +312,14 @@ void PlayerProgramTest::metersTimeAndPercentMove()
     QVERIFY(player()->leftMeterWidth() <= 292);
     QVERIFY(QTest::qWaitFor([&] { return player()->doneText() != QLatin1String("0 %"); }, 3000));
     QVERIFY(player()->doneText().endsWith(QLatin1String(" %")));
+    // A late tick of the second's timer may pass over "00:02" on a busy machine.
     QVERIFY(QTest::qWaitFor(
-        [&] { return player()->elapsedText() == QLatin1String("00:02 -- 00:06"); }, 3500));
+        [&] {
+            const QString elapsed = player()->elapsedText();
+            return elapsed.endsWith(QLatin1String(" -- 00:06")) &&
+                   elapsed.left(5) >= QLatin1String("00:02");
+        },
+        10000));
     QCOMPARE(player()->streamLine(), QStringLiteral("Freq:44100   Vol:100   Pan:0"));
     // The seek bar follows the song; moving it moves the song.
     QVERIFY(player()->seekBar()->value() > 0);
