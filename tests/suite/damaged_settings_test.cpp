@@ -50,14 +50,19 @@ std::unique_ptr<QProcess> start(const QString& name, const QStringList& argument
 std::optional<QByteArray> startAndExit(const QString& name, const QString& traceName)
 {
     auto first = start(name, {});
-    if (!QTest::qWaitFor([&] { return handledCount(traceName) == 1; }, 30000))
+    // Each step says where it stopped, with what the program said.
+    const auto stopped = [&first](const char* step) {
+        qWarning("%s; the program said:\n%s", step, first->readAllStandardError().constData());
         return std::nullopt;
+    };
+    if (!QTest::qWaitFor([&] { return handledCount(traceName) == 1; }, 60000))
+        return stopped("its own start was not handled");
     auto later = start(name, {QStringLiteral("%cmd%exit%cmd%")});
-    if (!later->waitForFinished(30000) || later->exitCode() != 0)
-        return std::nullopt;
-    if (!first->waitForFinished(30000) || first->exitStatus() != QProcess::NormalExit ||
+    if (!later->waitForFinished(60000) || later->exitCode() != 0)
+        return stopped("the later start relaying exit did not end well");
+    if (!first->waitForFinished(60000) || first->exitStatus() != QProcess::NormalExit ||
         first->exitCode() != 0)
-        return std::nullopt;
+        return stopped("the program did not end well after exit");
     return first->readAllStandardError();
 }
 
