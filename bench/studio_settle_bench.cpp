@@ -13,6 +13,7 @@
 // saves the changed area of each, and the settled screen, as PNG files there.
 
 #include "bench_tools.h"
+#include "x_connection.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,20 +40,8 @@ constexpr int kQuietMs = 1500;
 constexpr int kPictures = 12;
 
 // The root window read back whole: every window on screen as the X server shows it.
-class Screen {
+class Screen : public bench::XConnection {
 public:
-    Screen()
-    {
-        m_x = xcb_connect(nullptr, nullptr);
-        if (xcb_connection_has_error(m_x))
-            return;
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_x)).data;
-        m_root = screen->root;
-        m_depth = screen->root_depth;
-        m_width = screen->width_in_pixels;
-        m_height = screen->height_in_pixels;
-    }
-    ~Screen() { xcb_disconnect(m_x); }
     bool usable() const { return !xcb_connection_has_error(m_x) && m_depth == 24; }
     int width() const { return m_width; }
     int height() const { return m_height; }
@@ -76,9 +65,6 @@ public:
     }
 
 private:
-    xcb_connection_t* m_x = nullptr;
-    xcb_window_t m_root = 0;
-    int m_depth = 0, m_width = 0, m_height = 0;
 };
 
 // The rectangle in which two screens differ (empty when they are the same).

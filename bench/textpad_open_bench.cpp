@@ -16,6 +16,7 @@
 #include "textpad/text_file.h"
 #include "textpad/textpad_state.h"
 #include "textpad/undo_recorder.h"
+#include "x_connection.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -172,16 +173,12 @@ double processorSeconds(qint64 pid)
 }
 
 // The X server the programs show on, read back directly: no helper process per look.
-class Screen {
+class Screen : public bench::XConnection {
 public:
     Screen()
     {
-        m_x = xcb_connect(nullptr, nullptr);
         if (xcb_connection_has_error(m_x))
             return;
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_x)).data;
-        m_root = screen->root;
-        m_depth = screen->root_depth;
         const char name[] = "_NET_WM_PID";
         xcb_intern_atom_reply_t* atom =
             xcb_intern_atom_reply(m_x, xcb_intern_atom(m_x, 1, sizeof name - 1, name), nullptr);
@@ -189,7 +186,6 @@ public:
             m_pidAtom = atom->atom;
         free(atom);
     }
-    ~Screen() { xcb_disconnect(m_x); }
     // Glyphs are read as 8-bit red, green, blue in 32-bit pixels.
     bool usable() const
     {
@@ -313,10 +309,7 @@ private:
         return size;
     }
 
-    xcb_connection_t* m_x = nullptr;
-    xcb_window_t m_root = 0;
     xcb_atom_t m_pidAtom = XCB_ATOM_NONE;
-    int m_depth = 0;
 };
 
 OutsideRun runOutside(Screen& screen, const QString& program, const QString& path,
