@@ -22,18 +22,7 @@ using namespace pixmoor;
 
 namespace {
 
-struct Figure {
-    double wallMs = -1;
-    double cpuMs = -1;
-};
-
-double cpuMs(int who)
-{
-    rusage usage{};
-    getrusage(who, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
+using Figure = bench::Timing;
 
 // Gradients under noise, each file shifted in colour so no two are the same.
 QStringList makePhotos(const QString& folder, const QString& work, int count)
@@ -71,22 +60,11 @@ void emptyFolder(const QString& folder)
 Figure vipsthumbnail(const QStringList& files, const QString& out)
 {
     emptyFolder(out);
-    const int lanes = std::max(1, QThread::idealThreadCount());
-    QList<QStringList> commands;
-    for (int lane = 0; lane < lanes; ++lane) {
-        // The photos are 4000 x 3000: half is exactly 2000 x 1500.
-        QStringList command{QStringLiteral("vipsthumbnail"), QStringLiteral("--size"),
-                            QStringLiteral("2000x1500"), QStringLiteral("-o"),
-                            out + QStringLiteral("/%s.jpg[Q=90]")};
-        for (int i = lane; i < files.size(); i += lanes)
-            command << files[i];
-        commands << command;
-    }
-    const double cpu = cpuMs(RUSAGE_CHILDREN);
-    QElapsedTimer clock;
-    clock.start();
-    bench::RunAll(commands);
-    Figure figure{clock.nsecsElapsed() / 1e6, cpuMs(RUSAGE_CHILDREN) - cpu};
+    // The photos are 4000 x 3000: half is exactly 2000 x 1500.
+    const Figure figure = bench::RunDealtPerCore(
+        {QStringLiteral("vipsthumbnail"), QStringLiteral("--size"), QStringLiteral("2000x1500"),
+         QStringLiteral("-o"), out + QStringLiteral("/%s.jpg[Q=90]")},
+        files);
     if (QDir(out).entryList(QDir::Files).size() != files.size())
         return {};
     return figure;
@@ -101,14 +79,14 @@ Figure batch(const QStringList& files, const QString& out, QString* failure)
     settings.outputFolder = out;
     settings.jpegQuality = 90;
     BatchRun run;
-    const double cpu = cpuMs(RUSAGE_SELF);
+    const double cpu = bench::ProcessorMs(RUSAGE_SELF);
     QElapsedTimer clock;
     clock.start();
     run.start(
         PlanBatch(files, settings, [](const QString& path) { return QFileInfo::exists(path); }),
         settings);
     bench::WaitFor([&run] { return !run.running(); }, 2);
-    const Figure figure{clock.nsecsElapsed() / 1e6, cpuMs(RUSAGE_SELF) - cpu};
+    const Figure figure{clock.nsecsElapsed() / 1e6, bench::ProcessorMs(RUSAGE_SELF) - cpu};
     for (const BatchItemResult& result : run.results()) {
         if (result.outcome != BatchOutcome::Done) {
             *failure = result.source + QStringLiteral(": ") + result.reason;

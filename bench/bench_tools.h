@@ -4,6 +4,7 @@
 // of photo made by the vips tool for folders of files, waiting on the event loop, and a
 // process's memory as Linux tells it.
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
@@ -14,6 +15,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <functional>
+#include <sys/resource.h>
 #include <vector>
 
 namespace bench {
@@ -100,6 +102,40 @@ inline void RunAll(const QList<QStringList>& commands)
         process->waitForFinished(-1);
         delete process;
     }
+}
+
+// Processor time in ms of this process's threads (RUSAGE_SELF), or of its children that have
+// ended (RUSAGE_CHILDREN).
+inline double ProcessorMs(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+struct Timing {
+    double wallMs = -1;
+    double cpuMs = -1;
+};
+
+// One run of the command a core, the files dealt round them, all at once: the wall time and
+// the children's processor time.
+inline Timing RunDealtPerCore(const QStringList& command, const QStringList& files)
+{
+    const int lanes = std::max(1, QThread::idealThreadCount());
+    QList<QStringList> commands;
+    for (int lane = 0; lane < lanes; ++lane) {
+        QStringList dealt = command;
+        for (qsizetype i = lane; i < files.size(); i += lanes)
+            dealt << files[i];
+        commands << dealt;
+    }
+    const double cpu = ProcessorMs(RUSAGE_CHILDREN);
+    QElapsedTimer clock;
+    clock.start();
+    RunAll(commands);
+    return {clock.nsecsElapsed() / 1e6, ProcessorMs(RUSAGE_CHILDREN) - cpu};
 }
 
 inline bool RunProgram(const QString& program, const QStringList& arguments)

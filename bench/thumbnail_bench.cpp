@@ -63,38 +63,15 @@ bool makePhotos(const QString& folder, const QString& work)
     return QDir(folder).entryList(QDir::Files).size() == kPhotos;
 }
 
-// Processor time of this process's threads, or of its children that have ended.
-double cpuMs(int who)
-{
-    rusage usage{};
-    getrusage(who, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
-
-struct Figure {
-    double wallMs = 0;
-    double cpuMs = 0;
-};
+using Figure = bench::Timing;
 
 Figure vipsthumbnail(const QStringList& files, const QString& out, int side)
 {
     QDir().mkpath(out);
-    const int lanes = std::max(1, QThread::idealThreadCount());
-    QList<QStringList> commands;
-    for (int lane = 0; lane < lanes; ++lane) {
-        QStringList command{QStringLiteral("vipsthumbnail"), QStringLiteral("-s"),
-                            QString::number(side), QStringLiteral("-o"),
-                            out + QStringLiteral("/%s.png")};
-        for (int i = lane; i < files.size(); i += lanes)
-            command << files[i];
-        commands << command;
-    }
-    const double cpu = cpuMs(RUSAGE_CHILDREN);
-    QElapsedTimer clock;
-    clock.start();
-    bench::RunAll(commands);
-    return {clock.nsecsElapsed() / 1e6, cpuMs(RUSAGE_CHILDREN) - cpu};
+    return bench::RunDealtPerCore({QStringLiteral("vipsthumbnail"), QStringLiteral("-s"),
+                                   QString::number(side), QStringLiteral("-o"),
+                                   out + QStringLiteral("/%s.png")},
+                                  files);
 }
 
 } // namespace
@@ -186,16 +163,16 @@ int main(int argc, char** argv)
         }
         const auto ours = [&] {
             newView();
-            const double cpu = cpuMs(RUSAGE_SELF);
+            const double cpu = bench::ProcessorMs(RUSAGE_SELF);
             clock.start();
             viewer.OpenDirPath(folderPath);
             waitFor([&] { return pagePainted(kPhotos); });
             page.push_back(clock.nsecsElapsed() / 1e6);
-            pageCpu.push_back(cpuMs(RUSAGE_SELF) - cpu);
+            pageCpu.push_back(bench::ProcessorMs(RUSAGE_SELF) - cpu);
             // The rest of the folder goes into the cache behind the page.
             waitFor([&] { return shown->pool().cacheFilled() == kPhotos; });
             folder.push_back(clock.nsecsElapsed() / 1e6);
-            folderCpu.push_back(cpuMs(RUSAGE_SELF) - cpu);
+            folderCpu.push_back(bench::ProcessorMs(RUSAGE_SELF) - cpu);
             pageSize = shown->grid().pageSize();
             flavourSide = ks::platform::ThumbnailFlavourSide(
                 ks::platform::ThumbnailFlavourFor(shown->cells().front()->width()));
