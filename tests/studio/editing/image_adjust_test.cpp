@@ -4,6 +4,7 @@
 // history and its mark alone, stale previews giving way to the latest, a band limiting both,
 // and the "adjust:" word's numbers.
 
+#include "editing_rig.h"
 #include "imaging_fixtures.h"
 #include "platform/image/display_colour.h"
 #include "platform/image/effects/operations.h"
@@ -36,36 +37,6 @@ using ks::platform::ImageOp;
 using ks::platform::ImagingControl;
 
 namespace {
-
-class AdjustHost : public ImageWindowHost, public EditingHost {
-public:
-    ImageEffects* effects = nullptr;
-    ImageGeometry* geometry = nullptr;
-    ImageAdjust* adjust = nullptr;
-    ImageWindowSet* windows = nullptr;
-
-    void openImage(const QString& path, bool newWindow) override
-    {
-        if (windows)
-            OpenImage(*windows, path, newWindow, 0, 0);
-    }
-    void buildEffectsMenu(frmImage& window, QMenu* menu) override
-    {
-        effects->buildEffectsMenu(window, menu);
-    }
-    void buildSizeMenu(frmImage& window, QMenu* menu) override
-    {
-        geometry->buildMenu(window, menu);
-    }
-    void buildAdjustMenu(frmImage& window, QMenu* menu) override
-    {
-        adjust->buildMenu(window, menu);
-    }
-    void applyEffect(frmImage& window, const QString& word) override
-    {
-        effects->ApplyEffect(window, word);
-    }
-};
 
 // Ramps in every colour with a fine checker over them, so that colour changes, blurs, noise
 // and moved pixels all show.
@@ -132,65 +103,26 @@ private:
     }
     void waitForEffect(frmImage* window)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!m_effects->running(*window), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_rig.effects->running(*window), 60000);
     }
 
     QTemporaryDir m_dir;
-    StudioState m_state;
-    std::unique_ptr<AdjustHost> m_host;
-    std::unique_ptr<ImageMerge> m_merge;
-    std::unique_ptr<ImageEffects> m_effects;
-    std::unique_ptr<ImageGeometry> m_geometry;
-    std::unique_ptr<ImageAdjust> m_adjust;
-    std::unique_ptr<OpenWindows> m_openWindows;
-    std::unique_ptr<ImageWindowSet> m_windows;
+    editing_rig::Rig m_rig;
 };
 
 void ImageAdjustTest::init()
 {
-    m_state = StudioState();
-    m_state.StudioLoaded = true;
-    m_host = std::make_unique<AdjustHost>();
-    m_merge = std::make_unique<ImageMerge>(m_state, *m_host);
-    m_effects = std::make_unique<ImageEffects>(*m_host, *m_merge);
-    m_geometry = std::make_unique<ImageGeometry>(m_state, *m_effects);
-    m_adjust = std::make_unique<ImageAdjust>(m_state, *m_effects);
-    m_host->effects = m_effects.get();
-    m_host->geometry = m_geometry.get();
-    m_host->adjust = m_adjust.get();
-    m_openWindows = std::make_unique<OpenWindows>();
-    m_windows = std::make_unique<ImageWindowSet>(m_state, *m_host, *m_openWindows);
-    m_host->windows = m_windows.get();
+    m_rig.setUp();
 }
 
 void ImageAdjustTest::cleanup()
 {
-    m_state.SkipSavePrompts = true;
-    for (frmImage* window : m_windows->loaded())
-        delete window;
-    QTRY_VERIFY_WITH_TIMEOUT(!m_effects->anyRunning(), 60000);
-    m_windows.reset();
-    m_openWindows.reset();
-    m_adjust.reset();
-    m_geometry.reset();
-    m_effects.reset();
-    m_merge.reset();
-    m_host.reset();
+    m_rig.tearDown();
 }
 
 frmImage* ImageAdjustTest::open(const QString& name, const QImage& picture)
 {
-    const QString path = m_dir.filePath(name);
-    if (!QFile::exists(path))
-        picture.save(path);
-    bool newWindow = true;
-    OpenImage(*m_windows, path, newWindow, 0, 0);
-    frmImage* window = m_windows->loaded().last();
-    window->resize(600, 500);
-    window->show();
-    window->activateWindow();
-    window->layoutNow();
-    return window;
+    return m_rig.open(m_dir.path(), name, picture);
 }
 
 frmAdjust* ImageAdjustTest::openDialog(frmImage* window, const QString& caption)
@@ -351,7 +283,7 @@ void ImageAdjustTest::cancelAndEscLeaveEverythingAsItWas()
     }
     QTRY_VERIFY(!still);
     QVERIFY(control->preview().isNull());
-    QVERIFY(!m_effects->running(*window));
+    QVERIFY(!m_rig.effects->running(*window));
     QCOMPARE(control->picture(), before);
     QCOMPARE(control->history().count(), 0);
     QCOMPARE(window->caption(), caption);
@@ -475,7 +407,7 @@ void ImageAdjustTest::closingTheWindowWithTheDialogOpenIsSafe()
     QPointer<frmAdjust> still = dialog;
     for (int i = 0; i < 5; ++i)
         QTest::keyClick(dialog->slider(0), Qt::Key_PageUp);
-    m_state.SkipSavePrompts = true;
+    m_rig.state.SkipSavePrompts = true;
     delete window.data();
     QVERIFY(!still);
     // The previews called off end on their own; a new window works as usual.
@@ -517,7 +449,7 @@ void ImageAdjustTest::adjustWords()
     frmImage* window = open(QStringLiteral("words.png"), scene);
     ImagingControl* control = window->ImagX();
     const QImage before = control->picture();
-    const QString refused = m_adjust->applyWord(*window, argument);
+    const QString refused = m_rig.adjust->applyWord(*window, argument);
     waitForEffect(window);
     if (op < 0) {
         QVERIFY2(refused.contains(problem), qPrintable(refused));

@@ -2,6 +2,7 @@
 // canvas dialogs driven by keys and clicks, the "resize:", "crop:" and "canvas:" words, and
 // the band kept to a chosen shape while it is dragged.
 
+#include "editing_rig.h"
 #include "imaging_fixtures.h"
 #include "platform/image/vips_bridge.h"
 #include "studio/common/open_windows.h"
@@ -31,35 +32,6 @@ using namespace pixmoor;
 using ks::platform::ImagingControl;
 
 namespace {
-
-class SizeHost : public ImageWindowHost, public EditingHost {
-public:
-    ImageEffects* effects = nullptr;
-    ImageGeometry* geometry = nullptr;
-    ImageWindowSet* windows = nullptr;
-    int busyStarts = 0;
-    int busyStops = 0;
-
-    void runBusy(const QString&) override { ++busyStarts; }
-    void stopBusy() override { ++busyStops; }
-    void openImage(const QString& path, bool newWindow) override
-    {
-        if (windows)
-            OpenImage(*windows, path, newWindow, 0, 0);
-    }
-    void buildEffectsMenu(frmImage& window, QMenu* menu) override
-    {
-        effects->buildEffectsMenu(window, menu);
-    }
-    void buildSizeMenu(frmImage& window, QMenu* menu) override
-    {
-        geometry->buildMenu(window, menu);
-    }
-    void applyEffect(frmImage& window, const QString& word) override
-    {
-        effects->ApplyEffect(window, word);
-    }
-};
 
 // Smooth ramps with a fine checker over them: every filter leaves its own trace.
 QImage Scene(int width, int height)
@@ -148,7 +120,7 @@ private:
     frmImage* open(const QString& name, const QImage& picture);
     void waitForEffect(frmImage* window)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(!m_effects->running(*window), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_rig.effects->running(*window), 60000);
     }
     template <typename Dialog> Dialog* openDialog(frmImage* window, const QString& item)
     {
@@ -160,57 +132,22 @@ private:
     }
 
     QTemporaryDir m_dir;
-    StudioState m_state;
-    std::unique_ptr<SizeHost> m_host;
-    std::unique_ptr<ImageMerge> m_merge;
-    std::unique_ptr<ImageEffects> m_effects;
-    std::unique_ptr<ImageGeometry> m_geometry;
-    std::unique_ptr<OpenWindows> m_openWindows;
-    std::unique_ptr<ImageWindowSet> m_windows;
+    editing_rig::Rig m_rig;
 };
 
 void ImageSizeTest::init()
 {
-    m_state = StudioState();
-    m_state.StudioLoaded = true;
-    m_host = std::make_unique<SizeHost>();
-    m_merge = std::make_unique<ImageMerge>(m_state, *m_host);
-    m_effects = std::make_unique<ImageEffects>(*m_host, *m_merge);
-    m_geometry = std::make_unique<ImageGeometry>(m_state, *m_effects);
-    m_host->effects = m_effects.get();
-    m_host->geometry = m_geometry.get();
-    m_openWindows = std::make_unique<OpenWindows>();
-    m_windows = std::make_unique<ImageWindowSet>(m_state, *m_host, *m_openWindows);
-    m_host->windows = m_windows.get();
+    m_rig.setUp(false); // the size items end the menu here
 }
 
 void ImageSizeTest::cleanup()
 {
-    m_state.SkipSavePrompts = true;
-    for (frmImage* window : m_windows->loaded())
-        delete window;
-    QTRY_VERIFY_WITH_TIMEOUT(!m_effects->anyRunning(), 60000);
-    m_windows.reset();
-    m_openWindows.reset();
-    m_geometry.reset();
-    m_effects.reset();
-    m_merge.reset();
-    m_host.reset();
+    m_rig.tearDown();
 }
 
 frmImage* ImageSizeTest::open(const QString& name, const QImage& picture)
 {
-    const QString path = m_dir.filePath(name);
-    if (!QFile::exists(path))
-        picture.save(path);
-    bool newWindow = true;
-    OpenImage(*m_windows, path, newWindow, 0, 0);
-    frmImage* window = m_windows->loaded().last();
-    window->resize(600, 500);
-    window->show();
-    window->activateWindow();
-    window->layoutNow();
-    return window;
+    return m_rig.open(m_dir.path(), name, picture);
 }
 
 void ImageSizeTest::sizeItemsFollowTheEffectsMenu()
@@ -332,8 +269,8 @@ void ImageSizeTest::resizeDialogByKeys()
     QVERIFY2(off <= 1, qPrintable(QString::number(off)));
     QVERIFY(Marked(window));
     QCOMPARE(control->history().count(), 1);
-    QCOMPARE(m_host->busyStarts, 1);
-    QCOMPARE(m_host->busyStops, 1);
+    QCOMPARE(m_rig.host->busyStarts, 1);
+    QCOMPARE(m_rig.host->busyStops, 1);
     QVERIFY(control->undo());
     QCOMPARE(control->picture().convertToFormat(QImage::Format_RGB32), scene);
 }
@@ -368,7 +305,7 @@ void ImageSizeTest::resizeDialogRefusesWhatNoPictureCanBeAndEscChangesNothing()
     QTest::keyClick(dialog->widthBox(), Qt::Key_Escape);
     QTRY_VERIFY(!open);
     QTest::qWait(0);
-    QVERIFY(!m_effects->running(*window));
+    QVERIFY(!m_rig.effects->running(*window));
     QCOMPARE(window->ImagX()->imageSize(), QSize(64, 40));
     QCOMPARE(window->ImagX()->history().count(), 0);
     QVERIFY(!Marked(window));
@@ -466,7 +403,7 @@ void ImageSizeTest::sizeWords()
     frmImage* window = open(QStringLiteral("words.png"), source);
     ImagingControl* control = window->ImagX();
     control->setBackgroundColor(QColor(10, 20, 30));
-    const GeometryCommand command = m_geometry->applyWord(*window, word, argument);
+    const GeometryCommand command = m_rig.geometry->applyWord(*window, word, argument);
     QCOMPARE(command.ok() && command.changes, changes);
     // A refusal says why; the picture as it is needs no reason.
     QCOMPARE(command.problem.isEmpty(), command.ok());
