@@ -5,6 +5,7 @@
 // neighbouring program's settings are never touched.
 
 #include "suite/settings_store.h"
+#include "traced_program.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -18,32 +19,9 @@
 
 namespace {
 
-QString traceFile()
-{
-    return QDir::tempPath() + QStringLiteral("/damaged-settings-trace.txt");
-}
-
-qsizetype handledCount(const QString& traceName)
-{
-    QFile file(traceFile());
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray prefix = traceName.toUtf8() + ' ';
-    qsizetype count = 0;
-    for (const QByteArray& line : file.readAll().split('\n'))
-        count += line.startsWith(prefix) ? 1 : 0;
-    return count;
-}
-
-std::unique_ptr<QProcess> start(const QString& name, const QStringList& arguments)
-{
-    auto process = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KELBRIN_TRACE_COMMANDS"), traceFile());
-    process->setProcessEnvironment(env);
-    process->start(qEnvironmentVariable("KELBRIN_BIN_DIR") + QLatin1Char('/') + name, arguments);
-    return process;
-}
+using traced::handledCount;
+using traced::start;
+using traced::traceFile;
 
 // Starts the program, waits until it has handled its own command line, relays "exit" and
 // returns what it wrote to standard error; nothing when a step fails.

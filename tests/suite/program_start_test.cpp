@@ -3,6 +3,7 @@
 
 #include "platform/process/relay_socket.h"
 #include "suite/settings_store.h"
+#include "traced_program.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,39 +17,10 @@
 
 namespace {
 
-QString traceFile()
-{
-    return QDir::tempPath() + QStringLiteral("/start-trace.txt");
-}
-
-QString executable(const QString& name)
-{
-    return qEnvironmentVariable("KELBRIN_BIN_DIR") + QLatin1Char('/') + name;
-}
-
-// The command texts the program has handled, as it reports them through
-// KELBRIN_TRACE_COMMANDS ("<program> <hex>" lines).
-qsizetype handledCount(const QString& traceName)
-{
-    QFile file(traceFile());
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray prefix = traceName.toUtf8() + ' ';
-    qsizetype count = 0;
-    for (const QByteArray& line : file.readAll().split('\n'))
-        count += line.startsWith(prefix) ? 1 : 0;
-    return count;
-}
-
-std::unique_ptr<QProcess> start(const QString& name, const QStringList& arguments)
-{
-    auto process = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("KELBRIN_TRACE_COMMANDS"), traceFile());
-    process->setProcessEnvironment(env);
-    process->start(executable(name), arguments);
-    return process;
-}
+using traced::executable;
+using traced::handledCount;
+using traced::start;
+using traced::traceFile;
 
 // A later start, run to its end; its exit code, or -1 when it did not end.
 int laterStart(const QString& name, const QStringList& arguments, QByteArray* errors = nullptr)
