@@ -137,13 +137,7 @@ int main(int argc, char** argv)
     const double emptyView = bench::StatusKb("VmRSS") / 1024.0;
 
     const auto pagePainted = [&](int entries) {
-        if (shown->list().size() != entries || shown->pendingPictures() != 0)
-            return false;
-        for (ThumbnailCell* cell : shown->cells()) {
-            if (!cell->isHidden() && !cell->hasPicture())
-                return false;
-        }
-        return true;
+        return shown->list().size() == entries && shown->pageShown();
     };
     const QStringList sources = QDir(photos).entryList(QDir::Files, QDir::Name);
     std::vector<double> page, folder, warm, pageFloor, folderFloor;

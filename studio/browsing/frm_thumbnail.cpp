@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QtMath>
+#include <algorithm>
 
 namespace pixmoor {
 namespace {
@@ -128,6 +129,16 @@ void frmThumbnail::startUpTick()
 {
     if (!m_host->splashVisible())
         StartUp();
+}
+
+bool frmThumbnail::pageShown() const
+{
+    if (m_pending != 0)
+        return false;
+    return std::all_of(m_cells.begin(), m_cells.end(), [](const ThumbnailCell* cell) {
+        return cell->isHidden() || cell->hasPicture() || cell->showsLock() ||
+               cell->showsUnreadable();
+    });
 }
 
 void frmThumbnail::StartUp()

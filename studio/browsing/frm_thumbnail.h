@@ -64,6 +64,8 @@ public:
     const std::vector<ThumbnailCell*>& cells() const { return m_cells; }
     // Cells of the page still waiting for their picture.
     int pendingPictures() const { return m_pending; }
+    // Every cell in view shows how its file turned out: a picture, a lock or "cannot read".
+    bool pageShown() const;
     ks::FlatScrollBars* scrollBars() const { return m_scroll; }
     QAbstractScrollArea* viewport() const { return m_viewport; }
     QMenu* fileMenu() const { return m_fileMenu; }

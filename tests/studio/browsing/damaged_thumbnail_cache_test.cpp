@@ -75,17 +75,7 @@ class DamagedThumbnailCacheTest : public QObject {
     QStringList m_list;
     TestBrowsingHost m_host;
 
-    bool allPainted() const
-    {
-        if (m_view->pendingPictures() != 0)
-            return false;
-        for (ThumbnailCell* cell : m_view->cells()) {
-            if (!cell->isHidden() && !cell->hasPicture() && !cell->showsLock() &&
-                !cell->showsUnreadable())
-                return false;
-        }
-        return true;
-    }
+    bool allPainted() const { return m_view->pageShown(); }
 
 private Q_SLOTS:
     void init()

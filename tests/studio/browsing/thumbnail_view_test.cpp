@@ -74,17 +74,7 @@ class ThumbnailViewTest : public QObject {
         return shown;
     }
 
-    bool allPainted() const
-    {
-        if (m_view->pendingPictures() != 0)
-            return false;
-        for (ThumbnailCell* cell : m_view->cells()) {
-            if (!cell->isHidden() && !cell->hasPicture() && !cell->showsLock() &&
-                !cell->showsUnreadable())
-                return false;
-        }
-        return true;
-    }
+    bool allPainted() const { return m_view->pageShown(); }
 
 private Q_SLOTS:
     void initTestCase()
