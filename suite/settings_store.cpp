@@ -319,8 +319,9 @@ QString writeValue(const QString& path, const QString& section, const QString& k
     if (settings.status() != QSettings::NoError)
         return refusedWriteReason(path, settings.status());
     // A key of the file's own that QSettings does not write back as it read it (a backslash
-    // before a space) would leave the whole file unreadable, and every setting lost.
-    if (parse(path)->state != ParsedFile::State::Unparsable)
+    // before a space) would leave the whole file unreadable, and every setting lost. The parse
+    // is kept for the reads that follow.
+    if (currentParse(path)->state != ParsedFile::State::Unparsable)
         return {};
     bool restored = false;
     if (parsed->state == ParsedFile::State::Parsed) {
