@@ -3,6 +3,7 @@
 #include "browsing_keys.h"
 #include "file_list_rules.h"
 #include "name_edit_box.h"
+#include "platform/process/thread_priority.h"
 #include "platform/ui/grid.h"
 #include "suite/app_identity.h"
 #include "suite/file_helpers.h"
@@ -40,6 +41,7 @@ frmFileView::frmFileView(ToolWindowServices& services, QWidget* owner)
     : StudioToolWindow(services, owner, QStringLiteral("File Viewer"), &StudioState::FileViewerOpen)
 {
     setObjectName(QStringLiteral("frmFileView"));
+    m_datesReader.setMaxThreadCount(1);
     m_patterns = ImagePatterns();
     const QString stored = ks::SettingsRead(ks::app::kPixmoor, keys::kExplorerFolder);
     m_folder = ks::FolderExists(stored) ? stored : QDir::homePath();
@@ -450,7 +452,10 @@ void frmFileView::readDatesTaken()
                 }
             });
     const auto current = m_takenFill;
-    watcher->setFuture(QtConcurrent::run([paths, current, fill] {
+    // Opening every file of a large folder takes seconds of a core, which the first page of
+    // thumbnails would otherwise share evenly.
+    watcher->setFuture(QtConcurrent::run(&m_datesReader, [paths, current, fill] {
+        ks::platform::LowerThisThreadsPriority();
         return ReadDatesTaken(paths, [&] { return current->load() != fill; });
     }));
 }

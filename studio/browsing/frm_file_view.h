@@ -11,6 +11,7 @@
 #include <QFileSystemWatcher>
 #include <QHash>
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 #include <atomic>
 #include <functional>
@@ -189,6 +190,9 @@ private:
     // Dates taken read in this folder: path -> (modified, taken) in ms since the epoch.
     QHash<QString, std::pair<qint64, qint64>> m_datesTaken;
     QString m_datesFolder;
+    // The dates' reader, on a thread of its own that gives way to the thumbnails' workers.
+    // Last, so that it ends first, with the reader stopped by the destructor.
+    QThreadPool m_datesReader;
 };
 
 } // namespace pixmoor
