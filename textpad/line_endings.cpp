@@ -88,17 +88,19 @@ qsizetype breaksIn(const QString& text, qsizetype begin, qsizetype end)
     return QStringView(text).mid(begin, end - begin).count(QLatin1Char('\n'));
 }
 
-// Whether a line of `text` (breaks "\n" only) is longer than kLongLine.
+// Whether a line of `text` (breaks "\n" only) is longer than kLongLine. From a line's start,
+// the last break within kLongLine characters ends every line begun before it, so the search
+// goes on after it: a file of short lines is looked at a few characters in a window, not
+// line by line.
 bool hasLongLine(const QString& text)
 {
+    const QStringView view(text);
     qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype stop = text.indexOf(QLatin1Char('\n'), start);
-        if (stop < 0)
-            stop = text.size();
-        if (stop - start > kLongLine)
+    while (view.size() - start > kLongLine) {
+        const qsizetype last = view.sliced(start, kLongLine + 1).lastIndexOf(u'\n');
+        if (last < 0)
             return true;
-        start = stop + 1;
+        start += last + 1;
     }
     return false;
 }

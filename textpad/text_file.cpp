@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace ink {
@@ -125,34 +126,41 @@ bool readUtf8InParts(QFile& file, QString* out)
     QString text;
     text.resize(file.size()); // at most a character a byte; pages not written stay untouched
     qsizetype written = 0;
-    QByteArray part;
-    QByteArray carried; // the start of a character the last part cut through
+    // One buffer for every part: the start of a character the last part cut through is
+    // moved to its front.
+    QByteArray part(kPartBytes + 4, Qt::Uninitialized);
+    qsizetype carried = 0;
     QStringDecoder decoder(QStringConverter::Utf8, kExact);
     for (;;) {
-        part = carried + file.read(kPartBytes);
-        carried.clear();
-        if (file.error() != QFileDevice::NoError)
+        const qint64 got = file.read(part.data() + carried, kPartBytes);
+        if (got < 0 || file.error() != QFileDevice::NoError)
             return false;
-        if (part.isEmpty())
+        const qsizetype size = carried + qsizetype(got);
+        if (size == 0)
             break;
         const bool last = file.atEnd();
-        qsizetype cut = part.size();
+        qsizetype cut = size;
         if (!last) { // back to the start of the last character (continuation bytes: 10xxxxxx)
             qsizetype lead = cut - 1;
             while (lead > 0 && cut - lead < 4 && (uchar(part[lead]) & 0xC0) == 0x80)
                 --lead;
             cut = lead;
-            carried = part.sliced(cut);
         }
+        // In UTF-8 a NUL character is the byte 0 and nothing else holds one.
+        const QByteArrayView bytes = QByteArrayView(part).first(cut);
+        if (memchr(bytes.data(), 0, size_t(bytes.size())) != nullptr)
+            return false;
         if (text.size() < written + cut)
             text.resize(written + cut);
         QChar* start = text.data() + written;
-        QChar* end = decoder.appendToBuffer(start, QByteArrayView(part).first(cut));
-        if (decoder.hasError() || QStringView(start, end).contains(QChar(0)))
+        QChar* end = decoder.appendToBuffer(start, bytes);
+        if (decoder.hasError())
             return false;
         written += end - start;
         if (last)
             break;
+        carried = size - cut;
+        memmove(part.data(), part.data() + cut, size_t(carried));
     }
     text.truncate(written);
     text.squeeze();

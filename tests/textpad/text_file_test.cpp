@@ -227,6 +227,16 @@ private Q_SLOTS:
             << "a\r\n" + QByteArray(ink::kLongLine * 3 + 5, 'q') + "\r\nb\r\n";
         QTest::newRow("pairs across the cut") << surrogates;
         QTest::newRow("mixed endings") << "x\r\n" + words + "\ny\r\n";
+        QTest::newRow("one character over, last, after many short lines")
+            << QByteArray("ab\n").repeated(3000) + QByteArray(ink::kLongLine + 1, 'q');
+    }
+
+    void linesUpToTheLimitStayWhole()
+    {
+        const QByteArray bytes = QByteArray("ab\n").repeated(3000) +
+                                 QByteArray(ink::kLongLine, 'q') + "\n" +
+                                 QByteArray(ink::kLongLine, 'r');
+        QCOMPARE(ink::DecodeText(bytes).text, QString::fromLatin1(bytes));
     }
     void longLinesAreShownInPieces()
     {
