@@ -270,7 +270,11 @@ bool frmTextpad::OpenText(const QString& path)
 
 bool frmTextpad::openFile(const QString& path, const QByteArray& encoding)
 {
-    ReadResult read = ReadTextFile(path, encoding);
+    return OpenRead(path, ReadTextFile(path, encoding));
+}
+
+bool frmTextpad::OpenRead(const QString& path, ReadResult read)
+{
     if (!read.ok) {
         message(QStringLiteral("Cannot open %1\n%2").arg(path, read.error));
         return false;

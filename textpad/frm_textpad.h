@@ -36,6 +36,8 @@ public:
     ~frmTextpad() override;
 
     bool OpenText(const QString& path);
+    // As OpenText, with the file already read (a start reads it while the window is made).
+    bool OpenRead(const QString& path, ReadResult read);
     bool SaveText(const QString& path);
     void SkinArray();
     void RefreshFull() override;

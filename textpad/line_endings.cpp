@@ -149,11 +149,11 @@ SplitText softenLongLines(SplitText split)
 
 } // namespace
 
-SplitText SplitLines(QString text)
+SplitText SplitLines(QString text, bool lfOnly)
 {
     const qsizetype size = text.size();
     const char16_t* scan = reinterpret_cast<const char16_t*>(text.constData());
-    if (!hasOtherBreak(scan, size)) // LF only, or no break at all
+    if (lfOnly || !hasOtherBreak(scan, size)) // LF only, or no break at all
         return softenLongLines({std::move(text), {}});
 
     // Each break becomes one "\n" in place: the text only ever shrinks.

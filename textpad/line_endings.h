@@ -43,8 +43,9 @@ struct SplitText {
 
 // Every line break turned into "\n", with what each was, and a soft break in every
 // kLongLine characters of a longer line. A text of LF breaks and shorter lines only is handed
-// back as it came, without a copy.
-SplitText SplitLines(QString text);
+// back as it came, without a copy. `lfOnly`: the caller found no other break in the bytes
+// it decoded, so the characters need not be looked at for them again.
+SplitText SplitLines(QString text, bool lfOnly = false);
 
 // The text with each "\n" written as its own ending.
 QString JoinLines(const QString& text, const LineEndings& endings);

@@ -118,10 +118,22 @@ bool startsWithMark(QByteArrayView start)
                        [&](const Mark& mark) { return start.startsWith(mark.bytes); });
 }
 
+// Whether UTF-8 bytes may hold a line break other than LF: a CR, or the lead byte of U+2028
+// and U+2029 (E2 80 A8/A9) or of U+FDD0 and U+FDD1 (EF B7 90/91). Looked for in the bytes
+// while they are at hand, at a third of the cost of looking through the decoded characters.
+bool mayHoldOtherBreaks(QByteArrayView bytes)
+{
+    const auto holds = [&](char c) {
+        return memchr(bytes.data(), c, size_t(bytes.size())) != nullptr;
+    };
+    return holds('\r') || holds('\xE2') || holds('\xEF');
+}
+
 // The rest of `file` read as strict UTF-8 a part at a time, each part cut after a whole
 // character. False (and nothing kept) where it is not UTF-8 or holds NUL: the file is then
-// read whole, which tells the other encodings and the reasons apart.
-bool readUtf8InParts(QFile& file, QString* out)
+// read whole, which tells the other encodings and the reasons apart. `otherBreaks` is set
+// where a break other than LF may be in it.
+bool readUtf8InParts(QFile& file, QString* out, bool* otherBreaks)
 {
     QString text;
     text.resize(file.size()); // at most a character a byte; pages not written stay untouched
@@ -150,6 +162,7 @@ bool readUtf8InParts(QFile& file, QString* out)
         const QByteArrayView bytes = QByteArrayView(part).first(cut);
         if (memchr(bytes.data(), 0, size_t(bytes.size())) != nullptr)
             return false;
+        *otherBreaks = *otherBreaks || mayHoldOtherBreaks(bytes);
         if (text.size() < written + cut)
             text.resize(written + cut);
         QChar* start = text.data() + written;
@@ -267,8 +280,9 @@ ReadResult ReadTextFile(const QString& path, const QByteArray& preferred)
     if (file.size() >= kPartwiseBytes && (preferred.isEmpty() || preferred == "UTF-8") &&
         !startsWithMark(file.peek(4))) {
         QString text;
-        if (readUtf8InParts(file, &text)) {
-            SplitText split = SplitLines(std::move(text));
+        bool otherBreaks = false;
+        if (readUtf8InParts(file, &text, &otherBreaks)) {
+            SplitText split = SplitLines(std::move(text), !otherBreaks);
             result.decoded.text = std::move(split.text);
             result.decoded.format.encoding = "UTF-8";
             result.decoded.format.lineEndings = std::move(split.endings);

@@ -8,6 +8,7 @@
 #include "textpad/textpad_keys.h"
 
 #include <QCoreApplication>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace ink {
 
@@ -47,9 +48,11 @@ void TextpadApp::ParseCommand(const QString& text)
     if (text.isEmpty())
         return;
     m_state.startFile = text;
+    // A large file takes about as long to read as the window to be made: both at once.
+    QFuture<ReadResult> reading = QtConcurrent::run([text] { return ReadTextFile(text); });
     frmTextpad* window = textpadWindow();
     window->show();
-    if (window->OpenText(text)) {
+    if (window->OpenRead(text, reading.takeResult())) {
         window->setWindowTitle(QStringLiteral("Inkmoor Studio") + m_state.versionSuffix +
                                QStringLiteral(" (") + ks::FileNamePart(text) + QStringLiteral(")"));
     } else {

@@ -307,6 +307,17 @@ private Q_SLOTS:
         withNul[withNul.size() - 100] = '\0';
         QTest::newRow("NUL near the end") << withNul << QByteArray();
         QTest::newRow("UTF-8 mark") << "\xef\xbb\xbf" + mixed << QByteArray();
+        // Plain LF lines but for one other break late in the file.
+        QByteArray plain;
+        while (plain.size() < 9 * 1024 * 1024)
+            plain += "a plain line of a plain file\n";
+        for (const char* other : {"\r", "\xe2\x80\xa8", "\xe2\x80\xa9", "\xef\xb7\x90"}) {
+            QByteArray late = plain;
+            late.insert(late.size() - 10, other);
+            QTest::newRow(qPrintable(QStringLiteral("one %1 late in LF lines")
+                                         .arg(QString::fromLatin1(QByteArray(other).toHex()))))
+                << late << QByteArray();
+        }
         QTest::newRow("another encoding asked for") << mixed << QByteArray("windows-1252");
     }
     void largeFileReadsAsWhole()
