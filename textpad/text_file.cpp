@@ -120,7 +120,7 @@ bool startsWithMark(QByteArrayView start)
 
 // Whether UTF-8 bytes may hold a line break other than LF: a CR, or the lead byte of U+2028
 // and U+2029 (E2 80 A8/A9) or of U+FDD0 and U+FDD1 (EF B7 90/91). Looked for in the bytes
-// while they are at hand, at a third of the cost of looking through the decoded characters.
+// while they are at hand, which costs far less than looking through the decoded characters.
 bool mayHoldOtherBreaks(QByteArrayView bytes)
 {
     const auto holds = [&](char c) {
