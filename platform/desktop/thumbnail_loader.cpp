@@ -3,6 +3,7 @@
 #include "platform/image/codec.h"
 #include "platform/image/decoder_route.h"
 #include "platform/image/display_colour.h"
+#include "platform/image/file_convert.h"
 #include "platform/image/pic_container.h"
 #include "platform/image/vips_bridge.h"
 #include "thumbnail_cache.h"
@@ -61,14 +62,6 @@ QImage vipsThumbnail(const QByteArray& bytes, int side)
     return picture;
 }
 
-// Rounded rather than cut, as libvips does: 100 x 300 in 128 is 43 x 128.
-QSize fitted(const QSize& size, int side)
-{
-    const double scale = double(side) / std::max(size.width(), size.height());
-    return QSize(std::max(1, qRound(size.width() * scale)),
-                 std::max(1, qRound(size.height() * scale)));
-}
-
 ThumbnailResult decode(const QString& path, int side)
 {
     ThumbnailResult result;
@@ -101,10 +94,10 @@ ThumbnailResult decode(const QString& path, int side)
             QImage image = decoded.image.convertToFormat(decoded.image.hasAlphaChannel()
                                                              ? QImage::Format_ARGB32_Premultiplied
                                                              : QImage::Format_RGB32);
-            result.picture = image.width() > side || image.height() > side
-                                 ? image.scaled(fitted(image.size(), side), Qt::IgnoreAspectRatio,
-                                                Qt::SmoothTransformation)
-                                 : image;
+            // Fitted in the side, never enlarged, and rounded as libvips rounds: 100 x 300 in
+            // 128 is 43 x 128.
+            result.picture = image.scaled(ConvertedSize(image.size(), 0, {side, side}),
+                                          Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         }
     }
     if (result.picture.isNull() && result.error.isEmpty())
