@@ -46,25 +46,11 @@ public:
     int width() const { return m_width; }
     int height() const { return m_height; }
 
-    // 32-bit pixels, row after row; false when the server did not answer.
+    // The whole screen's 32-bit pixels, row after row.
     bool read(std::vector<uint8_t>& pixels)
     {
-        xcb_get_image_reply_t* image =
-            xcb_get_image_reply(m_x,
-                                xcb_get_image(m_x, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, 0, 0,
-                                              uint16_t(m_width), uint16_t(m_height), ~0u),
-                                nullptr);
-        if (!image)
-            return false;
-        const size_t bytes = size_t(m_width) * m_height * 4;
-        const bool whole = size_t(xcb_get_image_data_length(image)) >= bytes;
-        if (whole)
-            pixels.assign(xcb_get_image_data(image), xcb_get_image_data(image) + bytes);
-        free(image);
-        return whole;
+        return readPixels(m_root, m_width, m_height, pixels);
     }
-
-private:
 };
 
 // The rectangle in which two screens differ (empty when they are the same).

@@ -230,16 +230,10 @@ public:
         const int width = size.width(), height = size.height();
         if (width < 200 || height < 60)
             return false;
-        xcb_get_image_reply_t* image =
-            xcb_get_image_reply(m_x,
-                                xcb_get_image(m_x, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
-                                              uint16_t(width), uint16_t(height), ~0u),
-                                nullptr);
-        if (!image)
-            return false; // unmapped or gone meanwhile
+        std::vector<uint8_t> image;
         bool found = false;
-        if (xcb_get_image_data_length(image) >= width * height * 4) {
-            const uint8_t* pixels = xcb_get_image_data(image);
+        if (readPixels(window, width, height, image)) {
+            const uint8_t* pixels = image.data();
             if (copy)
                 *copy = QImage(pixels, width, height, QImage::Format_RGB32).copy();
             constexpr int kBin = 24, kBand = 16;
@@ -273,7 +267,6 @@ public:
                 found = lit > 0.6 * kBand * bins * kBin && reached >= 0.7 * (lastBin - firstBin);
             }
         }
-        free(image);
         return found;
     }
 
